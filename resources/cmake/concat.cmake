@@ -1,0 +1,11 @@
+# Joins string-table fragments into one table file: cmake -DOUT=<file> -DIN=<f1;f2;...> -P concat.cmake
+set(text "")
+foreach(f IN LISTS IN)
+  file(READ "${f}" part)
+  string(APPEND text "${part}")
+  if(NOT part MATCHES "\n$")
+    string(APPEND text "\n")
+  endif()
+endforeach()
+file(WRITE "${OUT}.tmp" "${text}")
+file(RENAME "${OUT}.tmp" "${OUT}")
