@@ -1,0 +1,116 @@
+#include "machines/ClientNames.h"
+
+#include "machines/Client.h"
+#include "platform/Cp936.h"
+
+#include <QByteArray>
+#include <cstring>
+
+namespace {
+
+// Names 0..35 as files carry them; entry 36 has no name.
+const char* const kClientNames[kEmptyClientIndex + 1] = {
+    "Lomberg机械", "Pravik机械", "Corvane机械", "Tormel机械", "Cramel7F毛", "Stelmo机械",
+    "Velta棉袜", "Pravik双色", "Quarel机械", "Ardeno机械", "Vimbra棉袜", "Ostrin机械",
+    "Velta双针", "Palmaro棉袜", "Trevik棉袜", "Hollin棉袜", "Brisca棉袜", "PravikDB型",
+    "Barlex棉袜", "Marnec机械", "Dervo棉袜", "Kesmor机械", "Glanto机械", "Ferrow机械",
+    "Lusko机械", "Bravel机械", "Orvane机械", "Selmic精工", "Tandro科技", "Movrel机械",
+    "Pellin机械", "Grevan棉袜", "Tormel7F", "Solvik棉袜", "Brisca双路", "Corvane7F",
+    "",
+};
+
+const char* const kClientFolders[kEmptyClientIndex + 1] = {
+    "Lomberg", "Nettra", "Corvane", "Tormel", "Brisca", "Stelmo", "Velta", "Nettra", "Quarel",
+    "Ardeno", "Vimbra", "Ostrin", "Double", "Palmaro", "Trevik", "Hollin", "Brisca", "Nettra",
+    "Zorvan", "Marnec", "Dervo", "Kesmor", "Glanto", "Ferrow", "Lusko", "Bravel", "Orvane",
+    "Selmic", "Tandro", "Movrel", "Pellin", "Grevan", "Tormel", "Solvik", "Brisca", "Corvane",
+    "Zorvan 7F",
+};
+
+// The folder of an index outside the table: the maker's own.
+const char* const kDefaultFolder = "Velta";
+
+// An older name of client 7's product line, still found in files.
+const char* const kClient7Alias = "Pravik毛圈";
+
+// The text converted to code page 936, as many whole characters as fit in capacity bytes
+// (unencodable characters count as "?"). When prefixLength is given it receives the number of
+// UTF-16 units of the text that were converted.
+QByteArray EncodeWholeCharacters(const QString& text, int capacity, qsizetype* prefixLength = nullptr)
+{
+    QByteArray out;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        char32_t cp = text.at(i).unicode();
+        qsizetype width = 1;
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            width = 2;
+        }
+        const QByteArray bytes = cp936::EncodeCodePoint(cp);
+        if (out.size() + bytes.size() > capacity) break;
+        out.append(bytes);
+        i += width;
+    }
+    if (prefixLength) *prefixLength = i;
+    return out;
+}
+
+// The text cut the way a client tag cuts it.
+QString TagForm(const QString& text)
+{
+    qsizetype length = 0;
+    EncodeWholeCharacters(text, kClientTagSize, &length);
+    return text.left(length);
+}
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+} // namespace
+
+QString GetClientName(int index)
+{
+    if (index < 0 || index > kEmptyClientIndex) return QString();
+    return Utf8(kClientNames[index]);
+}
+
+int GetClientIndex(const QString& text)
+{
+    const QString form = TagForm(text);
+    for (int i = 0; i <= kEmptyClientIndex; ++i)
+        if (form == TagForm(Utf8(kClientNames[i]))) return i;
+    if (form == TagForm(Utf8(kClient7Alias))) return 7;
+    return kUnknownClientIndex;
+}
+
+BOOL IsClientName(int index, const QString& text)
+{
+    const QString form = TagForm(text);
+    if (form == TagForm(GetClientName(index))) return TRUE;
+    if (index == 34 && form == TagForm(GetClientName(16))) return TRUE;
+    return FALSE;
+}
+
+QString GetClientFolder(int index)
+{
+    if (index < 0 || index > kEmptyClientIndex) return Utf8(kDefaultFolder);
+    return Utf8(kClientFolders[index]);
+}
+
+int MakeClientTag(const CClient* client, BYTE* tag)
+{
+    if (!tag) return 0;
+    std::memset(tag, 0, kClientTagSize);
+    if (!client) return 0;
+    const QByteArray bytes = EncodeWholeCharacters(GetClientName(client->m_nId), kClientTagSize);
+    std::memcpy(tag, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return static_cast<int>(bytes.size());
+}
+
+QString GetUsbBackupFolder(const CClient* client, const QString& backupRoot)
+{
+    if (!client) return QString();
+    QString root = backupRoot;
+    if (!root.isEmpty() && !root.endsWith(QLatin1Char('/'))) root += QLatin1Char('/');
+    return root + GetClientFolder(client->m_nId) + QStringLiteral("/USB Backup/");
+}
