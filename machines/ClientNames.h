@@ -38,3 +38,18 @@ int MakeClientTag(const CClient* client, BYTE* tag);
 // The client's default backup folder under the backup root: root + folder name + "/USB Backup/".
 // Empty without a client.
 QString GetUsbBackupFolder(const CClient* client, const QString& backupRoot);
+
+// The launcher's own older copy of the lookups, for the files it opens: 36 names without the
+// empty entry, where client 34 is "Brisca机械".
+namespace dorvin {
+
+// The result of the launcher's lookup that recognises no client.
+inline constexpr int kLauncherUnknownClientIndex = 36;
+
+// The first index 0..35 whose name has the same tag form as the text; the alias gives 7; no
+// match (the empty text included) gives 36.
+int GetClientIndex(const QString& text);
+// The client's short folder name; client 18 gives "Barlex"; any index outside 0..35 "Velta".
+QString GetClientFolder(int index);
+
+} // namespace dorvin

@@ -82,9 +82,10 @@ TEST(ClientTag, NoTwoClientsShareATag)
     BYTE tags[kClientCount][kClientTagSize];
     for (int i = 0; i < kClientCount; ++i) ASSERT_GT(MakeClientTag(CreateClient(i).get(), tags[i]), 0);
     for (int i = 0; i < kClientCount; ++i)
-        for (int j = i + 1; j < kClientCount; ++j) {
+        for (int j = 0; j < kClientCount; ++j) {
+            if (i == j) continue;
             EXPECT_NE(std::memcmp(tags[i], tags[j], kClientTagSize), 0) << i << " and " << j;
-            EXPECT_FALSE(IsClientName(i, GetClientName(j)) && !(i == 34 && j == 16)) << i << " and " << j;
+            EXPECT_EQ(IsClientName(i, GetClientName(j)) != FALSE, i == 34 && j == 16) << i << " and " << j;
         }
 }
 
@@ -142,6 +143,23 @@ TEST(GetUsbBackupFolder, RootFolderAndUsbBackup)
     EXPECT_EQ(GetUsbBackupFolder(client.get(), QStringLiteral("/home/u/")), QStringLiteral("/home/u/Corvane/USB Backup/"));
     EXPECT_EQ(GetUsbBackupFolder(client.get(), QStringLiteral("/home/u")), QStringLiteral("/home/u/Corvane/USB Backup/"));
     EXPECT_TRUE(GetUsbBackupFolder(nullptr, QStringLiteral("/home/u/")).isEmpty());
+}
+
+TEST(LauncherClientTables, OlderCopyDiffersOnlyWhereItShould)
+{
+    struct Case { const char* text; int expected; };
+    const Case cases[] = {
+        {"Brisca机械", 34}, {"Brisca双路", 36}, {"Pravik毛圈", 7}, {"", 36}, {"Pravik", 36},
+        {"Lomberg机械", 0}, {"Corvane7F", 35},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dorvin::GetClientIndex(U(c.text)), c.expected) << c.text;
+    for (const NameCase& c : kNameCases) {
+        if (c.client != 34) {
+            EXPECT_EQ(dorvin::GetClientIndex(U(c.name)), c.client) << c.client;
+        }
+        EXPECT_EQ(dorvin::GetClientFolder(c.client), U(c.client == 18 ? "Barlex" : c.folder)) << c.client;
+    }
+    for (int index : {36, 37, -1}) EXPECT_EQ(dorvin::GetClientFolder(index), QStringLiteral("Velta")) << index;
 }
 
 } // namespace
