@@ -40,10 +40,9 @@ public:
     // The client object, or NULL when its allocation failed.
     CClient* GetClient() const { return m_pClient.get(); }
 
-    // Resource ids of the machine's own window icon and start-up picture; 0 for none (the
-    // catalogue's machines have none, so the main window keeps its default icon).
+    // Resource id of the machine's own window icon; 0 for none (the catalogue's machines have
+    // none, so the main window keeps its default icon).
     int GetIconResourceId() const { return 0; }
-    int GetSplashBitmapId() const { return 0; }
 
     int m_nType = 0;                     // the type index the machine reports (25, 29, 49 report 14, 28, 0)
     std::unique_ptr<CClient> m_pClient;  // owned; NULL only when its allocation failed
