@@ -31,7 +31,18 @@ constexpr LanguageEntry kLanguages[kLanguageCount] = {
 
 static_assert(kLanguages[0].lcid == kLanguageIds[0] && kLanguages[12].lcid == kLanguageIds[12]);
 
+std::optional<QLocale>& UserLocaleOverride()
+{
+    static std::optional<QLocale> locale;
+    return locale;
+}
+
 } // namespace
+
+void SetUserLocaleOverride(const std::optional<QLocale>& locale)
+{
+    UserLocaleOverride() = locale;
+}
 
 int FindLanguageIndex(LCID lcid)
 {
@@ -43,7 +54,7 @@ int FindLanguageIndex(LCID lcid)
 
 LCID GetUserDefaultLCID()
 {
-    const QLocale locale;
+    const QLocale locale = UserLocaleOverride().value_or(QLocale::system());
     // The C locale of a bare system is plain US English.
     if (locale.language() == QLocale::C) return 1033;
     for (const LanguageEntry& e : kLanguages) {

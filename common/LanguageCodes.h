@@ -3,7 +3,9 @@
 
 #include "platform/WinTypes.h"
 
+#include <QLocale>
 #include <QString>
+#include <optional>
 
 using LCID = DWORD;
 
@@ -22,9 +24,12 @@ constexpr LCID kLanguageIds[kLanguageCount] = {2052, 1033, 1055, 1049, 1025, 103
 // Position of the locale id in kLanguageIds, -1 when it is not supported.
 int FindLanguageIndex(LCID lcid);
 
-// The locale id of the user's default locale (the application's default QLocale); locales
-// without an id give LOCALE_CUSTOM_UNSPECIFIED.
+// The locale id of the user's default locale (the system's QLocale, whatever locale the program
+// itself uses); locales without an id give LOCALE_CUSTOM_UNSPECIFIED.
 LCID GetUserDefaultLCID();
+
+// Stands another locale in for the system's (tests); an empty optional restores the system's.
+void SetUserLocaleOverride(const std::optional<QLocale>& locale);
 
 // The three-letter abbreviated language name of a supported locale ("CHS", "ENU", ...);
 // LOCALE_USER_DEFAULT is first resolved to the user's locale; "LOC" for any other locale.

@@ -63,8 +63,8 @@ TEST(ColorLegendEntry, DefaultsToNoColour)
 class LanguageCodes : public ::testing::Test
 {
 protected:
-    void TearDown() override { QLocale::setDefault(QLocale::system()); }
-    static void UserLocale(const char* name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
+    void TearDown() override { SetUserLocaleOverride(std::nullopt); }
+    static void UserLocale(const char* name) { SetUserLocaleOverride(QLocale(QString::fromLatin1(name))); }
 };
 
 TEST_F(LanguageCodes, AbbreviationsOfTheThirteenLanguages)
