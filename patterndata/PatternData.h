@@ -120,8 +120,8 @@ enum PatternRowByte : int {
 };
 
 // The row byte shown in each of the control strip's seven columns.
-constexpr int kControlStripRowBytes[7] = {kRowSpeed, kRowBlow, kRowPH1, kRowPH2,
-                                          kRowRubber, kRowAirDoor, kRowFeed2};
+inline constexpr int kControlStripRowBytes[7] = {kRowSpeed, kRowBlow, kRowPH1, kRowPH2,
+                                                 kRowRubber, kRowAirDoor, kRowFeed2};
 
 // A heel colour-change step as files pack it into one 32-bit word: bits 0-3 main feeder,
 // 4-13 IN, 14-23 OUT, 24-31 loops. Fields wider than their bits keep their low bits.
