@@ -1,0 +1,106 @@
+// Format handlers: one object per pattern format turns a file image into a CBASEDATA and back,
+// found by file-type code in the handler registry; and the two entry points that read and
+// write a pattern file through its handler.
+#pragma once
+
+#include "patterndata/PatternData.h"
+#include "platform/WinTypes.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+// What a writer tells its caller beyond success: things the file could not hold as they are,
+// so that the save can warn.
+struct DocWriteReport
+{
+    QStringList warnings;
+};
+
+// The handler base. Every object registers itself in DocHandlerRegistry when it is constructed
+// (after those already there) and leaves it when it is destroyed. A handler keeps state between
+// calls: its column map and the two plane flags.
+//
+// The standard handlers are built once at start, in the order PAT, DAQ, DAP, HLY, HMY, CAM, TMP,
+// by a function the programs call (objects of a static library that nothing refers to would not
+// be linked in).
+class CBaseDocX
+{
+public:
+    explicit CBaseDocX(int fileType);
+    virtual ~CBaseDocX();
+    CBaseDocX(const CBaseDocX&) = delete;
+    CBaseDocX& operator=(const CBaseDocX&) = delete;
+
+    // Reads a whole file image of the given type into a new pattern; empty for a type the
+    // handler does not accept or a file it cannot read, with a Win32 code as last error.
+    virtual std::unique_ptr<CBASEDATA> Read(std::span<const BYTE> file, int fileType, int machineType);
+    // Serialises the pattern into out as a file of the given type; FALSE for a type it does not
+    // accept or a pattern it cannot write (out is then not to be used). Warnings go to report
+    // when one is given.
+    virtual BOOL Write(QByteArray& out, const CBASEDATA* data, int fileType, int machineType,
+                       DocWriteReport* report);
+    // Rebuilds the handler's column map for a machine type.
+    virtual void InitColumnMap(int machineType);
+    // Replaces the map by the groups × 3 − 1 entries 0, 1, 2, … (the HLY and HMY handlers).
+    virtual void SetColumnGroups(int ignored, int groups);
+    // Stores 0 and returns 0 for every handler.
+    virtual int GetFlags(int* flags);
+    // Fills n flags, one per importable chain section in the order cylinder density, edge
+    // density, heel colour change, tuck/press loops, heel terry: kChainSectionSupplied when files
+    // of this type carry the section, else 0. Base: all 0.
+    virtual void GetChainSectionFlags(WORD* flags, int n);
+
+    // Replaces the column map by a copy of count entries (none for an empty source).
+    void SetColumnMap(const WORD* entries, DWORD count);
+
+    int m_nFileType;
+    // The handler's column map (layout as CBASEDATA::m_pColumnMap) and its entry count; empty
+    // until built.
+    std::unique_ptr<WORD[]> m_pColumnMap;
+    DWORD m_nColumnMapCount = 0;
+    BYTE m_bBitPlane = 0;  // the PAT bit plane is present for the machine type last read or written
+    BYTE m_bBytePlane = 0; // likewise the byte plane
+    // Defaults of a new pattern's feeder masks, lead and overlap, and of mask bytes missing on write.
+    std::uint32_t m_nDefaultFeederMask = 5;
+    std::uint32_t m_nDefaultFeederLead = 20;
+    std::uint32_t m_nDefaultFeederOverlap = 10;
+    std::uint32_t m_nDefaultHeelFeederMask = 129;
+    std::uint32_t m_nDefaultHeelFeederLead = 20;
+    std::uint32_t m_nDefaultHeelFeederOverlap = 10;
+};
+
+// A chain section that files of a handler's type supply.
+constexpr WORD kChainSectionSupplied = 0x0101;
+// The number of chain sections the chain-load dialog asks about.
+constexpr int kChainSectionCount = 5;
+
+// The registered handlers, in the order of registration.
+const std::vector<CBaseDocX*>& DocHandlerRegistry();
+
+// The first registered handler of a file type (0 is looked up as 1, 14 as 12); NULL when none.
+CBaseDocX* FindDocHandler(int fileType);
+CBaseDocX* FindDocHandler(const int* fileType); // NULL finds nothing
+
+// The largest file a reader is given: above the biggest image any format holds of the largest
+// pattern.
+constexpr std::int64_t kMaxPatternFileBytes = std::int64_t{16} * kMaxPatternWidth * kMaxPatternHeight + (4 << 20);
+
+// Reads a pattern file through the handler, with the file type of its path. When the file
+// cannot be opened the last error holds the cause and the file error is shown in a message box,
+// or, when error is given, handed to the caller in it instead. A file larger than any pattern
+// file is refused with ERROR_BAD_FORMAT. Empty on any failure.
+std::unique_ptr<CBASEDATA> ReadPatternFile(const QString& path, CBaseDocX* handler, int machineType,
+                                           QString* error = nullptr);
+
+// Writes a pattern file through the handler, with the file type of its path. The image is built
+// first and replaces the file only when all of it was written: a refused or failed write leaves
+// the file that was there untouched, and a file that did not exist is not left behind. A file
+// that cannot be written is reported like an open failure of ReadPatternFile.
+BOOL WritePatternFile(const QString& path, CBaseDocX* handler, const CBASEDATA* data, int machineType,
+                      DocWriteReport* report = nullptr, QString* error = nullptr);
