@@ -22,7 +22,7 @@ bool IsValidUtf8(const QByteArray& bytes)
 // Windows compares names without regard to letter case.
 bool SameName(const QString& a, const QString& b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return a.toCaseFolded() == b.toCaseFolded();
 }
 
 bool HasLineBreakOrNul(const QString& text)
@@ -175,28 +175,34 @@ void CProfileFile::ClassifyLine(Line& line) const
 
 void CProfileFile::Reindex()
 {
+    // Lookups go through hashes of the case-folded names, so that a large file read key by key
+    // stays fast.
     m_sections.clear();
+    m_sectionIndex.clear();
     for (qsizetype i = 0; i < static_cast<qsizetype>(m_lines.size()); ++i) {
-        if (m_lines[i].kind != Kind::Section) continue;
-        if (!m_sections.empty()) m_sections.back().end = i;
-        m_sections.push_back({m_lines[i].name, i, static_cast<qsizetype>(m_lines.size())});
+        const Line& line = m_lines[i];
+        if (line.kind == Kind::Section) {
+            if (!m_sections.empty()) m_sections.back().end = i;
+            // The first section and the first key of a name count.
+            const QString folded = line.name.toCaseFolded();
+            if (!m_sectionIndex.contains(folded)) m_sectionIndex.insert(folded, static_cast<qsizetype>(m_sections.size()));
+            m_sections.push_back({line.name, i, static_cast<qsizetype>(m_lines.size()), {}});
+        } else if (line.kind == Kind::Key && !m_sections.empty()) {
+            QHash<QString, qsizetype>& keys = m_sections.back().keys;
+            const QString folded = line.name.toCaseFolded();
+            if (!keys.contains(folded)) keys.insert(folded, i);
+        }
     }
 }
 
 qsizetype CProfileFile::FindSection(const QString& section) const
 {
-    for (qsizetype i = 0; i < static_cast<qsizetype>(m_sections.size()); ++i) {
-        if (SameName(m_sections[i].name, section)) return i;
-    }
-    return -1;
+    return m_sectionIndex.value(section.toCaseFolded(), -1);
 }
 
 qsizetype CProfileFile::FindKey(const Section& section, const QString& key) const
 {
-    for (qsizetype i = section.header + 1; i < section.end; ++i) {
-        if (m_lines[i].kind == Kind::Key && SameName(m_lines[i].name, key)) return i;
-    }
-    return -1;
+    return section.keys.value(key.toCaseFolded(), -1);
 }
 
 QByteArray CProfileFile::Serialize() const

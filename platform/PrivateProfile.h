@@ -19,6 +19,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -93,8 +94,9 @@ private:
     struct Section
     {
         QString name;
-        qsizetype header = 0; // index of the header line
-        qsizetype end = 0;    // index after the section's last line
+        qsizetype header = 0;            // index of the header line
+        qsizetype end = 0;               // index after the section's last line
+        QHash<QString, qsizetype> keys;  // case-folded key name -> line of its first key
     };
 
     void ClassifyLine(Line& line) const;
@@ -106,6 +108,7 @@ private:
 
     std::vector<Line> m_lines;
     std::vector<Section> m_sections;
+    QHash<QString, qsizetype> m_sectionIndex; // case-folded name -> first section of the name
     ProfileEncoding m_encoding = ProfileEncoding::Utf8;
 };
 

@@ -4,6 +4,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -328,4 +329,23 @@ TEST_F(PrivateProfileTest, AnyBytesParseAndComeBackUnchanged)
             EXPECT_EQ(again.GetString(QStringLiteral("new"), QStringLiteral("k"), QString()), QStringLiteral("v"));
         }
     }
+}
+
+TEST_F(PrivateProfileTest, LargeSectionsAreReadKeyByKeyQuickly)
+{
+    // A file near the size limit with one huge section, read the way numbered lists are read.
+    QByteArray bytes = "[s]\n";
+    for (int i = 0; i < 300000; ++i) bytes += "key" + QByteArray::number(i) + "=v\n";
+    ASSERT_LT(bytes.size(), kMaxProfileFileBytes);
+    CProfileFile file;
+    ASSERT_TRUE(file.Parse(bytes));
+    QElapsedTimer timer;
+    timer.start();
+    int found = 0;
+    for (int i = 1; i <= 65536; ++i) {
+        found += file.GetValue(QStringLiteral("S"), QString::number(i), nullptr) ? 1 : 0;
+        found += file.GetValue(QStringLiteral("s"), QStringLiteral("KEY%1").arg(i), nullptr) ? 1 : 0;
+    }
+    EXPECT_EQ(found, 65536);
+    EXPECT_LT(timer.elapsed(), 20000);
 }
