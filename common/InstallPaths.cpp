@@ -40,7 +40,7 @@ QString GetMachineConfigPath(const QString& configName, const QString& programFo
     return ResolveInstallFile(configName, programFolder);
 }
 
-QString GetPatternFolder(const QString& programFolder)
+QString GetProgramPatternFolder(const QString& programFolder)
 {
     return WithSlash(programFolder) + QStringLiteral("pattern/");
 }

@@ -25,8 +25,8 @@ QString GetManufactoryIniPath(const QString& programFolder = ProgramFolder());
 // program folder + the machine configuration name (the chosen machine-definition file).
 QString GetMachineConfigPath(const QString& configName, const QString& programFolder = ProgramFolder());
 
-// program folder + "pattern/": the brush-shape files.
-QString GetPatternFolder(const QString& programFolder = ProgramFolder());
+// The application's pattern folder (brush-shape files live here): program folder + "pattern/".
+QString GetProgramPatternFolder(const QString& programFolder = ProgramFolder());
 
 // program folder + "faq.txt".
 QString GetFaqFilePath(const QString& programFolder = ProgramFolder());

@@ -46,7 +46,7 @@ TEST_F(InstallPathsTest, BuildsTheFixedPaths)
     EXPECT_EQ(GetManufactoryIniPath(QStringLiteral("/p")), QStringLiteral("/p/manufactory.ini"));
     EXPECT_EQ(GetMachineConfigPath(QStringLiteral("m1.xml"), QStringLiteral("/p/")), QStringLiteral("/p/m1.xml"));
     EXPECT_EQ(GetMachineConfigPath(QString(), QStringLiteral("/p/")), QString());
-    EXPECT_EQ(GetPatternFolder(QStringLiteral("/p/")), QStringLiteral("/p/pattern/"));
+    EXPECT_EQ(GetProgramPatternFolder(QStringLiteral("/p/")), QStringLiteral("/p/pattern/"));
     EXPECT_EQ(GetFaqFilePath(QStringLiteral("/p/")), QStringLiteral("/p/faq.txt"));
 
     SetProgramFolder(QStringLiteral("/process/folder"));
