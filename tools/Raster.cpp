@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace raster {
 namespace {
@@ -46,9 +47,11 @@ void PaintSpan(CCellLayer& layer, qint64 y, qint64 x0, qint64 x1, const Brush& b
     const qint64 py = Mod(y - brush.origin.y, pat.Height());
     const bool trivial = TrivialFilter(brush.filter);
     const BYTE* src = pat.Row(py);
+    const qint64 pw = pat.Width();
+    qint64 px = Mod(x0 - brush.origin.x, pw);
     for (qint64 x = x0; x <= x1; ++x) {
-        const qint64 px = Mod(x - brush.origin.x, pat.Width());
         if (trivial || brush.filter.Keeps(pat, px, py)) row[x] = src[px];
+        if (++px == pw) px = 0;
     }
 }
 
@@ -209,24 +212,61 @@ std::vector<QPointF> ToF(std::span<const POINT> pts)
     return out;
 }
 
+void FillPolygonF(CCellLayer& layer, std::span<const QPointF> pts, FillRule rule, const Brush& brush);
+
+// Columns (merged, ascending, inclusive) of row y lying within reach of some edge of the polygon.
+std::vector<std::pair<qint64, qint64>> NearEdges(std::span<const QPointF> pts, qint64 y, double reach, const Box& box)
+{
+    std::vector<std::pair<qint64, qint64>> spans;
+    const size_t n = pts.size();
+    for (size_t i = 0; i < n; ++i) {
+        const QPointF a = pts[i], b = pts[(i + 1) % n];
+        const double vy = b.y() - a.y(), vx = b.x() - a.x();
+        double xa, xb;
+        if (std::fabs(vy) < 1e-12) {
+            if (std::fabs(double(y) - a.y()) > reach) continue;
+            xa = std::min(a.x(), b.x()); xb = std::max(a.x(), b.x());
+        } else {
+            double t0 = (double(y) - reach - a.y()) / vy, t1 = (double(y) + reach - a.y()) / vy;
+            if (t0 > t1) std::swap(t0, t1);
+            t0 = std::max(t0, 0.0); t1 = std::min(t1, 1.0);
+            if (t0 > t1) continue;
+            xa = a.x() + t0 * vx; xb = a.x() + t1 * vx;
+            if (xa > xb) std::swap(xa, xb);
+        }
+        const qint64 c0 = std::max<qint64>(box.x0, static_cast<qint64>(std::floor(xa - reach)));
+        const qint64 c1 = std::min<qint64>(box.x1, static_cast<qint64>(std::ceil(xb + reach)));
+        if (c0 <= c1) spans.emplace_back(c0, c1);
+    }
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::pair<qint64, qint64>> merged;
+    for (const auto& s : spans) {
+        if (!merged.empty() && s.first <= merged.back().second + 1) merged.back().second = std::max(merged.back().second, s.second);
+        else merged.push_back(s);
+    }
+    return merged;
+}
+
 // Cells inside or on the polygon within `width` cells of its outline (width <= 0: all of them). The
 // outline runs through the centres of its own cells, so the band reaches width - 1/2 inwards.
 void PolygonCells(CCellLayer& layer, std::span<const QPointF> pts, int width, const Brush& brush)
 {
     if (pts.empty() || !AllSane(pts) || layer.IsEmpty()) return;
+    if (width <= 0 && pts.size() >= 3) FillPolygonF(layer, pts, FillRule::EvenOdd, brush); // then the edges
     const Box box = PolygonBox(pts, layer, 0.0);
+    const double limit = width > 0 ? width - 0.5 + kEps : kEps;
     const size_t n = pts.size();
     for (qint64 y = box.y0; y <= box.y1; ++y)
-        for (qint64 x = box.x0; x <= box.x1; ++x) {
-            const QPointF c{double(x), double(y)};
-            double dist = 1e300;
-            for (size_t i = 0; i < n; ++i) dist = std::min(dist, SegmentDistance(c, pts[i], pts[(i + 1) % n]));
-            bool odd = false;
-            Winding(c, pts, &odd);
-            if (!(odd || dist <= kEps)) continue;
-            if (width > 0 && dist > width - 0.5 + kEps) continue;
-            PaintCell(layer, x, y, brush);
-        }
+        for (const auto& [x0, x1] : NearEdges(pts, y, limit + 1.0, box))
+            for (qint64 x = x0; x <= x1; ++x) {
+                const QPointF c{double(x), double(y)};
+                double dist = 1e300;
+                for (size_t i = 0; i < n; ++i) dist = std::min(dist, SegmentDistance(c, pts[i], pts[(i + 1) % n]));
+                if (dist > limit) continue;
+                bool odd = false;
+                Winding(c, pts, &odd);
+                if (odd || dist <= kEps) PaintCell(layer, x, y, brush);
+            }
 }
 
 // The cells of row y covered by a box with corners rounded by ellipse quarters of radii (ra, rb):
@@ -612,7 +652,7 @@ void CosSin(double degrees, double* c, double* s)
     else if (a == 180.0) { *c = -1; *s = 0; }
     else if (a == 270.0) { *c = 0; *s = -1; }
     else {
-        const double r = a * M_PI / 180.0;
+        const double r = a * std::numbers::pi / 180.0;
         *c = std::cos(r);
         *s = std::sin(r);
     }
@@ -672,6 +712,7 @@ void DrawRotatedBlock(CCellLayer& layer, const CCellLayer& source, POINT at, QPo
 
 namespace {
 constexpr int kMaxTextSide = 1 << 14;
+constexpr qint64 kMaxTextCells = qint64(1) << 24; // the ARGB image drawn into stays within 64 MB
 
 QFont CellFont(const QFont& font)
 {
@@ -695,7 +736,9 @@ QSize MeasureText(const QString& text, const QFont& font)
 CCellLayer RenderTextMask(const QString& text, const QFont& font)
 {
     const QSize size = MeasureText(text, font);
-    if (size.isEmpty() || size.width() > kMaxTextSide || size.height() > kMaxTextSide) return CCellLayer();
+    if (size.isEmpty() || size.width() > kMaxTextSide || size.height() > kMaxTextSide ||
+        qint64(size.width()) * size.height() > kMaxTextCells)
+        return CCellLayer();
     CCellLayer mask;
     if (!mask.Create(size.width(), size.height())) return CCellLayer();
     QImage image(size, QImage::Format_ARGB32_Premultiplied);

@@ -168,7 +168,7 @@ std::array<QPointF, 4> RotatedBlockCorners(const CCellLayer& source, POINT at, Q
 // The text's size in cells: the measured width and height plus one, cut to whole cells.
 QSize MeasureText(const QString& text, const QFont& font);
 // The text rendered without smoothing into a MeasureText-sized mask: 1 where a glyph covers the
-// cell, 0 elsewhere. Empty for an empty text or a refused size.
+// cell, 0 elsewhere. Empty for an empty text or a size beyond 16384 cells a side or 2^24 cells.
 CCellLayer RenderTextMask(const QString& text, const QFont& font);
 // Draws the text in index with its top-left cell at anchor, flipped by flip (bits as Flipped) and
 // turned about the anchor by degrees. With index == keyIndex nothing is drawn (the colour key).

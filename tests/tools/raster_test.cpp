@@ -510,6 +510,9 @@ TEST(RasterText, RenderedWithoutSmoothing)
         }
     EXPECT_GT(ink, 10);
     EXPECT_TRUE(RenderTextMask(QString(), font).IsEmpty());
+    QFont huge;
+    huge.setPixelSize(20000); // its image would be far too large: refused, nothing drawn
+    EXPECT_TRUE(RenderTextMask("Ab", huge).IsEmpty());
 
     // Drawn at an anchor: only the text's index, only within its box; flip 3 is a half turn.
     CCellLayer layer(40, 30, 5);
