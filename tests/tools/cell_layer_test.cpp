@@ -1,0 +1,133 @@
+#include "tests/tools/CellPictures.h"
+#include "tools/CellLayer.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+using cellpictures::FromPicture;
+using cellpictures::ToPicture;
+
+namespace {
+
+// Every padding byte of every row is still 0.
+bool PaddingClear(const CCellLayer& layer)
+{
+    for (int y = 0; y < layer.Height(); ++y)
+        for (int x = layer.Width(); x < layer.Stride(); ++x)
+            if (layer.Row(y)[x] != 0) return false;
+    return true;
+}
+
+} // namespace
+
+TEST(CellLayer, SizesAreCheckedIn64Bits)
+{
+    struct Case { qint64 w, h; bool valid; qint64 stride; };
+    const Case cases[] = {
+        {0, 0, true, 0},
+        {1, 1, true, 4},
+        {4, 2, true, 4},
+        {5, 2, true, 8},
+        {512, 65535, true, 512},
+        {-1, 5, false, 0},
+        {5, -1, false, 0},
+        {32768, 32768, true, 32768},  // exactly 1 GiB
+        {32769, 32768, false, 0},     // one row more than 1 GiB
+        {INT_MAX, 1, false, 0},       // stride would not fit
+        {INT_MAX, 0, false, 0},
+        {65536, INT_MAX, false, 0},   // width × height overflows 32 bits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        EXPECT_EQ(CCellLayer::IsValidSize(c.w, c.h), c.valid);
+        if (c.valid) {
+            EXPECT_EQ(CCellLayer::StrideFor(c.w), c.stride);
+        }
+    }
+
+    CCellLayer layer(3, 2, 7);
+    EXPECT_FALSE(layer.Create(-4, 2));
+    EXPECT_FALSE(layer.Create(40000, 40000));
+    EXPECT_EQ(layer.Width(), 3);
+    EXPECT_EQ(layer.Get(2, 1), 7);
+    EXPECT_TRUE(CCellLayer(-1, 3).IsEmpty());
+}
+
+TEST(CellLayer, AccessOutsideIsRefused)
+{
+    CCellLayer layer(5, 3);
+    EXPECT_EQ(layer.Stride(), 8);
+    EXPECT_EQ(layer.ByteCount(), 24);
+    layer.Fill(2);
+    EXPECT_TRUE(PaddingClear(layer));
+    const POINT outside[] = {{-1, 0}, {0, -1}, {5, 0}, {0, 3}, {5, 3}, {INT_MIN, 0}, {0, INT_MAX}};
+    for (const POINT& p : outside) {
+        EXPECT_EQ(layer.Get(p.x, p.y), -1);
+        EXPECT_EQ(layer.Value(p.x, p.y, 9), 9);
+        EXPECT_FALSE(layer.Set(p.x, p.y, 4));
+    }
+    EXPECT_EQ(layer.Row(3), nullptr);
+    EXPECT_EQ(layer.Row(-1), nullptr);
+    EXPECT_TRUE(layer.Set(4, 2, 4));
+    EXPECT_EQ(ToPicture(layer), "GGGGG\nGGGGG\nGGGGY\n");
+    EXPECT_TRUE(PaddingClear(layer));
+}
+
+TEST(CellLayer, CopyOfARectangleReachingOutside)
+{
+    const CCellLayer layer = FromPicture("RGB\nYKW\n");
+    EXPECT_EQ(ToPicture(layer.Copy(RECT{1, 0, 3, 2})), "GB\nKW\n");
+    EXPECT_EQ(ToPicture(layer.Copy(RECT{-1, -1, 2, 1})), "...\n.RG\n");
+    EXPECT_EQ(ToPicture(layer.Copy(RECT{2, 1, 5, 2})), "W..\n");
+    EXPECT_EQ(ToPicture(layer.Copy(RECT{7, 7, 9, 8})), "..\n");
+    EXPECT_TRUE(layer.Copy(RECT{2, 0, 1, 1}).IsEmpty());
+    EXPECT_TRUE(layer.Copy(RECT{INT_MIN, 0, INT_MAX, 1}).IsEmpty());
+}
+
+TEST(CellLayer, AssignChecksOutsideRows)
+{
+    // Two rows of 3 cells with a stride of 4, bottom row first (as a bitmap stores them).
+    const std::vector<BYTE> rows = {4, 5, 6, 0, 1, 2, 3, 0};
+    CCellLayer layer;
+    ASSERT_TRUE(layer.Assign(3, 2, rows.data(), 4, qint64(rows.size()), true));
+    EXPECT_EQ(ToPicture(layer), "RGB\nYKW\n");
+    ASSERT_TRUE(layer.Assign(3, 2, rows.data(), 4, 7, false)); // the last row's padding may be missing
+    EXPECT_EQ(ToPicture(layer), "YKW\nRGB\n");
+
+    EXPECT_FALSE(layer.Assign(3, 2, rows.data(), 4, 6));             // short block
+    EXPECT_FALSE(layer.Assign(3, 2, rows.data(), 2, 8));             // stride below the width
+    EXPECT_FALSE(layer.Assign(3, 2, nullptr, 4, 8));
+    EXPECT_FALSE(layer.Assign(3, 40000, rows.data(), qint64(1) << 40, 8)); // huge stride
+    EXPECT_FALSE(layer.Assign(-3, 2, rows.data(), 4, 8));
+    EXPECT_EQ(ToPicture(layer), "YKW\nRGB\n"); // unchanged by the refusals
+}
+
+TEST(CellLayer, EqualityComparesSizeAndCells)
+{
+    const CCellLayer a = FromPicture("R.\n.G\n");
+    EXPECT_EQ(a, FromPicture("R.\n.G\n"));
+    EXPECT_NE(a, FromPicture("R.\n.B\n"));
+    EXPECT_NE(a, FromPicture("R.G\n.G.\n"));
+    EXPECT_NE(a, CCellLayer(4, 1));
+    EXPECT_EQ(CCellLayer(0, 3), CCellLayer(0, 3));
+}
+
+TEST(CellLayer, ImageUsesTheGivenColourTable)
+{
+    const CCellLayer layer = FromPicture("R.Y\n.B.\n");
+    const COLORREF table[] = {RGB(255, 255, 255), RGB(255, 0, 0), RGB(0, 0, 10), RGB(1, 2, 3)};
+    const QImage image = layer.ToImage(table, 4);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(image.size(), QSize(3, 2));
+    EXPECT_EQ(image.colorCount(), 256);
+    EXPECT_EQ(image.pixelIndex(0, 0), 1);
+    EXPECT_EQ(image.pixelIndex(2, 0), 4);
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(1, 1), qRgb(1, 2, 3));     // COLORREF is 0x00BBGGRR
+    EXPECT_EQ(image.pixel(2, 0), qRgb(0, 0, 0));     // index beyond the table: padded black
+    EXPECT_EQ(image.pixel(1, 0), qRgb(255, 255, 255));
+    EXPECT_TRUE(CCellLayer().ToImage(QList<QRgb>{}).isNull());
+}

@@ -1,0 +1,87 @@
+// An 8-bit cell layer: one byte per cell, the byte being an index into the colour table.
+#pragma once
+
+#include "platform/WinTypes.h"
+
+#include <QImage>
+#include <QList>
+#include <QRgb>
+#include <QtGlobal>
+
+#include <vector>
+
+// One layer of a pattern, in cells. Rows are padded to four bytes (stride = (width + 3) & ~3) in one
+// contiguous top-down buffer, so that rows can be exchanged with bitmap code as they stand; padding
+// bytes are always 0. Every access is bounds-checked: reads outside give -1 (or a fallback), writes
+// outside do nothing.
+class CCellLayer
+{
+public:
+    // Largest buffer a layer may hold (stride × height).
+    static constexpr qint64 kMaxBytes = qint64(1) << 30;
+
+    CCellLayer() = default;
+    // A layer of the given size with every cell set to fill; a refused size gives an empty layer.
+    CCellLayer(int width, int height, BYTE fill = 0);
+
+    // True for sizes a layer accepts: width and height not negative, stride × height within kMaxBytes.
+    static bool IsValidSize(qint64 width, qint64 height);
+    // Row size in bytes for a width: (width + 3) & ~3, in 64-bit arithmetic.
+    static qint64 StrideFor(qint64 width) { return (width + 3) & ~qint64(3); }
+
+    // Makes the layer width × height with every cell fill. A refused size (or a failed allocation)
+    // returns false and leaves the layer unchanged.
+    bool Create(int width, int height, BYTE fill = 0);
+    // Takes cells from outside rows (for instance the rows of a bitmap): rows of stride bytes, the
+    // first one at data, available bytes in all; bottomUp when the last row comes first. Every size
+    // is checked before use; false leaves the layer unchanged.
+    bool Assign(int width, int height, const BYTE* data, qint64 stride, qint64 available, bool bottomUp = false);
+    // Back to an empty 0 × 0 layer.
+    void Clear();
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    int Stride() const { return m_stride; }
+    qint64 ByteCount() const { return qint64(m_stride) * m_height; }
+    bool IsEmpty() const { return m_width == 0 || m_height == 0; }
+    RECT Bounds() const { return RECT{0, 0, m_width, m_height}; }
+    bool Contains(qint64 x, qint64 y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
+
+    // The cell's index, or -1 outside the layer.
+    int Get(qint64 x, qint64 y) const;
+    // The cell's index, or outside when the cell is not in the layer.
+    BYTE Value(qint64 x, qint64 y, BYTE outside = 0) const;
+    // Writes one cell; false (and nothing written) outside the layer.
+    bool Set(qint64 x, qint64 y, BYTE value);
+    // Sets every cell (padding stays 0).
+    void Fill(BYTE value);
+
+    // Row y (Stride() bytes), or nullptr outside the layer.
+    BYTE* Row(qint64 y);
+    const BYTE* Row(qint64 y) const;
+    // The whole buffer, ByteCount() bytes, top row first; nullptr for an empty layer.
+    BYTE* Bits() { return m_bits.empty() ? nullptr : m_bits.data(); }
+    const BYTE* Bits() const { return m_bits.empty() ? nullptr : m_bits.data(); }
+
+    // A new layer of rect's size holding the cells of rect; cells of rect outside this layer are 0.
+    // A rectangle with a negative or refused size gives an empty layer.
+    CCellLayer Copy(const RECT& rect) const;
+
+    // Same size and the same cells (padding is not compared).
+    bool operator==(const CCellLayer& other) const;
+
+    // The layer as an 8-bit indexed image for painting, with colours as its colour table (for
+    // instance the global colour table). The table is padded with opaque black (or cut) to 256
+    // entries, so that every index has a colour. A null image for an empty layer.
+    QImage ToImage(const QList<QRgb>& colours) const;
+    // The same from a COLORREF table (0x00BBGGRR) of count entries.
+    QImage ToImage(const COLORREF* table, int count) const;
+    // A COLORREF table as opaque Qt colours.
+    static QList<QRgb> ColoursFromTable(const COLORREF* table, int count);
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    int m_stride = 0;
+    std::vector<BYTE> m_bits;
+};
