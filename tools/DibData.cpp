@@ -689,7 +689,13 @@ BOOL CDibData::FillRun(int x1, int x2, int y, DibValue value)
     BYTE* row = m_pRows[static_cast<std::size_t>(y)];
     const int bits = m_nBitCount;
     if (bits == 8) {
-        std::memset(row + x1, static_cast<BYTE>(value), static_cast<std::size_t>(x2 - x1 + 1));
+        const int count = x2 - x1 + 1;
+        if (count <= 16) {
+            // Short runs (a comb's teeth) are cheaper stored than handed to memset.
+            for (int x = x1; x <= x2; ++x) row[x] = static_cast<BYTE>(value);
+        } else {
+            std::memset(row + x1, static_cast<BYTE>(value), static_cast<std::size_t>(count));
+        }
         return TRUE;
     }
     if (bits < 8) {
@@ -708,12 +714,6 @@ BOOL CDibData::FillRun(int x1, int x2, int y, DibValue value)
     }
     for (int x = x1; x <= x2; ++x) WriteValue(row, x, bits, value);
     return TRUE;
-}
-
-bool CDibData::ValidScanInput(int x, int y, int end, DibValue value) const
-{
-    const int w = Width();
-    return !IsEmpty() && x >= 0 && x < w && y >= 0 && y < m_nHeight && value != -1 && end >= 0 && end < w;
 }
 
 int CDibData::ScanRightWhileEqual(int x, int y, int x2, DibValue value) const

@@ -147,7 +147,12 @@ private:
     void SetDefaultMasks();
     void SetMasks(DWORD red, DWORD green, DWORD blue);
     bool HasBitFields() const;
-    bool ValidScanInput(int x, int y, int end, DibValue value) const;
+    // Scans need a held DIB, a start and an end inside the row, a row inside the bitmap and a value.
+    bool ValidScanInput(int x, int y, int end, DibValue value) const
+    {
+        const int w = Width();
+        return m_pHeader && x >= 0 && x < w && y >= 0 && y < m_nHeight && value != -1 && end >= 0 && end < w;
+    }
 
     std::vector<BYTE> m_hDib;                 // the packed DIB: header, masks, colour table, bits
     BITMAPINFOHEADER* m_pHeader = nullptr;    // at the start of m_hDib

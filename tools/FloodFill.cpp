@@ -13,7 +13,7 @@ FloodFillEngine::FloodFillEngine()
 
 void FloodFillEngine::Free()
 {
-    m_pending = std::vector<FillSegment>();
+    m_pending = std::deque<FillSegment>();
     m_visited = std::vector<FillSpan>();
     m_dib.DeleteObject();
     m_nLastRow = -1;
@@ -36,8 +36,8 @@ namespace {
 class PatternValues
 {
 public:
-    PatternValues(const CDibData& pattern, COLORREF transparent, const CDibData& target)
-        : m_pattern(pattern), m_transparent(transparent), m_target(target)
+    PatternValues(const CDibData& pattern, COLORREF transparent, const CDibData& target, DibValue opaque)
+        : m_pattern(pattern), m_transparent(transparent), m_target(target), m_opaque(opaque)
     {
         if (pattern.BitCount() <= 8) {
             m_byIndex.assign(std::size_t{1} << pattern.BitCount(), -1);
@@ -62,12 +62,14 @@ private:
     DibValue Map(COLORREF c) const
     {
         if (c == CDibData::NoColor || c == m_transparent) return -1;
-        return m_target.ColorToValue(c);
+        const DibValue v = m_target.ColorToValue(c);
+        return v < 0 ? v : (v | m_opaque);
     }
 
     const CDibData& m_pattern;
     COLORREF m_transparent;
     const CDibData& m_target;
+    DibValue m_opaque;
     std::vector<DibValue> m_byIndex;
     std::unordered_map<COLORREF, DibValue> m_cache;
 };
@@ -118,9 +120,11 @@ struct FillState
     }
 };
 
-// The seed fill on a DIB with a usable fill value (or a pattern). Returns a FLOODFILL_ result.
-int FillRegion(FloodFillEngine& e, CDibData& dib, int x, int y, DibValue fill, bool* filledAny)
+// The seed fill on a DIB with a usable fill value (or a pattern); opaque holds bits (the alpha
+// of 32-bit pictures) that every value set gets. Returns a FLOODFILL_ result.
+int FillRegion(FloodFillEngine& e, CDibData& dib, int x, int y, DibValue fill, bool* filledAny, DibValue opaque = 0)
 {
+    if (fill >= 0) fill |= opaque;
     *filledAny = false;
     const DibValue seed = dib.GetPixelValue(x, y);
     const bool pattern = e.m_pPattern && !e.m_pPattern->IsEmpty() && e.m_pPattern->Width() > 0
@@ -135,11 +139,6 @@ int FillRegion(FloodFillEngine& e, CDibData& dib, int x, int y, DibValue fill, b
     e.m_nLastRow = -1;
     e.m_pending.clear();
     e.m_visited.clear();
-    try {
-        e.m_pending.reserve(64);
-    } catch (const std::bad_alloc&) {
-        return FLOODFILL_OUTOFMEMORY;
-    }
     if (e.m_nRecordLimit == 0) return FLOODFILL_OUTOFMEMORY;
 
     // With a mask or a pattern some cells keep the seed value; the first pass then marks the
@@ -154,9 +153,11 @@ int FillRegion(FloodFillEngine& e, CDibData& dib, int x, int y, DibValue fill, b
     run.Push(left0, right0, y, +1);
     run.Push(left0, right0, y + 1, -1);
 
+    // Oldest first: the region is swept row after row, which keeps the rows being read and
+    // written in the cache however many separate runs a row holds.
     while (!e.m_pending.empty() && !e.m_bOutOfMemory) {
-        const FillSegment s = e.m_pending.back();
-        e.m_pending.pop_back();
+        const FillSegment s = e.m_pending.front();
+        e.m_pending.pop_front();
         e.m_nLastRow = s.y;
         const int x1 = s.x1, x2 = s.x2, dy = s.dy;
         const int row = s.y + dy;
@@ -186,7 +187,7 @@ int FillRegion(FloodFillEngine& e, CDibData& dib, int x, int y, DibValue fill, b
 
     if (deferred) {
         std::optional<PatternValues> values;
-        if (pattern) values.emplace(*e.m_pPattern, e.m_crTransparent, dib);
+        if (pattern) values.emplace(*e.m_pPattern, e.m_crTransparent, dib, opaque);
         for (const FillSpan& sp : e.m_visited) {
             const BYTE maskRow = e.m_mask[sp.y & 7];
             for (int cx = sp.x1; cx <= sp.x2; ++cx) {
@@ -218,7 +219,9 @@ int FloodFill(FloodFillEngine& engine, QImage* bitmap, int x, int y, COLORREF co
     engine.m_dib.DeleteObject();
     if (!bitmap || !engine.m_dib.CreateFromBitmap(*bitmap)) return FLOODFILL_UNREADABLE;
     bool filled = false;
-    const int result = FillRegion(engine, engine.m_dib, x, y, engine.m_dib.ColorToValue(colour), &filled);
+    // Cells filled in a picture with an alpha channel are opaque.
+    const DibValue opaque = engine.m_dib.BitCount() == 32 && bitmap->hasAlphaChannel() ? 0xFF000000 : 0;
+    const int result = FillRegion(engine, engine.m_dib, x, y, engine.m_dib.ColorToValue(colour), &filled, opaque);
     if (filled) engine.m_dib.CopyToBitmap(bitmap);
     engine.Free();
     return result;

@@ -303,6 +303,13 @@ TEST(FloodFill, OtherDepthsAndPictures)
     EXPECT_EQ(rgb.pixel(0, 1), qRgb(10, 10, 10));
     EXPECT_EQ(rgb.pixel(1, 2), qRgb(200, 0, 0));
     EXPECT_EQ(rgb.pixel(3, 0), qRgb(200, 0, 0));
+    // A picture with alpha: filled cells are opaque, transparent ones are a region of their own.
+    QImage argb(3, 1, QImage::Format_ARGB32);
+    argb.fill(qRgba(1, 1, 1, 0));
+    argb.setPixel(2, 0, qRgba(1, 1, 1, 255));
+    EXPECT_EQ(FloodFill(e, &argb, 0, 0, RGB(0, 0, 250)), FLOODFILL_DONE);
+    EXPECT_EQ(argb.pixel(1, 0), qRgba(0, 0, 250, 255));
+    EXPECT_EQ(argb.pixel(2, 0), qRgba(1, 1, 1, 255));
     // A 4-bit DIB in place.
     std::vector<COLORREF> sixteen;
     for (int i = 0; i < 16; ++i) sixteen.push_back(Grey(i * 16));
