@@ -689,13 +689,7 @@ BOOL CDibData::FillRun(int x1, int x2, int y, DibValue value)
     BYTE* row = m_pRows[static_cast<std::size_t>(y)];
     const int bits = m_nBitCount;
     if (bits == 8) {
-        const int count = x2 - x1 + 1;
-        if (count <= 16) {
-            // Short runs (a comb's teeth) are cheaper stored than handed to memset.
-            for (int x = x1; x <= x2; ++x) row[x] = static_cast<BYTE>(value);
-        } else {
-            std::memset(row + x1, static_cast<BYTE>(value), static_cast<std::size_t>(count));
-        }
+        std::memset(row + x1, static_cast<BYTE>(value), static_cast<std::size_t>(x2 - x1 + 1));
         return TRUE;
     }
     if (bits < 8) {

@@ -1,6 +1,8 @@
 #include "tools/FloodFill.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -13,7 +15,8 @@ FloodFillEngine::FloodFillEngine()
 
 void FloodFillEngine::Free()
 {
-    m_pending = std::deque<FillSegment>();
+    m_pending = std::vector<FillSegment>();
+    m_nPendingHead = 0;
     m_visited = std::vector<FillSpan>();
     m_dib.DeleteObject();
     m_nLastRow = -1;
@@ -74,12 +77,92 @@ private:
     std::unordered_map<COLORREF, DibValue> m_cache;
 };
 
+// Row scans for the seed value through the DIB's own scans (any depth).
+struct DibScans
+{
+    CDibData& dib;
+    DibValue seed;
+    int width;
+
+    // First cell of the seed run that ends at x (x + 1 when cell x is not the seed).
+    int LeftEdge(int x, int y) const { return dib.ScanLeftWhileEqual(x, y, 0, seed) + 1; }
+    // First cell from x on that is not the seed (the width at the end of the row).
+    int RightEnd(int x, int y) const { return dib.ScanRightWhileEqual(x, y, width - 1, seed); }
+    // First seed cell in x..x2, x2 + 1 when none.
+    int NextSeed(int x, int y, int x2) const { return dib.ScanRightUntilEqual(x, y, x2, seed); }
+    void Fill(int x1, int x2, int y, DibValue v) { dib.FillRun(x1, x2, y, v); }
+};
+
+// The same scans straight on the rows of an 8-bit DIB: the layers' case, kept tight because a
+// region of many narrow runs costs one round of these per run.
+struct ByteScans
+{
+    CDibData& dib;
+    BYTE seed;
+    int width;
+
+    static std::uint64_t Load(const BYTE* p)
+    {
+        std::uint64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
+    }
+    std::uint64_t Pattern() const { return 0x0101010101010101ull * seed; }
+
+    int LeftEdge(int x, int y) const
+    {
+        const BYTE* r = dib.Row(y);
+        int i = x;
+        for (; i >= 8; i -= 8) {
+            const std::uint64_t diff = Load(r + i - 7) ^ Pattern();
+            if (diff) return i - 7 + (63 - std::countl_zero(diff)) / 8 + 1;
+        }
+        while (i >= 0 && r[i] == seed) --i;
+        return i + 1;
+    }
+    int RightEnd(int x, int y) const
+    {
+        const BYTE* r = dib.Row(y);
+        int i = x;
+        for (; i + 8 <= width; i += 8) {
+            const std::uint64_t diff = Load(r + i) ^ Pattern();
+            if (diff) return i + std::countr_zero(diff) / 8;
+        }
+        while (i < width && r[i] == seed) ++i;
+        return i;
+    }
+    int NextSeed(int x, int y, int x2) const
+    {
+        const BYTE* r = dib.Row(y);
+        while (x <= x2 && r[x] != seed) ++x;
+        return x;
+    }
+    void Fill(int x1, int x2, int y, DibValue v)
+    {
+        BYTE* r = dib.Row(y) + x1;
+        const int n = x2 - x1 + 1;
+        const std::uint64_t p = 0x0101010101010101ull * static_cast<BYTE>(v);
+        // Short runs with two overlapping stores: cheaper than a call for a few bytes.
+        if (n >= 16) {
+            std::memset(r, static_cast<BYTE>(v), static_cast<std::size_t>(n));
+        } else if (n >= 8) {
+            std::memcpy(r, &p, 8);
+            std::memcpy(r + n - 8, &p, 8);
+        } else if (n >= 4) {
+            std::memcpy(r, &p, 4);
+            std::memcpy(r + n - 4, &p, 4);
+        } else if (n >= 2) {
+            std::memcpy(r, &p, 2);
+            std::memcpy(r + n - 2, &p, 2);
+        } else if (n == 1) {
+            r[0] = static_cast<BYTE>(v);
+        }
+    }
+};
+
 struct FillState
 {
     FloodFillEngine& e;
-    CDibData& dib;
-    DibValue seed;
-    DibValue mark;     // the value the first pass writes
     bool deferred;     // cells get their final values in a second pass over the kept spans
     bool filledAny = false;
 
@@ -88,7 +171,7 @@ struct FillState
     void Push(int x1, int x2, int y, int dy)
     {
         if (e.m_bOutOfMemory) return;
-        if (!Room(e.m_pending.size())) {
+        if (!Room(e.m_pending.size() - e.m_nPendingHead)) {
             e.m_bOutOfMemory = true;
             return;
         }
@@ -99,7 +182,21 @@ struct FillState
         }
     }
 
-    // Takes the run; false (nothing written) when it could not be kept for the second pass.
+    bool Pop(FillSegment* s)
+    {
+        if (e.m_nPendingHead >= e.m_pending.size()) return false;
+        *s = e.m_pending[e.m_nPendingHead++];
+        if (e.m_nPendingHead == e.m_pending.size()) {
+            e.m_pending.clear();
+            e.m_nPendingHead = 0;
+        } else if (e.m_nPendingHead >= 4096 && 2 * e.m_nPendingHead >= e.m_pending.size()) {
+            e.m_pending.erase(e.m_pending.begin(), e.m_pending.begin() + static_cast<std::ptrdiff_t>(e.m_nPendingHead));
+            e.m_nPendingHead = 0;
+        }
+        return true;
+    }
+
+    // Whether the run may be written: in the two-pass case it must first be kept.
     bool Take(int x1, int x2, int y)
     {
         if (deferred) {
@@ -114,11 +211,55 @@ struct FillState
                 return false;
             }
         }
-        dib.FillRun(x1, x2, y, mark);
         filledAny = true;
         return true;
     }
 };
+
+// The sweep: every cell 4-connected to the seed through seed cells gets the mark value.
+template <class Scans>
+void Sweep(FillState& run, Scans& scans, int x, int y, int height, DibValue mark)
+{
+    FloodFillEngine& e = run.e;
+    const int left0 = scans.LeftEdge(x, y);
+    const int right0 = scans.RightEnd(x, y) - 1;
+    run.Push(left0, right0, y, +1);
+    run.Push(left0, right0, y + 1, -1);
+
+    // Oldest first: the region is swept row after row, which keeps the rows being read and
+    // written in the cache however many separate runs a row holds.
+    FillSegment s;
+    while (!e.m_bOutOfMemory && run.Pop(&s)) {
+        e.m_nLastRow = s.y;
+        const int x1 = s.x1, x2 = s.x2, dy = s.dy;
+        const int row = s.y + dy;
+        if (row < 0 || row >= height) continue;
+
+        int end;
+        const int left = scans.LeftEdge(x1, row);
+        if (left <= x1) {
+            end = scans.RightEnd(x1 + 1, row);
+            if (!run.Take(left, end - 1, row)) continue;
+            scans.Fill(left, end - 1, row, mark);
+            if (left < x1 - 1) run.Push(left, x1 - 2, row, -dy);
+            if (end - 1 > x2 + 1) run.Push(x2 + 2, end - 1, row, -dy);
+            run.Push(left, end - 1, row, dy);
+        } else {
+            end = x1;
+        }
+        while (end < x2) {
+            const int next = scans.NextSeed(end + 1, row, x2);
+            if (next > x2) break;
+            end = scans.RightEnd(next + 1, row);
+            if (!run.Take(next, end - 1, row)) break;
+            scans.Fill(next, end - 1, row, mark);
+            if (end - 1 > x2 + 1) run.Push(x2 + 2, end - 1, row, -dy);
+            run.Push(next, end - 1, row, dy);
+        }
+    }
+    e.m_pending.clear();
+    e.m_nPendingHead = 0;
+}
 
 // The seed fill on a DIB with a usable fill value (or a pattern); opaque holds bits (the alpha
 // of 32-bit pictures) that every value set gets. Returns a FLOODFILL_ result.
@@ -138,52 +279,22 @@ int FillRegion(FloodFillEngine& e, CDibData& dib, int x, int y, DibValue fill, b
     e.m_bOutOfMemory = false;
     e.m_nLastRow = -1;
     e.m_pending.clear();
+    e.m_nPendingHead = 0;
     e.m_visited.clear();
     if (e.m_nRecordLimit == 0) return FLOODFILL_OUTOFMEMORY;
 
     // With a mask or a pattern some cells keep the seed value; the first pass then marks the
     // region with another value (any will do: only seed cells are looked for) and keeps its runs.
     const bool deferred = pattern || masked;
-    FillState run{e, dib, seed, deferred ? (seed ^ 1) : fill, deferred};
-    const int width = dib.Width();
-    const int height = dib.Height();
-
-    const int left0 = dib.ScanLeftWhileEqual(x, y, 0, seed) + 1;
-    const int right0 = dib.ScanRightWhileEqual(x, y, width - 1, seed) - 1;
-    run.Push(left0, right0, y, +1);
-    run.Push(left0, right0, y + 1, -1);
-
-    // Oldest first: the region is swept row after row, which keeps the rows being read and
-    // written in the cache however many separate runs a row holds.
-    while (!e.m_pending.empty() && !e.m_bOutOfMemory) {
-        const FillSegment s = e.m_pending.front();
-        e.m_pending.pop_front();
-        e.m_nLastRow = s.y;
-        const int x1 = s.x1, x2 = s.x2, dy = s.dy;
-        const int row = s.y + dy;
-        if (row < 0 || row >= height) continue;
-
-        int end;
-        const int left = dib.ScanLeftWhileEqual(x1, row, 0, seed) + 1;
-        if (left <= x1) {
-            end = dib.ScanRightWhileEqual(x1 + 1, row, width - 1, seed);
-            if (!run.Take(left, end - 1, row)) continue;
-            if (left < x1 - 1) run.Push(left, x1 - 2, row, -dy);
-            if (end - 1 > x2 + 1) run.Push(x2 + 2, end - 1, row, -dy);
-            run.Push(left, end - 1, row, dy);
-        } else {
-            end = x1;
-        }
-        while (end < x2) {
-            const int next = dib.ScanRightUntilEqual(end + 1, row, x2, seed);
-            if (next > x2) break;
-            end = dib.ScanRightWhileEqual(next + 1, row, width - 1, seed);
-            if (!run.Take(next, end - 1, row)) break;
-            if (end - 1 > x2 + 1) run.Push(x2 + 2, end - 1, row, -dy);
-            run.Push(next, end - 1, row, dy);
-        }
+    const DibValue mark = deferred ? (seed ^ 1) : fill;
+    FillState run{e, deferred};
+    if (dib.BitCount() == 8) {
+        ByteScans scans{dib, static_cast<BYTE>(seed), dib.Width()};
+        Sweep(run, scans, x, y, dib.Height(), mark);
+    } else {
+        DibScans scans{dib, seed, dib.Width()};
+        Sweep(run, scans, x, y, dib.Height(), mark);
     }
-    e.m_pending.clear();
 
     if (deferred) {
         std::optional<PatternValues> values;

@@ -7,7 +7,6 @@
 
 #include <QImage>
 #include <cstddef>
-#include <deque>
 #include <limits>
 #include <span>
 #include <vector>
@@ -53,7 +52,8 @@ public:
     void SetPattern(const CDibData* pattern, COLORREF transparent = CDibData::NoColor);
 
     CDibData m_dib;                      // the bitmap being filled (bitmap and cell fills)
-    std::deque<FillSegment> m_pending;   // segments still to examine, oldest first
+    std::vector<FillSegment> m_pending;  // segments still to examine, oldest first from m_nPendingHead
+    std::size_t m_nPendingHead = 0;
     std::vector<FillSpan> m_visited;     // runs taken, when cells are set in a second pass
     int m_nLastRow = -1;                 // row of the segment examined last
     bool m_bOutOfMemory = false;         // a segment or span could not be kept

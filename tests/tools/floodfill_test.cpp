@@ -161,11 +161,13 @@ TEST(FloodFill, MatchesASimpleReferenceOnRandomGrids)
 {
     std::mt19937 rng(12345);
     for (int round = 0; round < 300; ++round) {
-        const int w = 1 + static_cast<int>(rng() % 14), h = 1 + static_cast<int>(rng() % 10);
+        const int w = 1 + static_cast<int>(rng() % 40), h = 1 + static_cast<int>(rng() % 10);
         Grid g("");
         g.width = w;
         g.height = h;
-        for (int i = 0; i < w * h; ++i) g.cells.push_back(static_cast<BYTE>(rng() % 3));
+        // Half the rounds are sparse walls in a large region (long runs), half are speckled.
+        const bool sparse = round % 2 == 0;
+        for (int i = 0; i < w * h; ++i) g.cells.push_back(static_cast<BYTE>(sparse ? (rng() % 8 == 0) : rng() % 3));
         const int sx = static_cast<int>(rng() % static_cast<unsigned>(w)), sy = static_cast<int>(rng() % static_cast<unsigned>(h));
         // Breadth-first reference over 4-neighbours.
         std::vector<BYTE> expect = g.cells;
