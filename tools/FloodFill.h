@@ -1,0 +1,78 @@
+// The scan-line seed fill (a stack of row segments, each with the direction of the row still to
+// examine) that pours a colour into the 4-connected region of one value around a seed cell. Used
+// by the flood-fill tool on layers and by the magic wand to find the region of one colour.
+#pragma once
+
+#include "tools/DibData.h"
+
+#include <QImage>
+#include <cstddef>
+#include <limits>
+#include <span>
+#include <vector>
+
+// A run x1..x2 (inclusive) of row y whose neighbouring row y + dy is still to be examined.
+struct FillSegment
+{
+    int x1 = 0;
+    int x2 = 0;
+    int y = 0;
+    int dy = 0;
+};
+
+// A run x1..x2 of row y that the fill has taken (kept when cells are set in a second pass).
+struct FillSpan
+{
+    int y = 0;
+    int x1 = 0;
+    int x2 = 0;
+};
+
+// Results of the fills.
+constexpr int FLOODFILL_DONE = 0;
+constexpr int FLOODFILL_NOTHING = -1;      // seed outside, no usable fill value, or fill = seed
+constexpr int FLOODFILL_OUTOFMEMORY = -2;  // a segment could not be kept; what was filled stays
+constexpr int FLOODFILL_UNREADABLE = -3;   // the bitmap's pixels could not be read
+
+// The fill's working state; created by the caller, usually on the stack.
+class FloodFillEngine
+{
+public:
+    FloodFillEngine();
+    ~FloodFillEngine() { Free(); }
+    FloodFillEngine(const FloodFillEngine&) = delete;
+    FloodFillEngine& operator=(const FloodFillEngine&) = delete;
+
+    // Releases every segment and span record and the DIB.
+    void Free();
+    // Limits the cells that are set: bit 7 - (x mod 8) of byte (y mod 8); all set by default.
+    void SetMask(const BYTE mask[8]);
+    // Takes the cells' colours from a picture tiled from the layer's top-left cell instead of
+    // the fill colour; cells under the transparent colour keep their value. Null: no pattern.
+    void SetPattern(const CDibData* pattern, COLORREF transparent = CDibData::NoColor);
+
+    CDibData m_dib;                      // the bitmap being filled (bitmap and cell fills)
+    std::vector<FillSegment> m_pending;  // segments still to examine, oldest first from m_nPendingHead
+    std::size_t m_nPendingHead = 0;
+    std::vector<FillSpan> m_visited;     // runs taken, when cells are set in a second pass
+    int m_nLastRow = -1;                 // row of the segment examined last
+    bool m_bOutOfMemory = false;         // a segment or span could not be kept
+    BYTE m_mask[8];
+    const CDibData* m_pPattern = nullptr;
+    COLORREF m_crTransparent = CDibData::NoColor;
+    // The most segment and span records the fill may hold at once (the lists grow up to it).
+    std::size_t m_nRecordLimit = std::numeric_limits<std::size_t>::max();
+};
+
+// Fills the region of the seed cell (x, y) in the picture with the colour (for indexed pictures
+// the nearest table entry) and writes the result back. One of the FLOODFILL_ results.
+int FloodFill(FloodFillEngine& engine, QImage* bitmap, int x, int y, COLORREF colour);
+inline int FloodFillSpans(FloodFillEngine& engine, QImage* bitmap, int x, int y, COLORREF colour)
+{
+    return FloodFill(engine, bitmap, x, y, colour);
+}
+// The same on a DIB in place (no copy in or out).
+int FloodFillDib(FloodFillEngine& engine, CDibData& dib, int x, int y, COLORREF colour);
+// The same on 8-bit cell rows whose values index the palette.
+int FloodFillCells(FloodFillEngine& engine, BYTE* cells, int width, int height, std::ptrdiff_t stride,
+                   std::span<const COLORREF> palette, int x, int y, COLORREF colour);
