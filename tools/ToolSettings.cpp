@@ -124,6 +124,14 @@ int ToolSettingsEx::LoadShapes(const QString& folder, const ShapeSetLoader& load
     return 1;
 }
 
+int ToolSettingsEx::LoadShapes(const QString& folder)
+{
+    return LoadShapes(folder, [](const QString& from, ShapeSet& shapes) {
+        shapes = LoadShapeFiles(from);
+        return true;
+    });
+}
+
 int ToolSettingsEx::FreeShapes()
 {
     for (auto& p : m_pShapes) p.reset();

@@ -6,6 +6,7 @@
 
 #include "common/ColorTable.h"
 #include "platform/WinTypes.h"
+#include "tools/TemplateShapes.h"
 
 #include <QString>
 #include <QStringList>
@@ -149,10 +150,7 @@ struct ToolSettings
     friend bool operator==(const ToolSettings&, const ToolSettings&) = default;
 };
 
-// One size of template shapes; built and owned through the template-shape files' code.
-struct ShapeArray;
-constexpr int kShapeSizeCount = 13; // sizes 4..16, index size - 4
-using ShapeSet = std::array<std::shared_ptr<ShapeArray>, kShapeSizeCount>;
+constexpr int kShapeSizeCount = SHAPE_SIZE_COUNT; // sizes 4..16, index size - 4
 // Reads the 13 shape files of a folder; false when they could not be turned into arrays.
 using ShapeSetLoader = std::function<bool(const QString& folder, ShapeSet& shapes)>;
 
@@ -181,6 +179,8 @@ struct ToolSettingsEx : ToolSettings
     // Loads the 13 shape arrays once: returns 1 at once when they are loaded, else 1 after load
     // filled them, 0 when it could not.
     int LoadShapes(const QString& folder, const ShapeSetLoader& load);
+    // The same with the shape files of the folder ("%dx%d".SHP, defaults where one is missing).
+    int LoadShapes(const QString& folder);
     // Frees the 13 shape arrays; returns 1.
     int FreeShapes();
 
