@@ -116,6 +116,8 @@ TEST(ToolSelection, RegionSelectionBuildsAMaskedBlockCutToTheLayer)
     tool.m_bCaptured = 1;
     // The region reaches beyond the layer and the corners are reversed.
     const CCellRegion rgn = RegionFromPicture("R..\nRR.\n.RR\n", POINT{1, 0});
+    EXPECT_EQ(rgn.Box(), (RECT{1, 0, 4, 3}));
+    EXPECT_EQ(rgn.CellCount(), 5);
     tool.SetSelectionRgn(&layer, rgn, 3, 2, 1, 0);
     EXPECT_EQ(SelRect(tool), (RECT{1, 0, 2, 2}));
     ASSERT_TRUE(tool.m_hBlock.HasMask());
