@@ -145,8 +145,7 @@ CDorvinApp::Outcome CDorvinApp::RunDecisionPath(const QStringList& arguments)
     if (executable.isEmpty() || !editor.exists() || editor.isDir())
         return Fail(Outcome::AppNotFound, kErrorAppNotFound, appNotFound, makerFolder);
 
-    if (line.shellCommand != LauncherCommandLine::FileOpen)
-        return Outcome::EditorStarted; // nothing to hand on
+    // Every other request was refused above: a document on the command line means open.
     if (!m_starter || !m_starter(executable, {document.absoluteFilePath()}))
         return Fail(Outcome::AppNotFound, kErrorAppNotFound, appNotFound, makerFolder);
     return Outcome::EditorStarted;
