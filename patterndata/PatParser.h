@@ -1,0 +1,143 @@
+// The pattern-file header reader: reads just enough of a PAT or COL file to learn which client
+// wrote it and how many columns of each colour-feed group the pattern uses, and the machine fit
+// that compares those counts with the candidate machines'.
+#pragma once
+
+#include "chain/ChainBlock.h"
+#include "platform/WinTypes.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+
+// Layout of the header of a PAT image (a COL file holds the same image from kColImageOffset on).
+inline constexpr qint64 kPatMainBlockBytes = 16384;
+inline constexpr qint64 kPatInfoBlockBytes = 512;
+inline constexpr qint64 kPatHeaderBytes = kPatMainBlockBytes + kPatInfoBlockBytes; // 16,896
+inline constexpr int kPatInfoWidthOffset = 0;
+inline constexpr int kPatInfoHeightOffset = 4;
+inline constexpr int kPatInfoColumnMapOffset = 8;    // 15 entries of 32 bits
+inline constexpr int kPatInfoColumnMapEntries = 15;
+inline constexpr int kPatInfoClientTagOffset = 448;  // 8 bytes, code page 936
+inline constexpr int kPatInfoChecksumOffset = 456;   // byte sum of info bytes 0..455
+inline constexpr int kPatInfoKeyOffset = 460;        // 52-byte scrambling key
+inline constexpr qint64 kPatImageKeyOffset = kPatMainBlockBytes + kPatInfoKeyOffset; // 16,844
+inline constexpr int kPatKeyBytes = 52;
+inline constexpr qint64 kColLengthOffset = 4;
+inline constexpr qint64 kColImageOffset = 78;
+
+// The file-type codes the reader accepts.
+inline constexpr int kPatParserTypePAT = 12;
+inline constexpr int kPatParserTypeCOL = 14;
+
+// XORs every byte i of the image with key[i mod 52], the key being the 52 bytes at image offset
+// 16,844 (which the caller must have; nothing is done for a shorter image). Scrambling and
+// unscrambling are the same operation once the key is known.
+void UnscramblePatImage(BYTE* image, qint64 length);
+
+// Unsigned byte sum of bytes 0..455 of a 512-byte info block; 0 for NULL.
+std::int32_t PatternInfoChecksum(const BYTE* info);
+// TRUE when that sum equals the 32-bit value at offset 456.
+BOOL PatternInfoChecksumOk(const BYTE* info);
+
+// Number of used columns in colour-feed groups 1 to 5, in the order of T1C to T5C.
+using ColumnCountRecord = std::array<BYTE, 5>;
+
+// Count of group g (0..4) = how many of the entries 3g .. 3g + 2 hold (in their low 16 bits, the
+// column map's value) a column 1..15. Fills and returns the record.
+ColumnCountRecord& CountPatternColumns(const DWORD entries[kPatInfoColumnMapEntries], ColumnCountRecord& record);
+
+// Where index i of a column map with `groups` groups lies: colour-feed group i / 3 + 1 at position
+// i mod 3 while that group is below `groups`; group 0 (position 0) for the base column
+// 3 * groups - 3; group -1 for any other index; group -4 when groups is 1 or less.
+struct ColumnMapLocation
+{
+    int group = -4;
+    int position = 0;
+};
+ColumnMapLocation LocateColumnMapEntry(int groups, int index);
+
+// 0 when the machine has fewer columns than the pattern in any group; otherwise 1 plus the number
+// of groups the pattern uses in which the machine has more (1 = exact fit): pattern (2, 2, 0, 0, 0)
+// on machine (3, 3, 3, 3, 3) scores 3.
+int MachineFitScore(const ColumnCountRecord& machine, const ColumnCountRecord& pattern);
+
+// Fills result with the indices, in order, of the machines with the smallest non-zero score;
+// empty when no machine fits (or there are none). A machine that does not fit never hides one
+// that does.
+void FindBestMachines(const ColumnCountRecord& pattern, std::vector<int>& result,
+                      const ColumnCountRecord* machines, int count);
+
+class CPatParser
+{
+public:
+    // Progress codes of Parse.
+    static constexpr std::uint32_t kProgressNothing = 0;
+    static constexpr std::uint32_t kProgressMainBlock = 0x7000000;
+    static constexpr std::uint32_t kProgressInfoBlock = 0x700FC00;
+    static constexpr std::uint32_t kProgressRowWords = 0x700FE00;
+    static constexpr std::uint32_t kProgressCellWords = 0x700FFFF;
+
+    // Which client table turns the client tag into an index: the editor's (no client = 37) or
+    // the launcher's older edition (no client = 36).
+    enum class ClientTable { Editor, Launcher };
+
+    explicit CPatParser(ClientTable table = ClientTable::Editor);
+    virtual ~CPatParser();
+    CPatParser(const CPatParser&) = delete;
+    CPatParser& operator=(const CPatParser&) = delete;
+
+    // Reads the header of a PAT (type 12) or COL (type 14) file from an open, readable device,
+    // which stays open: PAT from offset 0, COL from offset 78 with the image length at offset 4.
+    // Only the main and info blocks (16,896 bytes) are read, never more, so the row and cell
+    // words stay empty. FALSE for no device, a closed or unreadable one, another type, a COL
+    // length field that cannot be read, or fewer than 16,896 bytes of image; otherwise the
+    // result of Parse.
+    BOOL ReadFile(int fileType, QIODevice* file);
+
+    // Rebuilds the parser from an unscrambled image of length bytes and returns (and keeps) the
+    // progress code. Row and cell words are copied only as far as the image holds them.
+    std::uint32_t Parse(const BYTE* image, qint64 length);
+
+    // Releases every buffer and resets every field.
+    void Destroy();
+
+    std::uint32_t Progress() const { return m_nProgress; }
+    int ClientIndex() const { return m_nClientIndex; }
+    // The client index of a parser that has recognised no client.
+    int NoClientIndex() const;
+    BOOL MainChecksumOk() const { return m_bMainChecksumOk; }
+    BOOL InfoChecksumOk() const { return m_bInfoChecksumOk; }
+    const ColumnCountRecord& ColumnCounts() const { return m_columnCounts; }
+    std::int32_t Width() const { return m_nWidth; }
+    std::int32_t Height() const { return m_nHeight; }
+    const PatternMainBlock* MainBlock() const { return m_pMainBlock.get(); }
+    // The 512-byte info block; NULL before it is read.
+    const BYTE* InfoBlock() const { return m_pInfoBlock.get(); }
+
+    // The row and cell words copied from the image. The arrays stand for height and
+    // width x height words; words the image did not hold are 0 and are not stored.
+    const std::vector<WORD>& RowWords() const { return m_rowWords; }
+    const std::vector<WORD>& CellWords() const { return m_cellWords; }
+    WORD RowWord(std::uint64_t row) const;
+    WORD CellWord(std::uint64_t index) const;
+
+private:
+    ClientTable m_table;
+    std::uint32_t m_nProgress = kProgressNothing;
+    int m_nClientIndex;
+    BOOL m_bMainChecksumOk = 0;
+    BOOL m_bInfoChecksumOk = 0;
+    ColumnCountRecord m_columnCounts{};
+    std::int32_t m_nWidth = 0;
+    std::int32_t m_nHeight = 0;
+    std::unique_ptr<PatternMainBlock> m_pMainBlock;
+    std::unique_ptr<BYTE[]> m_pInfoBlock;
+    std::vector<WORD> m_rowWords;
+    std::vector<WORD> m_cellWords;
+};

@@ -1,0 +1,262 @@
+#include "patterndata/PatParser.h"
+
+#include "machines/ClientNames.h"
+#include "tests/patterndata/PatHeaderFixture.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+using pathfixture::HeaderFields;
+
+namespace {
+
+struct ReadOutcome
+{
+    BOOL ok = 0;
+    std::uint32_t progress = 0;
+};
+
+ReadOutcome ReadBytes(CPatParser& parser, int type, QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const BOOL ok = parser.ReadFile(type, &buffer);
+    EXPECT_TRUE(buffer.isOpen()); // the reader leaves the device open
+    return {ok, parser.Progress()};
+}
+
+} // namespace
+
+TEST(PatParserReadFile, PatAndColHeaders)
+{
+    HeaderFields fields;
+    fields.width = 200;
+    fields.height = 600;
+    fields.client = QStringLiteral("Lomberg机械");
+    fields.columns = {1, 2, 0xFFFF, 4, 0, 0, 16, 0xFFFF, 3, 0, 0, 0, 15, 15, 15};
+    const QByteArray pat = pathfixture::PatFile(fields, 5000);
+
+    struct Case
+    {
+        const char* name;
+        int type;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"PAT", kPatParserTypePAT, pat},
+        {"COL", kPatParserTypeCOL, pathfixture::ColFile(pat, static_cast<DWORD>(pat.size()))},
+        // The length field only narrows what is read; a huge one costs nothing.
+        {"COL huge length", kPatParserTypeCOL, pathfixture::ColFile(pat, 0xFFFFFFFFu)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPatParser parser;
+        const ReadOutcome out = ReadBytes(parser, c.type, c.bytes);
+        EXPECT_EQ(out.ok, 1);
+        EXPECT_EQ(out.progress, CPatParser::kProgressInfoBlock); // the header only
+        EXPECT_EQ(parser.Width(), 200);
+        EXPECT_EQ(parser.Height(), 600);
+        EXPECT_EQ(parser.ClientIndex(), 0);
+        EXPECT_EQ(parser.MainChecksumOk(), 1);
+        EXPECT_EQ(parser.InfoChecksumOk(), 1);
+        EXPECT_EQ(parser.ColumnCounts(), (ColumnCountRecord{2, 1, 1, 0, 3}));
+        EXPECT_TRUE(parser.RowWords().empty());
+        EXPECT_TRUE(parser.CellWords().empty());
+        ASSERT_NE(parser.MainBlock(), nullptr);
+        EXPECT_EQ(GetChainTotalNeedles(*parser.MainBlock()), kMinChainNeedles);
+    }
+}
+
+TEST(PatParserReadFile, RefusesShortOrForeignInput)
+{
+    const QByteArray pat = pathfixture::PatFile(HeaderFields{});
+    const QByteArray shortPat = pat.left(kPatHeaderBytes - 1);
+    struct Case
+    {
+        const char* name;
+        int type;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"PAT one byte short", kPatParserTypePAT, shortPat},
+        {"COL image one byte short", kPatParserTypeCOL, pathfixture::ColFile(shortPat, 0x10000)},
+        {"COL length field one byte short of the header", kPatParserTypeCOL,
+         pathfixture::ColFile(pat, static_cast<DWORD>(kPatHeaderBytes - 1))},
+        {"COL without length field", kPatParserTypeCOL, QByteArray(7, '\0')},
+        {"empty file", kPatParserTypePAT, QByteArray()},
+        {"another type", 15, pat},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPatParser parser;
+        const ReadOutcome out = ReadBytes(parser, c.type, c.bytes);
+        EXPECT_EQ(out.ok, 0);
+        EXPECT_EQ(out.progress, CPatParser::kProgressNothing);
+        EXPECT_EQ(parser.ClientIndex(), kUnknownClientIndex);
+    }
+
+    CPatParser parser;
+    EXPECT_EQ(parser.ReadFile(kPatParserTypePAT, nullptr), 0);
+    QByteArray bytes = pat;
+    QBuffer closed(&bytes);
+    EXPECT_EQ(parser.ReadFile(kPatParserTypePAT, &closed), 0);
+}
+
+TEST(PatParserReadFile, ClientTagsOfBothTables)
+{
+    struct Case
+    {
+        QString tag;
+        int editor;
+        int launcher;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Lomberg机械"), 0, 0},
+        {QStringLiteral("Pravik毛圈"), 7, 7}, // the older name of client 7
+        {QStringLiteral("Nobody"), kUnknownClientIndex, dorvin::kLauncherUnknownClientIndex},
+        {QString(), kEmptyClientIndex, dorvin::kLauncherUnknownClientIndex},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag.toStdString());
+        HeaderFields fields;
+        fields.client = c.tag;
+        const QByteArray pat = pathfixture::PatFile(fields);
+        CPatParser editor;
+        CPatParser launcher(CPatParser::ClientTable::Launcher);
+        EXPECT_EQ(launcher.ClientIndex(), dorvin::kLauncherUnknownClientIndex);
+        EXPECT_EQ(ReadBytes(editor, kPatParserTypePAT, pat).ok, 1);
+        EXPECT_EQ(ReadBytes(launcher, kPatParserTypePAT, pat).ok, 1);
+        EXPECT_EQ(editor.ClientIndex(), c.editor);
+        EXPECT_EQ(launcher.ClientIndex(), c.launcher);
+    }
+}
+
+TEST(PatParserParse, ProgressByImageLength)
+{
+    HeaderFields fields;
+    fields.width = 3;
+    fields.height = 5;
+    const QByteArray full = pathfixture::BuildImage(fields, 2 * 5 + 2 * 15);
+    const qint64 rows = kPatHeaderBytes + 10;
+    struct Case
+    {
+        qint64 length;
+        std::uint32_t progress;
+        std::size_t rowWords;
+        std::size_t cellWords;
+    };
+    const Case cases[] = {
+        {0, CPatParser::kProgressNothing, 0, 0},
+        {kPatMainBlockBytes - 1, CPatParser::kProgressNothing, 0, 0},
+        {kPatMainBlockBytes, CPatParser::kProgressMainBlock, 0, 0},
+        {kPatMainBlockBytes + 1, CPatParser::kProgressInfoBlock, 0, 0},
+        {kPatHeaderBytes, CPatParser::kProgressInfoBlock, 0, 0},
+        {kPatHeaderBytes + 1, CPatParser::kProgressRowWords, 1, 0},
+        {rows, CPatParser::kProgressRowWords, 5, 0},
+        {rows + 1, CPatParser::kProgressCellWords, 5, 1},
+        {full.size(), CPatParser::kProgressCellWords, 5, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        CPatParser parser;
+        EXPECT_EQ(parser.Parse(reinterpret_cast<const BYTE*>(full.constData()), c.length), c.progress);
+        EXPECT_EQ(parser.Progress(), c.progress);
+        EXPECT_EQ(parser.RowWords().size(), c.rowWords);
+        EXPECT_EQ(parser.CellWords().size(), c.cellWords);
+    }
+
+    CPatParser parser;
+    parser.Parse(reinterpret_cast<const BYTE*>(full.constData()), full.size());
+    EXPECT_EQ(parser.RowWord(0), 0x5A | (0x5B << 8));
+    EXPECT_EQ(parser.RowWord(5), 0); // beyond the pattern
+    EXPECT_EQ(parser.CellWord(0), (0x5A ^ 10) | ((0x5A ^ 11) << 8));
+}
+
+TEST(PatParserParse, HostileSizesAndChecksums)
+{
+    // Sizes far beyond the image allocate only what the image holds.
+    HeaderFields fields;
+    fields.width = 0xFFFFFFFFu;
+    fields.height = 0x80000001u;
+    QByteArray image = pathfixture::BuildImage(fields, 64);
+    CPatParser parser;
+    EXPECT_EQ(parser.Parse(reinterpret_cast<const BYTE*>(image.constData()), image.size()),
+              CPatParser::kProgressRowWords);
+    EXPECT_EQ(parser.RowWords().size(), 32u);
+    EXPECT_EQ(parser.Height(), static_cast<std::int32_t>(0x80000001u));
+
+    fields.height = 1;
+    image = pathfixture::BuildImage(fields, 64);
+    EXPECT_EQ(parser.Parse(reinterpret_cast<const BYTE*>(image.constData()), image.size()),
+              CPatParser::kProgressCellWords);
+    EXPECT_EQ(parser.CellWords().size(), 31u);
+
+    // A flipped byte in either block clears only that block's flag; parsing goes on.
+    image = pathfixture::BuildImage(HeaderFields{});
+    image[100] = static_cast<char>(image[100] ^ 1);
+    image[kPatMainBlockBytes + 300] = static_cast<char>(image[kPatMainBlockBytes + 300] ^ 1);
+    EXPECT_EQ(parser.Parse(reinterpret_cast<const BYTE*>(image.constData()), image.size()),
+              CPatParser::kProgressInfoBlock);
+    EXPECT_EQ(parser.MainChecksumOk(), 0);
+    EXPECT_EQ(parser.InfoChecksumOk(), 0);
+    EXPECT_EQ(parser.Width(), 8);
+
+    parser.Destroy();
+    EXPECT_EQ(parser.Progress(), CPatParser::kProgressNothing);
+    EXPECT_EQ(parser.InfoBlock(), nullptr);
+    EXPECT_EQ(parser.ClientIndex(), kUnknownClientIndex);
+}
+
+TEST(PatParserHelpers, LocateColumnMapEntry)
+{
+    struct Case
+    {
+        int groups;
+        int index;
+        int group;
+        int position;
+    };
+    const Case cases[] = {
+        {6, 0, 1, 0}, {6, 4, 2, 1}, {6, 14, 5, 2}, {6, 15, 0, 0}, {6, 16, -1, 0}, {6, 17, -1, 0},
+        {6, -1, -1, 0}, {2, 2, 1, 2}, {2, 3, 0, 0}, {1, 0, -4, 0}, {0, 0, -4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.groups << "/" << c.index);
+        const ColumnMapLocation at = LocateColumnMapEntry(c.groups, c.index);
+        EXPECT_EQ(at.group, c.group);
+        if (c.group > 0) {
+            EXPECT_EQ(at.position, c.position);
+        }
+    }
+}
+
+TEST(PatParserFit, FindBestMachines)
+{
+    struct Case
+    {
+        const char* name;
+        ColumnCountRecord pattern;
+        std::vector<ColumnCountRecord> machines;
+        std::vector<int> scores;
+        std::vector<int> best;
+    };
+    const Case cases[] = {
+        {"larger and exact", {2, 2, 0, 0, 0}, {{3, 3, 3, 3, 3}, {2, 2, 0, 0, 0}}, {3, 1}, {1}},
+        // A machine that does not fit must not hide the exact fit.
+        {"exact beside a misfit", {2, 2, 0, 0, 0}, {{2, 2, 0, 0, 0}, {1, 3, 3, 3, 3}}, {1, 0}, {0}},
+        {"misfit first", {2, 2, 0, 0, 0}, {{1, 3, 3, 3, 3}, {3, 2, 1, 0, 0}, {3, 3, 0, 0, 0}}, {0, 2, 3}, {1}},
+        {"unused groups do not count", {0, 2, 0, 0, 1}, {{9, 2, 9, 9, 1}, {0, 3, 0, 0, 1}}, {1, 2}, {0}},
+        {"equal machines both", {1, 0, 0, 0, 0}, {{1, 1, 0, 0, 0}, {1, 1, 0, 0, 0}}, {1, 1}, {0, 1}},
+        {"nothing fits", {3, 3, 3, 3, 3}, {{2, 3, 3, 3, 3}, {3, 3, 3, 3, 2}}, {0, 0}, {}},
+        {"no machines", {0, 0, 0, 0, 0}, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::size_t i = 0; i < c.machines.size(); ++i)
+            EXPECT_EQ(MachineFitScore(c.machines[i], c.pattern), c.scores[i]);
+        std::vector<int> result = {99};
+        FindBestMachines(c.pattern, result, c.machines.data(), static_cast<int>(c.machines.size()));
+        EXPECT_EQ(result, c.best);
+    }
+}
