@@ -32,7 +32,7 @@ std::unique_ptr<CBASEDATA> CCAMDocX::Read(std::span<const BYTE> file, int fileTy
     std::vector<BYTE> image(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(kCamFileBytes));
     BYTE key[kCamKeyBytes];
     std::memcpy(key, image.data() + kCamKeyOffset, sizeof key);
-    ScrambleBytes(image.data(), image.size(), key, sizeof key);
+    scramblekey::XorWithKey(image.data(), image.size(), key, sizeof key);
 
     auto data = std::make_unique<CBASEDATA>();
     data->m_pMainBlock = CreatePatternMainBlock();
@@ -66,7 +66,7 @@ BOOL CCAMDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int, 
 
     BYTE key[kCamKeyBytes] = {};
     m_keys(key, sizeof key);
-    ScrambleBytes(image.data(), image.size(), key, sizeof key);
+    scramblekey::XorWithKey(image.data(), image.size(), key, sizeof key);
     std::memcpy(image.data() + kCamKeyOffset, key, sizeof key);
 
     out = QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));

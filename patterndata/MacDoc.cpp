@@ -178,7 +178,7 @@ DWORD CMacDoc::Decode()
         return ERROR_PATH_NOT_FOUND;
     std::vector<BYTE> key(m_image.begin() + static_cast<std::ptrdiff_t>(keyOffset),
                           m_image.begin() + static_cast<std::ptrdiff_t>(keyOffset + keyLength));
-    ScrambleBytes(m_image.data(), m_image.size(), key.data(), key.size());
+    scramblekey::XorWithKey(m_image.data(), m_image.size(), key.data(), key.size());
     m_nFileClient = GetClientIndex(GbkFieldToString(m_image.data() + GetClientTagOffset(), kClientTagSize));
     if (Verify())
         return ERROR_SUCCESS;
@@ -236,7 +236,7 @@ DWORD CMacDoc::Encode()
         return ERROR_PATH_NOT_FOUND;
     std::vector<BYTE> key(keyLength, 0);
     m_keys(key.data(), key.size());
-    ScrambleBytes(m_image.data(), m_image.size(), key.data(), key.size());
+    scramblekey::XorWithKey(m_image.data(), m_image.size(), key.data(), key.size());
     std::memcpy(m_image.data() + keyOffset, key.data(), key.size());
     return ERROR_SUCCESS;
 }

@@ -14,10 +14,14 @@ void FillRandomBytes(BYTE* buffer, std::size_t n)
         buffer[i] = static_cast<BYTE>(std::rand() & 0xFF);
 }
 
-void ScrambleBytes(BYTE* data, std::size_t size, const BYTE* key, std::size_t keyLength)
+namespace scramblekey {
+
+void XorWithKey(BYTE* data, std::size_t size, const BYTE* key, std::size_t keyLength)
 {
     if (!data || !key || keyLength == 0)
         return;
     for (std::size_t i = 0; i < size; ++i)
         data[i] = static_cast<BYTE>(data[i] ^ key[i % keyLength]);
 }
+
+} // namespace scramblekey

@@ -15,5 +15,9 @@ using ScrambleKeySource = std::function<void(BYTE* key, std::size_t n)>;
 // time in seconds and sets each byte to the low 8 bits of the next random number.
 void FillRandomBytes(BYTE* buffer, std::size_t n);
 
+namespace scramblekey {
+
 // XORs byte i of the data with key[i mod keyLength] for i = 0..size-1; nothing for an empty key.
-void ScrambleBytes(BYTE* data, std::size_t size, const BYTE* key, std::size_t keyLength);
+void XorWithKey(BYTE* data, std::size_t size, const BYTE* key, std::size_t keyLength);
+
+} // namespace scramblekey

@@ -94,7 +94,7 @@ TEST(CamDoc, TwoKeysGiveTwoFilesOfTheSameTemplate)
 
 TEST(CamDoc, APatternWithoutChainOrClientWritesTheEmptyChain)
 {
-    CCAMDocX handler(CountingKeys(3));
+    CCAMDocX handler; // the standard, time-seeded key
     CBASEDATA data;
     QByteArray file;
     ASSERT_TRUE(handler.Write(file, &data, kFileTypeCAM, 0, nullptr));
