@@ -1,5 +1,7 @@
 #include "chain/CommandRules.h"
 
+#include "chain/JacquardRows.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -64,70 +66,6 @@ std::int64_t RescaleRounded(std::int64_t value, std::int64_t newN, std::int64_t 
     if (t - result * 10 > 4)
         ++result;
     return result;
-}
-
-// --- Needle-selection rows: stretching a row to another needle count ---------------------------
-// (Stands for the pattern data's ResampleJacquardRows until the chain links it.)
-
-constexpr int kRowBits = kSelectionRowBytes * 8;
-
-bool RowBit(const BYTE* row, int n)
-{
-    // Bit n of the row lies in 32-bit word n / 32 at position n mod 32, least significant
-    // first; the words are little-endian, so that is byte n / 8, bit n mod 8.
-    return (row[n >> 3] >> (n & 7)) & 1;
-}
-
-void SetRowBit(BYTE* row, int n)
-{
-    row[n >> 3] = static_cast<BYTE>(row[n >> 3] | (1u << (n & 7)));
-}
-
-// ORs source bits 0..n-1 resampled to m bits into the cleared destination row. Runs of a
-// 12-bit repeat unit keep their unit; the last run is aligned to the right end of the row.
-void ResampleSelectionRow(int n, int m, const BYTE* src, BYTE* dst)
-{
-    int p = 0;
-    while (p < n) {
-        bool unit[12] = {};
-        for (int k = 0; k < 12 && p + k < n; ++k)
-            unit[k] = RowBit(src, p + k);
-        int q = p;
-        while (q < n && RowBit(src, q) == unit[(q - p) % 12])
-            ++q;
-        const int from = static_cast<int>(static_cast<std::int64_t>(p) * m / n);
-        if (q == n) {
-            if (p == 0) {
-                for (int i = 0; i < m; ++i)
-                    if (unit[i % 12])
-                        SetRowBit(dst, i);
-            } else {
-                bool tail[12] = {};
-                const int start = n < 12 ? 0 : n - 12;
-                for (int k = 0; k < 12 && start + k < n; ++k)
-                    tail[k] = RowBit(src, start + k);
-                for (int i = m - 1; i >= from; --i)
-                    if (tail[11 - ((m - 1 - i) % 12)])
-                        SetRowBit(dst, i);
-            }
-            return;
-        }
-        const int to = std::min(static_cast<int>(static_cast<std::int64_t>(q) * m / n), m);
-        for (int i = from; i < to; ++i)
-            if (unit[(i - from) % 12])
-                SetRowBit(dst, i);
-        p = q;
-    }
-}
-
-void ResampleSelectionRows(int oldNeedles, int newNeedles, BYTE (&rows)[kSelectionRows][kSelectionRowBytes])
-{
-    if (oldNeedles == newNeedles)
-        return;
-    BYTE out[kSelectionRows][kSelectionRowBytes] = {};
-    for (int r = 0; r < kSelectionRows; ++r)
-        ResampleSelectionRow(std::min(oldNeedles, kRowBits), std::min(newNeedles, kRowBits), rows[r], out[r]);
-    std::memcpy(rows, out, sizeof out);
 }
 
 } // namespace
@@ -276,7 +214,8 @@ bool ChangeChainNeedleCount(int machineType, PatternMainBlock& block, int newNee
     // Everything is done on a copy and stored together, so a failure leaves the block as it was.
     PatternMainBlock scaled;
     std::memcpy(&scaled, &block, sizeof scaled);
-    ResampleSelectionRows(oldNeedles, newNeedles, scaled.needleSelection);
+    if (!ResampleJacquardRows(oldNeedles, newNeedles, scaled.needleSelection))
+        return false;
     for (int n = 0; n < kChainPartSlots; ++n) {
         ChainPart& part = scaled.parts[n];
         // The heel queries look at the chain as it stands; rescaling does not change them.
