@@ -32,10 +32,8 @@
 
 class QIODevice;
 
-// The further Windows codes through which CMacDoc reports its outcomes.
-inline constexpr DWORD ERROR_TOO_MANY_OPEN_FILES = 4; // the image is shorter than 4,312 bytes
-inline constexpr DWORD ERROR_ARENA_TRASHED = 7;       // written by another client's edition
-inline constexpr DWORD ERROR_NOT_SAME_DEVICE = 17;    // the checksum does not match
+// CMacDoc reports its outcomes as ERROR_TOO_MANY_OPEN_FILES (short image), ERROR_ARENA_TRASHED
+// (another client's edition) and ERROR_NOT_SAME_DEVICE (checksum mismatch).
 
 inline constexpr std::size_t kMacFileBytes = 4312;
 inline constexpr std::size_t kMacChainOffset = 374;

@@ -47,8 +47,6 @@ constexpr DWORD BI_RLE8 = 1;
 constexpr DWORD BI_RLE4 = 2;
 constexpr DWORD BI_BITFIELDS = 3;
 
-constexpr DWORD ERROR_ALREADY_INITIALIZED = 1247;
-constexpr DWORD ERROR_BAD_DRIVER_LEVEL = 119;
 
 // The layout of a packed DIB, computed from its header.
 struct DibLayout

@@ -20,7 +20,6 @@ constexpr int SHAPE_MAX_SIZE = 16;
 constexpr int SHAPE_SIZE_COUNT = SHAPE_MAX_SIZE - SHAPE_MIN_SIZE + 1; // 13
 constexpr int SHAPES_PER_SIZE = 49;
 constexpr int SHAPE_FILE_HEADER_SIZE = 14;
-constexpr DWORD ERROR_FUNCTION_FAILED = 1627;
 
 // Commands of the template popup: size N, shape i is 1097 + 49 (N - 4) + i.
 constexpr UINT ID_TEMPLATE_SHAPE_FIRST = 1097;
