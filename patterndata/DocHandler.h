@@ -20,6 +20,9 @@
 struct DocWriteReport
 {
     QStringList warnings;
+    // Why a write was refused, when the writer can say (a COL file, for instance, is never
+    // written); empty otherwise.
+    QString error;
 };
 
 // The handler base. Every object registers itself in DocHandlerRegistry when it is constructed
