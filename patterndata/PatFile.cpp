@@ -113,9 +113,9 @@ WORD EncodeCell(const PatternCell& cell, const CellCoding& coding)
     return word;
 }
 
+// The cell comes zeroed from its allocation; only the stored bytes are set.
 void DecodeCell(WORD word, const CellCoding& coding, BYTE marker, PatternCell& cell)
 {
-    std::memset(&cell, 0, sizeof(cell));
     BYTE* c = cell.value;
     c[kCellColour] = (word & kCellNoColourBit) ? kNoColour : static_cast<BYTE>(word & 0xF);
     c[kCell1C] = static_cast<BYTE>((word >> 4) & 1);
@@ -281,12 +281,13 @@ std::unique_ptr<CBASEDATA> CPATDocX::Read(std::span<const BYTE> file, int fileTy
     // The image, unscrambled, with what the file lacks of its declared length as zeros.
     std::vector<BYTE> image;
     try {
-        image.assign(static_cast<std::size_t>(padded), 0);
+        image.reserve(static_cast<std::size_t>(padded));
+        image.assign(stored.begin(), stored.end());
+        image.resize(static_cast<std::size_t>(padded), 0);
     } catch (const std::bad_alloc&) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    std::memcpy(image.data(), stored.data(), stored.size());
     XorWithKey(std::span<BYTE>(image.data(), stored.size()), key);
     const std::span<const BYTE> img(image);
 
