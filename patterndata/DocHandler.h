@@ -30,8 +30,8 @@ struct DocWriteReport
 // calls: its column map and the two plane flags.
 //
 // The standard handlers are built once at start, in the order PAT, DAQ, DAP, HLY, HMY, CAM, TMP,
-// by a function the programs call (objects of a static library that nothing refers to would not
-// be linked in).
+// by RegisterDocHandlers (DocHandlers.h), which the programs call (objects of a static library
+// that nothing refers to would not be linked in).
 class CBaseDocX
 {
 public:

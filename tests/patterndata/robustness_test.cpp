@@ -34,6 +34,8 @@ struct FormatCase
     std::function<std::unique_ptr<CBaseDocX>()> makeHandler;
     // Small valid files of the format, written by our own writer.
     std::function<std::vector<QByteArray>(CBaseDocX&)> samples;
+    // Byte ranges (first, count) of the fields that give sizes and counts, changed more often.
+    std::vector<std::pair<int, int>> sizeFields;
 };
 
 void PrintTo(const FormatCase& c, std::ostream* os)
@@ -63,19 +65,24 @@ std::vector<QByteArray> PatSamples(CBaseDocX& handler, int machineType)
     return {WriteWith(handler, *samples::MakeFullPattern(5, 4, 6), kFileTypePAT, machineType)};
 }
 
+// PAT: width, height and the loop table of the info block, and the key.
+const std::vector<std::pair<int, int>> kPatSizeFields = {{16384, 8}, {16384 + 78, 120}, {16844, 52}};
+
 const FormatCase kFormats[] = {
-    {"PAT", kFileTypePAT, 30, MakePat, [](CBaseDocX& h) { return PatSamples(h, 30); }},
-    {"PAT48", kFileTypePAT, 48, MakePat, [](CBaseDocX& h) { return PatSamples(h, 48); }},
+    {"PAT", kFileTypePAT, 30, MakePat, [](CBaseDocX& h) { return PatSamples(h, 30); }, kPatSizeFields},
+    {"PAT48", kFileTypePAT, 48, MakePat, [](CBaseDocX& h) { return PatSamples(h, 48); }, kPatSizeFields},
     {"COL", kFileTypeCOL, 0, MakePat,
      [](CBaseDocX& h) {
          const QByteArray image = PatSamples(h, 0).front();
          return std::vector<QByteArray>{samples::WrapInCol(image, static_cast<std::uint32_t>(image.size()))};
-     }},
+     },
+     {{4, 4}, {78 + 16384, 8}, {78 + 16844, 52}}},
     {"TMP", kFileTypeTMP, 0, [] { return std::unique_ptr<CBaseDocX>(new CTMPDocX); },
      [](CBaseDocX& h) {
          return std::vector<QByteArray>{WriteWith(h, *samples::MakeFullPattern(6, 5, 6, 3), kFileTypeTMP, 0),
                                         WriteWith(h, *samples::MakeFullPattern(3, 2, 7, 0), kFileTypeTMP, 0)};
-     }},
+     },
+     {{4, 28}, {436, 60}}},
 };
 
 // The memory a pattern holds by its counts.
@@ -179,18 +186,21 @@ TEST_P(ReaderRobustness, TruncatedAndChangedFilesNeverBreakTheReader)
             if (HasFatalFailure())
                 return;
         }
-        // Random changes: mostly single bytes anywhere, some runs of bytes, some changes aimed at
-        // the header fields where the sizes live.
+        // Random changes: one to four bytes anywhere, or in the fields that give sizes and
+        // counts (every other round), with extreme values now and then; some files also cut.
         std::uniform_int_distribution<qsizetype> anywhere(0, sample.size() - 1);
         std::uniform_int_distribution<int> byteValue(0, 255);
+        const BYTE extremes[] = {0x00, 0x01, 0x7F, 0x80, 0xFF};
         for (int round = 0; round < 400; ++round) {
             QByteArray file = sample;
             const int changes = 1 + round % 4;
             for (int c = 0; c < changes; ++c) {
                 qsizetype at = anywhere(random);
-                if (round % 3 == 0) // the header region of every format
-                    at = std::min<qsizetype>(sample.size() - 1, round % 2 ? at % 512 : 16384 + at % 512);
-                file[at] = static_cast<char>(round % 5 == 0 ? 0xFF : byteValue(random));
+                if (round % 2 == 0 && !format.sizeFields.empty()) {
+                    const auto& [first, count] = format.sizeFields[static_cast<std::size_t>(at) % format.sizeFields.size()];
+                    at = std::min<qsizetype>(sample.size() - 1, first + at % count);
+                }
+                file[at] = static_cast<char>(round % 3 == 0 ? extremes[byteValue(random) % 5] : byteValue(random));
             }
             if (round % 7 == 0)
                 file.truncate(anywhere(random));
