@@ -74,7 +74,7 @@ public:
     // layers, and a file too short for the pattern it claims. Sections cut off at the end of the
     // file are read as far as they reach. The loop table always has at least 20 entries.
     std::unique_ptr<CBASEDATA> Read(std::span<const BYTE> file, int fileType, int machineType) override;
-    // Refuses (FALSE, ERROR_INVALID_DATA) no pattern, a pattern without cells area, and counts the
+    // Refuses (FALSE, ERROR_INVALID_DATA) no pattern, a pattern whose width × height is 0, and counts the
     // header cannot hold: no column map or more than 255 groups, more than 255 loop entries.
     BOOL Write(QByteArray& out, const CBASEDATA* data, int fileType, int machineType,
                DocWriteReport* report) override;
