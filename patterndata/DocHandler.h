@@ -20,6 +20,9 @@
 struct DocWriteReport
 {
     QStringList warnings;
+    // Why a write was refused, when the writer can say (a COL file, for instance, is never
+    // written); empty otherwise.
+    QString error;
 };
 
 // The handler base. Every object registers itself in DocHandlerRegistry when it is constructed
@@ -27,8 +30,8 @@ struct DocWriteReport
 // calls: its column map and the two plane flags.
 //
 // The standard handlers are built once at start, in the order PAT, DAQ, DAP, HLY, HMY, CAM, TMP,
-// by a function the programs call (objects of a static library that nothing refers to would not
-// be linked in).
+// by RegisterDocHandlers (DocHandlers.h), which the programs call (objects of a static library
+// that nothing refers to would not be linked in).
 class CBaseDocX
 {
 public:

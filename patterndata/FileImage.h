@@ -1,0 +1,52 @@
+// Helpers shared by the pattern file readers and writers: little-endian access to a file image
+// that reads missing bytes as 0, the XOR scrambling with a key stored in the file, the source of
+// new keys, and the rule that bounds what a reader may allocate for a file.
+#pragma once
+
+#include "platform/WinTypes.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+namespace fileimage {
+
+// Little-endian values at an offset of an image; bytes beyond its end read as 0.
+BYTE ByteAt(std::span<const BYTE> image, std::uint64_t offset);
+WORD WordAt(std::span<const BYTE> image, std::uint64_t offset);
+DWORD DwordAt(std::span<const BYTE> image, std::uint64_t offset);
+// Copies up to count bytes from offset into out, zero-filling what lies beyond the image.
+void CopyFrom(std::span<const BYTE> image, std::uint64_t offset, void* out, std::size_t count);
+
+void PutWord(BYTE* at, WORD value);
+void PutDword(BYTE* at, DWORD value);
+
+// XORs every byte i of data with key[i mod key size]; nothing for an empty key.
+void XorWithKey(std::span<BYTE> data, std::span<const BYTE> key);
+
+// Unsigned byte sum.
+DWORD ByteSum(std::span<const BYTE> bytes);
+
+// Fills a new scrambling key. Any generator will do: readers take the key from the file.
+using KeyGenerator = std::function<void(std::span<BYTE> key)>;
+// The standard generator: the C library generator seeded with the current time in seconds,
+// one value per byte, each truncated to a byte.
+void TimeSeededKey(std::span<BYTE> key);
+
+// What a reader may allocate for the pattern of a file: a bounded multiple of the file's own
+// length plus a small allowance, so that a short file that claims a huge pattern is refused
+// instead of costing memory. A complete file of any format stays far inside the bound; a file
+// cut short keeps the parts it holds only while it still justifies them.
+constexpr std::uint64_t kAllocBytesPerFileByte = 16;
+constexpr std::uint64_t kAllocAllowance = std::uint64_t{64} << 10;
+bool FileJustifies(std::uint64_t allocationBytes, std::uint64_t fileLength);
+
+// A zero-padded field of code page 936 text: the whole characters of text that fit in size
+// bytes, and back (up to the first zero).
+void PutGbkField(BYTE* field, std::size_t size, const QString& text);
+QString GbkFieldText(const BYTE* field, std::size_t size);
+
+} // namespace fileimage
