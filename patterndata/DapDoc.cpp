@@ -48,7 +48,7 @@ ScrambleKeyGenerator StandardOr(ScrambleKeyGenerator generator)
     return generator ? std::move(generator) : ScrambleKeyGenerator(TimeSeededScrambleKey);
 }
 
-BYTE Bit(BYTE value) { return value != 0 ? 1 : 0; }
+BYTE Bit(unsigned value) { return value != 0 ? 1 : 0; }
 
 // Column map of the handlers: 1, 2, 3, … skipping indexes 2 and 5, then 0 and the empty marker.
 void BuildNumberedMap(CBaseDocX& handler, int machineType, WORD emptyMarker)
