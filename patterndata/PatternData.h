@@ -166,6 +166,17 @@ struct PatternSizeRecord
 // True when every size of the record lies within the limits above (64-bit arithmetic).
 bool CheckPatternSizeRecord(const PatternSizeRecord& sizes);
 
+// The bytes of an HLY or HMY file that this system carries without interpreting them: the
+// file's 512-byte header and the 256-byte block after it (zeros where the file ended). They stay
+// with the pattern read from that file, so that its next save in the same format writes them
+// back and never the bytes of another file read in between.
+struct PatternFileCarry
+{
+    int fileType = 0; // the format the bytes came from
+    BYTE header[512] = {};
+    BYTE block[256] = {};
+};
+
 // The in-memory pattern. It owns every part; an empty pointer stands for a part that is absent.
 // Counts always describe the part they belong to: a freed part has count 0.
 class CBASEDATA
@@ -230,6 +241,8 @@ public:
     std::optional<QString> m_pszClientName;  // from the file's client tag (PAT, COL, CAM)
     std::optional<QString> m_pszPatternName; // name text of the file header (DAP, DAQ, HLY, HMY)
     BYTE m_bInfoChecksumOk = 1; // the file's info-block checksum matched, or the format has none
+    // What the HLY or HMY file the pattern was read from carries uninterpreted; empty otherwise.
+    std::unique_ptr<PatternFileCarry> m_pFileCarry;
 };
 
 static_assert(sizeof(CBASEDATA::m_heelColor) == 104);

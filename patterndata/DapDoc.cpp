@@ -1,0 +1,450 @@
+// DAP, DAT and DAQ pattern files.
+#include "patterndata/DapDoc.h"
+
+#include "chain/ChainBlock.h"
+#include "common/TextHelpers.h"
+#include "patterndata/CompactFileBytes.h"
+#include "patterndata/FileTypes.h"
+#include "platform/LastError.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <ctime>
+#include <random>
+
+using compactfile::ByteAt;
+using compactfile::PutWord;
+using compactfile::WordAt;
+using namespace dapfile;
+
+namespace {
+
+// Header offsets that differ between the formats.
+constexpr std::size_t kDapNameBytes = 18;
+constexpr std::size_t kDaqNameBytes = 12;
+constexpr std::size_t kDapMaskOffset = 262; // inside the key: masks, lead, overlap
+constexpr std::size_t kDapRandomOffset = 271;
+constexpr std::size_t kDaqFillOffset = 175; // seven 0xFF bytes
+constexpr std::size_t kDaqMaskOffset = 183;
+constexpr std::size_t kDaqLeadOffset = 190;
+constexpr std::size_t kDaqOverlapOffset = 191;
+
+// Course record bits, both formats.
+constexpr unsigned kCourseRubber = 1u << 0;
+constexpr unsigned kCourseBlow = 1u << 1;
+constexpr unsigned kCoursePH1 = 1u << 2;
+constexpr unsigned kCoursePH2 = 1u << 3;
+constexpr unsigned kCourseSpeedShift = 4;  // 2 bits
+constexpr unsigned kCourseFeed2Shift = 6;  // DAQ, 2 bits
+constexpr unsigned kCourseAirDoor = 1u << 8; // DAQ
+
+// The colour bits of a DAP cell that mean "no colour".
+constexpr BYTE kDapNoColour = 15;
+constexpr WORD kDaqColourZero = 0x8000; // with colour bits 0: colour 0, not "no colour"
+
+ScrambleKeyGenerator StandardOr(ScrambleKeyGenerator generator)
+{
+    return generator ? std::move(generator) : ScrambleKeyGenerator(TimeSeededScrambleKey);
+}
+
+BYTE Bit(unsigned value) { return value != 0 ? 1 : 0; }
+
+// Column map of the handlers: 1, 2, 3, … skipping indexes 2 and 5, then 0 and the empty marker.
+void BuildNumberedMap(CBaseDocX& handler, int machineType, WORD emptyMarker)
+{
+    const DWORD count = ColumnMapEntryCount(static_cast<DWORD>(GetColorGroupCount(machineType)));
+    std::vector<WORD> map(count, kColumnMapNoColumn);
+    WORD next = 1;
+    for (DWORD i = 0; i < count; ++i)
+        if (i != 2 && i != 5)
+            map[i] = next++;
+    map[count - 2] = kColumnMapBaseColour;
+    map[count - 1] = emptyMarker;
+    handler.SetColumnMap(map.data(), count);
+}
+
+// What a reader allocates for the parts the file gives it; false for sizes beyond the pattern
+// limits or more than the file's length justifies.
+bool ReadSizesAcceptable(DWORD width, DWORD height, bool rows, bool cells, std::uint64_t fileLength)
+{
+    if (!CheckPatternSizeRecord(PatternSizeRecord{width, height, 6, 0, kFeederMasks, 0, kLoopEntries}))
+        return false;
+    std::uint64_t bytes = 0;
+    if (rows)
+        bytes += std::uint64_t{height} * sizeof(PatternRow);
+    if (cells)
+        bytes += std::uint64_t{width} * height * sizeof(PatternCell);
+    return compactfile::FileJustifies(bytes, fileLength);
+}
+
+// The reader of both formats.
+std::unique_ptr<CBASEDATA> ReadCompact(std::span<const BYTE> file, bool daq, WORD emptyMarker)
+{
+    if (file.size() < kHeaderSize) {
+        SetLastError(ERROR_BAD_FORMAT);
+        return nullptr;
+    }
+    const std::uint64_t length = file.size();
+    const DWORD width = WordAt(file, kWidthOffset);
+    const DWORD height = WordAt(file, kHeightOffset);
+    const std::size_t recordSize = daq ? 2 : 1;
+    const std::uint64_t cellStart = kHeaderSize + std::uint64_t{height} * recordSize;
+    const bool readRows = length > kHeaderSize && height != 0;
+    const bool readCells = readRows && length > cellStart && width != 0;
+    if (!ReadSizesAcceptable(width, height, readRows, readCells, length)) {
+        SetLastError(ERROR_BAD_FORMAT);
+        return nullptr;
+    }
+
+    // The plain image: the header as stored, the body unscrambled.
+    std::vector<BYTE> plain(file.begin(), file.end());
+    ScrambleBody(plain);
+    const std::span<const BYTE> image(plain);
+
+    auto data = std::make_unique<CBASEDATA>();
+    data->m_pMainBlock = CreatePatternMainBlock();
+    data->m_bDefaultChain = 1;
+    data->m_nWidth = width;
+    data->m_nHeight = height;
+    if (data->m_pMainBlock)
+        SetChainTotalNeedles(*data->m_pMainBlock, static_cast<int>(width));
+
+    // Column map: the 15 stored bytes, then the base colour and the format's empty marker.
+    constexpr DWORD kGroups = 6;
+    data->m_pColumnMap = AllocShortArray(ColumnMapEntryCount(kGroups));
+    if (data->m_pColumnMap) {
+        data->m_nColumnGroups = kGroups;
+        for (std::size_t k = 0; k < kColumnMapBytes; ++k)
+            data->m_pColumnMap[k] = ByteAt(image, kColumnMapOffset + k);
+        data->m_pColumnMap[15] = 0;
+        data->m_pColumnMap[16] = emptyMarker;
+    }
+
+    // Main feeder.
+    const std::size_t maskOffset = daq ? kDaqMaskOffset : kDapMaskOffset;
+    data->m_pFeederMasks.reset(new (std::nothrow) BYTE[kFeederMasks]);
+    if (data->m_pFeederMasks) {
+        data->m_nFeederMaskCount = kFeederMasks;
+        for (int k = 0; k < kFeederMasks; ++k)
+            data->m_pFeederMasks[k] = ByteAt(image, maskOffset + k);
+    }
+    data->m_nFeederLead = ByteAt(image, daq ? kDaqLeadOffset : kDapMaskOffset + 7);
+    data->m_nFeederOverlap = ByteAt(image, daq ? kDaqOverlapOffset : kDapMaskOffset + 8);
+
+    // Pattern loops, stored 0-based.
+    if (height != 0) {
+        MainLoopEntry loops[kLoopEntries] = {};
+        for (int k = 0; k < kLoopEntries; ++k) {
+            const WORD count = WordAt(image, kLoopCountsOffset + 2 * k);
+            if (count == 0)
+                continue;
+            loops[k].loopStart = static_cast<WORD>(WordAt(image, kLoopRowsOffset + 4 * k) + 1);
+            loops[k].loopEnd = static_cast<WORD>(WordAt(image, kLoopRowsOffset + 4 * k + 2) + 1);
+            loops[k].loopCount = count;
+        }
+        data->m_pLoopTable = ClampLoopTable(kLoopEntries, loops, height);
+        if (data->m_pLoopTable) {
+            data->m_nLoopCount = kLoopEntries;
+            data->m_nLoopUsed = kLoopEntries;
+        }
+    }
+
+    data->m_pszPatternName = GbkFieldToString(image.data(), static_cast<int>(daq ? kDaqNameBytes : kDapNameBytes));
+    data->m_bInfoChecksumOk = 1;
+
+    // Course records.
+    if (readRows) {
+        data->m_pRows = AllocRowRecords(height);
+        if (data->m_pRows) {
+            for (DWORD r = 0; r < height; ++r) {
+                const unsigned v = daq ? WordAt(image, kHeaderSize + 2 * std::uint64_t{r})
+                                       : ByteAt(image, kHeaderSize + std::uint64_t{r});
+                BYTE* row = data->m_pRows[r].value;
+                row[kRowRubber] = Bit(v & kCourseRubber);
+                row[kRowBlow] = Bit(v & kCourseBlow);
+                row[kRowPH1] = Bit(v & kCoursePH1);
+                row[kRowPH2] = Bit(v & kCoursePH2);
+                row[kRowSpeed] = static_cast<BYTE>((v >> kCourseSpeedShift) & 3);
+                if (daq) {
+                    row[kRowFeed2] = static_cast<BYTE>((v >> kCourseFeed2Shift) & 3);
+                    row[kRowAirDoor] = Bit(v & kCourseAirDoor);
+                }
+            }
+        }
+    }
+
+    // Cell records, row-major.
+    if (readCells) {
+        data->m_pCells = AllocCellGrid(width, height);
+        if (data->m_pCells) {
+            const std::uint64_t cells = std::uint64_t{width} * height;
+            for (std::uint64_t i = 0; i < cells; ++i) {
+                BYTE* c = data->m_pCells[i].value;
+                if (!daq) {
+                    const BYTE v = ByteAt(image, cellStart + i);
+                    const BYTE colour = v & 0x0F;
+                    c[kCellColour] = colour == kDapNoColour ? kNoColour : colour;
+                    c[kCellRingle] = (v >> 4) & 7;
+                    c[kCellRubber] = v >> 7;
+                    continue;
+                }
+                const WORD v = WordAt(image, cellStart + 2 * i);
+                const BYTE colour = v & 0x0F;
+                if (colour == 0) {
+                    c[kCellColour] = (v & kDaqColourZero) ? BYTE{0} : kNoColour;
+                } else {
+                    c[kCellColour] = colour;
+                    c[kCell1F] = static_cast<BYTE>(v >> 15);
+                }
+                c[kCellRingle] = (v >> 4) & 7;
+                c[kCellRubber] = (v >> 8) & 3;
+                for (int b = 0; b < 5; ++b)
+                    c[kCell1C + b] = (v >> (10 + b)) & 1;
+            }
+        }
+    }
+    return data;
+}
+
+// The loop table and the column map bytes, as both writers store them.
+void WriteColumnMapBytes(BYTE* image, const CBASEDATA& data, int machineType)
+{
+    const DWORD limit = ColumnMapEntryCount(static_cast<DWORD>(GetColorGroupCount(machineType)));
+    const DWORD have = data.m_pColumnMap ? ColumnMapEntryCount(data.m_nColumnGroups) : 0;
+    for (DWORD k = 0; k < kColumnMapBytes; ++k)
+        image[kColumnMapOffset + k] = (k < limit && k < have) ? static_cast<BYTE>(data.m_pColumnMap[k]) : BYTE{0xFF};
+}
+
+void WriteLoopEntry(BYTE* image, int k, const MainLoopEntry& e)
+{
+    PutWord(image + kLoopCountsOffset + 2 * k, e.loopCount);
+    PutWord(image + kLoopRowsOffset + 4 * k, e.loopStart == 0 ? WORD{0} : static_cast<WORD>(e.loopStart - 1));
+    PutWord(image + kLoopRowsOffset + 4 * k + 2,
+            (e.loopStart == 0 || e.loopEnd == 0) ? WORD{0} : static_cast<WORD>(e.loopEnd - 1));
+}
+
+// The pattern can be written: sizes within the limits (so every file offset fits).
+bool WritableSizes(const CBASEDATA& data)
+{
+    return data.m_nWidth <= kMaxPatternWidth && data.m_nHeight <= kMaxPatternHeight;
+}
+
+BYTE MaskOrDefault(const CBASEDATA& data, int k, std::uint32_t fallback)
+{
+    return (data.m_pFeederMasks && k < data.m_nFeederMaskCount) ? data.m_pFeederMasks[k]
+                                                                : static_cast<BYTE>(fallback);
+}
+
+} // namespace
+
+void TimeSeededScrambleKey(std::span<BYTE> key)
+{
+    std::minstd_rand generator(static_cast<std::minstd_rand::result_type>(std::time(nullptr)));
+    for (BYTE& b : key)
+        b = static_cast<BYTE>(generator());
+}
+
+WORD Crc16Xmodem(std::span<const BYTE> bytes)
+{
+    static const std::array<WORD, 256> table = [] {
+        std::array<WORD, 256> t{};
+        for (unsigned i = 0; i < 256; ++i) {
+            unsigned crc = i << 8;
+            for (int b = 0; b < 8; ++b)
+                crc = (crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1;
+            t[i] = static_cast<WORD>(crc);
+        }
+        return t;
+    }();
+    WORD crc = 0;
+    for (BYTE b : bytes)
+        crc = static_cast<WORD>((crc << 8) ^ table[((crc >> 8) ^ b) & 0xFF]);
+    return crc;
+}
+
+void dapfile::ScrambleBody(std::span<BYTE> image)
+{
+    if (image.size() <= kHeaderSize)
+        return;
+    for (std::size_t i = kHeaderSize; i < image.size(); ++i)
+        image[i] ^= image[kKeyOffset + (i - kHeaderSize) % kKeySize];
+}
+
+// ---------------------------------------------------------------------------------------------
+// DAP
+
+CDAPDocX::CDAPDocX()
+    : CBaseDocX(kFileTypeDAP)
+    , m_keyGenerator(TimeSeededScrambleKey)
+{
+    InitColumnMap(-1);
+}
+
+void CDAPDocX::SetKeyGenerator(ScrambleKeyGenerator generator)
+{
+    m_keyGenerator = StandardOr(std::move(generator));
+}
+
+void CDAPDocX::InitColumnMap(int machineType)
+{
+    BuildNumberedMap(*this, machineType, 15);
+}
+
+std::unique_ptr<CBASEDATA> CDAPDocX::Read(std::span<const BYTE> file, int fileType, int)
+{
+    if (fileType != kFileTypeDAT && fileType != kFileTypeDAP) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return ReadCompact(file, false, 15);
+}
+
+BOOL CDAPDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int machineType, DocWriteReport*)
+{
+    if (!data || (fileType != kFileTypeDAT && fileType != kFileTypeDAP) || !WritableSizes(*data)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const DWORD width = data->m_nWidth;
+    const DWORD height = data->m_nHeight;
+    const std::uint64_t cells = std::uint64_t{width} * height;
+    std::vector<BYTE> image(kHeaderSize + height + cells, 0);
+    BYTE* h = image.data();
+
+    PutWord(h + kWidthOffset, static_cast<WORD>(width));
+    PutWord(h + kHeightOffset, static_cast<WORD>(height));
+    WriteColumnMapBytes(h, *data, machineType);
+    for (int k = 0; k < kFeederMasks; ++k)
+        h[kDapMaskOffset + k] = MaskOrDefault(*data, k, m_nDefaultFeederMask);
+    h[kDapMaskOffset + 7] = data->m_nFeederLead;
+    h[kDapMaskOffset + 8] = data->m_nFeederOverlap;
+
+    // Pattern loops. An empty entry 0 stands for the whole pattern: rows 1..height, height courses.
+    const DWORD loops = data->m_pLoopTable ? std::min<DWORD>(data->m_nLoopCount, kLoopEntries) : 0;
+    for (DWORD k = 0; k < loops; ++k) {
+        MainLoopEntry e = data->m_pLoopTable[k];
+        if (k == 0 && (e.loopStart == 0 || e.loopEnd == 0 || e.loopCount == 0))
+            e = MainLoopEntry{1, static_cast<WORD>(height), static_cast<WORD>(height)};
+        if (e.loopCount == 0)
+            continue;
+        WriteLoopEntry(h, static_cast<int>(k), e);
+    }
+
+    // Course and cell bytes.
+    if (data->m_pRows) {
+        for (DWORD r = 0; r < height; ++r) {
+            const BYTE* row = data->m_pRows[r].value;
+            h[kHeaderSize + r] = static_cast<BYTE>((row[kRowRubber] & 1) | ((row[kRowBlow] & 1) << 1)
+                                                   | ((row[kRowPH1] & 1) << 2) | ((row[kRowPH2] & 1) << 3)
+                                                   | ((row[kRowSpeed] & 3) << kCourseSpeedShift));
+        }
+    }
+    if (data->m_pCells) {
+        BYTE* body = h + kHeaderSize + height;
+        for (std::uint64_t i = 0; i < cells; ++i) {
+            const BYTE* c = data->m_pCells[i].value;
+            const BYTE colour = c[kCellColour] == kNoColour ? kDapNoColour : (c[kCellColour] & 0x0F);
+            body[i] = static_cast<BYTE>(colour | ((c[kCellRingle] & 7) << 4) | ((c[kCellRubber] & 1) << 7));
+        }
+    }
+
+    std::array<BYTE, kHeaderSize - kDapRandomOffset> key{};
+    m_keyGenerator(key);
+    std::memcpy(h + kDapRandomOffset, key.data(), key.size());
+    ScrambleBody(image);
+    out = QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------------------------
+// DAQ
+
+CDAQDocX::CDAQDocX()
+    : CBaseDocX(kFileTypeDAQ)
+    , m_keyGenerator(TimeSeededScrambleKey)
+{
+    InitColumnMap(-1);
+}
+
+void CDAQDocX::SetKeyGenerator(ScrambleKeyGenerator generator)
+{
+    m_keyGenerator = StandardOr(std::move(generator));
+}
+
+void CDAQDocX::InitColumnMap(int machineType)
+{
+    BuildNumberedMap(*this, machineType, kColumnMapEmptyMarker);
+}
+
+std::unique_ptr<CBASEDATA> CDAQDocX::Read(std::span<const BYTE> file, int fileType, int)
+{
+    if (fileType != kFileTypeDAQ) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return ReadCompact(file, true, kColumnMapEmptyMarker);
+}
+
+BOOL CDAQDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int machineType, DocWriteReport*)
+{
+    if (!data || fileType != kFileTypeDAQ || !WritableSizes(*data)
+        || std::uint64_t{data->m_nWidth} * data->m_nHeight == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const DWORD width = data->m_nWidth;
+    const DWORD height = data->m_nHeight;
+    const std::uint64_t cells = std::uint64_t{width} * height;
+    std::vector<BYTE> image(kHeaderSize + 2 * std::uint64_t{height} + 2 * cells, 0);
+    BYTE* h = image.data();
+
+    PutWord(h + kWidthOffset, static_cast<WORD>(width));
+    PutWord(h + kHeightOffset, static_cast<WORD>(height));
+    WriteColumnMapBytes(h, *data, machineType);
+    std::memset(h + kDaqFillOffset, 0xFF, kFeederMasks);
+    for (int k = 0; k < kFeederMasks; ++k)
+        h[kDaqMaskOffset + k] = MaskOrDefault(*data, k, m_nDefaultFeederMask);
+    h[kDaqLeadOffset] = data->m_nFeederLead;
+    h[kDaqOverlapOffset] = data->m_nFeederOverlap;
+
+    const DWORD loops = data->m_pLoopTable ? std::min<DWORD>(data->m_nLoopCount, kLoopEntries) : 0;
+    for (DWORD k = 0; k < loops; ++k)
+        if (data->m_pLoopTable[k].loopCount != 0)
+            WriteLoopEntry(h, static_cast<int>(k), data->m_pLoopTable[k]);
+
+    if (data->m_pRows) {
+        for (DWORD r = 0; r < height; ++r) {
+            const BYTE* row = data->m_pRows[r].value;
+            const unsigned v = (row[kRowRubber] & 1u) | ((row[kRowBlow] & 1u) << 1) | ((row[kRowPH1] & 1u) << 2)
+                               | ((row[kRowPH2] & 1u) << 3) | ((row[kRowSpeed] & 3u) << kCourseSpeedShift)
+                               | ((row[kRowFeed2] & 3u) << kCourseFeed2Shift) | ((row[kRowAirDoor] & 1u) << 8);
+            PutWord(h + kHeaderSize + 2 * std::uint64_t{r}, static_cast<WORD>(v));
+        }
+    }
+    if (data->m_pCells) {
+        BYTE* body = h + kHeaderSize + 2 * std::uint64_t{height};
+        for (std::uint64_t i = 0; i < cells; ++i) {
+            const BYTE* c = data->m_pCells[i].value;
+            unsigned v = ((c[kCellRingle] & 7u) << 4) | ((c[kCellRubber] & 3u) << 8);
+            for (int b = 0; b < 5; ++b)
+                v |= (c[kCell1C + b] & 1u) << (10 + b);
+            const BYTE colour = c[kCellColour] & 0x0F;
+            if (c[kCellColour] == kNoColour || colour == 15)
+                ; // colour bits 0 and bit 15 clear: no colour
+            else if (colour == 0)
+                v |= kDaqColourZero;
+            else
+                v |= colour | ((c[kCell1F] & 1u) << 15);
+            PutWord(body + 2 * i, static_cast<WORD>(v));
+        }
+    }
+
+    std::array<BYTE, kKeySize> key{};
+    m_keyGenerator(key);
+    std::memcpy(h + kKeyOffset, key.data(), key.size());
+    PutWord(h + kCrcOffset, Crc16Xmodem(std::span<const BYTE>(image).subspan(kCrcStart)));
+    ScrambleBody(image);
+    out = QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
+    return TRUE;
+}

@@ -1,0 +1,69 @@
+// The HLY pattern format and its seven-group variant HMY: a 512-byte header, a 256-byte block,
+// one record per course with the course's colour bytes and its control word, then the cell
+// planes; no scrambling. The header bytes and the block this system does not interpret are kept
+// with the pattern read (CBASEDATA::m_pFileCarry) and written back by its next save in the same
+// format; a pattern without them writes zeros there.
+#pragma once
+
+#include "patterndata/DocHandler.h"
+#include "platform/WinTypes.h"
+
+#include <cstddef>
+
+namespace hlyfile {
+constexpr std::size_t kHeaderSize = 512;
+constexpr std::size_t kBlockSize = 256;
+constexpr std::size_t kRecordsOffset = 768;
+constexpr std::size_t kHeaderSumOffset = 2;   // 16-bit sum of bytes 4 to the end
+constexpr std::size_t kBodySumOffset = 766;   // 16-bit sum of bytes 768 to the end
+constexpr std::size_t kNameOffset = 8;
+constexpr std::size_t kNameBytes = 14;
+constexpr std::size_t kWidthOffset = 22;
+constexpr std::size_t kHeightOffset = 24;
+constexpr std::size_t kGroupsOffset = 28;
+constexpr std::size_t kColumnsPerGroupOffset = 30;
+constexpr std::size_t kColumnMapOffset = 46;
+constexpr std::size_t kLoopUsedOffset = 101;
+constexpr std::size_t kLoopTableOffset = 102;
+constexpr std::size_t kExtra33Offset = 222;
+constexpr std::size_t kExtra34Offset = 226;
+constexpr std::size_t kExtra32Offset = 230;
+constexpr std::size_t kExtra0Offset = 234; // words 0 to 18
+constexpr std::size_t kSignatureOffset = 310; // 0x55AA
+constexpr int kLoopEntries = 20;
+constexpr int kExtraWords = 35;
+// The column group counts a file may give.
+constexpr int kMinGroups = 2;
+constexpr int kMaxGroups = 7;
+} // namespace hlyfile
+
+// What HLY and HMY share; the variant decides the group count, the code width and the planes.
+class CHlyFamilyDocX : public CBaseDocX
+{
+public:
+    std::unique_ptr<CBASEDATA> Read(std::span<const BYTE> file, int fileType, int machineType) override;
+    BOOL Write(QByteArray& out, const CBASEDATA* data, int fileType, int machineType,
+               DocWriteReport* report) override;
+    // Entry i = i for the machine's 3 × groups − 1 entries.
+    void InitColumnMap(int machineType) override;
+    // Replaces the map by the groups × 3 − 1 entries 0, 1, 2, …; clears it for no groups.
+    void SetColumnGroups(int ignored, int groups) override;
+
+protected:
+    CHlyFamilyDocX(int fileType, bool sevenGroupVariant);
+    bool m_bSevenGroupVariant; // HMY: 7 groups, 6-bit colour codes, no bit plane
+};
+
+// The HLY handler (file type 17).
+class CHLYDocX : public CHlyFamilyDocX
+{
+public:
+    CHLYDocX();
+};
+
+// The HMY handler (file type 26), for the machines with seven column groups.
+class CZORVAN7FDocX : public CHlyFamilyDocX
+{
+public:
+    CZORVAN7FDocX();
+};

@@ -1,0 +1,634 @@
+// The DAP, DAT, DAQ, HLY and HMY handlers: round trips, the stored layout of the fields the
+// machines read, the DAQ CRC and the header bytes that HLY and HMY carry with the pattern.
+#include "patterndata/DapDoc.h"
+#include "patterndata/FileTypes.h"
+#include "patterndata/HlyDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <random>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+std::span<const BYTE> Span(const QByteArray& a)
+{
+    return {reinterpret_cast<const BYTE*>(a.constData()), static_cast<std::size_t>(a.size())};
+}
+
+WORD Word(const QByteArray& a, int at)
+{
+    return static_cast<WORD>(static_cast<BYTE>(a[at]) | (static_cast<BYTE>(a[at + 1]) << 8));
+}
+
+void PutWordAt(QByteArray& a, int at, WORD v)
+{
+    a[at] = static_cast<char>(v & 0xFF);
+    a[at + 1] = static_cast<char>(v >> 8);
+}
+
+// A new pattern as the editor makes one: every part allocated, the map numbered 0, 1, 2, …,
+// loop entry 0 over the whole pattern.
+std::unique_ptr<CBASEDATA> NewPattern(DWORD width, DWORD height, DWORD groups = 6)
+{
+    auto data = std::make_unique<CBASEDATA>();
+    EXPECT_TRUE(data->Create(PatternSizeRecord{width, height, groups, 256, 8, 8, 20}));
+    for (DWORD k = 0; k < ColumnMapEntryCount(groups); ++k)
+        data->m_pColumnMap[k] = static_cast<WORD>(k);
+    data->m_pLoopTable[0] = MainLoopEntry{1, static_cast<WORD>(height), static_cast<WORD>(height)};
+    for (int k = 0; k < 8; ++k)
+        data->m_pFeederMasks[k] = static_cast<BYTE>(0x11 * (k + 1));
+    data->m_nFeederLead = 25;
+    data->m_nFeederOverlap = 7;
+    return data;
+}
+
+QByteArray WriteOrFail(CBaseDocX& handler, const CBASEDATA& data, int fileType, int machineType = -1)
+{
+    QByteArray out;
+    EXPECT_TRUE(handler.Write(out, &data, fileType, machineType, nullptr));
+    return out;
+}
+
+// A zero key makes the scrambled body equal the plain one.
+void ZeroKey(std::span<BYTE> key)
+{
+    std::fill(key.begin(), key.end(), BYTE{0});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Round trips: each format gets cells and courses that use every value it can hold.
+
+using CellFill = std::function<void(std::mt19937&, PatternCell&, PatternRow&)>;
+
+int Pick(std::mt19937& rng, int n)
+{
+    return static_cast<int>(rng() % static_cast<unsigned>(n));
+}
+
+BYTE ColourOrNone(std::mt19937& rng, int colours)
+{
+    const int v = Pick(rng, colours + 1);
+    return v == colours ? kNoColour : static_cast<BYTE>(v);
+}
+
+void CommonRow(std::mt19937& rng, PatternRow& row)
+{
+    row.value[kRowRubber] = static_cast<BYTE>(Pick(rng, 2));
+    row.value[kRowBlow] = static_cast<BYTE>(Pick(rng, 2));
+    row.value[kRowPH1] = static_cast<BYTE>(Pick(rng, 2));
+    row.value[kRowPH2] = static_cast<BYTE>(Pick(rng, 2));
+    row.value[kRowSpeed] = static_cast<BYTE>(Pick(rng, 4));
+}
+
+void FillDap(std::mt19937& rng, PatternCell& c, PatternRow& row)
+{
+    c.value[kCellColour] = ColourOrNone(rng, 15); // 0..14 or none
+    c.value[kCellRingle] = static_cast<BYTE>(Pick(rng, 8));
+    c.value[kCellRubber] = static_cast<BYTE>(Pick(rng, 2));
+    CommonRow(rng, row);
+}
+
+void FillDaq(std::mt19937& rng, PatternCell& c, PatternRow& row)
+{
+    c.value[kCellColour] = ColourOrNone(rng, 15);
+    c.value[kCellRingle] = static_cast<BYTE>(Pick(rng, 8));
+    c.value[kCellRubber] = static_cast<BYTE>(Pick(rng, 4));
+    // c3 survives only beside a colour other than 0 and none.
+    const BYTE colour = c.value[kCellColour];
+    c.value[kCell1F] = (colour != 0 && colour != kNoColour) ? static_cast<BYTE>(Pick(rng, 2)) : BYTE{0};
+    for (int b = kCell1C; b <= kCell5C; ++b)
+        c.value[b] = static_cast<BYTE>(Pick(rng, 2));
+    CommonRow(rng, row);
+    row.value[kRowFeed2] = static_cast<BYTE>(Pick(rng, 4));
+    row.value[kRowAirDoor] = static_cast<BYTE>(Pick(rng, 2));
+}
+
+void HlyRow(std::mt19937& rng, PatternRow& row)
+{
+    CommonRow(rng, row);
+    row.value[4] = static_cast<BYTE>(Pick(rng, 2));
+    for (int b = 7; b <= 14; ++b)
+        row.value[b] = static_cast<BYTE>(Pick(rng, 2));
+}
+
+void FillHly(int colours, std::mt19937& rng, PatternCell& c, PatternRow& row)
+{
+    c.value[kCellColour] = ColourOrNone(rng, colours);
+    for (int b : {kCellRubber, kCell1F, kCell1C, kCell2C, kCell3C, kCell4C, kCell5C, kCellHeelPattern, kCellSinker})
+        c.value[b] = static_cast<BYTE>(Pick(rng, 2));
+    HlyRow(rng, row);
+}
+
+void FillHmy(std::mt19937& rng, PatternCell& c, PatternRow& row)
+{
+    FillHly(19, rng, c, row); // 7 groups: colours 0..18
+    c.value[kCellReserved] = static_cast<BYTE>(Pick(rng, 2));
+}
+
+struct RoundTripCase
+{
+    const char* name;
+    std::function<std::unique_ptr<CBaseDocX>()> make;
+    int fileType;
+    DWORD groups;
+    CellFill fill;
+    bool keepsName;
+    bool keepsMasks;
+};
+
+class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(RoundTrip, KeepsWhatTheFormatHolds)
+{
+    const RoundTripCase& tc = GetParam();
+    std::unique_ptr<CBaseDocX> handler = tc.make();
+    auto pattern = NewPattern(13, 9, tc.groups);
+    std::mt19937 rng(1234);
+    for (DWORD r = 0; r < 9; ++r)
+        for (DWORD col = 0; col < 13; ++col)
+            tc.fill(rng, pattern->m_pCells[r * 13 + col], pattern->m_pRows[r]);
+    pattern->m_pLoopTable[0] = MainLoopEntry{2, 7, 11};
+    pattern->m_pLoopTable[1] = MainLoopEntry{1, 9, 4};
+    pattern->m_pszPatternName = QStringLiteral("袜A1");
+
+    const QByteArray file = WriteOrFail(*handler, *pattern, tc.fileType, tc.groups == 7 ? 53 : -1);
+    std::unique_ptr<CBASEDATA> back = handler->Read(Span(file), tc.fileType, -1);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->m_nWidth, 13u);
+    EXPECT_EQ(back->m_nHeight, 9u);
+    EXPECT_EQ(back->m_bDefaultChain, 1);
+    ASSERT_TRUE(back->m_pMainBlock);
+    EXPECT_EQ(GetChainTotalNeedles(*back->m_pMainBlock), 13);
+    ASSERT_TRUE(back->m_pCells && back->m_pRows);
+    for (DWORD i = 0; i < 13 * 9; ++i)
+        ASSERT_EQ(0, std::memcmp(back->m_pCells[i].value, pattern->m_pCells[i].value, sizeof(PatternCell)))
+            << "cell " << i;
+    for (DWORD r = 0; r < 9; ++r)
+        ASSERT_EQ(0, std::memcmp(back->m_pRows[r].value, pattern->m_pRows[r].value, sizeof(PatternRow)))
+            << "row " << r;
+    ASSERT_TRUE(back->m_pLoopTable);
+    EXPECT_EQ(back->m_nLoopCount, 20u);
+    EXPECT_EQ(back->m_pLoopTable[0].loopStart, 2);
+    EXPECT_EQ(back->m_pLoopTable[0].loopEnd, 7);
+    EXPECT_EQ(back->m_pLoopTable[0].loopCount, 11);
+    EXPECT_EQ(back->m_pLoopTable[1].loopEnd, 9);
+    EXPECT_EQ(back->m_pLoopTable[1].loopCount, 4);
+    EXPECT_EQ(back->m_pszPatternName.value_or(QString()), tc.keepsName ? QStringLiteral("袜A1") : QString());
+    if (tc.keepsMasks) {
+        ASSERT_EQ(back->m_nFeederMaskCount, 7);
+        for (int k = 0; k < 7; ++k)
+            EXPECT_EQ(back->m_pFeederMasks[k], pattern->m_pFeederMasks[k]);
+        EXPECT_EQ(back->m_nFeederLead, 25);
+        EXPECT_EQ(back->m_nFeederOverlap, 7);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, RoundTrip,
+    ::testing::Values(
+        RoundTripCase{"DAP", [] { return std::make_unique<CDAPDocX>(); }, kFileTypeDAP, 6, FillDap, false, true},
+        RoundTripCase{"DAT", [] { return std::make_unique<CDAPDocX>(); }, kFileTypeDAT, 6, FillDap, false, true},
+        RoundTripCase{"DAQ", [] { return std::make_unique<CDAQDocX>(); }, kFileTypeDAQ, 6, FillDaq, false, true},
+        RoundTripCase{"HLY6", [] { return std::make_unique<CHLYDocX>(); }, kFileTypeHLY, 6,
+                      [](std::mt19937& g, PatternCell& c, PatternRow& r) { FillHly(16, g, c, r); }, true, false},
+        RoundTripCase{"HLY7", [] { return std::make_unique<CHLYDocX>(); }, kFileTypeHLY, 7,
+                      [](std::mt19937& g, PatternCell& c, PatternRow& r) { FillHly(19, g, c, r); }, true, false},
+        RoundTripCase{"HMY", [] { return std::make_unique<CZORVAN7FDocX>(); }, kFileTypeHMY, 7, FillHmy, true,
+                      false}),
+    [](const ::testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Codes each handler accepts.
+
+TEST(DapHlyHandlers, AcceptOnlyTheirCodes)
+{
+    CDAPDocX dap;
+    CDAQDocX daq;
+    CHLYDocX hly;
+    CZORVAN7FDocX hmy;
+    auto pattern = NewPattern(4, 3);
+    struct Case { CBaseDocX* handler; int accepted; int refused; };
+    for (const Case& c : {Case{&dap, kFileTypeDAT, kFileTypeDAQ}, Case{&dap, kFileTypeDAP, kFileTypeHLY},
+                          Case{&daq, kFileTypeDAQ, kFileTypeDAP}, Case{&hly, kFileTypeHLY, kFileTypeHMY},
+                          Case{&hmy, kFileTypeHMY, kFileTypeHLY}}) {
+        QByteArray out;
+        EXPECT_TRUE(c.handler->Write(out, pattern.get(), c.accepted, -1, nullptr)) << c.accepted;
+        EXPECT_TRUE(c.handler->Read(Span(out), c.accepted, -1)) << c.accepted;
+        EXPECT_FALSE(c.handler->Write(out, pattern.get(), c.refused, -1, nullptr)) << c.refused;
+        EXPECT_FALSE(c.handler->Read(Span(out), c.refused, -1)) << c.refused;
+        EXPECT_FALSE(c.handler->Write(out, nullptr, c.accepted, -1, nullptr));
+        EXPECT_FALSE(c.handler->Read(Span(out).first(511), c.accepted, -1));
+    }
+    // The handlers' own maps as the program builds them.
+    EXPECT_EQ(std::vector<WORD>(dap.m_pColumnMap.get(), dap.m_pColumnMap.get() + dap.m_nColumnMapCount),
+              (std::vector<WORD>{1, 2, 0xFFFF, 3, 4, 0xFFFF, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0, 15}));
+    EXPECT_EQ(daq.m_pColumnMap[16], 16);
+    EXPECT_EQ(hly.m_nColumnMapCount, 17u);
+    EXPECT_EQ(hmy.m_nColumnMapCount, 20u);
+    EXPECT_EQ(hmy.m_pColumnMap[19], 19);
+}
+
+// ---------------------------------------------------------------------------------------------
+// DAP and DAQ.
+
+TEST(DapFile, ColourFifteenAndColourZero)
+{
+    CDAPDocX dap;
+    CDAQDocX daq;
+    auto pattern = NewPattern(3, 1);
+    const BYTE colours[3] = {15, 0, kNoColour};
+    for (int i = 0; i < 3; ++i) {
+        pattern->m_pCells[i].value[kCellColour] = colours[i];
+        pattern->m_pCells[i].value[kCell1F] = 1;
+    }
+    auto viaDap = dap.Read(Span(WriteOrFail(dap, *pattern, kFileTypeDAP)), kFileTypeDAP, -1);
+    auto viaDaq = daq.Read(Span(WriteOrFail(daq, *pattern, kFileTypeDAQ)), kFileTypeDAQ, -1);
+    ASSERT_TRUE(viaDap && viaDaq);
+    const BYTE expected[3] = {kNoColour, 0, kNoColour};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(viaDap->m_pCells[i].value[kCellColour], expected[i]) << i;
+        EXPECT_EQ(viaDaq->m_pCells[i].value[kCellColour], expected[i]) << i;
+        EXPECT_EQ(viaDaq->m_pCells[i].value[kCell1F], 0) << "c3 is lost on colour 0 and none";
+    }
+}
+
+TEST(DapFile, EmptyLoopEntryZeroCoversTheHeight)
+{
+    CDAPDocX dap;
+    CDAQDocX daq;
+    dap.SetKeyGenerator(ZeroKey);
+    daq.SetKeyGenerator(ZeroKey);
+    auto pattern = NewPattern(144, 400);
+    pattern->m_pLoopTable[0] = MainLoopEntry{0, 0, 0};
+
+    const QByteArray dapFile = WriteOrFail(dap, *pattern, kFileTypeDAP);
+    EXPECT_EQ(Word(dapFile, 22), 0);
+    EXPECT_EQ(Word(dapFile, 24), 399);
+    EXPECT_EQ(Word(dapFile, 102), 400);
+    auto back = dap.Read(Span(dapFile), kFileTypeDAP, -1);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->m_pLoopTable[0].loopStart, 1);
+    EXPECT_EQ(back->m_pLoopTable[0].loopEnd, 400);
+    EXPECT_EQ(back->m_pLoopTable[0].loopCount, 400);
+
+    const QByteArray daqFile = WriteOrFail(daq, *pattern, kFileTypeDAQ);
+    EXPECT_EQ(Word(daqFile, 22) | Word(daqFile, 24) | Word(daqFile, 102), 0);
+}
+
+TEST(DapFile, HeaderOnlyFileHasSizesLoopsAndMasks)
+{
+    CDAPDocX dap;
+    auto pattern = NewPattern(20, 30);
+    QByteArray file = WriteOrFail(dap, *pattern, kFileTypeDAP).left(512);
+    auto back = dap.Read(Span(file), kFileTypeDAP, -1);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->m_nWidth, 20u);
+    EXPECT_EQ(back->m_nHeight, 30u);
+    EXPECT_FALSE(back->m_pCells);
+    EXPECT_FALSE(back->m_pRows);
+    EXPECT_EQ(back->m_pLoopTable[0].loopEnd, 30);
+    EXPECT_EQ(back->m_nFeederMaskCount, 7);
+    EXPECT_EQ(back->m_pFeederMasks[6], 0x77);
+    // Column map: the stored bytes (255 for a missing column), base colour, empty marker 15.
+    EXPECT_EQ(back->m_nColumnGroups, 6u);
+    EXPECT_EQ(back->m_pColumnMap[14], 14);
+    EXPECT_EQ(back->m_pColumnMap[15], 0);
+    EXPECT_EQ(back->m_pColumnMap[16], 15);
+}
+
+TEST(DapFile, KeyAreaHoldsMasksAndTheGeneratorsBytes)
+{
+    CDAPDocX dap;
+    dap.SetKeyGenerator([](std::span<BYTE> key) { std::fill(key.begin(), key.end(), BYTE{0xA5}); });
+    auto pattern = NewPattern(2, 2);
+    pattern->m_nFeederMaskCount = 5; // the last two masks come from the handler's default
+    const QByteArray file = WriteOrFail(dap, *pattern, kFileTypeDAP);
+    ASSERT_EQ(file.size(), 512 + 2 + 4);
+    const BYTE expected[9] = {0x11, 0x22, 0x33, 0x44, 0x55, 5, 5, 25, 7};
+    for (int k = 0; k < 9; ++k)
+        EXPECT_EQ(static_cast<BYTE>(file[262 + k]), expected[k]) << k;
+    for (int i = 271; i < 512; ++i)
+        ASSERT_EQ(static_cast<BYTE>(file[i]), 0xA5) << i;
+    for (int i = 175; i < 192; ++i)
+        EXPECT_EQ(file[i], 0) << "DAP leaves the DAQ feeder bytes zero";
+}
+
+// A bit-by-bit CRC, independent of the table the handler uses.
+WORD ReferenceCrc(const QByteArray& bytes, int from)
+{
+    unsigned crc = 0;
+    for (int i = from; i < bytes.size(); ++i) {
+        crc ^= static_cast<unsigned>(static_cast<BYTE>(bytes[i])) << 8;
+        for (int b = 0; b < 8; ++b)
+            crc = (crc & 0x8000) ? ((crc << 1) ^ 0x1021) & 0xFFFF : (crc << 1) & 0xFFFF;
+    }
+    return static_cast<WORD>(crc);
+}
+
+TEST(DaqFile, CrcOfThePlainBytes)
+{
+    const char check[] = "123456789";
+    EXPECT_EQ(Crc16Xmodem(std::span<const BYTE>(reinterpret_cast<const BYTE*>(check), 9)), 0x31C3);
+    EXPECT_EQ(Crc16Xmodem({}), 0);
+
+    // A 2 × 1 pattern by hand: with a key of 0x5A bytes the body is scrambled, and the CRC at 16
+    // is that of the plain bytes 18 to the end.
+    CDAQDocX daq;
+    daq.SetKeyGenerator([](std::span<BYTE> key) { std::fill(key.begin(), key.end(), BYTE{0x5A}); });
+    auto pattern = NewPattern(2, 1);
+    pattern->m_pRows[0].value[kRowAirDoor] = 1;
+    pattern->m_pCells[0].value[kCellColour] = 3;
+    pattern->m_pCells[0].value[kCell1F] = 1;
+    pattern->m_pCells[1].value[kCellColour] = 0;
+    const QByteArray file = WriteOrFail(daq, *pattern, kFileTypeDAQ);
+    ASSERT_EQ(file.size(), 512 + 2 + 4);
+
+    QByteArray plain(512, '\0');
+    PutWordAt(plain, 18, 2);
+    PutWordAt(plain, 20, 1);
+    PutWordAt(plain, 22, 0);   // loop 1..1, 1 course
+    PutWordAt(plain, 24, 0);
+    PutWordAt(plain, 102, 1);
+    for (int k = 0; k < 15; ++k)
+        plain[142 + k] = static_cast<char>(k);
+    for (int k = 0; k < 7; ++k) {
+        plain[175 + k] = static_cast<char>(0xFF);
+        plain[183 + k] = static_cast<char>(0x11 * (k + 1));
+    }
+    plain[190] = 25;
+    plain[191] = 7;
+    for (int i = 262; i < 512; ++i)
+        plain[i] = 0x5A;
+    plain.append(QByteArray("\x00\x01", 2));     // course word: Air Door
+    plain.append(QByteArray("\x03\x80", 2));     // colour 3 with c3
+    plain.append(QByteArray("\x00\x80", 2));     // colour 0
+    const WORD crc = ReferenceCrc(plain, 18);
+    PutWordAt(plain, 16, crc);
+    EXPECT_EQ(Word(file, 16), crc);
+    EXPECT_EQ(file.left(512), plain.left(512));
+    for (int i = 512; i < plain.size(); ++i)
+        EXPECT_EQ(static_cast<BYTE>(file[i]), static_cast<BYTE>(plain[i] ^ 0x5A)) << i;
+
+    // A zero-sized pattern is not written.
+    auto empty = NewPattern(0, 5);
+    QByteArray out;
+    EXPECT_FALSE(daq.Write(out, empty.get(), kFileTypeDAQ, -1, nullptr));
+}
+
+TEST(DapFile, RefusesSizesTheFileCannotJustify)
+{
+    CDAPDocX dap;
+    CDAQDocX daq;
+    struct Case { WORD width; WORD height; int length; bool accepted; };
+    const Case cases[] = {
+        {0xFFFF, 0xFFFF, 600, false}, // beyond the width limit
+        {513, 1, 2048, false},        // likewise
+        {512, 0xFFFF, 600, false},    // within the limits, but far more than 600 bytes hold
+        {512, 0xFFFF, 512, true},     // header only: nothing is allocated
+        {100, 100, 512 + 100 + 5000, true}, // half the cells present: the rest read as 0
+    };
+    for (const Case& c : cases) {
+        QByteArray file(c.length, '\0');
+        PutWordAt(file, 18, c.width);
+        PutWordAt(file, 20, c.height);
+        EXPECT_EQ(static_cast<bool>(dap.Read(Span(file), kFileTypeDAP, -1)), c.accepted) << c.width << "x" << c.height;
+        EXPECT_EQ(static_cast<bool>(daq.Read(Span(file), kFileTypeDAQ, -1)), c.accepted) << c.width << "x" << c.height;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// HLY and HMY.
+
+// A hand-built HLY/HMY file of one course: header with g groups, the course's colour bytes.
+QByteArray HandBuiltHly(int groups, const std::vector<BYTE>& colourBytes)
+{
+    const int width = static_cast<int>(colourBytes.size());
+    QByteArray file(768 + width + 2 + 2 * width, '\0');
+    file[0] = 'H';
+    file[1] = 'L';
+    PutWordAt(file, 22, static_cast<WORD>(width));
+    PutWordAt(file, 24, 1);
+    PutWordAt(file, 28, static_cast<WORD>(groups));
+    for (int i = 0; i < width; ++i)
+        file[768 + i] = static_cast<char>(colourBytes[static_cast<std::size_t>(i)]);
+    return file;
+}
+
+TEST(HlyFile, ColourCodesOfSixAndSevenGroups)
+{
+    struct Case { int groups; CBaseDocX* handler; int fileType; };
+    CHLYDocX hly;
+    CZORVAN7FDocX hmy;
+    for (const Case& c : {Case{6, &hly, kFileTypeHLY}, Case{7, &hly, kFileTypeHLY}, Case{6, &hmy, kFileTypeHMY},
+                          Case{7, &hmy, kFileTypeHMY}}) {
+        const int codes = c.fileType == kFileTypeHMY ? 64 : 32;
+        std::vector<BYTE> bytes;
+        for (int k = 0; k < codes; ++k)
+            bytes.push_back(static_cast<BYTE>(k));
+        auto data = c.handler->Read(Span(HandBuiltHly(c.groups, bytes)), c.fileType, -1);
+        ASSERT_TRUE(data);
+        const int base = 3 * c.groups - 3;
+        for (int k = 0; k < codes; ++k) {
+            const int expected = k < base ? k + 1 : k == base ? 0 : kNoColour;
+            ASSERT_EQ(data->m_pCells[k].value[kCellColour], expected) << c.groups << " groups, code " << k;
+        }
+    }
+}
+
+TEST(HlyFile, WritesColourCodesAndTheEmptyMarkerAboveTheBase)
+{
+    // groups, handler, code of colour 0, code of no colour, last colour
+    struct Case { DWORD groups; bool hmy; WORD baseCode; WORD emptyCode; BYTE lastColour; };
+    for (const Case& c : {Case{6, false, 15, 16, 15}, Case{7, false, 18, 31, 18}, Case{7, true, 18, 32, 18}}) {
+        std::unique_ptr<CBaseDocX> handler;
+        if (c.hmy)
+            handler = std::make_unique<CZORVAN7FDocX>();
+        else
+            handler = std::make_unique<CHLYDocX>();
+        const int type = c.hmy ? kFileTypeHMY : kFileTypeHLY;
+        auto pattern = NewPattern(3, 1, c.groups);
+        pattern->m_pCells[0].value[kCellColour] = 0;
+        pattern->m_pCells[1].value[kCellColour] = kNoColour;
+        pattern->m_pCells[2].value[kCellColour] = c.lastColour;
+        const QByteArray file = WriteOrFail(*handler, *pattern, type);
+        EXPECT_EQ(Word(file, 28), c.groups);
+        EXPECT_EQ(Word(file, 30 + 2 * (static_cast<int>(c.groups) - 1)), 1) << "the last group has one column";
+        EXPECT_EQ(Word(file, 46 + 2 * (3 * static_cast<int>(c.groups) - 2)), c.emptyCode);
+        EXPECT_EQ(static_cast<BYTE>(file[768]), c.baseCode);
+        EXPECT_EQ(static_cast<BYTE>(file[769]), c.emptyCode);
+        EXPECT_EQ(static_cast<BYTE>(file[770]), c.lastColour - 1);
+        EXPECT_EQ(Word(file, 310), 0x55AA);
+    }
+}
+
+TEST(HlyFile, RefusesGroupCountsOutsideTwoToSeven)
+{
+    CHLYDocX hly;
+    CZORVAN7FDocX hmy;
+    for (int groups : {0, 1, 8, 100, 0xFFFF}) {
+        const QByteArray file = HandBuiltHly(groups, {1, 2, 3});
+        EXPECT_FALSE(hly.Read(Span(file), kFileTypeHLY, -1)) << groups;
+        EXPECT_FALSE(hmy.Read(Span(file), kFileTypeHMY, -1)) << groups;
+    }
+    for (int groups : {2, 7})
+        EXPECT_TRUE(hly.Read(Span(HandBuiltHly(groups, {1})), kFileTypeHLY, -1)) << groups;
+
+    // A pattern without column groups cannot be written as HLY.
+    auto pattern = NewPattern(2, 2);
+    pattern->FreeColumnMap();
+    QByteArray out;
+    EXPECT_FALSE(hly.Write(out, pattern.get(), kFileTypeHLY, -1, nullptr));
+    EXPECT_TRUE(hmy.Write(out, pattern.get(), kFileTypeHMY, -1, nullptr)) << "HMY always has 7";
+}
+
+TEST(HlyFile, LoopEntriesAndSizeChecks)
+{
+    CHLYDocX hly;
+    QByteArray file = HandBuiltHly(6, {1, 2});
+    PutWordAt(file, 24, 10); // ten courses, most of them beyond the end: they read as 0
+    file[101] = 30;
+    for (int k = 0; k < 20; ++k) {
+        PutWordAt(file, 102 + 6 * k, static_cast<WORD>(k + 1));
+        PutWordAt(file, 104 + 6 * k, 50);
+        PutWordAt(file, 106 + 6 * k, 3);
+    }
+    auto data = hly.Read(Span(file), kFileTypeHLY, -1);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->m_nLoopCount, 20u);
+    EXPECT_EQ(data->m_nLoopUsed, 20u);
+    EXPECT_EQ(data->m_pLoopTable[19].loopStart, 10);
+    EXPECT_EQ(data->m_pLoopTable[19].loopEnd, 10) << "clamped to the height";
+    EXPECT_EQ(data->m_pLoopTable[0].loopCount, 3);
+
+    PutWordAt(file, 22, 513);
+    EXPECT_FALSE(hly.Read(Span(file), kFileTypeHLY, -1));
+    PutWordAt(file, 22, 512);
+    PutWordAt(file, 24, 0xFFFF);
+    EXPECT_FALSE(hly.Read(Span(file), kFileTypeHLY, -1)) << "a short file claiming 512 x 65535";
+}
+
+TEST(HlyFile, SumsAndWidthZero)
+{
+    CHLYDocX hly;
+    auto pattern = NewPattern(5, 4);
+    pattern->m_pCells[7].value[kCellColour] = 9;
+    pattern->m_pRows[2].value[kRowSpeed] = 3;
+    const QByteArray file = WriteOrFail(hly, *pattern, kFileTypeHLY);
+    ASSERT_EQ(file.size(), 768 + 4 * 7 + 3 + 20);
+    unsigned body = 0;
+    unsigned all = 0;
+    for (int i = 768; i < file.size(); ++i)
+        body += static_cast<BYTE>(file[i]);
+    EXPECT_EQ(Word(file, 766), static_cast<WORD>(body));
+    for (int i = 4; i < file.size(); ++i)
+        all += static_cast<BYTE>(file[i]);
+    EXPECT_EQ(Word(file, 2), static_cast<WORD>(all));
+
+    // A pattern of width 0 keeps its (zeroed) course records.
+    auto narrow = NewPattern(0, 4);
+    const QByteArray zeroWidth = WriteOrFail(hly, *narrow, kFileTypeHLY);
+    EXPECT_EQ(zeroWidth.size(), 768 + 4 * 2);
+    auto back = hly.Read(Span(zeroWidth), kFileTypeHLY, -1);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->m_nHeight, 4u);
+    EXPECT_FALSE(back->m_pCells);
+}
+
+TEST(HlyFile, ExtraWordsAreBoundedByThePatternsCount)
+{
+    CHLYDocX hly;
+    auto pattern = NewPattern(2, 2);
+    pattern->m_nExtraCount = 3;
+    pattern->m_pExtra.reset(new DWORD[3]{0x01020304, 0x0A0B0C0D, 0xCCCCCC00});
+    const QByteArray file = WriteOrFail(hly, *pattern, kFileTypeHLY);
+    EXPECT_EQ(Word(file, 234), 0x0304);
+    EXPECT_EQ(Word(file, 238), 0x0C0D);
+    EXPECT_EQ(Word(file, 222) | Word(file, 230) | Word(file, 250), 0) << "words the pattern lacks stay zero";
+
+    auto back = hly.Read(Span(file), kFileTypeHLY, -1);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->m_nExtraCount, 35u);
+    EXPECT_EQ(back->m_pExtra[1], 0x0A0B0C0Du);
+    EXPECT_EQ(back->m_pExtra[25], 0xCCCCCCCCu);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The header bytes and the block that HLY and HMY carry.
+
+QByteArray WithCarriedBytes(QByteArray file, BYTE seed)
+{
+    for (int i : {4, 5, 6, 7})
+        file[i] = static_cast<char>(seed + i);
+    for (int i = 312; i < 766; ++i)
+        file[i] = static_cast<char>(seed ^ i);
+    return file;
+}
+
+void ExpectCarried(const QByteArray& file, BYTE seed)
+{
+    for (int i : {4, 5, 6, 7})
+        EXPECT_EQ(static_cast<BYTE>(file[i]), static_cast<BYTE>(seed + i)) << i;
+    for (int i = 312; i < 766; ++i)
+        ASSERT_EQ(static_cast<BYTE>(file[i]), static_cast<BYTE>(seed ^ i)) << i;
+}
+
+void ExpectZeros(const QByteArray& file)
+{
+    for (int i : {4, 5, 6, 7})
+        EXPECT_EQ(file[i], 0) << i;
+    for (int i = 312; i < 766; ++i)
+        ASSERT_EQ(file[i], 0) << i;
+}
+
+TEST(HlyFile, CarriedBytesBelongToThePatternRead)
+{
+    for (const bool hmy : {false, true}) {
+        std::unique_ptr<CBaseDocX> handler;
+        if (hmy)
+            handler = std::make_unique<CZORVAN7FDocX>();
+        else
+            handler = std::make_unique<CHLYDocX>();
+        const int type = hmy ? kFileTypeHMY : kFileTypeHLY;
+
+        // Before anything was read, a new pattern writes zeros there.
+        auto fresh = NewPattern(4, 3, 7);
+        ExpectZeros(WriteOrFail(*handler, *fresh, type));
+
+        auto source = NewPattern(4, 3, 7);
+        const QByteArray fileA = WithCarriedBytes(WriteOrFail(*handler, *source, type), 0x31);
+        const QByteArray fileB = WithCarriedBytes(WriteOrFail(*handler, *source, type), 0x7C);
+        auto patternA = handler->Read(Span(fileA), type, -1);
+        ASSERT_TRUE(patternA);
+        ExpectCarried(WriteOrFail(*handler, *patternA, type), 0x31);
+
+        // Reading another file (a preview, an import) changes nothing in A's next save, nor in
+        // a new pattern's.
+        auto patternB = handler->Read(Span(fileB), type, -1);
+        ASSERT_TRUE(patternB);
+        ExpectCarried(WriteOrFail(*handler, *patternA, type), 0x31);
+        ExpectCarried(WriteOrFail(*handler, *patternB, type), 0x7C);
+        ExpectZeros(WriteOrFail(*handler, *fresh, type));
+
+        // A file of 512 bytes carries its header and a zero block.
+        auto headerOnly = handler->Read(Span(fileA.left(512)), type, -1);
+        ASSERT_TRUE(headerOnly);
+        const QByteArray saved = WriteOrFail(*handler, *headerOnly, type);
+        EXPECT_EQ(static_cast<BYTE>(saved[400]), static_cast<BYTE>(0x31 ^ 400));
+        EXPECT_EQ(saved[600], 0);
+    }
+
+    // Bytes carried from an HLY file do not go into an HMY file.
+    CHLYDocX hly;
+    CZORVAN7FDocX hmy;
+    auto source = NewPattern(4, 3, 7);
+    auto fromHly = hly.Read(Span(WithCarriedBytes(WriteOrFail(hly, *source, kFileTypeHLY), 0x31)), kFileTypeHLY, -1);
+    ASSERT_TRUE(fromHly);
+    ExpectZeros(WriteOrFail(hmy, *fromHly, kFileTypeHMY));
+}
+
+} // namespace
