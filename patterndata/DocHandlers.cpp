@@ -1,6 +1,9 @@
 // The standard format handlers, created in registration order.
 #include "patterndata/DocHandlers.h"
 
+#include "patterndata/CamDoc.h"
+#include "patterndata/DapDoc.h"
+#include "patterndata/HlyDoc.h"
 #include "patterndata/PatFile.h"
 #include "patterndata/TmpFile.h"
 
@@ -11,7 +14,11 @@ namespace {
 struct StandardHandlers
 {
     std::unique_ptr<CPATDocX> pat;
-    // DAQ, DAP, HLY, HMY and CAM handlers come here, in that order.
+    std::unique_ptr<CDAQDocX> daq;
+    std::unique_ptr<CDAPDocX> dap;
+    std::unique_ptr<CHLYDocX> hly;
+    std::unique_ptr<CZORVAN7FDocX> hmy;
+    std::unique_ptr<CCAMDocX> cam;
     std::unique_ptr<CTMPDocX> tmp;
 };
 
@@ -30,7 +37,11 @@ void RegisterDocHandlers()
     static const bool created = [] {
         StandardHandlers& h = Handlers();
         h.pat = std::make_unique<CPATDocX>();
-        // h.daq, h.dap, h.hly, h.hmy, h.cam
+        h.daq = std::make_unique<CDAQDocX>();
+        h.dap = std::make_unique<CDAPDocX>();
+        h.hly = std::make_unique<CHLYDocX>();
+        h.hmy = std::make_unique<CZORVAN7FDocX>();
+        h.cam = std::make_unique<CCAMDocX>();
         h.tmp = std::make_unique<CTMPDocX>();
         return true;
     }();

@@ -90,9 +90,9 @@ void ReadAndCheck(CBaseDocX& handler, const FormatCase& fc, const QByteArray& fi
         CheckPattern(handler, fc, *data, static_cast<std::size_t>(file.size()));
 }
 
-class ReaderRobustness : public ::testing::TestWithParam<FormatCase> {};
+class CompactReaderRobustness : public ::testing::TestWithParam<FormatCase> {};
 
-TEST_P(ReaderRobustness, EveryTruncation)
+TEST_P(CompactReaderRobustness, EveryTruncation)
 {
     const FormatCase& fc = GetParam();
     std::unique_ptr<CBaseDocX> handler = fc.make();
@@ -107,7 +107,7 @@ TEST_P(ReaderRobustness, EveryTruncation)
     EXPECT_FALSE(handler->Read(Span(good.left(511)), fc.fileType, -1));
 }
 
-TEST_P(ReaderRobustness, SeededByteChanges)
+TEST_P(CompactReaderRobustness, SeededByteChanges)
 {
     const FormatCase& fc = GetParam();
     std::unique_ptr<CBaseDocX> handler = fc.make();
@@ -131,7 +131,7 @@ TEST_P(ReaderRobustness, SeededByteChanges)
     }
 }
 
-TEST_P(ReaderRobustness, HostileHeaderSizes)
+TEST_P(CompactReaderRobustness, HostileHeaderSizes)
 {
     const FormatCase& fc = GetParam();
     std::unique_ptr<CBaseDocX> handler = fc.make();
@@ -160,7 +160,7 @@ TEST_P(ReaderRobustness, HostileHeaderSizes)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Formats, ReaderRobustness,
+    Formats, CompactReaderRobustness,
     ::testing::Values(
         FormatCase{"DAP", [] { return std::make_unique<CDAPDocX>(); }, kFileTypeDAP, 6, 18, 20, -1},
         FormatCase{"DAT", [] { return std::make_unique<CDAPDocX>(); }, kFileTypeDAT, 6, 18, 20, -1},
