@@ -63,6 +63,7 @@ public:
     int GetContactFontSize() const { return m_nContactFontSize; }
     int GetCaptionFontSize() const { return m_nCaptionFontSize; }
     const QString& GetCaptionText() const { return m_strCaption; }
+    const QPixmap& GetHeaderIcon() const { return m_headerIcon; }
 
     // The largest size from start down to kMachineDlgMinFontSize at which the outline of text
     // (lines at line feeds) fits in width x height; kMachineDlgMinFontSize when none does.

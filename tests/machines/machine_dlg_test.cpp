@@ -9,7 +9,10 @@
 #include "platform/ProgramFolder.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QIcon>
+#include <QMouseEvent>
 #include <QDirIterator>
 #include <QPushButton>
 #include <QRadioButton>
@@ -175,6 +178,7 @@ TEST_F(MachineDlgTest, ShippedInstallationChoosesAndBuildsTheMachine)
     EXPECT_EQ(dlg.GetCaptionText(), QString::fromUtf8("选择机器类型"));
     (void)dlg.grab(); // paints header, caption and contact text
     EXPECT_GE(dlg.GetHeaderFontSize(), kMachineDlgMinFontSize);
+    EXPECT_EQ(dlg.GetHeaderIcon().size(), QSize(48, 48));
 
     // The last machine is the 7F one.
     const int last = machines - 1;
@@ -249,6 +253,47 @@ TEST_F(MachineDlgTest, NoMachineListedIsToldAndCannotRun)
     EXPECT_EQ(empty.DoModal(), -1);
     ASSERT_EQ(m_boxes.shown.size(), 2u);
     EXPECT_FALSE(m_boxes.shown[0].text.isEmpty());
+}
+
+TEST_F(MachineDlgTest, AnIconThatCannotBeLoadedGivesTheProgramsOwn)
+{
+    WriteInstallation(1, 0);
+    ASSERT_TRUE(WritePrivateProfileString(QStringLiteral("information"), QStringLiteral("icon"), QStringLiteral("none.ico"),
+                                          GetManufactoryIniPath()));
+    QPixmap own(16, 16);
+    own.fill(Qt::red);
+    const QIcon before = QApplication::windowIcon();
+    QApplication::setWindowIcon(QIcon(own));
+    CMachineDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    EXPECT_EQ(dlg.GetHeaderIcon().size(), QSize(16, 16));
+    QApplication::setWindowIcon(before);
+}
+
+TEST_F(MachineDlgTest, PressOutsideTheBoxMovesTheDialog)
+{
+    WriteInstallation(2, 0);
+    CMachineDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    dlg.move(100, 100);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    auto drag = [&dlg](QPoint local, QPoint by) {
+        const QPoint global = dlg.mapToGlobal(local);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&dlg, &press);
+        QMouseEvent move(QEvent::MouseMove, local + by, global + by, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&dlg, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, local + by, global + by, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&dlg, &release);
+    };
+    const QPoint start = dlg.pos();
+    // The header drags; a press inside the selection box does not.
+    drag(QPoint(40, 20), QPoint(30, 40));
+    EXPECT_EQ(dlg.pos(), start + QPoint(30, 40));
+    const RECT& box = dlg.GetLayout().box;
+    drag(QPoint(box.left + 2, box.top + 2), QPoint(30, 40));
+    EXPECT_EQ(dlg.pos(), start + QPoint(30, 40));
 }
 
 TEST_F(MachineDlgTest, LongTitleShrinksAndStaysShrunk)
