@@ -360,3 +360,8 @@ void CMachineDlg::OnExit()
 {
     done(IDCANCEL);
 }
+
+void CMachineDlg::reject()
+{
+    done(IDCANCEL);
+}

@@ -70,6 +70,10 @@ public:
     static int FitFontSize(const QString& text, const QString& family, bool bold, int start, double width,
                            double height);
 
+public slots:
+    // Closing the window any other way than by OK counts as Exit.
+    void reject() override;
+
 protected:
     bool OnInitDialog() override;
     void paintEvent(QPaintEvent* event) override;

@@ -227,6 +227,10 @@ TEST_F(MachineDlgTest, OkWithoutAChoiceIsRefused)
     QTest::mouseClick(dlg.GetExitButton(), Qt::LeftButton);
     EXPECT_EQ(dlg.result(), IDCANCEL);
     EXPECT_EQ(dlg.GetSelectedMachineFile(), QString());
+
+    dlg.show();
+    dlg.close();
+    EXPECT_EQ(dlg.result(), IDCANCEL);
 }
 
 TEST_F(MachineDlgTest, OnlyFiveMachinesAreOffered)
