@@ -1,6 +1,6 @@
 #include "machines/AccessLock.h"
 
-#include "machines/ProfileText.h"
+#include "platform/PrivateProfile.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
@@ -114,17 +114,38 @@ bool sameBytes(const QByteArray& a, const QByteArray& b)
 bool CAccessCodes::LoadFile(const QString& path, QString* error)
 {
     m_entries.clear();
-    QList<profiletext::Section> sections;
-    if (!profiletext::ReadIniFile(path, &sections, error)) return false;
+    CProfileFile file;
+    switch (file.Load(path)) {
+    case CProfileFile::LoadResult::Loaded: break;
+    case CProfileFile::LoadResult::Missing:
+        if (error) *error = QStringLiteral("no access-code file at ") + path;
+        return false;
+    case CProfileFile::LoadResult::TooLarge:
+        if (error) *error = QStringLiteral("the access-code file is too large: ") + path;
+        return false;
+    case CProfileFile::LoadResult::Unsupported:
+        if (error) *error = QStringLiteral("the access-code file is in an encoding that is not read: ") + path;
+        return false;
+    case CProfileFile::LoadResult::Unreadable:
+    default:
+        if (error) *error = QStringLiteral("cannot read the access-code file ") + path;
+        return false;
+    }
     QStringList bad;
-    for (const profiletext::Section& s : sections) {
+    QStringList seen;
+    for (const QString& name : file.SectionNames()) {
         int client = kEveryClient;
-        if (!sectionClient(s.name, &client)) continue;
-        for (const auto& [key, value] : s.entries) {
+        if (!sectionClient(name, &client)) continue;
+        // Lookups go to the first section of a name; a repeated header adds nothing.
+        if (seen.contains(name, Qt::CaseInsensitive)) continue;
+        seen.append(name);
+        for (const QString& key : file.KeyNames(name)) {
+            QString value;
+            file.GetValue(name, key, &value);
             Entry e;
             e.client = client;
             if (parseEntry(value, &e.iterations, &e.salt, &e.hash)) m_entries.push_back(std::move(e));
-            else bad.append(QStringLiteral("[%1] %2").arg(s.name, key));
+            else bad.append(QStringLiteral("[%1] %2").arg(name, key));
         }
     }
     if (error) {

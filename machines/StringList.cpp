@@ -1,7 +1,7 @@
 #include "machines/StringList.h"
 
 #include "common/StringTable.h"
-#include "machines/ProfileText.h"
+#include "platform/PrivateProfile.h"
 
 #include <QFileInfo>
 
@@ -30,8 +30,8 @@ int GetIniSectionNames(QStringList& list, const QString& iniPath)
 {
     list.clear();
     if (!QFileInfo(iniPath).isFile()) return 0;
-    QList<profiletext::Section> sections;
-    if (!profiletext::ReadIniFile(iniPath, &sections)) return 0;
-    for (const profiletext::Section& s : sections) list.append(s.name);
+    // A header with an empty name names no section a key could be read from.
+    for (const QString& name : GetPrivateProfileSectionNames(iniPath))
+        if (!name.isEmpty()) list.append(name);
     return static_cast<int>(list.size());
 }

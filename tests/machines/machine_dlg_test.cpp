@@ -1,0 +1,317 @@
+#include "common/InstallPaths.h"
+#include "common/StringTable.h"
+#include "machines/Machine.h"
+#include "machines/MachineDlgLayout.h"
+#include "machines/MachineFiles.h"
+#include "machines/widgets/MachineDlg.h"
+#include "platform/MessageBox.h"
+#include "platform/PrivateProfile.h"
+#include "platform/ProgramFolder.h"
+#include "tests/support/TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QDirIterator>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+RECT R(int l, int t, int r, int b)
+{
+    RECT rect;
+    rect.left = l;
+    rect.top = t;
+    rect.right = r;
+    rect.bottom = b;
+    return rect;
+}
+
+POINT P(int x, int y)
+{
+    POINT p;
+    p.x = x;
+    p.y = y;
+    return p;
+}
+
+TEST(MachineDlgLayout, RectanglesButtonsAndRadioGrid)
+{
+    const MachineDlgLayout layout = ComputeMachineDlgLayout(357, 346, 23);
+    // H4 = 86; l = (346 - 23 - 10) * 7 / 10 - 7 = 212.
+    EXPECT_EQ(layout.header, R(0, 0, 357, 86));
+    EXPECT_EQ(layout.contact, R(10, 87, 347, 212));
+    EXPECT_EQ(layout.caption, R(10, 213, 347, 228));
+    EXPECT_EQ(layout.box, R(10, 229, 347, 313));
+    EXPECT_EQ(layout.upperLineY, 220);
+    EXPECT_EQ(layout.lowerLineY, 221);
+
+    SIZE button;
+    button.cx = 75;
+    button.cy = 23;
+    const MachineDlgButtons buttons = PlaceMachineDlgButtons(layout.box, button);
+    EXPECT_EQ(buttons.ok, P(266, 318));
+    EXPECT_EQ(buttons.exit, P(176, 318));
+
+    SIZE radio;
+    radio.cx = 104;
+    radio.cy = 16;
+    // Columns of 102 pixels from x = 25; rows across the middle of 229..318, or at its thirds.
+    EXPECT_EQ(PlaceMachineDlgRadios(layout.box, 318, 2, radio), (std::vector<POINT>{P(24, 265), P(126, 265)}));
+    EXPECT_EQ(PlaceMachineDlgRadios(layout.box, 318, 7, radio),
+              (std::vector<POINT>{P(24, 250), P(126, 250), P(228, 250), P(24, 280), P(126, 280)}));
+    EXPECT_TRUE(PlaceMachineDlgRadios(layout.box, 318, 0, radio).empty());
+}
+
+TEST(MachineDlgLayout, PreselectionTable)
+{
+    const struct
+    {
+        BOOL preselect;
+        int stored;
+        int machines;
+        int selected;
+        int radio;
+    } cases[] = {
+        {TRUE, 1, 2, 1, 1},  {TRUE, 5, 2, 0, 0},   {TRUE, -1, 2, 0, 0}, {FALSE, 1, 2, -1, -1},
+        {TRUE, 6, 7, 6, -1}, {TRUE, 4, 7, 4, 4},   {TRUE, 0, 0, 0, -1},
+    };
+    for (const auto& c : cases) {
+        const int selected = PreselectMachine(c.preselect, c.stored, c.machines);
+        EXPECT_EQ(selected, c.selected) << c.stored << " of " << c.machines;
+        EXPECT_EQ(RadioForMachine(selected, c.machines), c.radio) << c.stored << " of " << c.machines;
+    }
+}
+
+TEST(MachineDlgLayout, EveryPointOutsideTheBoxDrags)
+{
+    const MachineDlgLayout layout = ComputeMachineDlgLayout(357, 346, 23);
+    EXPECT_TRUE(IsMachineDlgDragPoint(layout, P(5, 5)));
+    EXPECT_TRUE(IsMachineDlgDragPoint(layout, P(100, 150)));
+    EXPECT_FALSE(IsMachineDlgDragPoint(layout, P(10, 229)));
+    EXPECT_FALSE(IsMachineDlgDragPoint(layout, P(346, 312)));
+    EXPECT_TRUE(IsMachineDlgDragPoint(layout, P(347, 312)));
+    EXPECT_TRUE(IsMachineDlgDragPoint(layout, P(100, 313)));
+}
+
+TEST(MachineDlgFonts, ShrinkingStopsAtTheSmallestSize)
+{
+    EXPECT_EQ(CMachineDlg::FitFontSize(QString(2000, u'W'), QStringLiteral("Arial"), true, 40, 100, 20),
+              kMachineDlgMinFontSize);
+    EXPECT_EQ(CMachineDlg::FitFontSize(QStringLiteral("a"), QStringLiteral("Arial"), false, 15, 100, 100), 15);
+    EXPECT_EQ(CMachineDlg::FitFontSize(QStringLiteral("a"), QStringLiteral("Arial"), false, -3, 100, 100),
+              kMachineDlgMinFontSize);
+}
+
+bool CopyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + u'/' + QDir(from).relativeFilePath(file);
+        if (!testsupport::WriteAll(target, testsupport::ReadAll(file))) return false;
+    }
+    return true;
+}
+
+class MachineDlgTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        SetProgramFolder(m_dir.path());
+        CurrentStringTable().Clear();
+        CurrentStringTable().Set(IDS_SELECT_MACHINE_TYPE, QString::fromUtf8("选择机器类型"));
+    }
+    void TearDown() override
+    {
+        SetProgramFolder(QString());
+        CurrentStringTable().Clear();
+    }
+
+    void WriteInstallation(int machines, int selected, const QByteArray& title = "Title")
+    {
+        QByteArray ini = "[information]\nname=" + title + "\n[machine]\ncount=" + QByteArray::number(machines) +
+                         "\nselected=" + QByteArray::number(selected) + "\n";
+        for (int i = 1; i <= machines; ++i) {
+            ini += QByteArray::number(i) + ".xml=m" + QByteArray::number(i) + ".xml\n";
+            const QByteArray name = "Machine " + QByteArray::number(i);
+            ASSERT_TRUE(testsupport::WriteAll(m_dir.filePath(QStringLiteral("m%1.xml").arg(i)),
+                                              "<factry><language><chinese>" + name.toBase64() + "</chinese><english>" +
+                                                  name.toBase64() + "</english></language></factry>"));
+        }
+        ASSERT_TRUE(testsupport::WriteAll(GetManufactoryIniPath(), ini));
+    }
+
+    QTemporaryDir m_dir;
+    CScriptedMessageBoxes m_boxes;
+    CMessageBoxServiceScope m_scope{&m_boxes};
+};
+
+TEST_F(MachineDlgTest, ShippedInstallationChoosesAndBuildsTheMachine)
+{
+    ASSERT_TRUE(CopyTree(QStringLiteral(HOS_SOURCE_DIR "/resources/install"), m_dir.path()));
+    CMachineDlg dlg;
+    dlg.SetInterfaceLanguage(2052);
+    ASSERT_TRUE(dlg.Create());
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+
+    const int machines = dlg.GetProfile().GetMachineCount();
+    ASSERT_GE(machines, 2);
+    ASSERT_LE(machines, kMachineDlgRadioCount);
+    for (int i = 0; i < kMachineDlgRadioCount; ++i) {
+        EXPECT_EQ(dlg.GetRadioButton(i)->isVisible(), i < machines) << i;
+        if (i < machines) {
+            EXPECT_FALSE(dlg.GetRadioButton(i)->text().isEmpty()) << i;
+        }
+    }
+    EXPECT_TRUE(dlg.GetRadioButton(0)->isChecked());
+    EXPECT_FALSE(dlg.windowTitle().isEmpty());
+    EXPECT_TRUE(dlg.GetProfile().GetContactText().contains(QString::fromUtf8("电话")));
+    EXPECT_EQ(dlg.GetCaptionText(), QString::fromUtf8("选择机器类型"));
+    (void)dlg.grab(); // paints header, caption and contact text
+    EXPECT_GE(dlg.GetHeaderFontSize(), kMachineDlgMinFontSize);
+    EXPECT_EQ(dlg.GetHeaderIcon().size(), QSize(48, 48));
+
+    // The last machine is the 7F one.
+    const int last = machines - 1;
+    QTest::mouseClick(dlg.GetRadioButton(last), Qt::LeftButton);
+    QTest::mouseClick(dlg.GetOkButton(), Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), IDOK);
+    EXPECT_TRUE(m_boxes.shown.empty());
+    EXPECT_EQ(dlg.GetSelectedMachine(), last);
+    EXPECT_EQ(GetPrivateProfileInt(QStringLiteral("machine"), QStringLiteral("selected"), -1, GetManufactoryIniPath()), last);
+
+    MachineDefinitionStatus status = MachineDefinitionStatus::Missing;
+    const MachineDefinition definition = ReadMachineDefinition(GetMachineConfigPath(dlg.GetSelectedMachineFile()), &status);
+    ASSERT_EQ(status, MachineDefinitionStatus::Ok);
+    const auto machine = CreateMachineFromDefinition(definition);
+    ASSERT_TRUE(machine);
+    EXPECT_EQ(machine->m_nType, 52);
+    EXPECT_EQ(dlg.GetRadioButton(last)->text(), definition.ChineseName);
+
+    // The chosen machine's valve names come from its section of the valve-name ini.
+    QStringList valves;
+    EXPECT_EQ(LoadValveNames(valves, QStringLiteral("CHS")), 80);
+    EXPECT_EQ(valves.value(0), QString::fromUtf8("1F主吃"));
+    EXPECT_EQ(LoadValveNames(valves, QStringLiteral("ENU")), 80);
+    EXPECT_EQ(valves.value(0), QStringLiteral("1F main"));
+}
+
+TEST_F(MachineDlgTest, OkWithoutAChoiceIsRefused)
+{
+    WriteInstallation(2, 1);
+    const QByteArray before = testsupport::ReadAll(GetManufactoryIniPath());
+    CMachineDlg dlg;
+    dlg.SetPreselect(FALSE);
+    ASSERT_TRUE(dlg.Create());
+    dlg.show();
+    EXPECT_FALSE(dlg.GetRadioButton(0)->isChecked());
+    EXPECT_FALSE(dlg.GetRadioButton(1)->isChecked());
+    QTest::mouseClick(dlg.GetOkButton(), Qt::LeftButton);
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_EQ(m_boxes.shown[0].text, QString::fromUtf8("选择机器类型"));
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), 0);
+    EXPECT_EQ(testsupport::ReadAll(GetManufactoryIniPath()), before);
+
+    QTest::keyClick(&dlg, Qt::Key_Return);
+    EXPECT_TRUE(dlg.isVisible());
+    QTest::mouseClick(dlg.GetExitButton(), Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), IDCANCEL);
+    EXPECT_EQ(dlg.GetSelectedMachineFile(), QString());
+
+    dlg.show();
+    dlg.close();
+    EXPECT_EQ(dlg.result(), IDCANCEL);
+}
+
+TEST_F(MachineDlgTest, OnlyFiveMachinesAreOffered)
+{
+    WriteInstallation(7, 6);
+    CMachineDlg dlg;
+    dlg.SetInterfaceLanguage(1033);
+    ASSERT_TRUE(dlg.Create());
+    dlg.show();
+    EXPECT_EQ(dlg.GetSelectedMachine(), 6);
+    for (int i = 0; i < kMachineDlgRadioCount; ++i) {
+        EXPECT_TRUE(dlg.GetRadioButton(i)->isVisible());
+        EXPECT_FALSE(dlg.GetRadioButton(i)->isChecked());
+    }
+    EXPECT_EQ(dlg.GetRadioButton(4)->text(), QStringLiteral("Machine 5"));
+}
+
+TEST_F(MachineDlgTest, NoMachineListedIsToldAndCannotRun)
+{
+    CMachineDlg missing;
+    EXPECT_EQ(missing.DoModal(), -1);
+    WriteInstallation(0, 0);
+    CMachineDlg empty;
+    EXPECT_EQ(empty.DoModal(), -1);
+    ASSERT_EQ(m_boxes.shown.size(), 2u);
+    EXPECT_FALSE(m_boxes.shown[0].text.isEmpty());
+}
+
+TEST_F(MachineDlgTest, AnIconThatCannotBeLoadedGivesTheProgramsOwn)
+{
+    WriteInstallation(1, 0);
+    ASSERT_TRUE(WritePrivateProfileString(QStringLiteral("information"), QStringLiteral("icon"), QStringLiteral("none.ico"),
+                                          GetManufactoryIniPath()));
+    QPixmap own(16, 16);
+    own.fill(Qt::red);
+    const QIcon before = QApplication::windowIcon();
+    QApplication::setWindowIcon(QIcon(own));
+    CMachineDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    EXPECT_EQ(dlg.GetHeaderIcon().size(), QSize(16, 16));
+    QApplication::setWindowIcon(before);
+}
+
+TEST_F(MachineDlgTest, PressOutsideTheBoxMovesTheDialog)
+{
+    WriteInstallation(2, 0);
+    CMachineDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    dlg.move(100, 100);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    auto drag = [&dlg](QPoint local, QPoint by) {
+        const QPoint global = dlg.mapToGlobal(local);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&dlg, &press);
+        QMouseEvent move(QEvent::MouseMove, local + by, global + by, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&dlg, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, local + by, global + by, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&dlg, &release);
+    };
+    const QPoint start = dlg.pos();
+    // The header drags; a press inside the selection box does not.
+    drag(QPoint(40, 20), QPoint(30, 40));
+    EXPECT_EQ(dlg.pos(), start + QPoint(30, 40));
+    const RECT& box = dlg.GetLayout().box;
+    drag(QPoint(box.left + 2, box.top + 2), QPoint(30, 40));
+    EXPECT_EQ(dlg.pos(), start + QPoint(30, 40));
+}
+
+TEST_F(MachineDlgTest, LongTitleShrinksAndStaysShrunk)
+{
+    WriteInstallation(1, 0, QByteArray(250, 'W'));
+    CMachineDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    dlg.show();
+    (void)dlg.grab();
+    const int shrunk = dlg.GetHeaderFontSize();
+    EXPECT_LT(shrunk, 40);
+    EXPECT_GE(shrunk, kMachineDlgMinFontSize);
+    (void)dlg.grab();
+    EXPECT_EQ(dlg.GetHeaderFontSize(), shrunk);
+}
+
+} // namespace
