@@ -419,33 +419,45 @@ BOOL CSockDoc::SyncLayersToData()
     if (!data.m_pRows)
         data.m_pRows = AllocRowRecords(height);
 
-    for (int kind = 0; kind < kViewKindCount; ++kind) {
+    // The layers to write, each read within its own size. Rows are written for all layers at
+    // once, so that one course of cells is in the cache while every layer writes into it.
+    struct Source
+    {
+        const CCellLayer* layer;
+        int byte;
+        int rows;
+        int columns;
+    };
+    std::vector<Source> cellSources;
+    for (int kind = 0; kind < kControlStripKind; ++kind) {
         const IDocumentView* view = m_pViews[std::size_t(kind)];
-        if (!view)
+        if (!view || !data.m_pCells)
             continue;
         const CCellLayer& layer = view->Layers().m_bmpWork;
-        const int rows = static_cast<int>(std::min<qint64>(height, layer.Height()));
-        if (kind == kControlStripKind) {
-            if (!data.m_pRows)
+        cellSources.push_back(Source{&layer, PatternCellByteOfViewKind(kind),
+                                     static_cast<int>(std::min<qint64>(height, layer.Height())),
+                                     static_cast<int>(std::min<qint64>(width, layer.Width()))});
+    }
+    for (DWORD r = 0; r < height && !cellSources.empty(); ++r) {
+        PatternCell* cells = data.m_pCells.get() + std::size_t(r) * width;
+        for (const Source& source : cellSources) {
+            if (int(r) >= source.rows)
                 continue;
-            const int columns = std::min(layer.Width(), kControlStripColumns);
-            for (int r = 0; r < rows; ++r) {
-                const BYTE* in = layer.Row(r);
-                PatternRow& row = data.m_pRows[std::size_t(r)];
-                for (int j = 0; j < columns; ++j)
-                    row.value[kControlStripRowBytes[j]] = in[j];
-            }
-            continue;
+            const BYTE* in = source.layer->Row(r);
+            const int byte = source.byte;
+            for (int c = 0; c < source.columns; ++c)
+                cells[c].value[byte] = in[c];
         }
-        if (!data.m_pCells)
-            continue;
-        const int byte = PatternCellByteOfViewKind(kind);
-        const int columns = static_cast<int>(std::min<qint64>(width, layer.Width()));
+    }
+    if (const IDocumentView* view = m_pViews[kControlStripKind]; view && data.m_pRows) {
+        const CCellLayer& layer = view->Layers().m_bmpWork;
+        const int rows = static_cast<int>(std::min<qint64>(height, layer.Height()));
+        const int columns = std::min(layer.Width(), kControlStripColumns);
         for (int r = 0; r < rows; ++r) {
             const BYTE* in = layer.Row(r);
-            PatternCell* cells = data.m_pCells.get() + std::size_t(r) * width;
-            for (int c = 0; c < columns; ++c)
-                cells[c].value[byte] = in[c];
+            PatternRow& row = data.m_pRows[std::size_t(r)];
+            for (int j = 0; j < columns; ++j)
+                row.value[kControlStripRowBytes[j]] = in[j];
         }
     }
 
