@@ -219,11 +219,7 @@ BOOL CSockDoc::OnSaveDocument(const QString& path)
     const int type = GetFileTypeFromPath(path);
     if (!FindDocHandler(type)) {
         // No format writes this extension: refuse before anything is touched.
-        QString text = LoadResString(kIdsNoHandlerForType,
-                                     QStringLiteral("Files of this type cannot be saved: %s"));
-        text.replace(QStringLiteral("%s"), path);
-        HosMessageBox(text, PromptCaption(), MB_OK | MB_ICONERROR);
-        return FALSE;
+        return ShowSaveFailed(path);
     }
     if (!CheckBeforeSave(type))
         return FALSE;
@@ -636,11 +632,10 @@ void CSockDoc::OnSaveToUsb()
     QString target;
     if (drives.size() == 1) {
         const QString extension = QFileInfo(path).suffix();
+        // A document never saved has no extension: its save is refused for want of a format.
         target = AddBackslash(drives.front()) + QFileInfo(title).completeBaseName();
         if (!extension.isEmpty())
             target += QLatin1Char('.') + extension;
-        else
-            target.clear(); // a document never saved has no type of its own: ask for the name
     }
     if (!target.isEmpty() && QFileInfo::exists(target)) {
         const QString text = LoadResString(kIdsFileExists, QStringLiteral("The file already exists.\nDo you want to replace it?"));

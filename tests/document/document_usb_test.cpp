@@ -91,7 +91,7 @@ TEST_F(DocumentUsb, SaveToUsbWithOneDriveCopiesAndKeepsTheDocumentsOwnFile)
     EXPECT_EQ(boxes.shown[0].text, CurrentStringTable().Get(801));
 }
 
-TEST_F(DocumentUsb, SaveToUsbWithTwoDrivesOrANeverSavedDocumentAsksForTheName)
+TEST_F(DocumentUsb, SaveToUsbWithTwoDrivesAsksForTheNameAndANeverSavedDocumentIsRefused)
 {
     CSockDoc* doc = OpenGood("fixed/a.pat");
     ASSERT_TRUE(doc);
@@ -108,9 +108,12 @@ TEST_F(DocumentUsb, SaveToUsbWithTwoDrivesOrANeverSavedDocumentAsksForTheName)
     dialogs.fileNew = FileNewRequest{144, 40};
     auto* fresh = dynamic_cast<CSockDoc*>(manager.OnFileNew());
     ASSERT_TRUE(fresh);
-    files.answers = {QString()}; // Cancel
-    fresh->OnSaveToUsb();
-    EXPECT_EQ(files.requests.size(), 2u);
+    boxes.shown.clear();
+    fresh->OnSaveToUsb(); // the target has no extension: refused with a message
+    EXPECT_EQ(files.requests.size(), 1u);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(Path("usb1/") + fresh->GetTitle()));
+    EXPECT_TRUE(QDir(Path("usb1")).isEmpty());
     EXPECT_TRUE(fresh->GetPathName().isEmpty());
     EXPECT_TRUE(fresh->IsModified());
 }
