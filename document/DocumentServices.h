@@ -1,0 +1,198 @@
+// What the pattern document asks of the layers above it: the application and its main window
+// (IDocumentShell), the modal dialogs (IDocumentDialogs), the pattern file dialogs
+// (IPatternFileDialogs), and the current tool with its undo history (IDocumentEditing). Each has
+// a silent default that is in force until the program installs its own.
+#pragma once
+
+#include "chain/ChainBlock.h"
+#include "chain/MainLoopTable.h"
+#include "patterndata/PatternData.h"
+#include "platform/WinTypes.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class CSockDoc;
+
+// The application and its main window as the document sees them.
+class IDocumentShell
+{
+public:
+    virtual ~IDocumentShell() = default;
+
+    // The current machine type, -1 without a current machine.
+    virtual int CurrentMachineType() const { return -1; }
+    // The current client (GetClientName index).
+    virtual int CurrentClientId() const { return 36; }
+    // The application's current file type (a file-type code).
+    virtual int FileType() const = 0;
+    virtual void SetFileType(int fileType) = 0;
+
+    // The configured backup folder; whether it exists or could be made; the day's backup folder
+    // under it for a file type; the command that lets the user choose the backup folder.
+    virtual QString GetBackupDir() const { return {}; }
+    virtual bool EnsureBackupDir(const QString& /*dir*/) { return false; }
+    virtual QString GetBackupFolder(const QString& backupDir, int /*fileType*/) const { return backupDir; }
+    virtual void ChooseBackupFolder() {}
+
+    // Main window present; its title refresh; the active frame's window title (empty: none).
+    virtual bool HasMainWindow() const { return false; }
+    virtual void RefreshTitle() {}
+    virtual QString ActiveFrameTitle() const { return {}; }
+    // A successful save changed the file type: legends, frame icon, tabs and colour bar follow.
+    virtual void OnFileTypeChanged(int /*fileType*/) {}
+    // The colour bar is bound to the active pattern view (or none) and repainted.
+    virtual void RebindColourBar() {}
+    // The shown views changed: tab states and the view merge list follow.
+    virtual void OnShownViewsChanged(CSockDoc& /*doc*/) {}
+    // A draw-to-view command chose the kind that has a view: colour bar and scroll positions.
+    virtual void OnDrawToViewChosen(CSockDoc& /*doc*/, int /*kind*/) {}
+    // The colour view of a colour kind 4..8 is switched on in the configuration.
+    virtual bool IsColourViewEnabled(int /*kind*/) const { return true; }
+
+    // The working table of the pattern-loop dialog while that dialog is visible, else NULL.
+    virtual const MainLoopTable* VisibleLoopDialogTable() const { return nullptr; }
+    // The docked chain pane is visible.
+    virtual bool IsChainPaneVisible() const { return false; }
+
+    // The document of the main window's active pattern view, NULL when none.
+    virtual CSockDoc* ActiveViewDocument() const { return nullptr; }
+    // Brings the document's frame to the front.
+    virtual void ActivateDocumentFrame(CSockDoc& /*doc*/) {}
+    // The path goes into the recent-file list.
+    virtual void AddToRecentFiles(const QString& /*path*/) {}
+};
+
+// Dialog inputs and results.
+struct FileNewRequest
+{
+    int width = 144;  // 30..512
+    int height = 400; // 1..65,535
+};
+struct ResizeRequest
+{
+    int width = 0;
+    int height = 0;
+    int stretch = 0; // 0 crop or extend, 1 stretch
+};
+struct FeederMaskRequest
+{
+    QStringList colours; // the legend's names, at most 7 rows
+    std::vector<BYTE> masks;
+    BYTE lead = 20;    // 5..40
+    BYTE overlap = 10; // 0..40
+};
+struct DensityRequest
+{
+    std::array<BYTE, 16> cylinder{};
+    std::array<BYTE, 16> edge{};
+    std::array<BYTE, 16> sinker{};
+};
+struct LoadChainRequest
+{
+    std::array<WORD, 5> sections{}; // in: the file's kChainSectionSupplied flags; out: chosen
+    int needleChoice = -1;          // in: -1 equal counts, 0 different; out: 1 = convert
+    int currentNeedles = 0;
+    int fileNeedles = 0;
+};
+struct LoadConformRequest
+{
+    std::array<BYTE, 20> usedColours{};
+    int fileType = 0;
+    QStringList sourceColours;
+    QStringList targetColours;
+    std::vector<BYTE> rowFlags;      // out: one per row of string list 870
+    std::array<BYTE, 20> colourMap{}; // out: file colour index → document colour index
+};
+
+// The modal dialogs the document, the views and the tools open. Each returns true after OK with
+// its results written back; Cancel returns false and changes nothing.
+class IDocumentDialogs
+{
+public:
+    virtual ~IDocumentDialogs() = default;
+    virtual bool RunFileNew(FileNewRequest& /*request*/) { return false; }           // CFileNew
+    virtual bool RunResize(ResizeRequest& /*request*/) { return false; }             // CResizeDlg
+    virtual bool RunRubberRatio(int& /*on*/, int& /*off*/) { return false; }         // CRubberDlg
+    virtual bool RunHeelColour(HeelColorGroup (&/*groups*/)[4], bool& /*changed*/) { return false; } // CHeelColorDlg
+    virtual bool RunTuckLoop(int /*width*/, WORD (&/*loops*/)[4][2][2], bool& /*changed*/) { return false; } // CTqloopDlg
+    virtual bool RunHeelTerry(int /*width*/, int /*height*/, DWORD (&/*terry*/)[4]) { return false; } // CWagenMaoDlg
+    virtual bool RunMainFeeder(FeederMaskRequest& /*request*/) { return false; }     // CSetMainSpindle
+    virtual bool RunHeelFeeder(FeederMaskRequest& /*request*/) { return false; }     // CTormel7FWgHsDlg
+    virtual bool RunDensity(DensityRequest& /*request*/) { return false; }           // CPatDenDlg
+    virtual bool RunLoadChain(LoadChainRequest& /*request*/) { return false; }       // CLoadChainDlg
+    virtual bool RunLoadConform(LoadConformRequest& /*request*/) { return false; }   // CLoadConform
+    // The chain editor on a copy of the block (CControlData); true after OK with the edited copy.
+    virtual bool RunChainEditor(CSockDoc& /*doc*/, PatternMainBlock& /*block*/, bool /*advanced*/) { return false; }
+    // The access code dialog (CPasswordDlg); true after OK with the typed code.
+    virtual bool RunAccessCode(QString& /*code*/) { return false; }
+};
+
+// A pattern file dialog: the caller's name in, the chosen path out.
+struct FileDialogRequest
+{
+    bool open = true;
+    QString title;
+    QString filter;     // "name|patterns|...||"
+    int filterIndex = 0; // 1-based; 0 = none preselected
+    QString defaultExtension;
+    DWORD flags = 0;
+    QString fileName;   // in and out
+    QString fileTitle;  // the name's file part without extension
+};
+
+// The open dialog with preview (CPatFileDialog) and the plain save dialog.
+class IPatternFileDialogs
+{
+public:
+    virtual ~IPatternFileDialogs() = default;
+    virtual bool Run(FileDialogRequest& /*request*/) { return false; }
+};
+
+// Dialog flags the manager passes.
+constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
+constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
+constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
+constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
+constexpr DWORD OFN_EXTENSIONDIFFERENT = 0x00000400;
+
+// The current drawing tool and the undo history of a document. The document owns one and calls
+// it for everything that concerns the tool or the history; the tool factory and the history
+// provide the real one.
+class IDocumentEditing
+{
+public:
+    virtual ~IDocumentEditing() = default;
+    // Makes a new tool of that id the current one; keepSelection carries the floating selection
+    // into it where the new tool takes one.
+    virtual void SetTool(CSockDoc& /*doc*/, int /*toolId*/, bool /*keepSelection*/) {}
+    // The id of the current tool, -1 when the selected id has no tool object.
+    virtual int CurrentToolId() const { return -1; }
+    // Applies the current tool's finished action to the document's draw targets and records it.
+    virtual bool CommitToolAction(CSockDoc& /*doc*/, int /*viewKind*/) { return false; }
+    // Undoes or redoes up to n actions; returns how many were done.
+    virtual int Undo(CSockDoc& /*doc*/, int /*n*/) { return 0; }
+    virtual int Redo(CSockDoc& /*doc*/, int /*n*/) { return 0; }
+    // Names of the records, newest first.
+    virtual QStringList UndoNames() const { return {}; }
+    virtual QStringList RedoNames() const { return {}; }
+    // Drops every record (a new pattern was loaded).
+    virtual void ClearHistory() {}
+};
+
+// The services in force (never null; silent defaults until installed). Installed objects are
+// not owned.
+IDocumentShell& DocumentShell();
+void SetDocumentShell(IDocumentShell* shell);
+IDocumentDialogs& DocumentDialogs();
+void SetDocumentDialogs(IDocumentDialogs* dialogs);
+IPatternFileDialogs& PatternFileDialogs();
+void SetPatternFileDialogs(IPatternFileDialogs* dialogs);
+// Makes the editing seam of a new document; the default makes a tool-less, history-less one.
+using DocumentEditingFactory = std::unique_ptr<IDocumentEditing> (*)();
+void SetDocumentEditingFactory(DocumentEditingFactory factory);
+std::unique_ptr<IDocumentEditing> MakeDocumentEditing();

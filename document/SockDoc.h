@@ -1,0 +1,140 @@
+// The pattern document: owns the open pattern, knows the views that show its layers, holds the
+// current tool and undo history through its editing seam, and carries new, open, save, the
+// checks that guard a save, the backup copy on removable drives and the copy to a USB drive.
+#pragma once
+
+#include "document/DocFramework.h"
+#include "document/DocumentServices.h"
+#include "document/ViewLayers.h"
+#include "patterndata/PatternData.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <set>
+#include <vector>
+
+// One pattern-row range of the mapped chain part.
+struct tagCATMAP
+{
+    std::int32_t firstRow; // 0-based
+    std::int32_t rowCount;
+};
+
+// View and draw-to-view command ids.
+constexpr UINT ID_VIEW_1F = 32763;       // .. 32768 for kinds 3..8
+constexpr UINT ID_VIEW_HEEL_TERRY = 33278;
+constexpr UINT ID_VIEW_SINKER = 33282;   // 33282..33284 for kinds 10..12
+constexpr UINT ID_VIEW_ALL = 32759;
+constexpr UINT ID_DRAW_TO_VIEW = 33210;  // .. 33219 for kinds 0..9
+constexpr UINT ID_LOCK_DRAW_TARGET = 2061;
+constexpr UINT ID_SAVE_TO_USB = 2062;
+
+class CSockDoc : public CDocument
+{
+public:
+    CSockDoc();
+    ~CSockDoc() override;
+
+    // --- framework steps
+    BOOL OnNewDocument() override;
+    BOOL OnOpenDocument(const QString& path) override;
+    BOOL OnSaveDocument(const QString& path) override;
+    BOOL DoSave(const QString& name, BOOL replace = TRUE) override;
+    BOOL DoFileSave() override;
+
+    // --- pattern operations
+    BOOL SyncLayersToData();
+    void StampClientName();
+    void SetPatternName(const QString* text);
+    void SetPatternWidth(int width);
+    void SetPatternHeight(int height);
+    PatternMainBlock* GetChainBlock() const;
+    void SetChainBlock(const PatternMainBlock* block);
+    QString GetChainName() const;
+    void SetMainLoopTable(const MainLoopTable* table);
+    BOOL SaveTempCopy(const QString& path);
+    BOOL CheckBeforeSave(int fileType);
+    // The command "save to USB drive".
+    void OnSaveToUsb();
+
+    // --- views (not owned): a view enters itself at its kind and leaves when it goes
+    void AttachView(IDocumentView* view);
+    void DetachView(IDocumentView* view);
+    IDocumentView* GetView(int kind) const;
+    // Builds the layers of every attached view from the pattern.
+    void LoadViewsFromData();
+
+    // --- shown views and draw targets
+    BOOL IsViewShown(int kind) const;
+    void ShowView(int kind);
+    void ToggleView(int kind);
+    void SetDrawTarget(int kind);
+    BOOL IsDrawTarget(int kind) const;
+    int GetFirstDrawTarget() const;
+    void OnDrawToView(int kind);
+    void OnOpenAllViews();
+    bool IsAllViewsChecked() const;
+    void OnToggleLockDrawTarget() { m_bLockDrawTarget = m_bLockDrawTarget ? 0 : 1; }
+    // The lock button's text: "锁定状态" locked, "解锁状态" unlocked.
+    QString LockStateText() const;
+    // Routes a view or draw-to-view command id; false for an id that is not one of them.
+    bool OnViewCommand(UINT id);
+    // The check state of a view or draw-to-view command id.
+    bool IsViewCommandChecked(UINT id) const;
+
+    // --- part-row map
+    int RefreshCatMap();
+    // The chain editor maps a part of its working copy.
+    void SetCatChain(PatternMainBlock* block, int part);
+    // The chain editor that owned the working copy closes: the map no longer points into it.
+    void OnChainEditorClosed(const PatternMainBlock* workingCopy);
+    QString GetCellInfoText(int x, int y) const;
+
+    // --- tool and history seam
+    IDocumentEditing& Editing() { return *m_pEditing; }
+    void SetEditing(std::unique_ptr<IDocumentEditing> editing);
+    void SetTool(int toolId, bool keepSelection) { m_pEditing->SetTool(*this, toolId, keepSelection); }
+    int Undo(int n) { return m_pEditing->Undo(*this, n); }
+    int Redo(int n) { return m_pEditing->Redo(*this, n); }
+
+    // Copies a file; with flag bit 2 asks before replacing an existing target.
+    static BOOL CopyFileWithPrompt(const QString& source, const QString& target, UINT flags, BOOL failIfExists);
+    static constexpr UINT kCopyPromptFlag = 0x4;
+
+    // --- state
+    std::unique_ptr<CBASEDATA> m_pData;
+    POINT m_ptZoomAnchor{0, 0};
+    std::array<IDocumentView*, kViewKindCount> m_pViews{};
+    int m_bTrackingMouse = 0;
+    std::array<int, 20> m_bColourPresent{};
+    std::array<int, 20> m_bColourMarked{};
+    BYTE m_bLockDrawTarget = 0;
+    std::vector<tagCATMAP> m_catMap;
+    PatternMainBlock* m_pCatBlock = nullptr;
+    const MainLoopTable* m_pCatLoopTable = nullptr;
+    int m_nCatPart = 0;
+    int m_nCatHeight = 0;
+    int m_bCatStale = 1;
+    std::set<int> m_presentViews;
+    std::set<int> m_drawTargets{0};
+    int m_nNeedleState = 0;
+    int m_bFromOtherClient = 0;
+    int m_bWarnOverwrite = 0;
+
+protected:
+    BOOL LoadDocument(const QString& path) override;
+    BOOL StoreDocument(const QString& path) override;
+    void AddToRecentFiles(const QString& path) override;
+
+private:
+    int MachineType() const;
+    bool ShowSaveFailed(const QString& path, const QString& reason = {});
+    void MakeBackupCopy(const QString& savedPath);
+    // The pattern's loop table as the 20-entry table the checks read.
+    MainLoopTable LoopTableCopy() const;
+
+    std::unique_ptr<IDocumentEditing> m_pEditing;
+    MainLoopTable m_catLoopCopy{}; // the pattern's table when it is shorter than 20 entries
+};

@@ -1,0 +1,199 @@
+// Shown views, draw targets, the part-row map and the cell tip of the pattern document.
+#include "document/SockDoc.h"
+
+#include "common/StringTable.h"
+#include "document/DocumentStrings.h"
+#include "machines/MachineTables.h"
+
+#include <cstring>
+
+BOOL CSockDoc::IsViewShown(int kind) const { return m_presentViews.count(kind) ? TRUE : FALSE; }
+
+void CSockDoc::ShowView(int kind)
+{
+    if (kind < 0 || kind > 13)
+        return;
+    if (kind > 12 || GetViewAvailability(MachineType(), kind) != 0)
+        m_presentViews.insert(kind);
+}
+
+void CSockDoc::ToggleView(int kind)
+{
+    if (kind < 0 || kind > 13)
+        return;
+    if (m_presentViews.count(kind))
+        m_presentViews.erase(kind);
+    else
+        m_presentViews.insert(kind);
+    if (kind < 13 && GetViewAvailability(MachineType(), kind) == 0)
+        m_presentViews.erase(kind);
+    DocumentShell().OnShownViewsChanged(*this);
+}
+
+void CSockDoc::SetDrawTarget(int kind)
+{
+    if (kind >= 0 && kind <= 12)
+        m_drawTargets = {kind};
+}
+
+BOOL CSockDoc::IsDrawTarget(int kind) const { return m_drawTargets.count(kind) ? TRUE : FALSE; }
+
+int CSockDoc::GetFirstDrawTarget() const { return m_drawTargets.empty() ? 255 : *m_drawTargets.begin(); }
+
+void CSockDoc::OnDrawToView(int kind)
+{
+    if (kind < 0 || kind > 9)
+        return;
+    SetDrawTarget(kind);
+    if (!IsViewShown(kind))
+        ToggleView(kind);
+    if (GetView(kind) && DocumentShell().HasMainWindow())
+        DocumentShell().OnDrawToViewChosen(*this, kind);
+}
+
+bool CSockDoc::IsAllViewsChecked() const
+{
+    const IDocumentShell& shell = DocumentShell();
+    for (int kind = 3; kind <= 12; ++kind) {
+        if (kind >= 4 && kind <= 8 && !shell.IsColourViewEnabled(kind))
+            continue;
+        if (!IsViewShown(kind))
+            return false;
+    }
+    return true;
+}
+
+void CSockDoc::OnOpenAllViews()
+{
+    bool all = true;
+    for (int kind = 3; kind <= 12; ++kind)
+        all = all && IsViewShown(kind);
+    for (int kind = 3; kind <= 12; ++kind)
+        if (all || !IsViewShown(kind))
+            ToggleView(kind);
+}
+
+QString CSockDoc::LockStateText() const
+{
+    const QStringList states = LoadResString(kIdsLockStates, QStringLiteral("Locked\nUnlocked")).split(QLatin1Char('\n'));
+    const int index = m_bLockDrawTarget ? 0 : 1;
+    return index < states.size() ? states[index] : QString();
+}
+
+namespace {
+
+// The view kind a view command toggles; -1 for another id.
+int ToggledKind(UINT id)
+{
+    if (id >= ID_VIEW_1F && id <= ID_VIEW_1F + 5)
+        return int(id - ID_VIEW_1F) + 3;
+    if (id == ID_VIEW_HEEL_TERRY)
+        return 9;
+    if (id >= ID_VIEW_SINKER && id <= ID_VIEW_SINKER + 2)
+        return int(id - ID_VIEW_SINKER) + 10;
+    return -1;
+}
+
+} // namespace
+
+bool CSockDoc::OnViewCommand(UINT id)
+{
+    if (const int kind = ToggledKind(id); kind >= 0) {
+        ToggleView(kind);
+        return true;
+    }
+    if (id == ID_VIEW_ALL) {
+        OnOpenAllViews();
+        return true;
+    }
+    if (id >= ID_DRAW_TO_VIEW && id <= ID_DRAW_TO_VIEW + 9) {
+        OnDrawToView(int(id - ID_DRAW_TO_VIEW));
+        return true;
+    }
+    if (id == ID_LOCK_DRAW_TARGET) {
+        OnToggleLockDrawTarget();
+        return true;
+    }
+    return false;
+}
+
+bool CSockDoc::IsViewCommandChecked(UINT id) const
+{
+    if (const int kind = ToggledKind(id); kind >= 0)
+        return IsViewShown(kind);
+    if (id == ID_VIEW_ALL)
+        return IsAllViewsChecked();
+    if (id >= ID_DRAW_TO_VIEW && id <= ID_DRAW_TO_VIEW + 9) {
+        const int first = GetFirstDrawTarget();
+        return first != 255 && UINT(first) + ID_DRAW_TO_VIEW == id;
+    }
+    if (id == ID_LOCK_DRAW_TARGET)
+        return m_bLockDrawTarget != 0;
+    return false;
+}
+
+int CSockDoc::RefreshCatMap()
+{
+    m_catMap.clear();
+    const IDocumentShell& shell = DocumentShell();
+    if (const MainLoopTable* dialogTable = shell.VisibleLoopDialogTable()) {
+        m_pCatLoopTable = dialogTable;
+    } else {
+        m_catLoopCopy = MainLoopTable{};
+        if (m_pData && m_pData->m_pLoopTable)
+            std::memcpy(m_catLoopCopy.entries, m_pData->m_pLoopTable.get(),
+                        std::min<DWORD>(m_pData->m_nLoopCount, kMainLoopEntries) * sizeof(MainLoopEntry));
+        m_pCatLoopTable = m_pData ? &m_catLoopCopy : nullptr;
+    }
+    if (m_nCatPart <= 0 || m_nCatPart > 72)
+        return 0;
+    if (!m_pCatBlock || !shell.IsChainPaneVisible())
+        m_pCatBlock = GetChainBlock();
+    m_nCatHeight = m_pData ? int(m_pData->m_nHeight) : 0;
+    if (m_pCatBlock) {
+        std::vector<tagSIZE> ranges;
+        CollectPartPatternRows(m_nCatPart - 1, *m_pCatBlock, m_pCatLoopTable, ranges);
+        for (const tagSIZE& range : ranges)
+            m_catMap.push_back(tagCATMAP{range.cx, range.cy});
+    }
+    return int(m_catMap.size());
+}
+
+void CSockDoc::SetCatChain(PatternMainBlock* block, int part)
+{
+    m_pCatBlock = block;
+    m_nCatPart = part;
+    m_bCatStale = 1;
+}
+
+void CSockDoc::OnChainEditorClosed(const PatternMainBlock* workingCopy)
+{
+    if (workingCopy && m_pCatBlock == workingCopy) {
+        m_pCatBlock = nullptr;
+        m_bCatStale = 1;
+    }
+}
+
+QString CSockDoc::GetCellInfoText(int x, int y) const
+{
+    const int width = m_pData ? int(m_pData->m_nWidth) : 0;
+    const int height = m_pData ? int(m_pData->m_nHeight) : 0;
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return {};
+    const int machineType = MachineType();
+    QStringList names;
+    GetViewNames(names, machineType);
+    QStringList entries;
+    for (int kind = 0; kind <= 12; ++kind) {
+        const IDocumentView* view = GetView(kind);
+        if (!view || GetViewAvailability(machineType, kind) == 0)
+            continue;
+        const QString text = view->GetCellText(x, y);
+        if (!text.isEmpty())
+            entries << (kind < names.size() ? names[kind] : QString()) + QStringLiteral("\t: ") + text;
+    }
+    QString result = QStringLiteral("(x= %1,y= %2)").arg(x + 1).arg(y + 1);
+    if (!entries.isEmpty())
+        result += QStringLiteral("\n") + entries.join(QStringLiteral(";\n")) + QStringLiteral(".\n");
+    return result;
+}

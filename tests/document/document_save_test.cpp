@@ -1,0 +1,277 @@
+// Saving a pattern: the checks that guard a save, the safe write and its failures.
+#include "DocTestSupport.h"
+
+#include "chain/ChainValidation.h"
+
+#include <QFileInfo>
+
+using namespace doctest;
+
+namespace {
+
+class DocumentSave : public DocumentTest
+{
+};
+
+TEST_F(DocumentSave, NewPatternHasItsDefaultsAndIsRefusedAsPatUntilTheChainIsSet)
+{
+    dialogs.fileNew = FileNewRequest{144, 400};
+    auto* doc = dynamic_cast<CSockDoc*>(manager.OnFileNew());
+    ASSERT_TRUE(doc && doc->m_pData);
+    const CBASEDATA& data = *doc->m_pData;
+    EXPECT_EQ(data.m_nColumnGroups, 6u);
+    EXPECT_EQ(data.m_pColumnMap[16], 0x1111); // the PAT handler's map, 17 entries
+    EXPECT_EQ(data.m_pLoopTable[0].loopStart, 1);
+    EXPECT_EQ(data.m_pLoopTable[0].loopEnd, 400);
+    EXPECT_EQ(data.m_pLoopTable[0].loopCount, 400);
+    EXPECT_EQ(GetChainTotalNeedles(*data.m_pMainBlock), 144);
+    EXPECT_EQ(doc->m_nNeedleState, 1);
+    EXPECT_TRUE(doc->IsModified());
+
+    EXPECT_FALSE(doc->DoSave(Path("new.pat")));
+    EXPECT_FALSE(QFileInfo::exists(Path("new.pat")));
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back().text, CurrentStringTable().Get(539));
+}
+
+TEST_F(DocumentSave, NewPatternOfMachine48HasTwentyEntriesAndCancelCreatesNothing)
+{
+    shell.machineType = 48;
+    auto* doc = dynamic_cast<CSockDoc*>(manager.OnFileNew());
+    ASSERT_TRUE(doc && doc->m_pData);
+    EXPECT_EQ(doc->m_pData->m_nColumnGroups, 7u);
+    EXPECT_EQ(doc->m_pData->m_pColumnMap[19], 0x1111);
+
+    dialogs.fileNew.reset();
+    EXPECT_EQ(manager.OnFileNew(), nullptr);
+}
+
+TEST_F(DocumentSave, FileNewAfterAChainTemplateTakesThePatColumnMap)
+{
+    CTestDocX cam(15, 0x2222);
+    shell.fileType = 15;
+    auto* doc = dynamic_cast<CSockDoc*>(manager.OnFileNew());
+    ASSERT_TRUE(doc && doc->m_pData);
+    EXPECT_EQ(doc->m_pData->m_pColumnMap[0], 0x1111);
+    shell.fileType = 18;
+    doc = dynamic_cast<CSockDoc*>(manager.OnFileNew());
+    ASSERT_TRUE(doc && doc->m_pData);
+    EXPECT_EQ(doc->m_pData->m_pColumnMap[0], 0x1111);
+}
+
+TEST_F(DocumentSave, SaveAsOntoAnExistingFileWithARefusedCheckLeavesItByteIdentical)
+{
+    const QString target = Path("keep.pat");
+    const QByteArray original("an older pattern the user keeps");
+    ASSERT_TRUE(WriteAll(target, original));
+
+    // A pattern whose chain has not been set up (needle state 1).
+    dialogs.fileNew = FileNewRequest{144, 40};
+    auto* doc = dynamic_cast<CSockDoc*>(manager.OnFileNew());
+    ASSERT_TRUE(doc);
+    files.answers = {target};
+    EXPECT_FALSE(doc->DoSave(QString()));
+    EXPECT_EQ(ReadAll(target), original);
+
+    // Through a named Save As as well, and with a chain of the wrong needle count.
+    doc->m_nNeedleState = 0;
+    SetChainTotalNeedles(*doc->GetChainBlock(), 200);
+    EXPECT_FALSE(doc->DoSave(target));
+    EXPECT_EQ(ReadAll(target), original);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(DocumentSave, AWriteFailureOnPlainSaveLeavesTheOldFileAndIsReported)
+{
+    CSockDoc* doc = OpenGood("good.pat");
+    ASSERT_TRUE(doc);
+    const QByteArray before = ReadAll(Path("good.pat"));
+    doc->SetModifiedFlag(TRUE);
+    pat.accept = false;
+    boxes.shown.clear();
+    EXPECT_FALSE(doc->DoFileSave());
+    EXPECT_EQ(ReadAll(Path("good.pat")), before);
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(Path("good.pat") + QString::fromUtf8("文件保存失败!")));
+
+    // Save As to a new name that fails leaves no file behind.
+    EXPECT_FALSE(doc->DoSave(Path("fresh.pat")));
+    EXPECT_FALSE(QFileInfo::exists(Path("fresh.pat")));
+
+    pat.accept = true;
+    boxes.shown.clear();
+    EXPECT_TRUE(doc->DoFileSave());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(Shown(), QStringList{QString::fromUtf8("文件保存成功!")});
+}
+
+TEST_F(DocumentSave, ANameWithoutAFormatIsRefusedWithAMessage)
+{
+    CSockDoc* doc = OpenGood("good.pat");
+    ASSERT_TRUE(doc);
+    boxes.shown.clear();
+    EXPECT_FALSE(doc->DoSave(Path("x.txt")));
+    EXPECT_FALSE(QFileInfo::exists(Path("x.txt")));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(doc->GetPathName(), Path("good.pat"));
+}
+
+// The save checks: each row changes one thing of a good pattern and names the message and the
+// outcome.
+struct CheckCase
+{
+    const char* name;
+    std::function<void(CSockDoc&)> change;
+    std::deque<int> answers;
+    bool saved;
+    std::function<QString()> firstText; // empty: no message expected before the success box
+};
+
+TEST_F(DocumentSave, SaveCheckTable)
+{
+    const auto text = [](UINT id) { return [id] { return CurrentStringTable().Get(id); }; };
+    const auto hints = [] {
+        const CStringTable& s = CurrentStringTable();
+        return s.Get(723) + QStringLiteral("\r\n") + s.Get(634) + s.Get(640) + s.Get(639);
+    };
+    const std::vector<CheckCase> cases = {
+        {"good", [](CSockDoc&) {}, {}, true, {}},
+        {"chain not initialised", [](CSockDoc& d) { d.m_nNeedleState = 1; }, {}, false, text(539)},
+        {"needle state 2", [](CSockDoc& d) { d.m_nNeedleState = 2; }, {}, false, hints},
+        {"200 needles on 144", [](CSockDoc& d) { SetChainTotalNeedles(*d.GetChainBlock(), 200); }, {}, false, hints},
+        {"no density, No", [](CSockDoc& d) { d.GetChainBlock()->cylinderDensity[0] = 0; }, {IDNO}, true, text(736)},
+        {"empty chain name", [](CSockDoc& d) { std::memset(d.GetChainBlock()->chainName, 0, sizeof(d.GetChainBlock()->chainName)); },
+         {}, false, text(587)},
+        {"invalid chain", [](CSockDoc& d) { d.GetChainBlock()->parts[0].partType = 5; }, {}, false, {}},
+        {"loop error, No", [](CSockDoc& d) { d.m_pData->m_pLoopTable[0].loopEnd = 90; }, {IDNO}, false, {}},
+        {"loop error, Yes", [](CSockDoc& d) { d.m_pData->m_pLoopTable[0].loopEnd = 90; }, {IDYES}, true, {}},
+        {"loop table absent, Yes",
+         [](CSockDoc& d) {
+             d.m_pData->FreeLoopTable();
+         },
+         {IDYES}, false, {}},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(QStringLiteral("check.pat"));
+        CSockDoc* doc = OpenGood("check.pat");
+        ASSERT_TRUE(doc);
+        const QByteArray before = ReadAll(path);
+        c.change(*doc);
+        boxes.shown.clear();
+        boxes.answers = c.answers;
+        EXPECT_EQ(doc->DoSave(Path("out.pat")) != FALSE, c.saved);
+        EXPECT_EQ(QFileInfo::exists(Path("out.pat")), c.saved);
+        EXPECT_EQ(ReadAll(path), before);
+        if (c.firstText) {
+            ASSERT_FALSE(boxes.shown.empty());
+            EXPECT_TRUE(boxes.shown[0].text.startsWith(c.firstText())) << boxes.shown[0].text.toStdString();
+        }
+        if (!c.saved) {
+            EXPECT_FALSE(boxes.shown.empty());
+        }
+        if (std::string(c.name) == "loop error, Yes") {
+            auto saved = pat.Read(std::span<const BYTE>(reinterpret_cast<const BYTE*>(ReadAll(Path("out.pat")).constData()),
+                                                        std::size_t(ReadAll(Path("out.pat")).size())),
+                                  12, 0);
+            ASSERT_TRUE(saved);
+            EXPECT_EQ(saved->m_pLoopTable[0].loopEnd, 40); // clamped to the height
+            EXPECT_TRUE(boxes.shown[0].text.startsWith(CurrentStringTable().Get(663)));
+        }
+        QFile::remove(Path("out.pat"));
+        doc->SetModifiedFlag(FALSE);
+        doc->OnCloseDocument();
+    }
+}
+
+TEST_F(DocumentSave, HeelBoundaryErrorOfMachine48RefusesPatWithTheRow)
+{
+    shell.machineType = 48;
+    CSockDoc* doc = OpenGood("heel.pat");
+    ASSERT_TRUE(doc);
+    CLayerView heel(11);
+    doc->AttachView(&heel);
+    doc->LoadViewsFromData();
+    heel.Layers().m_bmpWork.Set(3, 4, 9);
+    heel.Layers().m_bmpWork.Set(5, 4, 8);
+    boxes.shown.clear();
+    EXPECT_FALSE(doc->DoSave(Path("heel2.pat")));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].caption, QStringLiteral("Error"));
+    EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8("面针袜跟换色,边界设置错误\r\n行:\r\n5\r\n"));
+    doc->DetachView(&heel);
+}
+
+TEST_F(DocumentSave, SyncKeepsTheBytesNoViewOwnsThroughSaveAndTemporaryCopy)
+{
+    auto data = MakeGoodPattern(144, 40);
+    for (DWORD i = 0; i < 144 * 40; ++i) {
+        data->m_pCells[i].value[9] = 0x99;  // reserved byte
+        data->m_pCells[i].value[5] = 0x55;  // kind 5, no view below
+        data->m_pCells[i].value[0] = 1;
+    }
+    for (DWORD r = 0; r < 40; ++r) {
+        data->m_pRows[r].value[4] = 0x44;
+        for (int b = 7; b <= 15; ++b)
+            data->m_pRows[r].value[b] = BYTE(b);
+        data->m_pRows[r].value[1] = 3; // speed: strip column 0
+    }
+    CSockDoc* doc = OpenGood("keep.pat", std::move(data));
+    ASSERT_TRUE(doc);
+    // Views smaller than the pattern: only their own cells are written.
+    CLayerView colour(0), strip(kControlStripKind);
+    doc->AttachView(&colour);
+    doc->AttachView(&strip);
+    colour.Layers().m_bmpWork = CCellLayer(10, 5, 7);
+    strip.Layers().m_bmpWork = CCellLayer(3, 2, 2);
+    ASSERT_TRUE(doc->DoSave(Path("keep2.pat")));
+    ASSERT_TRUE(doc->SaveTempCopy(Path("keep.tmp")));
+    doc->DetachView(&colour);
+    doc->DetachView(&strip);
+
+    const QByteArray image = ReadAll(Path("keep2.pat"));
+    auto saved = pat.Read(std::span<const BYTE>(reinterpret_cast<const BYTE*>(image.constData()), std::size_t(image.size())), 12, 0);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->m_pCells[0].value[0], 7);
+    EXPECT_EQ(saved->m_pCells[10].value[0], 1);         // outside the kind-0 layer
+    EXPECT_EQ(saved->m_pCells[5 * 144].value[0], 1);
+    EXPECT_EQ(saved->m_pCells[0].value[9], 0x99);
+    EXPECT_EQ(saved->m_pCells[77].value[5], 0x55);
+    EXPECT_EQ(saved->m_pRows[0].value[1], 2);           // strip column 0
+    EXPECT_EQ(saved->m_pRows[0].value[6], 2);           // strip column 1
+    EXPECT_EQ(saved->m_pRows[2].value[1], 3);           // below the strip layer
+    EXPECT_EQ(saved->m_pRows[0].value[4], 0x44);
+    EXPECT_EQ(saved->m_pRows[39].value[15], 15);
+    EXPECT_EQ(tmp.writes, 1);
+}
+
+TEST_F(DocumentSave, PatternSizeSettersClampAndKeepTheCells)
+{
+    CSockDoc* doc = OpenGood("size.pat");
+    ASSERT_TRUE(doc);
+    doc->m_pData->m_pCells[1 * 144 + 2].value[3] = 9;
+    doc->SetPatternWidth(20);
+    EXPECT_EQ(doc->m_pData->m_nWidth, 30u);
+    EXPECT_EQ(doc->m_pData->m_pCells[1 * 30 + 2].value[3], 9);
+    doc->SetPatternHeight(0);
+    EXPECT_EQ(doc->m_pData->m_nHeight, 1u);
+    doc->SetPatternHeight(70000);
+    EXPECT_EQ(doc->m_pData->m_nHeight, 65535u);
+    EXPECT_EQ(doc->m_pData->m_pCells[2].value[0], 0);
+}
+
+TEST_F(DocumentSave, CopyFileWithPromptAsksBeforeReplacing)
+{
+    ASSERT_TRUE(WriteAll(Path("a"), "new"));
+    ASSERT_TRUE(WriteAll(Path("b"), "old"));
+    boxes.answers = {IDNO};
+    EXPECT_FALSE(CSockDoc::CopyFileWithPrompt(Path("a"), Path("b"), CSockDoc::kCopyPromptFlag, FALSE));
+    EXPECT_EQ(ReadAll(Path("b")), "old");
+    EXPECT_EQ(boxes.shown.back().text, QString::fromUtf8("文件已经存在，是否覆盖?"));
+    EXPECT_FALSE(CSockDoc::CopyFileWithPrompt(Path("a"), Path("b"), 0, TRUE));
+    EXPECT_TRUE(CSockDoc::CopyFileWithPrompt(Path("a"), Path("b"), 0, FALSE));
+    EXPECT_EQ(ReadAll(Path("b")), "new");
+}
+
+} // namespace
