@@ -9,7 +9,7 @@
 #pragma once
 
 #include "patterndata/DocHandler.h"
-#include "patterndata/ScrambleKey.h"
+#include "patterndata/FileImage.h"
 
 #include <cstddef>
 
@@ -23,7 +23,7 @@ inline constexpr std::size_t kCamKeyBytes = 500;
 class CCAMDocX : public CBaseDocX
 {
 public:
-    explicit CCAMDocX(ScrambleKeySource keys = FillRandomBytes);
+    explicit CCAMDocX(fileimage::KeyGenerator keys = {});
 
     // A new pattern holding only the file's chain block: width = the block's total needles,
     // height 0, the client name from the file's tag. Empty for a type other than 15 or a file
@@ -38,8 +38,9 @@ public:
     // Chain templates supply the cylinder and edge density sections only.
     void GetChainSectionFlags(WORD* flags, int n) override;
 
-    void SetKeySource(ScrambleKeySource keys);
+    // Replaces the source of new keys (tests fix it); an empty generator restores the standard one.
+    void SetKeyGenerator(fileimage::KeyGenerator keys);
 
 private:
-    ScrambleKeySource m_keys;
+    fileimage::KeyGenerator m_keys;
 };

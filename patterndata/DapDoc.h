@@ -4,18 +4,12 @@
 #pragma once
 
 #include "patterndata/DocHandler.h"
+#include "patterndata/FileImage.h"
 #include "platform/WinTypes.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
-
-// Fills a new scrambling key. Any generator will do: readers take the key from the file.
-using ScrambleKeyGenerator = std::function<void(std::span<BYTE> key)>;
-// The standard generator: a pseudo-random generator seeded with the current time in seconds,
-// one value per byte, each truncated to a byte.
-void TimeSeededScrambleKey(std::span<BYTE> key);
 
 // CRC-16 with the polynomial 0x1021, most significant bit first, initial value 0, no final XOR.
 WORD Crc16Xmodem(std::span<const BYTE> bytes);
@@ -55,10 +49,11 @@ public:
     void InitColumnMap(int machineType) override;
 
     // Replaces the source of new keys (tests fix it); an empty generator restores the standard one.
-    void SetKeyGenerator(ScrambleKeyGenerator generator);
+    // DAP draws only key bytes 271..511: bytes 262..270 carry the feeder masks, lead and overlap.
+    void SetKeyGenerator(fileimage::KeyGenerator generator);
 
 protected:
-    ScrambleKeyGenerator m_keyGenerator;
+    fileimage::KeyGenerator m_keyGenerator;
 };
 
 // The DAQ handler (file type 2).
@@ -73,8 +68,8 @@ public:
     // As DAP, with the empty marker 16.
     void InitColumnMap(int machineType) override;
 
-    void SetKeyGenerator(ScrambleKeyGenerator generator);
+    void SetKeyGenerator(fileimage::KeyGenerator generator);
 
 protected:
-    ScrambleKeyGenerator m_keyGenerator;
+    fileimage::KeyGenerator m_keyGenerator;
 };

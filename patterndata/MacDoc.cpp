@@ -67,17 +67,17 @@ std::array<BYTE, kMacFileBytes> BuildMacImage(const MachineParamBlock& block)
     return image;
 }
 
-CMacDoc::CMacDoc(const CClient& editionClient, ScrambleKeySource keys)
+CMacDoc::CMacDoc(const CClient& editionClient, fileimage::KeyGenerator keys)
     : m_client(editionClient)
-    , m_keys(keys ? std::move(keys) : ScrambleKeySource(FillRandomBytes))
+    , m_keys(std::move(keys))
 {
 }
 
 CMacDoc::~CMacDoc() = default;
 
-void CMacDoc::SetKeySource(ScrambleKeySource keys)
+void CMacDoc::SetKeyGenerator(fileimage::KeyGenerator keys)
 {
-    m_keys = keys ? std::move(keys) : ScrambleKeySource(FillRandomBytes);
+    m_keys = std::move(keys);
 }
 
 void CMacDoc::FreeData()
@@ -178,7 +178,7 @@ DWORD CMacDoc::Decode()
         return ERROR_PATH_NOT_FOUND;
     std::vector<BYTE> key(m_image.begin() + static_cast<std::ptrdiff_t>(keyOffset),
                           m_image.begin() + static_cast<std::ptrdiff_t>(keyOffset + keyLength));
-    scramblekey::XorWithKey(m_image.data(), m_image.size(), key.data(), key.size());
+    fileimage::XorWithKey(m_image, key);
     m_nFileClient = GetClientIndex(GbkFieldToString(m_image.data() + GetClientTagOffset(), kClientTagSize));
     if (Verify())
         return ERROR_SUCCESS;
@@ -235,8 +235,8 @@ DWORD CMacDoc::Encode()
     if (keyLength == 0 || keyOffset + keyLength > m_image.size())
         return ERROR_PATH_NOT_FOUND;
     std::vector<BYTE> key(keyLength, 0);
-    m_keys(key.data(), key.size());
-    scramblekey::XorWithKey(m_image.data(), m_image.size(), key.data(), key.size());
+    fileimage::DrawKey(m_keys, key);
+    fileimage::XorWithKey(m_image, key);
     std::memcpy(m_image.data() + keyOffset, key.data(), key.size());
     return ERROR_SUCCESS;
 }

@@ -19,7 +19,7 @@
 
 #include "machines/Client.h"
 #include "patterndata/MachineParams.h"
-#include "patterndata/ScrambleKey.h"
+#include "patterndata/FileImage.h"
 #include "platform/LastError.h"
 #include "platform/WinTypes.h"
 
@@ -55,7 +55,7 @@ class CMacDoc
 {
 public:
     // An empty document for the edition client (a copy is kept); keys are drawn from keys.
-    explicit CMacDoc(const CClient& editionClient, ScrambleKeySource keys = FillRandomBytes);
+    explicit CMacDoc(const CClient& editionClient, fileimage::KeyGenerator keys = {});
     virtual ~CMacDoc();
     CMacDoc(const CMacDoc&) = delete;
     CMacDoc& operator=(const CMacDoc&) = delete;
@@ -100,7 +100,9 @@ public:
     const std::vector<BYTE>& Image() const { return m_image; }
     std::int64_t ImageLength() const { return m_nImageLength; }
     int FileClientIndex() const { return m_nFileClient; }
-    void SetKeySource(ScrambleKeySource keys);
+    // Replaces the source of new keys (tests fix it); an empty generator restores the standard
+    // one, FillRandomBytes.
+    void SetKeyGenerator(fileimage::KeyGenerator keys);
 
 private:
     std::vector<BYTE> m_image;
@@ -108,5 +110,5 @@ private:
     int m_nKeyLength = kMacKeyBytes;
     CClient m_client;
     int m_nFileClient = 37;
-    ScrambleKeySource m_keys;
+    fileimage::KeyGenerator m_keys;
 };
