@@ -9,13 +9,8 @@
 
 CCAMDocX::CCAMDocX(fileimage::KeyGenerator keys)
     : CBaseDocX(kFileTypeCAM)
-    , m_keys(std::move(keys))
+    , KeySource(std::move(keys))
 {
-}
-
-void CCAMDocX::SetKeyGenerator(fileimage::KeyGenerator keys)
-{
-    m_keys = std::move(keys);
 }
 
 std::unique_ptr<CBASEDATA> CCAMDocX::Read(std::span<const BYTE> file, int fileType, int)
@@ -65,7 +60,7 @@ BOOL CCAMDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int, 
         WideToGbk(8, image.data() + kCamClientTagOffset, *data->m_pszClientName);
 
     BYTE key[kCamKeyBytes] = {};
-    fileimage::DrawKey(m_keys, key);
+    DrawNewKey(key);
     fileimage::XorWithKey(image, key);
     std::memcpy(image.data() + kCamKeyOffset, key, sizeof key);
 

@@ -20,7 +20,7 @@ inline constexpr std::size_t kCamKeyBytes = 500;
 
 // The handler of file type 15. Like every handler it enters the handler registry while it
 // exists; the program builds its one instance with the other standard handlers.
-class CCAMDocX : public CBaseDocX
+class CCAMDocX : public CBaseDocX, public fileimage::KeySource
 {
 public:
     explicit CCAMDocX(fileimage::KeyGenerator keys = {});
@@ -37,10 +37,4 @@ public:
                DocWriteReport* report) override;
     // Chain templates supply the cylinder and edge density sections only.
     void GetChainSectionFlags(WORD* flags, int n) override;
-
-    // Replaces the source of new keys (tests fix it); an empty generator restores the standard one.
-    void SetKeyGenerator(fileimage::KeyGenerator keys);
-
-private:
-    fileimage::KeyGenerator m_keys;
 };

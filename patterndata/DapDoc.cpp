@@ -265,11 +265,6 @@ CDAPDocX::CDAPDocX()
     InitColumnMap(-1);
 }
 
-void CDAPDocX::SetKeyGenerator(fileimage::KeyGenerator generator)
-{
-    m_keyGenerator = std::move(generator);
-}
-
 void CDAPDocX::InitColumnMap(int machineType)
 {
     BuildNumberedMap(*this, machineType, 15);
@@ -334,7 +329,7 @@ BOOL CDAPDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int m
     }
 
     std::array<BYTE, kHeaderSize - kDapRandomOffset> key{};
-    fileimage::DrawKey(m_keyGenerator, key);
+    DrawNewKey(key);
     std::memcpy(h + kDapRandomOffset, key.data(), key.size());
     ScrambleBody(image);
     out = QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
@@ -348,11 +343,6 @@ CDAQDocX::CDAQDocX()
     : CBaseDocX(kFileTypeDAQ)
 {
     InitColumnMap(-1);
-}
-
-void CDAQDocX::SetKeyGenerator(fileimage::KeyGenerator generator)
-{
-    m_keyGenerator = std::move(generator);
 }
 
 void CDAQDocX::InitColumnMap(int machineType)
@@ -424,7 +414,7 @@ BOOL CDAQDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int m
     }
 
     std::array<BYTE, kKeySize> key{};
-    fileimage::DrawKey(m_keyGenerator, key);
+    DrawNewKey(key);
     std::memcpy(h + kKeyOffset, key.data(), key.size());
     PutWord(h + kCrcOffset, Crc16Xmodem(std::span<const BYTE>(image).subspan(kCrcStart)));
     ScrambleBody(image);

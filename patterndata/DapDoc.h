@@ -36,7 +36,7 @@ void ScrambleBody(std::span<BYTE> image);
 } // namespace dapfile
 
 // The DAP handler (file type 1; reads and writes type 0, DAT, too).
-class CDAPDocX : public CBaseDocX
+class CDAPDocX : public CBaseDocX, public fileimage::KeySource
 {
 public:
     CDAPDocX();
@@ -48,16 +48,12 @@ public:
     // marker 15.
     void InitColumnMap(int machineType) override;
 
-    // Replaces the source of new keys (tests fix it); an empty generator restores the standard one.
-    // DAP draws only key bytes 271..511: bytes 262..270 carry the feeder masks, lead and overlap.
-    void SetKeyGenerator(fileimage::KeyGenerator generator);
-
-protected:
-    fileimage::KeyGenerator m_keyGenerator;
+    // New keys come from the key source (SetKeyGenerator). DAP draws only key bytes 271..511:
+    // bytes 262..270 carry the feeder masks, lead and overlap.
 };
 
 // The DAQ handler (file type 2).
-class CDAQDocX : public CBaseDocX
+class CDAQDocX : public CBaseDocX, public fileimage::KeySource
 {
 public:
     CDAQDocX();
@@ -67,9 +63,4 @@ public:
                DocWriteReport* report) override;
     // As DAP, with the empty marker 16.
     void InitColumnMap(int machineType) override;
-
-    void SetKeyGenerator(fileimage::KeyGenerator generator);
-
-protected:
-    fileimage::KeyGenerator m_keyGenerator;
 };

@@ -39,6 +39,20 @@ void TimeSeededKey(std::span<BYTE> key);
 // Fills key with the generator, or with the standard one when the generator is empty.
 void DrawKey(const KeyGenerator& generator, std::span<BYTE> key);
 
+// Where a writer draws its new keys from: the standard generator unless one is set.
+class KeySource
+{
+public:
+    explicit KeySource(KeyGenerator generator = {}) : m_keyGenerator(std::move(generator)) {}
+    // Replaces the source of new keys (tests fix it); an empty generator restores the standard one.
+    void SetKeyGenerator(KeyGenerator generator) { m_keyGenerator = std::move(generator); }
+    // Fills key with a new key.
+    void DrawNewKey(std::span<BYTE> key) const { DrawKey(m_keyGenerator, key); }
+
+private:
+    KeyGenerator m_keyGenerator;
+};
+
 // What a reader may allocate for the pattern of a file: a bounded multiple of the file's own
 // length plus a small allowance, so that a short file that claims a huge pattern is refused
 // instead of costing memory. A complete file of any format stays far inside the bound; a file

@@ -68,17 +68,12 @@ std::array<BYTE, kMacFileBytes> BuildMacImage(const MachineParamBlock& block)
 }
 
 CMacDoc::CMacDoc(const CClient& editionClient, fileimage::KeyGenerator keys)
-    : m_client(editionClient)
-    , m_keys(std::move(keys))
+    : KeySource(std::move(keys))
+    , m_client(editionClient)
 {
 }
 
 CMacDoc::~CMacDoc() = default;
-
-void CMacDoc::SetKeyGenerator(fileimage::KeyGenerator keys)
-{
-    m_keys = std::move(keys);
-}
 
 void CMacDoc::FreeData()
 {
@@ -235,7 +230,7 @@ DWORD CMacDoc::Encode()
     if (keyLength == 0 || keyOffset + keyLength > m_image.size())
         return ERROR_PATH_NOT_FOUND;
     std::vector<BYTE> key(keyLength, 0);
-    fileimage::DrawKey(m_keys, key);
+    DrawNewKey(key);
     fileimage::XorWithKey(m_image, key);
     std::memcpy(m_image.data() + keyOffset, key.data(), key.size());
     return ERROR_SUCCESS;

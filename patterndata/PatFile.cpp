@@ -211,11 +211,6 @@ CPATDocX::CPATDocX()
     m_nDefaultFeederMask = 129;
 }
 
-void CPATDocX::SetKeyGenerator(KeyGenerator generator)
-{
-    m_keyGenerator = std::move(generator);
-}
-
 void CPATDocX::InitColumnMap(int machineType)
 {
     const DWORD count = ColumnMapEntryCount(static_cast<DWORD>(GetColorGroupCount(machineType)));
@@ -563,7 +558,7 @@ BOOL CPATDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int m
 
     // Scramble the whole image, the empty key area included, then store the key.
     BYTE key[kPatKeyBytes];
-    DrawKey(m_keyGenerator, key);
+    DrawNewKey(key);
     XorWithKey(std::span<BYTE>(image, static_cast<std::size_t>(total)), key);
     std::memcpy(image + kPatKeyOffset, key, kPatKeyBytes);
     SetLastError(ERROR_SUCCESS);

@@ -90,7 +90,7 @@ std::int32_t PatternInfoChecksum(const BYTE* info);
 BOOL PatternInfoChecksumOk(const BYTE* info);
 
 // The format handler of PAT files (type 12), which also reads COL files (type 14).
-class CPATDocX : public CBaseDocX
+class CPATDocX : public CBaseDocX, public fileimage::KeySource
 {
 public:
     CPATDocX();
@@ -110,16 +110,9 @@ public:
     // A PAT file supplies every chain section.
     void GetChainSectionFlags(WORD* flags, int n) override;
 
-    // Replaces the source of new keys (tests fix the key); an empty generator restores the
-    // standard time-seeded one.
-    void SetKeyGenerator(fileimage::KeyGenerator generator);
-
     // The colour-table index the reader stores for marked cells of machine types 8, 22, 23 and
     // 38: the position of the marker colour 0xE8A200 in the colour table, set at program start.
     BYTE m_nMarkerIndex = 51;
-
-private:
-    fileimage::KeyGenerator m_keyGenerator;
 };
 
 // The report texts of the PAT writer.
