@@ -1,26 +1,13 @@
 #include "chain/CommandRules.h"
 
 #include "chain/JacquardRows.h"
+#include "machines/Machine.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 namespace {
-
-// The selectable-terry machine types, whose command 21 takes any nine-bit value.
-// (Stands for the machine catalogue's IsAnyTerryCode21 until the chain links it.)
-bool IsSelectableTerryCode21(int machineType, int code)
-{
-    if (code != 21)
-        return false;
-    switch (machineType) {
-    case 7: case 30: case 34: case 36: case 39: case 42: case 52:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool InGroupA(int machineType)
 {
@@ -78,7 +65,7 @@ bool CommandHasNoValue(int machineType, int code)
     case 15: case 24: case 30:
         return true;
     case 21:
-        return !(machineType == 13 || IsSelectableTerryCode21(machineType, code) || IsByteFeederType(machineType));
+        return !(machineType == 13 || IsAnyTerryCode21(machineType, code) || IsByteFeederType(machineType));
     case 22:
         return !IsByteFeederType(machineType);
     default:
@@ -135,7 +122,7 @@ CommandValueRange GetCommandValueRange(int machineType, const CommandContext& co
         effective = 28;
 
     CommandValueRange range;
-    if (IsSelectableTerryCode21(machineType, code)) {
+    if (IsAnyTerryCode21(machineType, code)) {
         range.maximum = kMaxCommandValue;
         return range;
     }

@@ -1,6 +1,7 @@
-// libFuzzer entry for one pattern file reader: the first input byte picks the machine type the
-// reader is given (it decides the PAT planes and cell coding), the rest is the file. Whatever
-// comes back is written again, so that the writer sees every pattern a reader can produce.
+// libFuzzer entry for one reader with a format handler (PAT, COL, TMP, DAP, DAT, DAQ, HLY, HMY,
+// CAM): the first input byte picks the machine type the reader is given (it decides the PAT
+// planes and cell coding), the rest is the file. Whatever comes back is written again, so that the
+// writer sees every pattern a reader can produce.
 #include "patterndata/DocHandlers.h"
 #include "patterndata/DocHandler.h"
 

@@ -1,7 +1,7 @@
 #include "machines/ClientNames.h"
 
 #include "machines/Client.h"
-#include "platform/Cp936.h"
+#include "common/TextHelpers.h"
 
 #include <QByteArray>
 #include <cstring>
@@ -51,34 +51,20 @@ const char* const kDefaultFolder = "Velta";
 // An older name of client 7's product line, still found in files.
 const char* const kClient7Alias = "Pravik毛圈";
 
-// The text converted to code page 936, as many whole characters as fit in capacity bytes
-// (unencodable characters count as "?"). When prefixLength is given it receives the number of
-// UTF-16 units of the text that were converted.
-QByteArray EncodeWholeCharacters(const QString& text, int capacity, qsizetype* prefixLength = nullptr)
-{
-    QByteArray out;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        char32_t cp = text.at(i).unicode();
-        qsizetype width = 1;
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            cp = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-            width = 2;
-        }
-        const QByteArray bytes = cp936::EncodeCodePoint(cp);
-        if (out.size() + bytes.size() > capacity) break;
-        out.append(bytes);
-        i += width;
-    }
-    if (prefixLength) *prefixLength = i;
-    return out;
-}
-
-// The text cut the way a client tag cuts it.
+// The text cut the way a client tag cuts it: the whole characters whose code page 936 bytes
+// fit in the tag (unencodable characters count as "?"), as far as the first NUL.
 QString TagForm(const QString& text)
 {
+    char tag[kClientTagSize];
     qsizetype length = 0;
-    EncodeWholeCharacters(text, kClientTagSize, &length);
+    while (length < text.size()) {
+        const bool pair = text.at(length).isHighSurrogate() && length + 1 < text.size()
+                          && text.at(length + 1).isLowSurrogate();
+        const qsizetype next = length + (pair ? 2 : 1);
+        if (WideToGbk(kClientTagSize, tag, text.left(next)) == 0)
+            break;
+        length = next;
+    }
     return text.left(length);
 }
 
@@ -126,9 +112,9 @@ int MakeClientTag(const CClient* client, BYTE* tag)
     if (!tag) return 0;
     std::memset(tag, 0, kClientTagSize);
     if (!client) return 0;
-    const QByteArray bytes = EncodeWholeCharacters(GetClientName(client->m_nId), kClientTagSize);
-    std::memcpy(tag, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    return static_cast<int>(bytes.size());
+    // A longer name keeps the whole characters that fit; no code page 936 byte is zero.
+    WideToGbk(kClientTagSize, tag, GetClientName(client->m_nId));
+    return static_cast<int>(qstrnlen(reinterpret_cast<const char*>(tag), kClientTagSize));
 }
 
 QString GetUsbBackupFolder(const CClient* client, const QString& backupRoot)

@@ -7,15 +7,10 @@
 #include <cstring>
 #include <vector>
 
-CCAMDocX::CCAMDocX(ScrambleKeySource keys)
+CCAMDocX::CCAMDocX(fileimage::KeyGenerator keys)
     : CBaseDocX(kFileTypeCAM)
-    , m_keys(keys ? std::move(keys) : ScrambleKeySource(FillRandomBytes))
+    , KeySource(std::move(keys))
 {
-}
-
-void CCAMDocX::SetKeySource(ScrambleKeySource keys)
-{
-    m_keys = keys ? std::move(keys) : ScrambleKeySource(FillRandomBytes);
 }
 
 std::unique_ptr<CBASEDATA> CCAMDocX::Read(std::span<const BYTE> file, int fileType, int)
@@ -32,7 +27,7 @@ std::unique_ptr<CBASEDATA> CCAMDocX::Read(std::span<const BYTE> file, int fileTy
     std::vector<BYTE> image(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(kCamFileBytes));
     BYTE key[kCamKeyBytes];
     std::memcpy(key, image.data() + kCamKeyOffset, sizeof key);
-    scramblekey::XorWithKey(image.data(), image.size(), key, sizeof key);
+    fileimage::XorWithKey(image, key);
 
     auto data = std::make_unique<CBASEDATA>();
     data->m_pMainBlock = CreatePatternMainBlock();
@@ -65,8 +60,8 @@ BOOL CCAMDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int, 
         WideToGbk(8, image.data() + kCamClientTagOffset, *data->m_pszClientName);
 
     BYTE key[kCamKeyBytes] = {};
-    m_keys(key, sizeof key);
-    scramblekey::XorWithKey(image.data(), image.size(), key, sizeof key);
+    DrawNewKey(key);
+    fileimage::XorWithKey(image, key);
     std::memcpy(image.data() + kCamKeyOffset, key, sizeof key);
 
     out = QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "patterndata/DocHandler.h"
-#include "patterndata/ScrambleKey.h"
+#include "patterndata/FileImage.h"
 
 #include <cstddef>
 
@@ -20,10 +20,10 @@ inline constexpr std::size_t kCamKeyBytes = 500;
 
 // The handler of file type 15. Like every handler it enters the handler registry while it
 // exists; the program builds its one instance with the other standard handlers.
-class CCAMDocX : public CBaseDocX
+class CCAMDocX : public CBaseDocX, public fileimage::KeySource
 {
 public:
-    explicit CCAMDocX(ScrambleKeySource keys = FillRandomBytes);
+    explicit CCAMDocX(fileimage::KeyGenerator keys = {});
 
     // A new pattern holding only the file's chain block: width = the block's total needles,
     // height 0, the client name from the file's tag. Empty for a type other than 15 or a file
@@ -37,9 +37,4 @@ public:
                DocWriteReport* report) override;
     // Chain templates supply the cylinder and edge density sections only.
     void GetChainSectionFlags(WORD* flags, int n) override;
-
-    void SetKeySource(ScrambleKeySource keys);
-
-private:
-    ScrambleKeySource m_keys;
 };

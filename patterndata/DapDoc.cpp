@@ -3,19 +3,16 @@
 
 #include "chain/ChainBlock.h"
 #include "common/TextHelpers.h"
-#include "patterndata/CompactFileBytes.h"
 #include "patterndata/FileTypes.h"
 #include "platform/LastError.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <ctime>
-#include <random>
 
-using compactfile::ByteAt;
-using compactfile::PutWord;
-using compactfile::WordAt;
+using fileimage::ByteAt;
+using fileimage::PutWord;
+using fileimage::WordAt;
 using namespace dapfile;
 
 namespace {
@@ -42,11 +39,6 @@ constexpr unsigned kCourseAirDoor = 1u << 8; // DAQ
 // The colour bits of a DAP cell that mean "no colour".
 constexpr BYTE kDapNoColour = 15;
 constexpr WORD kDaqColourZero = 0x8000; // with colour bits 0: colour 0, not "no colour"
-
-ScrambleKeyGenerator StandardOr(ScrambleKeyGenerator generator)
-{
-    return generator ? std::move(generator) : ScrambleKeyGenerator(TimeSeededScrambleKey);
-}
 
 BYTE Bit(unsigned value) { return value != 0 ? 1 : 0; }
 
@@ -75,7 +67,7 @@ bool ReadSizesAcceptable(DWORD width, DWORD height, bool rows, bool cells, std::
         bytes += std::uint64_t{height} * sizeof(PatternRow);
     if (cells)
         bytes += std::uint64_t{width} * height * sizeof(PatternCell);
-    return compactfile::FileJustifies(bytes, fileLength);
+    return fileimage::FileJustifies(bytes, fileLength);
 }
 
 // The reader of both formats.
@@ -238,13 +230,6 @@ BYTE MaskOrDefault(const CBASEDATA& data, int k, std::uint32_t fallback)
 
 } // namespace
 
-void TimeSeededScrambleKey(std::span<BYTE> key)
-{
-    std::minstd_rand generator(static_cast<std::minstd_rand::result_type>(std::time(nullptr)));
-    for (BYTE& b : key)
-        b = static_cast<BYTE>(generator());
-}
-
 WORD Crc16Xmodem(std::span<const BYTE> bytes)
 {
     static const std::array<WORD, 256> table = [] {
@@ -276,14 +261,8 @@ void dapfile::ScrambleBody(std::span<BYTE> image)
 
 CDAPDocX::CDAPDocX()
     : CBaseDocX(kFileTypeDAP)
-    , m_keyGenerator(TimeSeededScrambleKey)
 {
     InitColumnMap(-1);
-}
-
-void CDAPDocX::SetKeyGenerator(ScrambleKeyGenerator generator)
-{
-    m_keyGenerator = StandardOr(std::move(generator));
 }
 
 void CDAPDocX::InitColumnMap(int machineType)
@@ -350,7 +329,7 @@ BOOL CDAPDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int m
     }
 
     std::array<BYTE, kHeaderSize - kDapRandomOffset> key{};
-    m_keyGenerator(key);
+    DrawNewKey(key);
     std::memcpy(h + kDapRandomOffset, key.data(), key.size());
     ScrambleBody(image);
     out = QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
@@ -362,14 +341,8 @@ BOOL CDAPDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int m
 
 CDAQDocX::CDAQDocX()
     : CBaseDocX(kFileTypeDAQ)
-    , m_keyGenerator(TimeSeededScrambleKey)
 {
     InitColumnMap(-1);
-}
-
-void CDAQDocX::SetKeyGenerator(ScrambleKeyGenerator generator)
-{
-    m_keyGenerator = StandardOr(std::move(generator));
 }
 
 void CDAQDocX::InitColumnMap(int machineType)
@@ -441,7 +414,7 @@ BOOL CDAQDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int m
     }
 
     std::array<BYTE, kKeySize> key{};
-    m_keyGenerator(key);
+    DrawNewKey(key);
     std::memcpy(h + kKeyOffset, key.data(), key.size());
     PutWord(h + kCrcOffset, Crc16Xmodem(std::span<const BYTE>(image).subspan(kCrcStart)));
     ScrambleBody(image);

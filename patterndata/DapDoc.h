@@ -4,18 +4,12 @@
 #pragma once
 
 #include "patterndata/DocHandler.h"
+#include "patterndata/FileImage.h"
 #include "platform/WinTypes.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
-
-// Fills a new scrambling key. Any generator will do: readers take the key from the file.
-using ScrambleKeyGenerator = std::function<void(std::span<BYTE> key)>;
-// The standard generator: a pseudo-random generator seeded with the current time in seconds,
-// one value per byte, each truncated to a byte.
-void TimeSeededScrambleKey(std::span<BYTE> key);
 
 // CRC-16 with the polynomial 0x1021, most significant bit first, initial value 0, no final XOR.
 WORD Crc16Xmodem(std::span<const BYTE> bytes);
@@ -42,7 +36,7 @@ void ScrambleBody(std::span<BYTE> image);
 } // namespace dapfile
 
 // The DAP handler (file type 1; reads and writes type 0, DAT, too).
-class CDAPDocX : public CBaseDocX
+class CDAPDocX : public CBaseDocX, public fileimage::KeySource
 {
 public:
     CDAPDocX();
@@ -54,15 +48,12 @@ public:
     // marker 15.
     void InitColumnMap(int machineType) override;
 
-    // Replaces the source of new keys (tests fix it); an empty generator restores the standard one.
-    void SetKeyGenerator(ScrambleKeyGenerator generator);
-
-protected:
-    ScrambleKeyGenerator m_keyGenerator;
+    // New keys come from the key source (SetKeyGenerator). DAP draws only key bytes 271..511:
+    // bytes 262..270 carry the feeder masks, lead and overlap.
 };
 
 // The DAQ handler (file type 2).
-class CDAQDocX : public CBaseDocX
+class CDAQDocX : public CBaseDocX, public fileimage::KeySource
 {
 public:
     CDAQDocX();
@@ -72,9 +63,4 @@ public:
                DocWriteReport* report) override;
     // As DAP, with the empty marker 16.
     void InitColumnMap(int machineType) override;
-
-    void SetKeyGenerator(ScrambleKeyGenerator generator);
-
-protected:
-    ScrambleKeyGenerator m_keyGenerator;
 };

@@ -1,10 +1,6 @@
 // Shared helpers of the pattern file readers and writers.
 #include "patterndata/FileImage.h"
 
-#include "platform/Cp936.h"
-
-#include <QList>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -84,29 +80,18 @@ void TimeSeededKey(std::span<BYTE> key)
         b = static_cast<BYTE>(std::rand());
 }
 
+void DrawKey(const KeyGenerator& generator, std::span<BYTE> key)
+{
+    if (generator)
+        generator(key);
+    else
+        TimeSeededKey(key);
+}
+
 bool FileJustifies(std::uint64_t allocationBytes, std::uint64_t fileLength)
 {
     // fileLength never exceeds what a file can be, so the product cannot wrap.
     return allocationBytes <= fileLength * kAllocBytesPerFileByte + kAllocAllowance;
-}
-
-void PutGbkField(BYTE* field, std::size_t size, const QString& text)
-{
-    std::memset(field, 0, size);
-    std::size_t used = 0;
-    for (const char32_t cp : text.toUcs4()) {
-        const QByteArray bytes = cp936::EncodeCodePoint(cp);
-        const std::size_t n = static_cast<std::size_t>(bytes.size());
-        if (n == 0 || used + n > size)
-            break;
-        std::memcpy(field + used, bytes.constData(), n);
-        used += n;
-    }
-}
-
-QString GbkFieldText(const BYTE* field, std::size_t size)
-{
-    return cp936::Decode(reinterpret_cast<const char*>(field), size);
 }
 
 } // namespace fileimage

@@ -3,7 +3,7 @@
 
 #include "chain/ChainBlock.h"
 #include "common/TextHelpers.h"
-#include "patterndata/CompactFileBytes.h"
+#include "patterndata/FileImage.h"
 #include "patterndata/FileTypes.h"
 #include "platform/LastError.h"
 
@@ -11,11 +11,11 @@
 #include <cstring>
 #include <vector>
 
-using compactfile::ByteAt;
-using compactfile::DwordAt;
-using compactfile::PutDword;
-using compactfile::PutWord;
-using compactfile::WordAt;
+using fileimage::ByteAt;
+using fileimage::DwordAt;
+using fileimage::PutDword;
+using fileimage::PutWord;
+using fileimage::WordAt;
 using namespace hlyfile;
 
 namespace {
@@ -158,7 +158,7 @@ std::unique_ptr<CBASEDATA> CHlyFamilyDocX::Read(std::span<const BYTE> file, int 
     }
     const std::uint64_t cells = std::uint64_t{width} * height;
     if (hasCells
-        && !compactfile::FileJustifies(cells * sizeof(PatternCell) + std::uint64_t{height} * sizeof(PatternRow),
+        && !fileimage::FileJustifies(cells * sizeof(PatternCell) + std::uint64_t{height} * sizeof(PatternRow),
                                        length)) {
         SetLastError(ERROR_BAD_FORMAT);
         return nullptr;

@@ -67,18 +67,13 @@ std::array<BYTE, kMacFileBytes> BuildMacImage(const MachineParamBlock& block)
     return image;
 }
 
-CMacDoc::CMacDoc(const CClient& editionClient, ScrambleKeySource keys)
-    : m_client(editionClient)
-    , m_keys(keys ? std::move(keys) : ScrambleKeySource(FillRandomBytes))
+CMacDoc::CMacDoc(const CClient& editionClient, fileimage::KeyGenerator keys)
+    : KeySource(std::move(keys))
+    , m_client(editionClient)
 {
 }
 
 CMacDoc::~CMacDoc() = default;
-
-void CMacDoc::SetKeySource(ScrambleKeySource keys)
-{
-    m_keys = keys ? std::move(keys) : ScrambleKeySource(FillRandomBytes);
-}
 
 void CMacDoc::FreeData()
 {
@@ -178,7 +173,7 @@ DWORD CMacDoc::Decode()
         return ERROR_PATH_NOT_FOUND;
     std::vector<BYTE> key(m_image.begin() + static_cast<std::ptrdiff_t>(keyOffset),
                           m_image.begin() + static_cast<std::ptrdiff_t>(keyOffset + keyLength));
-    scramblekey::XorWithKey(m_image.data(), m_image.size(), key.data(), key.size());
+    fileimage::XorWithKey(m_image, key);
     m_nFileClient = GetClientIndex(GbkFieldToString(m_image.data() + GetClientTagOffset(), kClientTagSize));
     if (Verify())
         return ERROR_SUCCESS;
@@ -235,8 +230,8 @@ DWORD CMacDoc::Encode()
     if (keyLength == 0 || keyOffset + keyLength > m_image.size())
         return ERROR_PATH_NOT_FOUND;
     std::vector<BYTE> key(keyLength, 0);
-    m_keys(key.data(), key.size());
-    scramblekey::XorWithKey(m_image.data(), m_image.size(), key.data(), key.size());
+    DrawNewKey(key);
+    fileimage::XorWithKey(m_image, key);
     std::memcpy(m_image.data() + keyOffset, key.data(), key.size());
     return ERROR_SUCCESS;
 }

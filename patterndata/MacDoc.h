@@ -19,7 +19,7 @@
 
 #include "machines/Client.h"
 #include "patterndata/MachineParams.h"
-#include "patterndata/ScrambleKey.h"
+#include "patterndata/FileImage.h"
 #include "platform/LastError.h"
 #include "platform/WinTypes.h"
 
@@ -51,11 +51,12 @@ DWORD MachineParamChecksum(const BYTE* image);
 // from 4,258 on (all but the first two tag bytes are overwritten by CMacDoc::Encode).
 std::array<BYTE, kMacFileBytes> BuildMacImage(const MachineParamBlock& block);
 
-class CMacDoc
+class CMacDoc : public fileimage::KeySource
 {
 public:
-    // An empty document for the edition client (a copy is kept); keys are drawn from keys.
-    explicit CMacDoc(const CClient& editionClient, ScrambleKeySource keys = FillRandomBytes);
+    // An empty document for the edition client (a copy is kept); new keys are drawn from keys
+    // (empty: the standard generator).
+    explicit CMacDoc(const CClient& editionClient, fileimage::KeyGenerator keys = {});
     virtual ~CMacDoc();
     CMacDoc(const CMacDoc&) = delete;
     CMacDoc& operator=(const CMacDoc&) = delete;
@@ -100,7 +101,6 @@ public:
     const std::vector<BYTE>& Image() const { return m_image; }
     std::int64_t ImageLength() const { return m_nImageLength; }
     int FileClientIndex() const { return m_nFileClient; }
-    void SetKeySource(ScrambleKeySource keys);
 
 private:
     std::vector<BYTE> m_image;
@@ -108,5 +108,4 @@ private:
     int m_nKeyLength = kMacKeyBytes;
     CClient m_client;
     int m_nFileClient = 37;
-    ScrambleKeySource m_keys;
 };

@@ -2,6 +2,8 @@
 #include "patterndata/PatFile.h"
 
 #include "common/StringTable.h"
+#include "common/TextHelpers.h"
+#include "machines/Machine.h"
 #include "patterndata/FileTypes.h"
 #include "platform/LastError.h"
 
@@ -31,7 +33,7 @@ constexpr std::size_t kInfoHeelTerry = offsetof(PatternInfoBlock, heelTerry);
 constexpr std::size_t kInfoHeelFeederMasks = offsetof(PatternInfoBlock, heelFeederMasks);
 constexpr std::size_t kInfoClientTag = offsetof(PatternInfoBlock, clientTag);
 constexpr std::size_t kInfoChecksum = offsetof(PatternInfoBlock, checksum);
-constexpr int kInfoColumnEntries = 15;
+constexpr int kClientTagBytes = sizeof(PatternInfoBlock::clientTag);
 constexpr int kInfoLoopEntries = 20;
 constexpr int kInfoFeederMasks8 = 8;
 
@@ -61,7 +63,7 @@ struct CellCoding
         , bytePlane(PatHasBytePlane(machineType))
         , type48(machineType == 48)
         , markerInC3(machineType == 22 || machineType == 23)
-        , markerInC4(machineType == 8 || machineType == 38)
+        , markerInC4(Is7FTerryType(machineType) != FALSE)
     {
     }
     bool bitPlane;
@@ -144,12 +146,9 @@ WORD LoWord(std::span<const BYTE> image, std::uint64_t offset) { return WordAt(i
 
 bool PatHasBitPlane(int machineType)
 {
-    switch (machineType) {
-    case 7: case 30: case 34: case 36: case 39: case 42:
-        return true;
-    default:
-        return false;
-    }
+    // The selectable-terry machines keep their heel-pattern bit in a plane of its own, except
+    // type 52, whose byte plane carries it.
+    return IsAnyTerryType(machineType - 7) && !PatHasBytePlane(machineType);
 }
 
 bool PatHasBytePlane(int machineType)
@@ -181,6 +180,21 @@ std::optional<std::span<const BYTE>> ColImage(std::span<const BYTE> file)
     return file.subspan(kColImageOffset, n);
 }
 
+std::int32_t PatternInfoChecksum(const BYTE* info)
+{
+    if (!info)
+        return 0;
+    return static_cast<std::int32_t>(ByteSum(std::span<const BYTE>(info, kPatInfoSummedBytes)));
+}
+
+BOOL PatternInfoChecksumOk(const BYTE* info)
+{
+    if (!info)
+        return FALSE;
+    const std::span<const BYTE> block(info, kPatInfoBytes);
+    return static_cast<DWORD>(PatternInfoChecksum(info)) == DwordAt(block, kInfoChecksum) ? TRUE : FALSE;
+}
+
 BOOL UnscramblePatImage(std::span<BYTE> image)
 {
     if (image.size() < kPatHeaderBytes)
@@ -195,11 +209,6 @@ CPATDocX::CPATDocX()
     : CBaseDocX(kFileTypePAT)
 {
     m_nDefaultFeederMask = 129;
-}
-
-void CPATDocX::SetKeyGenerator(KeyGenerator generator)
-{
-    m_keyGenerator = std::move(generator);
 }
 
 void CPATDocX::InitColumnMap(int machineType)
@@ -312,7 +321,7 @@ std::unique_ptr<CBASEDATA> CPATDocX::Read(std::span<const BYTE> file, int fileTy
     const DWORD mapCount = ColumnMapEntryCount(static_cast<DWORD>(groups));
     data->m_pColumnMap = AllocShortArray(mapCount);
     if (data->m_pColumnMap) {
-        for (DWORD i = 0; i < mapCount && i < kInfoColumnEntries; ++i)
+        for (DWORD i = 0; i < mapCount && i < kPatInfoColumnMapEntries; ++i)
             data->m_pColumnMap[i] = static_cast<WORD>(DwordAt(infoSpan, kInfoColumnMap + 4 * i));
         data->m_pColumnMap[mapCount - 2] = kColumnMapBaseColour;
         data->m_pColumnMap[mapCount - 1] = kColumnMapEmptyMarker;
@@ -370,9 +379,8 @@ std::unique_ptr<CBASEDATA> CPATDocX::Read(std::span<const BYTE> file, int fileTy
     std::memcpy(data->m_tuckLoop, info + kInfoTuckLoop, sizeof(data->m_tuckLoop));
     std::memcpy(data->m_heelTerry, info + kInfoHeelTerry, sizeof(data->m_heelTerry));
 
-    data->m_pszClientName = GbkFieldText(info + kInfoClientTag, 8);
-    data->m_bInfoChecksumOk
-        = ByteSum(infoSpan.first(kPatInfoSummedBytes)) == DwordAt(infoSpan, kInfoChecksum) ? 1 : 0;
+    data->m_pszClientName = GbkFieldToString(info + kInfoClientTag, kClientTagBytes);
+    data->m_bInfoChecksumOk = PatternInfoChecksumOk(info);
 
     if (haveRows) {
         data->m_pRows = AllocRowRecords(height);
@@ -460,7 +468,7 @@ BOOL CPATDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int m
     PutDword(info + kInfoHeight, height);
     const DWORD mapCount = std::min(ColumnMapEntryCount(static_cast<DWORD>(GetColorGroupCount(machineType))),
                                     ColumnMapEntryCount(data->m_nColumnGroups));
-    for (DWORD i = 0; i < kInfoColumnEntries; ++i) {
+    for (DWORD i = 0; i < kPatInfoColumnMapEntries; ++i) {
         const WORD entry = (data->m_pColumnMap && i < mapCount) ? data->m_pColumnMap[i] : kColumnMapNoColumn;
         PutDword(info + kInfoColumnMap + 4 * i, entry);
     }
@@ -498,8 +506,8 @@ BOOL CPATDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int m
     std::memcpy(info + kInfoTuckLoop, data->m_tuckLoop, sizeof(data->m_tuckLoop));
     std::memcpy(info + kInfoHeelTerry, data->m_heelTerry, sizeof(data->m_heelTerry));
     if (data->m_pszClientName)
-        PutGbkField(info + kInfoClientTag, 8, *data->m_pszClientName);
-    PutDword(info + kInfoChecksum, ByteSum(std::span<const BYTE>(info, kPatInfoSummedBytes)));
+        WideToGbk(kClientTagBytes, info + kInfoClientTag, *data->m_pszClientName);
+    PutDword(info + kInfoChecksum, static_cast<DWORD>(PatternInfoChecksum(info)));
     std::memcpy(image + kPatInfoOffset, info, sizeof(info));
 
     // Row words.
@@ -550,10 +558,7 @@ BOOL CPATDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int m
 
     // Scramble the whole image, the empty key area included, then store the key.
     BYTE key[kPatKeyBytes];
-    if (m_keyGenerator)
-        m_keyGenerator(key);
-    else
-        TimeSeededKey(key);
+    DrawNewKey(key);
     XorWithKey(std::span<BYTE>(image, static_cast<std::size_t>(total)), key);
     std::memcpy(image + kPatKeyOffset, key, kPatKeyBytes);
     SetLastError(ERROR_SUCCESS);

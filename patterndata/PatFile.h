@@ -16,12 +16,14 @@
 #include <vector>
 
 #pragma pack(push, 1)
+inline constexpr int kPatInfoColumnMapEntries = 15;
+
 // The info block that follows the chain block.
 struct PatternInfoBlock
 {
     DWORD width;
     DWORD height;
-    DWORD columnMap[15];      // 5 groups of 3; the map's 16-bit value, 0xFFFF for a missing column
+    DWORD columnMap[kPatInfoColumnMapEntries];     // 5 groups of 3; the map's 16-bit value, 0xFFFF for a missing column
     BYTE feederMasks[8];
     BYTE feederLead;
     BYTE feederOverlap;
@@ -55,7 +57,8 @@ static_assert(offsetof(PatternInfoBlock, checksum) == 456);
 static_assert(offsetof(PatternInfoBlock, key) == 460);
 
 constexpr std::size_t kPatInfoOffset = sizeof(PatternMainBlock);                       // 16,384
-constexpr std::size_t kPatHeaderBytes = kPatInfoOffset + sizeof(PatternInfoBlock);     // 16,896
+constexpr std::size_t kPatInfoBytes = sizeof(PatternInfoBlock);                        // 512
+constexpr std::size_t kPatHeaderBytes = kPatInfoOffset + kPatInfoBytes;                // 16,896
 constexpr std::size_t kPatKeyBytes = 52;
 constexpr std::size_t kPatKeyOffset = kPatInfoOffset + offsetof(PatternInfoBlock, key); // 16,844
 constexpr std::size_t kPatInfoSummedBytes = offsetof(PatternInfoBlock, checksum);      // 456
@@ -75,12 +78,19 @@ std::uint64_t PatImageBytes(std::uint64_t width, std::uint64_t height, int machi
 // says and the file holds. Empty when the file is too short to hold the length.
 std::optional<std::span<const BYTE>> ColImage(std::span<const BYTE> file);
 
-// Unscrambles an image in place with the key it carries; FALSE (image unchanged) when the image
-// is shorter than the chain and info blocks.
+// Unscrambles an image in place with the key it carries: every byte i is XORed with
+// key[i mod 52], the key being the 52 bytes at image offset 16,844. Scrambling is the same
+// operation once the key is known. FALSE (image unchanged) when the image is shorter than the
+// chain and info blocks.
 BOOL UnscramblePatImage(std::span<BYTE> image);
 
+// Unsigned byte sum of bytes 0..455 of a 512-byte info block; 0 for NULL.
+std::int32_t PatternInfoChecksum(const BYTE* info);
+// TRUE when that sum equals the 32-bit value at offset 456.
+BOOL PatternInfoChecksumOk(const BYTE* info);
+
 // The format handler of PAT files (type 12), which also reads COL files (type 14).
-class CPATDocX : public CBaseDocX
+class CPATDocX : public CBaseDocX, public fileimage::KeySource
 {
 public:
     CPATDocX();
@@ -100,16 +110,9 @@ public:
     // A PAT file supplies every chain section.
     void GetChainSectionFlags(WORD* flags, int n) override;
 
-    // Replaces the source of new keys (tests fix the key); an empty generator restores the
-    // standard time-seeded one.
-    void SetKeyGenerator(fileimage::KeyGenerator generator);
-
     // The colour-table index the reader stores for marked cells of machine types 8, 22, 23 and
     // 38: the position of the marker colour 0xE8A200 in the colour table, set at program start.
     BYTE m_nMarkerIndex = 51;
-
-private:
-    fileimage::KeyGenerator m_keyGenerator;
 };
 
 // The report texts of the PAT writer.

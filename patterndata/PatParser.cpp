@@ -2,6 +2,7 @@
 
 #include "common/TextHelpers.h"
 #include "machines/ClientNames.h"
+#include "patterndata/FileTypes.h"
 #include "patterndata/PatternData.h"
 
 #include <QIODevice>
@@ -12,10 +13,14 @@
 
 namespace {
 
+// The PAT layout in the device's offset type.
+constexpr qint64 kMainBytes = static_cast<qint64>(kPatInfoOffset);
+constexpr qint64 kInfoBytes = static_cast<qint64>(kPatInfoBytes);
+constexpr qint64 kHeaderBytes = static_cast<qint64>(kPatHeaderBytes);
+
 DWORD ReadDword(const BYTE* p)
 {
-    return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
-           (static_cast<DWORD>(p[3]) << 24);
+    return fileimage::DwordAt(std::span<const BYTE>(p, 4), 0);
 }
 
 // Reads up to `wanted` bytes at `offset` into `out`; the number of bytes read, -1 on a device error.
@@ -46,33 +51,6 @@ std::uint64_t CappedProduct(std::uint64_t a, std::uint64_t b, std::uint64_t cap)
 }
 
 } // namespace
-
-void UnscramblePatImage(BYTE* image, qint64 length)
-{
-    if (!image || length < kPatImageKeyOffset + kPatKeyBytes)
-        return;
-    BYTE key[kPatKeyBytes];
-    std::memcpy(key, image + kPatImageKeyOffset, sizeof(key));
-    for (qint64 i = 0; i < length; ++i)
-        image[i] ^= key[i % kPatKeyBytes];
-}
-
-std::int32_t PatternInfoChecksum(const BYTE* info)
-{
-    if (!info)
-        return 0;
-    std::uint32_t sum = 0;
-    for (int i = 0; i < kPatInfoChecksumOffset; ++i)
-        sum += info[i];
-    return static_cast<std::int32_t>(sum);
-}
-
-BOOL PatternInfoChecksumOk(const BYTE* info)
-{
-    if (!info)
-        return 0;
-    return static_cast<DWORD>(PatternInfoChecksum(info)) == ReadDword(info + kPatInfoChecksumOffset) ? 1 : 0;
-}
 
 ColumnCountRecord& CountPatternColumns(const DWORD entries[kPatInfoColumnMapEntries], ColumnCountRecord& record)
 {
@@ -178,35 +156,35 @@ BOOL CPatParser::ReadFile(int fileType, QIODevice* file)
 {
     if (!file || !file->isOpen() || !file->isReadable())
         return 0;
-    if (fileType != kPatParserTypePAT && fileType != kPatParserTypeCOL)
+    if (fileType != kFileTypePAT && fileType != kFileTypeCOL)
         return 0;
 
     qint64 start = 0;
-    qint64 imageLength = kPatHeaderBytes;
-    if (fileType == kPatParserTypeCOL) {
+    qint64 imageLength = kHeaderBytes;
+    if (fileType == kFileTypeCOL) {
         BYTE field[4];
-        if (ReadAt(file, kColLengthOffset, field, 4) != 4)
+        if (ReadAt(file, static_cast<qint64>(kColLengthOffset), field, 4) != 4)
             return 0;
         // The length field is outside input: it only ever narrows what is read.
-        imageLength = std::min<qint64>(ReadDword(field), kPatHeaderBytes);
-        start = kColImageOffset;
+        imageLength = std::min<qint64>(ReadDword(field), kHeaderBytes);
+        start = static_cast<qint64>(kColImageOffset);
     }
 
     // The header is all the fit needs; the rest of the image is never read.
-    std::unique_ptr<BYTE[]> image(new (std::nothrow) BYTE[static_cast<std::size_t>(kPatHeaderBytes)]);
+    std::unique_ptr<BYTE[]> image(new (std::nothrow) BYTE[kPatHeaderBytes]);
     if (!image)
         return 0;
     const qint64 got = ReadAt(file, start, image.get(), imageLength);
-    if (got < kPatHeaderBytes)
+    if (got < kHeaderBytes)
         return 0;
-    UnscramblePatImage(image.get(), got);
+    UnscramblePatImage(std::span<BYTE>(image.get(), static_cast<std::size_t>(got)));
     return Parse(image.get(), got) != kProgressNothing ? 1 : 0;
 }
 
 std::uint32_t CPatParser::Parse(const BYTE* image, qint64 length)
 {
     Destroy();
-    if (!image || length < kPatMainBlockBytes)
+    if (!image || length < kMainBytes)
         return m_nProgress;
 
     std::unique_ptr<PatternMainBlock> main = CreatePatternMainBlock();
@@ -218,32 +196,32 @@ std::uint32_t CPatParser::Parse(const BYTE* image, qint64 length)
     m_bMainChecksumOk =
         static_cast<DWORD>(PatternMainBlockChecksum(m_pMainBlock.get())) == ReadDword(image + kChainChecksumBytes) ? 1 : 0;
 
-    if (length < kPatMainBlockBytes + 1)
+    if (length < kMainBytes + 1)
         return m_nProgress;
-    std::unique_ptr<BYTE[]> info(new (std::nothrow) BYTE[kPatInfoBlockBytes]());
+    std::unique_ptr<BYTE[]> info(new (std::nothrow) BYTE[kPatInfoBytes]());
     if (!info)
         return m_nProgress;
-    const qint64 infoBytes = std::min(length - kPatMainBlockBytes, kPatInfoBlockBytes);
-    std::memcpy(info.get(), image + kPatMainBlockBytes, static_cast<std::size_t>(infoBytes));
+    const qint64 infoBytes = std::min(length - kMainBytes, kInfoBytes);
+    std::memcpy(info.get(), image + kMainBytes, static_cast<std::size_t>(infoBytes));
     m_pInfoBlock = std::move(info);
     m_nProgress = kProgressInfoBlock;
     const BYTE* const block = m_pInfoBlock.get();
-    const QString tag = GbkFieldToString(block + kPatInfoClientTagOffset, 8);
+    const QString tag = GbkFieldToString(block + offsetof(PatternInfoBlock, clientTag), 8);
     m_nClientIndex = m_table == ClientTable::Launcher ? dorvin::GetClientIndex(tag) : GetClientIndex(tag);
-    const DWORD width = ReadDword(block + kPatInfoWidthOffset);
-    const DWORD height = ReadDword(block + kPatInfoHeightOffset);
+    const DWORD width = ReadDword(block + offsetof(PatternInfoBlock, width));
+    const DWORD height = ReadDword(block + offsetof(PatternInfoBlock, height));
     m_nWidth = static_cast<std::int32_t>(width);
     m_nHeight = static_cast<std::int32_t>(height);
     DWORD entries[kPatInfoColumnMapEntries];
     for (int i = 0; i < kPatInfoColumnMapEntries; ++i)
-        entries[i] = ReadDword(block + kPatInfoColumnMapOffset + 4 * i);
+        entries[i] = ReadDword(block + offsetof(PatternInfoBlock, columnMap) + 4 * i);
     CountPatternColumns(entries, m_columnCounts);
     m_bInfoChecksumOk = PatternInfoChecksumOk(block);
 
-    if (length - kPatMainBlockBytes <= kPatInfoBlockBytes)
+    if (length - kMainBytes <= kInfoBytes)
         return m_nProgress;
     // Sizes come from the file: every amount is bounded by the bytes the image really holds.
-    const std::uint64_t available = static_cast<std::uint64_t>(length - kPatHeaderBytes);
+    const std::uint64_t available = static_cast<std::uint64_t>(length - kHeaderBytes);
     const std::uint64_t rowBytes = 2 * static_cast<std::uint64_t>(height);
     const std::uint64_t rowCopied = std::min(rowBytes, available);
     try {
@@ -252,7 +230,7 @@ std::uint32_t CPatParser::Parse(const BYTE* image, qint64 length)
         return m_nProgress;
     }
     if (rowCopied > 0)
-        std::memcpy(m_rowWords.data(), image + kPatHeaderBytes, static_cast<std::size_t>(rowCopied));
+        std::memcpy(m_rowWords.data(), image + kHeaderBytes, static_cast<std::size_t>(rowCopied));
     m_nProgress = kProgressRowWords;
 
     if (rowBytes < available) {
@@ -265,7 +243,7 @@ std::uint32_t CPatParser::Parse(const BYTE* image, qint64 length)
             return m_nProgress;
         }
         if (cellCopied > 0)
-            std::memcpy(m_cellWords.data(), image + kPatHeaderBytes + rowBytes, static_cast<std::size_t>(cellCopied));
+            std::memcpy(m_cellWords.data(), image + kHeaderBytes + rowBytes, static_cast<std::size_t>(cellCopied));
         m_nProgress = kProgressCellWords;
     }
     return m_nProgress;

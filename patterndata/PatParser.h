@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chain/ChainBlock.h"
+#include "patterndata/PatFile.h"
 #include "platform/WinTypes.h"
 
 #include <QString>
@@ -15,35 +16,8 @@
 
 class QIODevice;
 
-// Layout of the header of a PAT image (a COL file holds the same image from kColImageOffset on).
-inline constexpr qint64 kPatMainBlockBytes = 16384;
-inline constexpr qint64 kPatInfoBlockBytes = 512;
-inline constexpr qint64 kPatHeaderBytes = kPatMainBlockBytes + kPatInfoBlockBytes; // 16,896
-inline constexpr int kPatInfoWidthOffset = 0;
-inline constexpr int kPatInfoHeightOffset = 4;
-inline constexpr int kPatInfoColumnMapOffset = 8;    // 15 entries of 32 bits
-inline constexpr int kPatInfoColumnMapEntries = 15;
-inline constexpr int kPatInfoClientTagOffset = 448;  // 8 bytes, code page 936
-inline constexpr int kPatInfoChecksumOffset = 456;   // byte sum of info bytes 0..455
-inline constexpr int kPatInfoKeyOffset = 460;        // 52-byte scrambling key
-inline constexpr qint64 kPatImageKeyOffset = kPatMainBlockBytes + kPatInfoKeyOffset; // 16,844
-inline constexpr int kPatKeyBytes = 52;
-inline constexpr qint64 kColLengthOffset = 4;
-inline constexpr qint64 kColImageOffset = 78;
-
-// The file-type codes the reader accepts.
-inline constexpr int kPatParserTypePAT = 12;
-inline constexpr int kPatParserTypeCOL = 14;
-
-// XORs every byte i of the image with key[i mod 52], the key being the 52 bytes at image offset
-// 16,844 (which the caller must have; nothing is done for a shorter image). Scrambling and
-// unscrambling are the same operation once the key is known.
-void UnscramblePatImage(BYTE* image, qint64 length);
-
-// Unsigned byte sum of bytes 0..455 of a 512-byte info block; 0 for NULL.
-std::int32_t PatternInfoChecksum(const BYTE* info);
-// TRUE when that sum equals the 32-bit value at offset 456.
-BOOL PatternInfoChecksumOk(const BYTE* info);
+// The image layout, its scrambling and the info-block checksum are those of the PAT handler
+// (patterndata/PatFile.h).
 
 // Number of used columns in colour-feed groups 1 to 5, in the order of T1C to T5C.
 using ColumnCountRecord = std::array<BYTE, 5>;

@@ -1,6 +1,7 @@
 // TMP temporary copies.
 #include "patterndata/TmpFile.h"
 
+#include "common/TextHelpers.h"
 #include "patterndata/FileImage.h"
 #include "patterndata/FileTypes.h"
 #include "platform/LastError.h"
@@ -62,7 +63,7 @@ BOOL CTMPDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int, 
 
     TmpFileHeader header{};
     const char* type = (fileType >= 0 && fileType < kFileTypeCount) ? FileTypeExtensions[fileType] : "TMP";
-    PutGbkField(header.fileType, sizeof(header.fileType), QString::fromLatin1(type));
+    WideToGbk(static_cast<int>(sizeof(header.fileType)), header.fileType, QString::fromLatin1(type));
     header.columnGroups = static_cast<WORD>(groups);
     header.columnMapCount = static_cast<WORD>(mapCount);
     header.width = width;

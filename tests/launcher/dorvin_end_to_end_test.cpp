@@ -4,7 +4,10 @@
 #include "launcher/DorvinApp.h"
 #include "launcher/LauncherConfig.h"
 #include "platform/MessageBox.h"
-#include "tests/patterndata/PatHeaderFixture.h"
+#include "patterndata/DocHandlers.h"
+#include "patterndata/FileTypes.h"
+#include "patterndata/PatFile.h"
+#include "tests/patterndata/PatternSamples.h"
 #include "tests/support/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -14,6 +17,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using testsupport::WriteAll;
 
@@ -45,12 +50,25 @@ std::optional<QStringList> WaitForRecord(const QString& path)
     return std::nullopt;
 }
 
-// A PAT file's header for a client; built by hand for now.
+// A small PAT file for a client, written by the program's own PAT handler: an 8 × 4 pattern
+// whose column map uses three columns in each of the five colour-feed groups.
 QByteArray PatFor(const QString& client)
 {
-    pathfixture::HeaderFields fields;
-    fields.client = client;
-    return pathfixture::PatFile(fields, 64);
+    RegisterDocHandlers();
+    CBASEDATA data;
+    PatternSizeRecord sizes;
+    sizes.width = 8;
+    sizes.height = 4;
+    sizes.columnGroups = 6;
+    sizes.feederMaskCount = 8;
+    sizes.loopCount = 20;
+    EXPECT_TRUE(data.Create(sizes));
+    for (DWORD i = 0; i < std::min<DWORD>(kPatInfoColumnMapEntries, ColumnMapEntryCount(6) - 2); ++i)
+        data.m_pColumnMap[i] = static_cast<WORD>(i + 1);
+    data.m_pszClientName = client;
+    QByteArray file;
+    EXPECT_TRUE(PatDocHandler()->Write(file, &data, kFileTypePAT, -1, nullptr));
+    return file;
 }
 
 class DorvinEndToEnd : public testing::Test
@@ -118,7 +136,7 @@ TEST_F(DorvinEndToEnd, StartsTheEditorOrShowsOneMessage)
     const QByteArray patBytes = PatFor(QStringLiteral("Lomberg机械"));
     const Case cases[] = {
         {"PAT of a known maker", "pattern one; \"a\" b.PAT", patBytes, {}, CDorvinApp::Outcome::EditorStarted, {}},
-        {"COL of a known maker", "old.COL", pathfixture::ColFile(patBytes, 20000), {},
+        {"COL of a known maker", "old.COL", samples::WrapInCol(patBytes, 20000), {},
          CDorvinApp::Outcome::EditorStarted, {}},
         {"client 7 under Hexley", "seven.PAT", PatFor(QStringLiteral("Pravik双色")), {},
          CDorvinApp::Outcome::EditorStarted, {}},
@@ -132,7 +150,7 @@ TEST_F(DorvinEndToEnd, StartsTheEditorOrShowsOneMessage)
         {"unknown client", "stranger.PAT", PatFor(QStringLiteral("Nobody")), {}, CDorvinApp::Outcome::InvalidClient,
          invalidClient},
         {"empty client tag", "blank.PAT", PatFor(QString()), {}, CDorvinApp::Outcome::InvalidClient, invalidClient},
-        {"PAT one byte short", "short.PAT", PatFor(QStringLiteral("Lomberg机械")).left(kPatHeaderBytes - 1), {},
+        {"PAT one byte short", "short.PAT", PatFor(QStringLiteral("Lomberg机械")).left(static_cast<qsizetype>(kPatHeaderBytes) - 1), {},
          CDorvinApp::Outcome::DamagedFile, damaged},
         {"lower-case extension not listed", "lower.pat", patBytes, {}, CDorvinApp::Outcome::AppNotFound,
          appNotFound.arg("Lomberg")},

@@ -15,10 +15,10 @@
 namespace {
 
 // A key source giving key byte i = seed + i.
-ScrambleKeySource CountingKeys(BYTE seed)
+fileimage::KeyGenerator CountingKeys(BYTE seed)
 {
-    return [seed](BYTE* key, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i)
+    return [seed](std::span<BYTE> key) {
+        for (std::size_t i = 0; i < key.size(); ++i)
             key[i] = static_cast<BYTE>(seed + i);
     };
 }
@@ -82,7 +82,7 @@ TEST(CamDoc, TwoKeysGiveTwoFilesOfTheSameTemplate)
     const auto data = TemplatePattern();
     QByteArray first, second;
     ASSERT_TRUE(handler.Write(first, data.get(), kFileTypeCAM, 0, nullptr));
-    handler.SetKeySource(CountingKeys(77));
+    handler.SetKeyGenerator(CountingKeys(77));
     ASSERT_TRUE(handler.Write(second, data.get(), kFileTypeCAM, 0, nullptr));
     EXPECT_NE(first, second);
     const auto a = handler.Read(Bytes(first), kFileTypeCAM, 0);

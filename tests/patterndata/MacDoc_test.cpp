@@ -17,10 +17,10 @@
 
 namespace {
 
-ScrambleKeySource CountingKeys(BYTE seed)
+fileimage::KeyGenerator CountingKeys(BYTE seed)
 {
-    return [seed](BYTE* key, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i)
+    return [seed](std::span<BYTE> key) {
+        for (std::size_t i = 0; i < key.size(); ++i)
             key[i] = static_cast<BYTE>(seed + 3 * i);
     };
 }

@@ -43,17 +43,8 @@ QByteArray Plain(QByteArray image)
     return image;
 }
 
-void Put16(QByteArray& a, int at, unsigned v)
-{
-    a[at] = static_cast<char>(v);
-    a[at + 1] = static_cast<char>(v >> 8);
-}
-
-void Put32(QByteArray& a, int at, unsigned v)
-{
-    for (int i = 0; i < 4; ++i)
-        a[at + i] = static_cast<char>(v >> (8 * i));
-}
+using samples::Put16;
+using samples::Put32;
 
 // A 2 × 2 image for machine type 0 with an all-zero key, so that it is stored plainly.
 QByteArray HandBuiltImage()

@@ -3,9 +3,9 @@
 // image scrambled with a fixed key stored at its place.
 #pragma once
 
-#include "patterndata/PatParser.h"
+#include "common/TextHelpers.h"
+#include "patterndata/PatFile.h"
 #include "patterndata/PatternData.h"
-#include "platform/Cp936.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,38 +23,31 @@ struct HeaderFields
     std::array<DWORD, 15> columns = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 };
 
-inline void PutDword(QByteArray& bytes, qint64 offset, DWORD value)
+inline void PutDword(QByteArray& bytes, std::size_t offset, DWORD value)
 {
-    for (int i = 0; i < 4; ++i)
-        bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    fileimage::PutDword(reinterpret_cast<BYTE*>(bytes.data()) + offset, value);
 }
 
 // The unscrambled image: header followed by `tail` bytes of row and cell words (pattern 0x5A).
 inline QByteArray BuildImage(const HeaderFields& fields, qint64 tail = 0)
 {
-    QByteArray image(kPatHeaderBytes + tail, '\0');
+    QByteArray image(static_cast<qsizetype>(kPatHeaderBytes) + tail, '\0');
     PatternMainBlock block;
     InitPatternMainBlock(&block);
     block.checksum = static_cast<DWORD>(PatternMainBlockChecksum(&block));
     std::memcpy(image.data(), &block, sizeof(block));
 
-    const qint64 info = kPatMainBlockBytes;
-    PutDword(image, info + kPatInfoWidthOffset, fields.width);
-    PutDword(image, info + kPatInfoHeightOffset, fields.height);
-    for (int i = 0; i < 15; ++i)
-        PutDword(image, info + kPatInfoColumnMapOffset + 4 * i, fields.columns[static_cast<std::size_t>(i)]);
-    QByteArray tag; // whole characters only, as the writers cut the name
-    for (const QChar ch : fields.client) {
-        const QByteArray bytes = cp936::Encode(QString(ch));
-        if (tag.size() + bytes.size() > 8)
-            break;
-        tag += bytes;
-    }
-    std::memcpy(image.data() + info + kPatInfoClientTagOffset, tag.constData(), static_cast<std::size_t>(tag.size()));
+    const std::size_t info = kPatInfoOffset;
+    PutDword(image, info + offsetof(PatternInfoBlock, width), fields.width);
+    PutDword(image, info + offsetof(PatternInfoBlock, height), fields.height);
+    for (std::size_t i = 0; i < fields.columns.size(); ++i)
+        PutDword(image, info + offsetof(PatternInfoBlock, columnMap) + 4 * i, fields.columns[i]);
+    // Whole characters only, as the writers cut the name.
+    WideToGbk(8, image.data() + info + offsetof(PatternInfoBlock, clientTag), fields.client);
     const auto sum = PatternInfoChecksum(reinterpret_cast<const BYTE*>(image.constData() + info));
-    PutDword(image, info + kPatInfoChecksumOffset, static_cast<DWORD>(sum));
+    PutDword(image, info + offsetof(PatternInfoBlock, checksum), static_cast<DWORD>(sum));
     for (qint64 i = 0; i < tail; ++i)
-        image[kPatHeaderBytes + i] = static_cast<char>(0x5A ^ (i & 0xFF));
+        image[static_cast<qsizetype>(kPatHeaderBytes) + i] = static_cast<char>(0x5A ^ (i & 0xFF));
     return image;
 }
 
@@ -63,11 +56,10 @@ inline QByteArray BuildImage(const HeaderFields& fields, qint64 tail = 0)
 inline QByteArray Scramble(QByteArray image, BYTE seed = 0x31)
 {
     BYTE key[kPatKeyBytes];
-    for (int i = 0; i < kPatKeyBytes; ++i)
+    for (std::size_t i = 0; i < kPatKeyBytes; ++i)
         key[i] = static_cast<BYTE>(seed + 37 * i);
-    for (qint64 i = 0; i < image.size(); ++i)
-        image[i] = static_cast<char>(static_cast<BYTE>(image[i]) ^ key[i % kPatKeyBytes]);
-    std::memcpy(image.data() + kPatImageKeyOffset, key, sizeof(key));
+    fileimage::XorWithKey(std::span<BYTE>(reinterpret_cast<BYTE*>(image.data()), static_cast<std::size_t>(image.size())), key);
+    std::memcpy(image.data() + kPatKeyOffset, key, sizeof(key));
     return image;
 }
 
@@ -79,7 +71,7 @@ inline QByteArray PatFile(const HeaderFields& fields, qint64 tail = 0)
 // A COL container: unused bytes 0..77 (filled with 0xEE), the length field at 4, the image at 78.
 inline QByteArray ColFile(const QByteArray& scrambledImage, DWORD lengthField)
 {
-    QByteArray file(kColImageOffset, static_cast<char>(0xEE));
+    QByteArray file(static_cast<qsizetype>(kColImageOffset), static_cast<char>(0xEE));
     PutDword(file, kColLengthOffset, lengthField);
     return file + scrambledImage;
 }

@@ -1,6 +1,7 @@
 #include "patterndata/PatParser.h"
 
 #include "machines/ClientNames.h"
+#include "patterndata/FileTypes.h"
 #include "tests/patterndata/PatHeaderFixture.h"
 
 #include <QBuffer>
@@ -10,6 +11,9 @@
 using pathfixture::HeaderFields;
 
 namespace {
+
+constexpr qint64 kMainBytes = static_cast<qint64>(kPatInfoOffset);
+constexpr qint64 kHeaderBytes = static_cast<qint64>(kPatHeaderBytes);
 
 struct ReadOutcome
 {
@@ -44,10 +48,10 @@ TEST(PatParserReadFile, PatAndColHeaders)
         QByteArray bytes;
     };
     const Case cases[] = {
-        {"PAT", kPatParserTypePAT, pat},
-        {"COL", kPatParserTypeCOL, pathfixture::ColFile(pat, static_cast<DWORD>(pat.size()))},
+        {"PAT", kFileTypePAT, pat},
+        {"COL", kFileTypeCOL, pathfixture::ColFile(pat, static_cast<DWORD>(pat.size()))},
         // The length field only narrows what is read; a huge one costs nothing.
-        {"COL huge length", kPatParserTypeCOL, pathfixture::ColFile(pat, 0xFFFFFFFFu)},
+        {"COL huge length", kFileTypeCOL, pathfixture::ColFile(pat, 0xFFFFFFFFu)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,7 +75,7 @@ TEST(PatParserReadFile, PatAndColHeaders)
 TEST(PatParserReadFile, RefusesShortOrForeignInput)
 {
     const QByteArray pat = pathfixture::PatFile(HeaderFields{});
-    const QByteArray shortPat = pat.left(kPatHeaderBytes - 1);
+    const QByteArray shortPat = pat.left(kHeaderBytes - 1);
     struct Case
     {
         const char* name;
@@ -79,12 +83,12 @@ TEST(PatParserReadFile, RefusesShortOrForeignInput)
         QByteArray bytes;
     };
     const Case cases[] = {
-        {"PAT one byte short", kPatParserTypePAT, shortPat},
-        {"COL image one byte short", kPatParserTypeCOL, pathfixture::ColFile(shortPat, 0x10000)},
-        {"COL length field one byte short of the header", kPatParserTypeCOL,
-         pathfixture::ColFile(pat, static_cast<DWORD>(kPatHeaderBytes - 1))},
-        {"COL without length field", kPatParserTypeCOL, QByteArray(7, '\0')},
-        {"empty file", kPatParserTypePAT, QByteArray()},
+        {"PAT one byte short", kFileTypePAT, shortPat},
+        {"COL image one byte short", kFileTypeCOL, pathfixture::ColFile(shortPat, 0x10000)},
+        {"COL length field one byte short of the header", kFileTypeCOL,
+         pathfixture::ColFile(pat, static_cast<DWORD>(kHeaderBytes - 1))},
+        {"COL without length field", kFileTypeCOL, QByteArray(7, '\0')},
+        {"empty file", kFileTypePAT, QByteArray()},
         {"another type", 15, pat},
     };
     for (const Case& c : cases) {
@@ -97,10 +101,10 @@ TEST(PatParserReadFile, RefusesShortOrForeignInput)
     }
 
     CPatParser parser;
-    EXPECT_EQ(parser.ReadFile(kPatParserTypePAT, nullptr), 0);
+    EXPECT_EQ(parser.ReadFile(kFileTypePAT, nullptr), 0);
     QByteArray bytes = pat;
     QBuffer closed(&bytes);
-    EXPECT_EQ(parser.ReadFile(kPatParserTypePAT, &closed), 0);
+    EXPECT_EQ(parser.ReadFile(kFileTypePAT, &closed), 0);
 }
 
 TEST(PatParserReadFile, ClientTagsOfBothTables)
@@ -125,8 +129,8 @@ TEST(PatParserReadFile, ClientTagsOfBothTables)
         CPatParser editor;
         CPatParser launcher(CPatParser::ClientTable::Launcher);
         EXPECT_EQ(launcher.ClientIndex(), dorvin::kLauncherUnknownClientIndex);
-        EXPECT_EQ(ReadBytes(editor, kPatParserTypePAT, pat).ok, 1);
-        EXPECT_EQ(ReadBytes(launcher, kPatParserTypePAT, pat).ok, 1);
+        EXPECT_EQ(ReadBytes(editor, kFileTypePAT, pat).ok, 1);
+        EXPECT_EQ(ReadBytes(launcher, kFileTypePAT, pat).ok, 1);
         EXPECT_EQ(editor.ClientIndex(), c.editor);
         EXPECT_EQ(launcher.ClientIndex(), c.launcher);
     }
@@ -138,7 +142,7 @@ TEST(PatParserParse, ProgressByImageLength)
     fields.width = 3;
     fields.height = 5;
     const QByteArray full = pathfixture::BuildImage(fields, 2 * 5 + 2 * 15);
-    const qint64 rows = kPatHeaderBytes + 10;
+    const qint64 rows = kHeaderBytes + 10;
     struct Case
     {
         qint64 length;
@@ -148,11 +152,11 @@ TEST(PatParserParse, ProgressByImageLength)
     };
     const Case cases[] = {
         {0, CPatParser::kProgressNothing, 0, 0},
-        {kPatMainBlockBytes - 1, CPatParser::kProgressNothing, 0, 0},
-        {kPatMainBlockBytes, CPatParser::kProgressMainBlock, 0, 0},
-        {kPatMainBlockBytes + 1, CPatParser::kProgressInfoBlock, 0, 0},
-        {kPatHeaderBytes, CPatParser::kProgressInfoBlock, 0, 0},
-        {kPatHeaderBytes + 1, CPatParser::kProgressRowWords, 1, 0},
+        {kMainBytes - 1, CPatParser::kProgressNothing, 0, 0},
+        {kMainBytes, CPatParser::kProgressMainBlock, 0, 0},
+        {kMainBytes + 1, CPatParser::kProgressInfoBlock, 0, 0},
+        {kHeaderBytes, CPatParser::kProgressInfoBlock, 0, 0},
+        {kHeaderBytes + 1, CPatParser::kProgressRowWords, 1, 0},
         {rows, CPatParser::kProgressRowWords, 5, 0},
         {rows + 1, CPatParser::kProgressCellWords, 5, 1},
         {full.size(), CPatParser::kProgressCellWords, 5, 15},
@@ -195,7 +199,7 @@ TEST(PatParserParse, HostileSizesAndChecksums)
     // A flipped byte in either block clears only that block's flag; parsing goes on.
     image = pathfixture::BuildImage(HeaderFields{});
     image[100] = static_cast<char>(image[100] ^ 1);
-    image[kPatMainBlockBytes + 300] = static_cast<char>(image[kPatMainBlockBytes + 300] ^ 1);
+    image[kMainBytes + 300] = static_cast<char>(image[kMainBytes + 300] ^ 1);
     EXPECT_EQ(parser.Parse(reinterpret_cast<const BYTE*>(image.constData()), image.size()),
               CPatParser::kProgressInfoBlock);
     EXPECT_EQ(parser.MainChecksumOk(), 0);

@@ -91,12 +91,4 @@ QByteArray BlockBytes(const PatternMainBlock& block)
     return QByteArray(reinterpret_cast<const char*>(&block), sizeof(block));
 }
 
-QByteArray WrapInCol(const QByteArray& image, std::uint32_t lengthField)
-{
-    QByteArray file(78, '\x5A');
-    for (int i = 0; i < 4; ++i)
-        file[4 + i] = static_cast<char>(lengthField >> (8 * i));
-    return file + image;
-}
-
 } // namespace samples

@@ -22,7 +22,27 @@ std::unique_ptr<CBASEDATA> MakeFullPattern(DWORD width, DWORD height, DWORD grou
 // The chain block as bytes.
 QByteArray BlockBytes(const PatternMainBlock& block);
 
-// A COL file holding the image: 78 bytes of container with the length at byte 4.
-QByteArray WrapInCol(const QByteArray& image, std::uint32_t lengthField);
+// Little-endian 16- and 32-bit values put into a hand-built file image.
+inline void Put16(QByteArray& a, int at, unsigned v)
+{
+    a[at] = static_cast<char>(v);
+    a[at + 1] = static_cast<char>(v >> 8);
+}
+
+inline void Put32(QByteArray& a, int at, unsigned v)
+{
+    for (int i = 0; i < 4; ++i)
+        a[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+// A COL file holding the image: 78 bytes of container with the length at byte 4. (Inline, so
+// that the launcher's tests can use it without the rest of the samples.)
+inline QByteArray WrapInCol(const QByteArray& image, std::uint32_t lengthField)
+{
+    QByteArray file(78, '\x5A');
+    for (int i = 0; i < 4; ++i)
+        file[4 + i] = static_cast<char>(lengthField >> (8 * i));
+    return file + image;
+}
 
 } // namespace samples

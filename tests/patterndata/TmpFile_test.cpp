@@ -16,17 +16,8 @@ std::span<const BYTE> Bytes(const QByteArray& a)
     return {reinterpret_cast<const BYTE*>(a.constData()), static_cast<std::size_t>(a.size())};
 }
 
-void Put16(QByteArray& a, int at, unsigned v)
-{
-    a[at] = static_cast<char>(v);
-    a[at + 1] = static_cast<char>(v >> 8);
-}
-
-void Put32(QByteArray& a, int at, unsigned v)
-{
-    for (int i = 0; i < 4; ++i)
-        a[at + i] = static_cast<char>(v >> (8 * i));
-}
+using samples::Put16;
+using samples::Put32;
 
 TEST(TmpFile, SizeAndHeaderFollowThePattern)
 {
