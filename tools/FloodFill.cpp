@@ -174,7 +174,7 @@ class RowBitSweep
 public:
     RowBitSweep(CDibData& dib, BYTE seed, BYTE fill)
         : m_dib(dib), m_seed(seed), m_fill(fill), m_width(dib.Width()), m_height(dib.Height()),
-          m_words((dib.Width() + 63) / 64)
+          m_words(static_cast<int>((std::int64_t{dib.Width()} + 63) / 64))
     {
     }
 
@@ -196,7 +196,6 @@ public:
         const int wx = x / 64;
         m_p[static_cast<std::size_t>(wx)] = std::uint64_t{1} << (x % 64);
         Examine(y, +1, wx, wx, /*parentKnown=*/false);
-        m_p[static_cast<std::size_t>(wx)] = 0;
         *filledAny = true;
         while (!m_bOutOfMemory && !m_records.empty()) {
             const Record r = m_records.back();
@@ -206,8 +205,6 @@ public:
             m_pool.resize(r.offset);
             *lastRow = r.y;
             Examine(r.y + r.dy, r.dy, r.first, r.first + r.count - 1, true);
-            // m_p takes the next record's bits: clear what this one held.
-            std::fill_n(m_p.begin() + r.first, r.count, 0);
         }
         return !m_bOutOfMemory;
     }
@@ -227,8 +224,8 @@ private:
     // Bits of the cells of word w of the row that hold the seed value.
     std::uint64_t SeedBits(const BYTE* row, int w) const
     {
-        const int x0 = w * 64;
-        const int n = std::min(64, m_width - x0);
+        const std::ptrdiff_t x0 = std::ptrdiff_t{w} * 64;
+        const int n = static_cast<int>(std::min<std::ptrdiff_t>(64, m_width - x0));
         std::uint64_t bits = 0;
         int i = 0;
 #if defined(__SSE2__)
@@ -269,8 +266,8 @@ private:
     // Sets the cells of word w whose bits are set; all of them hold the seed value.
     void FillWord(BYTE* row, int w, std::uint64_t bits, std::uint64_t seedBits) const
     {
-        const int x0 = w * 64;
-        const int n = std::min(64, m_width - x0);
+        const std::ptrdiff_t x0 = std::ptrdiff_t{w} * 64;
+        const int n = static_cast<int>(std::min<std::ptrdiff_t>(64, m_width - x0));
         int i = 0;
 #if defined(__SSE2__)
         const __m128i seed = _mm_set1_epi8(static_cast<char>(m_seed));
@@ -337,7 +334,6 @@ private:
     {
         if (rowIndex < 0 || rowIndex >= m_height) return;
         BYTE* row = m_dib.Row(rowIndex);
-        for (int w = p1; w <= p2; ++w) m_s[static_cast<std::size_t>(w)] = SeedBits(row, w);
         m_s1 = p1;
         m_s2 = p2;
 
@@ -345,7 +341,8 @@ private:
         // touched cell of a run out past its end, clearing the cells passed.
         std::uint64_t carry = 0, any = 0;
         for (int w = p1; w <= p2; ++w) {
-            const std::uint64_t s = m_s[static_cast<std::size_t>(w)];
+            const std::uint64_t s = SeedBits(row, w);
+            m_s[static_cast<std::size_t>(w)] = s;
             const std::uint64_t x = m_p[static_cast<std::size_t>(w)] & s;
             const std::uint64_t t = s + x;
             const std::uint64_t sum = t + carry;
@@ -370,8 +367,9 @@ private:
             if (!u) continue;
             const std::uint64_t prevTop = w - 1 >= m_n1 ? m_n[static_cast<std::size_t>(w - 1)] >> 63 : 0;
             const std::uint64_t starts = u & ~((u << 1) | prevTop);
+            if (!starts) continue;
             const std::uint64_t sPrevTop = (starts & 1) && w > 0 ? S(row, w - 1) >> 63 : 0;
-            for (std::uint64_t need = starts & ((S(row, w) << 1) | sPrevTop); need; need &= need - 1)
+            for (std::uint64_t need = starts & ((m_s[static_cast<std::size_t>(w)] << 1) | sPrevTop); need; need &= need - 1)
                 ExtendDown(row, w, std::countr_zero(need));
         }
 
@@ -381,10 +379,10 @@ private:
                 // Whole words of new cells in one go.
                 int end = w + 1;
                 while (end <= m_n2 && m_n[static_cast<std::size_t>(end)] == kAll) ++end;
-                std::memset(row + w * 64, m_fill, static_cast<std::size_t>(end - w) * 64);
+                std::memset(row + std::ptrdiff_t{w} * 64, m_fill, static_cast<std::size_t>(end - w) * 64);
                 w = end - 1;
             } else if (n) {
-                FillWord(row, w, n, S(row, w));
+                FillWord(row, w, n, m_s[static_cast<std::size_t>(w)]);
             }
         }
 
@@ -443,7 +441,8 @@ private:
     std::vector<std::uint64_t> m_n;  // its newly filled cells, words m_n1..m_n2
     int m_n1 = 0;
     int m_n2 = -1;
-    std::vector<std::uint64_t> m_p;  // the new cells of the row before (the record examined)
+    std::vector<std::uint64_t> m_p;  // the new cells of the row before (the record examined; only
+                                     // its own words are read)
     std::vector<std::uint64_t> m_o;  // new cells to look back from
     std::vector<Record> m_records;   // pending records, newest last
     std::vector<std::uint64_t> m_pool;  // their bits, in the same order
