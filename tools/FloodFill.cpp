@@ -8,6 +8,10 @@
 #include <optional>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 FloodFillEngine::FloodFillEngine()
 {
     std::memset(m_mask, 0xFF, sizeof m_mask);
@@ -160,6 +164,291 @@ struct ByteScans
     }
 };
 
+// The plain fill of an 8-bit layer (no mask, no pattern), a row at a time with the row's cells
+// as bit sets: the seed cells of a row come from byte compares, the runs they open from one
+// carry through a multi-word addition, and a pending record holds the newly filled cells of a
+// row as bits together with the direction still to examine. A row of many narrow runs (a comb)
+// then costs a few word operations per 64 cells instead of a round of scans per run.
+class RowBitSweep
+{
+public:
+    RowBitSweep(CDibData& dib, BYTE seed, BYTE fill)
+        : m_dib(dib), m_seed(seed), m_fill(fill), m_width(dib.Width()), m_height(dib.Height()),
+          m_words(static_cast<int>((std::int64_t{dib.Width()} + 63) / 64))
+    {
+    }
+
+    // Fills the region around (x, y); false when memory ran out (what was filled stays).
+    // *filledAny tells whether any cell was set.
+    bool Run(int x, int y, int* lastRow, bool* filledAny)
+    {
+        *filledAny = false;
+        try {
+            const std::size_t n = static_cast<std::size_t>(m_words);
+            m_s.assign(n, 0);
+            m_n.assign(n, 0);
+            m_p.assign(n, 0);
+            m_o.assign(n, 0);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        // The seed run: the run of row y around cell x, looked at in both directions.
+        const int wx = x / 64;
+        m_p[static_cast<std::size_t>(wx)] = std::uint64_t{1} << (x % 64);
+        Examine(y, +1, wx, wx, /*parentKnown=*/false);
+        *filledAny = true;
+        while (!m_bOutOfMemory && !m_records.empty()) {
+            const Record r = m_records.back();
+            m_records.pop_back();
+            std::copy_n(m_pool.begin() + static_cast<std::ptrdiff_t>(r.offset), r.count,
+                        m_p.begin() + r.first);
+            m_pool.resize(r.offset);
+            *lastRow = r.y;
+            Examine(r.y + r.dy, r.dy, r.first, r.first + r.count - 1, true);
+        }
+        return !m_bOutOfMemory;
+    }
+
+private:
+    struct Record
+    {
+        int y;            // the row whose newly filled cells the bits are
+        int dy;           // the row still to examine is y + dy
+        int first;        // first word of the bits
+        int count;        // words of bits kept in the pool from offset
+        std::size_t offset;
+    };
+
+    static constexpr std::uint64_t kAll = ~std::uint64_t{0};
+
+    // Bits of the cells of word w of the row that hold the seed value.
+    std::uint64_t SeedBits(const BYTE* row, int w) const
+    {
+        const std::ptrdiff_t x0 = std::ptrdiff_t{w} * 64;
+        const int n = static_cast<int>(std::min<std::ptrdiff_t>(64, m_width - x0));
+        std::uint64_t bits = 0;
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i seed = _mm_set1_epi8(static_cast<char>(m_seed));
+        if (n == 64) {
+            const auto* p = reinterpret_cast<const __m128i*>(row + x0);
+            const auto m0 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(p), seed)));
+            const auto m1 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(p + 1), seed)));
+            const auto m2 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(p + 2), seed)));
+            const auto m3 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(p + 3), seed)));
+            return std::uint64_t{m0} | (std::uint64_t{m1} << 16) | (std::uint64_t{m2} << 32) | (std::uint64_t{m3} << 48);
+        }
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x0 + i));
+            const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, seed)));
+            bits |= std::uint64_t{m} << i;
+        }
+#endif
+        for (; i < n; ++i)
+            if (row[x0 + i] == m_seed) bits |= std::uint64_t{1} << i;
+        return bits;
+    }
+
+    // Seed bits of word w, computed once per examined row (the words looked at are contiguous).
+    std::uint64_t S(const BYTE* row, int w)
+    {
+        while (w < m_s1) {
+            --m_s1;
+            m_s[static_cast<std::size_t>(m_s1)] = SeedBits(row, m_s1);
+        }
+        while (w > m_s2) {
+            ++m_s2;
+            m_s[static_cast<std::size_t>(m_s2)] = SeedBits(row, m_s2);
+        }
+        return m_s[static_cast<std::size_t>(w)];
+    }
+
+    // Sets the cells of word w whose bits are set; all of them hold the seed value.
+    void FillWord(BYTE* row, int w, std::uint64_t bits, std::uint64_t seedBits) const
+    {
+        const std::ptrdiff_t x0 = std::ptrdiff_t{w} * 64;
+        const int n = static_cast<int>(std::min<std::ptrdiff_t>(64, m_width - x0));
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i seed = _mm_set1_epi8(static_cast<char>(m_seed));
+        const __m128i flip = _mm_set1_epi8(static_cast<char>(m_seed ^ m_fill));
+        const __m128i select = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+        for (; i + 16 <= n; i += 16) {
+            const unsigned part = static_cast<unsigned>(bits >> i) & 0xFFFF;
+            if (part == 0) continue;
+            __m128i* p = reinterpret_cast<__m128i*>(row + x0 + i);
+            const __m128i v = _mm_loadu_si128(p);
+            __m128i m;
+            if (part == (static_cast<unsigned>(seedBits >> i) & 0xFFFF)) {
+                // Every seed cell of these 16 is taken: the compare is the mask.
+                m = _mm_cmpeq_epi8(v, seed);
+            } else {
+                __m128i b = _mm_cvtsi32_si128(static_cast<int>(part));
+                b = _mm_unpacklo_epi8(b, b);
+                b = _mm_unpacklo_epi16(b, b);
+                b = _mm_unpacklo_epi32(b, b);
+                m = _mm_cmpeq_epi8(_mm_and_si128(b, select), select);
+            }
+            _mm_storeu_si128(p, _mm_xor_si128(v, _mm_and_si128(m, flip)));
+        }
+#endif
+        for (std::uint64_t rest = i < 64 ? bits >> i : 0; rest; rest &= rest - 1)
+            row[x0 + i + std::countr_zero(rest)] = m_fill;
+    }
+
+    // Extends the run that starts at bit b of word w (the cell before it holds the seed value)
+    // down to its first cell.
+    void ExtendDown(const BYTE* row, int w, int b)
+    {
+        if (b > 0) {
+            const std::uint64_t below = (std::uint64_t{1} << b) - 1;
+            const std::uint64_t gaps = ~S(row, w) & below;
+            if (gaps) {
+                const int a = 64 - std::countl_zero(gaps);
+                m_n[static_cast<std::size_t>(w)] |= below & ~((std::uint64_t{1} << a) - 1);
+                return;
+            }
+            m_n[static_cast<std::size_t>(w)] |= below;
+        }
+        for (int k = w - 1; k >= 0; --k) {
+            const std::uint64_t s = S(row, k);
+            if (k < m_n1) {
+                m_n[static_cast<std::size_t>(k)] = 0;
+                m_n1 = k;
+            }
+            if (!(s >> 63)) return;
+            if (s == kAll) {
+                m_n[static_cast<std::size_t>(k)] = kAll;
+                continue;
+            }
+            const int a = 64 - std::countl_zero(~s);
+            m_n[static_cast<std::size_t>(k)] |= kAll << a;
+            return;
+        }
+    }
+
+    // Examines row `row` under the cells in m_p (words p1..p2) of the row before it (row - dy):
+    // fills the runs they touch and keeps records for the rows on both sides. Without a known
+    // parent (the seed) the runs are looked at in both directions.
+    void Examine(int rowIndex, int dy, int p1, int p2, bool parentKnown)
+    {
+        if (rowIndex < 0 || rowIndex >= m_height) return;
+        BYTE* row = m_dib.Row(rowIndex);
+        m_s1 = p1;
+        m_s2 = p2;
+
+        // Upwards within each run from its first touched cell: S + X carries from the lowest
+        // touched cell of a run out past its end, clearing the cells passed.
+        std::uint64_t carry = 0, any = 0;
+        for (int w = p1; w <= p2; ++w) {
+            const std::uint64_t s = SeedBits(row, w);
+            m_s[static_cast<std::size_t>(w)] = s;
+            const std::uint64_t x = m_p[static_cast<std::size_t>(w)] & s;
+            const std::uint64_t t = s + x;
+            const std::uint64_t sum = t + carry;
+            carry = (t < s || sum < t) ? 1 : 0;
+            const std::uint64_t u = (s & ~sum) | x;
+            m_n[static_cast<std::size_t>(w)] = u;
+            any |= u;
+        }
+        if (!any) return;
+        m_n1 = p1;
+        m_n2 = p2;
+        for (int w = p2 + 1; carry && w < m_words; ++w) {
+            const std::uint64_t s = S(row, w);
+            m_n[static_cast<std::size_t>(w)] = s & ~(s + 1);
+            carry = s == kAll ? 1 : 0;
+            m_n2 = w;
+        }
+
+        // Downwards: a run whose first touched cell has a seed cell before it.
+        for (int w = p1; w <= m_n2; ++w) {
+            const std::uint64_t u = m_n[static_cast<std::size_t>(w)];
+            if (!u) continue;
+            const std::uint64_t prevTop = w - 1 >= m_n1 ? m_n[static_cast<std::size_t>(w - 1)] >> 63 : 0;
+            const std::uint64_t starts = u & ~((u << 1) | prevTop);
+            if (!starts) continue;
+            const std::uint64_t sPrevTop = (starts & 1) && w > 0 ? S(row, w - 1) >> 63 : 0;
+            for (std::uint64_t need = starts & ((m_s[static_cast<std::size_t>(w)] << 1) | sPrevTop); need; need &= need - 1)
+                ExtendDown(row, w, std::countr_zero(need));
+        }
+
+        for (int w = m_n1; w <= m_n2; ++w) {
+            const std::uint64_t n = m_n[static_cast<std::size_t>(w)];
+            if (n == kAll) {
+                // Whole words of new cells in one go.
+                int end = w + 1;
+                while (end <= m_n2 && m_n[static_cast<std::size_t>(end)] == kAll) ++end;
+                std::memset(row + std::ptrdiff_t{w} * 64, m_fill, static_cast<std::size_t>(end - w) * 64);
+                w = end - 1;
+            } else if (n) {
+                FillWord(row, w, n, m_s[static_cast<std::size_t>(w)]);
+            }
+        }
+
+        // The row before needs a look only under new cells that its own new cells did not cover.
+        const int back = rowIndex - dy;
+        if (back >= 0 && back < m_height) {
+            std::uint64_t anyBack = 0;
+            for (int w = m_n1; w <= m_n2; ++w) {
+                const std::uint64_t parent = parentKnown && w >= p1 && w <= p2 ? m_p[static_cast<std::size_t>(w)] : 0;
+                const std::uint64_t o = m_n[static_cast<std::size_t>(w)] & ~parent;
+                m_o[static_cast<std::size_t>(w)] = o;
+                anyBack |= o;
+            }
+            if (anyBack) Keep(rowIndex, -dy, m_o, m_n1, m_n2);
+        }
+        if (rowIndex + dy >= 0 && rowIndex + dy < m_height) Keep(rowIndex, dy, m_n, m_n1, m_n2);
+    }
+
+    // Keeps the set bits of words w1..w2 as records, split where two or more empty words lie
+    // between them so that a record's words stay close to its cells.
+    void Keep(int y, int dy, const std::vector<std::uint64_t>& bits, int w1, int w2)
+    {
+        int start = -1, last = -1;
+        for (int w = w1; w <= w2; ++w) {
+            if (!bits[static_cast<std::size_t>(w)]) continue;
+            if (start >= 0 && w - last > 2) {
+                Push(y, dy, bits, start, last);
+                start = -1;
+            }
+            if (start < 0) start = w;
+            last = w;
+        }
+        if (start >= 0) Push(y, dy, bits, start, last);
+    }
+
+    void Push(int y, int dy, const std::vector<std::uint64_t>& bits, int w1, int w2)
+    {
+        if (m_bOutOfMemory) return;
+        try {
+            m_records.push_back(Record{y, dy, w1, w2 - w1 + 1, m_pool.size()});
+            m_pool.insert(m_pool.end(), bits.begin() + w1, bits.begin() + w2 + 1);
+        } catch (const std::bad_alloc&) {
+            m_bOutOfMemory = true;
+        }
+    }
+
+    CDibData& m_dib;
+    BYTE m_seed;
+    BYTE m_fill;
+    int m_width;
+    int m_height;
+    int m_words;
+    std::vector<std::uint64_t> m_s;  // seed bits of the row examined, words m_s1..m_s2
+    int m_s1 = 0;
+    int m_s2 = -1;
+    std::vector<std::uint64_t> m_n;  // its newly filled cells, words m_n1..m_n2
+    int m_n1 = 0;
+    int m_n2 = -1;
+    std::vector<std::uint64_t> m_p;  // the new cells of the row before (the record examined; only
+                                     // its own words are read)
+    std::vector<std::uint64_t> m_o;  // new cells to look back from
+    std::vector<Record> m_records;   // pending records, newest last
+    std::vector<std::uint64_t> m_pool;  // their bits, in the same order
+    bool m_bOutOfMemory = false;
+};
+
 struct FillState
 {
     FloodFillEngine& e;
@@ -287,6 +576,14 @@ int FillRegion(FloodFillEngine& e, CDibData& dib, int x, int y, DibValue fill, b
     // region with another value (any will do: only seed cells are looked for) and keeps its runs.
     const bool deferred = pattern || masked;
     const DibValue mark = deferred ? (seed ^ 1) : fill;
+    // The plain fill of an 8-bit layer takes the row sweep; a record limit set by the caller
+    // counts the segment records of the general sweep, so it keeps that one.
+    if (!deferred && dib.BitCount() == 8 && e.m_nRecordLimit == std::numeric_limits<std::size_t>::max()) {
+        RowBitSweep sweep(dib, static_cast<BYTE>(seed), static_cast<BYTE>(fill));
+        const bool complete = sweep.Run(x, y, &e.m_nLastRow, filledAny);
+        if (!complete) e.m_bOutOfMemory = true;
+        return complete ? FLOODFILL_DONE : FLOODFILL_OUTOFMEMORY;
+    }
     FillState run{e, deferred};
     if (dib.BitCount() == 8) {
         ByteScans scans{dib, static_cast<BYTE>(seed), dib.Width()};

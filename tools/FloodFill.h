@@ -34,7 +34,9 @@ constexpr int FLOODFILL_NOTHING = -1;      // seed outside, no usable fill value
 constexpr int FLOODFILL_OUTOFMEMORY = -2;  // a segment could not be kept; what was filled stays
 constexpr int FLOODFILL_UNREADABLE = -3;   // the bitmap's pixels could not be read
 
-// The fill's working state; created by the caller, usually on the stack.
+// The fill's working state; created by the caller, usually on the stack. The plain fill of an
+// 8-bit bitmap (no mask, no pattern, no record limit) sweeps whole rows as bit sets and keeps its
+// pending rows to itself; the segment and span lists below serve the other fills.
 class FloodFillEngine
 {
 public:
@@ -60,7 +62,8 @@ public:
     BYTE m_mask[8];
     const CDibData* m_pPattern = nullptr;
     COLORREF m_crTransparent = CDibData::NoColor;
-    // The most segment and span records the fill may hold at once (the lists grow up to it).
+    // The most segment and span records the fill may hold at once (the lists grow up to it);
+    // a limit below the maximum always takes the segment sweep.
     std::size_t m_nRecordLimit = std::numeric_limits<std::size_t>::max();
 };
 
