@@ -2,12 +2,15 @@
 // beside a copy of the same layer bytes once. Prints the sync time as a multiple of the copy's.
 #include "document/DocumentDoubles.h"
 #include "document/SockDoc.h"
+#include "document/ToolFactory.h"
+#include "tools/Raster.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,8 +74,52 @@ void BM_SyncLayersToData(benchmark::State& state)
     }
 }
 
+// A pen that draws its stroke as a line through its points.
+class CBenchPen : public CMoveTool
+{
+public:
+    std::unique_ptr<CMoveTool> Clone() const override { return std::make_unique<CBenchPen>(*this); }
+    void OnMouseMove(IToolView*, UINT, int col, int row) override { m_points.push_back(POINT{col, row}); }
+    void Apply(CCellLayer& layer) override
+    {
+        raster::Pen pen;
+        pen.index = m_nColour;
+        raster::DrawPolyline(layer, std::span<const POINT>(m_points), pen);
+    }
+    std::vector<POINT> m_points;
+    BYTE m_nColour = 1;
+};
+
+// One undo with fifteen pen strokes in the history (the redo that refills it is not timed).
+void BM_UndoWithFullHistory(benchmark::State& state)
+{
+    RegisterTool(5, [] { return std::make_unique<CBenchPen>(); });
+    Fixture f;
+    for (auto& view : f.views)
+        view->Layers().CommitWorkToBase();
+    for (int i = 0; i < 15; ++i) {
+        f.doc.SetTool(5, false);
+        auto* pen = dynamic_cast<CBenchPen*>(f.doc.GetTool());
+        if (!pen)
+            return;
+        for (int p = 0; p < 40; ++p)
+            pen->m_points.push_back(POINT{(i * 31 + p * 13) % kWidth, (i * 97 + p * 101) % kHeight});
+        pen->m_nColour = BYTE(i + 1);
+        f.doc.Editing().CommitToolAction(f.doc, 0);
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.doc.Undo(1));
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        f.doc.Redo(1);
+        state.ResumeTiming();
+    }
+    UnregisterTool(5);
+}
+
 BENCHMARK(BM_CopyLayerBytesOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SyncLayersToData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoWithFullHistory)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter
 {
@@ -94,6 +141,9 @@ public:
             return;
         std::printf("\nSyncLayersToData %.2f ms, layer copy %.2f ms, ratio %.1f\n", sync->second * 1e3,
                     copy->second * 1e3, sync->second / copy->second);
+        if (const auto undo = m_times.find("BM_UndoWithFullHistory"); undo != m_times.end())
+            std::printf("Undo with 15 strokes %.2f ms, layer copy %.2f ms, ratio %.1f\n", undo->second * 1e3,
+                        copy->second * 1e3, undo->second / copy->second);
     }
 
 private:

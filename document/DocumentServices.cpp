@@ -1,5 +1,6 @@
 #include "document/DocumentServices.h"
 
+#include "document/UndoHistory.h"
 #include "patterndata/FileTypes.h"
 
 namespace {
@@ -37,5 +38,5 @@ std::unique_ptr<IDocumentEditing> MakeDocumentEditing()
     if (g_editingFactory)
         if (auto editing = g_editingFactory())
             return editing;
-    return std::make_unique<IDocumentEditing>();
+    return std::make_unique<CDocumentEditing>();
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class CMoveTool;
 class CSockDoc;
 
 // The application and its main window as the document sees them.
@@ -65,6 +66,18 @@ public:
     virtual void ActivateDocumentFrame(CSockDoc& /*doc*/) {}
     // The path goes into the recent-file list.
     virtual void AddToRecentFiles(const QString& /*path*/) {}
+
+    // The kind of the main window's active pattern view (a view of ActiveViewDocument), -1 none.
+    virtual int ActiveViewKind() const { return -1; }
+    // The tool id selected on the first page of the tool box (0 without a tool box).
+    virtual int ToolBoxToolId() const { return 0; }
+    // The main frame activates a tool of the tool box (as if the user chose it).
+    virtual void ActivateTool(int /*toolId*/) {}
+    // The colour context toolbar is shown (the current tool holds a floating block) or hidden.
+    virtual void UpdateContextToolbar(bool /*show*/) {}
+    // The main window is repainted; the colour bar alone is repainted.
+    virtual void InvalidateMainWindow() {}
+    virtual void RepaintColourBar() {}
 };
 
 // Dialog inputs and results.
@@ -182,6 +195,14 @@ public:
     virtual QStringList RedoNames() const { return {}; }
     // Drops every record (a new pattern was loaded).
     virtual void ClearHistory() {}
+    // The current tool (owned by the editing object), NULL when there is none.
+    virtual CMoveTool* CurrentTool() const { return nullptr; }
+    // The Undo and Redo commands (57643, 57644): the current tool's operation is cancelled, then
+    // one action is undone or redone; enabled while something can be undone or redone.
+    virtual void OnEditUndo(CSockDoc& /*doc*/) {}
+    virtual void OnEditRedo(CSockDoc& /*doc*/) {}
+    virtual bool CanUndo() const { return false; }
+    virtual bool CanRedo() const { return false; }
 };
 
 // The services in force (never null; silent defaults until installed). Installed objects are
@@ -192,7 +213,8 @@ IDocumentDialogs& DocumentDialogs();
 void SetDocumentDialogs(IDocumentDialogs* dialogs);
 IPatternFileDialogs& PatternFileDialogs();
 void SetPatternFileDialogs(IPatternFileDialogs* dialogs);
-// Makes the editing seam of a new document; the default makes a tool-less, history-less one.
+// Makes the editing seam of a new document; without an installed factory every document gets the
+// tool factory and undo history of document/UndoHistory.h.
 using DocumentEditingFactory = std::unique_ptr<IDocumentEditing> (*)();
 void SetDocumentEditingFactory(DocumentEditingFactory factory);
 std::unique_ptr<IDocumentEditing> MakeDocumentEditing();

@@ -65,7 +65,7 @@ int CSockDoc::MachineType() const { return DocumentShell().CurrentMachineType();
 
 void CSockDoc::SetEditing(std::unique_ptr<IDocumentEditing> editing)
 {
-    m_pEditing = editing ? std::move(editing) : std::make_unique<IDocumentEditing>();
+    m_pEditing = editing ? std::move(editing) : MakeDocumentEditing();
 }
 
 void CSockDoc::AddToRecentFiles(const QString& path) { DocumentShell().AddToRecentFiles(path); }

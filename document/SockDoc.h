@@ -98,6 +98,7 @@ public:
     void SetTool(int toolId, bool keepSelection) { m_pEditing->SetTool(*this, toolId, keepSelection); }
     int Undo(int n) { return m_pEditing->Undo(*this, n); }
     int Redo(int n) { return m_pEditing->Redo(*this, n); }
+    CMoveTool* GetTool() const { return m_pEditing->CurrentTool(); }
 
     // Copies a file; with flag bit 2 asks before replacing an existing target.
     static BOOL CopyFileWithPrompt(const QString& source, const QString& target, UINT flags, BOOL failIfExists);

@@ -44,6 +44,9 @@ public:
     virtual const CViewLayers& Layers() const = 0;
     // The tip text of a cell of the working layer (its colour's name); empty when it has none.
     virtual QString GetCellText(int x, int y) const = 0;
+    // The view is repainted; the working layer changed size (scroll range and canvas follow).
+    virtual void Invalidate() {}
+    virtual void UpdateLayerSize() {}
 };
 
 // A view without a window: layers and a table of cell value → name for the tips. The pattern

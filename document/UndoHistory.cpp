@@ -1,0 +1,378 @@
+#include "document/UndoHistory.h"
+
+#include "document/SockDoc.h"
+#include "document/ToolFactory.h"
+#include "tools/ToolIds.h"
+#include "tools/ToolSettings.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsResizeType(int type) { return type == tooltype::kResize || type == tooltype::kAdjustStrip; }
+
+// The view the main window shows as active, when it is one of this document's.
+IDocumentView* ActiveView(const CSockDoc& doc)
+{
+    const IDocumentShell& shell = DocumentShell();
+    if (shell.ActiveViewDocument() != &doc)
+        return nullptr;
+    return doc.GetView(shell.ActiveViewKind());
+}
+
+void RepaintViews(const CSockDoc& doc)
+{
+    for (IDocumentView* view : doc.m_pViews)
+        if (view)
+            view->Invalidate();
+    DocumentShell().InvalidateMainWindow();
+}
+
+} // namespace
+
+bool IsToolForView(int viewKind, const CMoveTool& tool)
+{
+    const int type = tool.m_nToolType;
+    if (viewKind == kControlStripKind)
+        return type == tooltype::kEreaser || type == tooltype::kFreePen || type == tooltype::kLine;
+    return type == tooltype::kInsertNullRow || tool.m_nViewKind == viewKind;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tool selection
+
+void CDocumentEditing::SetTool(CSockDoc& doc, int toolId, bool keepSelection)
+{
+    MakeTool(doc, toolId, keepSelection ? m_pTool.get() : nullptr);
+}
+
+void CDocumentEditing::MakeTool(CSockDoc& doc, int type, const CMoveTool* from)
+{
+    // What goes over is copied here, before the old tool is freed: the region is our own copy,
+    // the target is a view's layer, which outlives the tool.
+    RECT rect{-1, -1, -1, -1};
+    const CCellLayer* target = nullptr;
+    std::optional<CCellRegion> region;
+    if (from) {
+        const int oldType = from->m_nToolType;
+        if (oldType == tooltype::kSelMove || oldType == tooltype::kCutout || oldType == tooltype::kMagicWand) {
+            from->GetSelRect(&rect);
+            target = from->m_pTarget;
+            if (oldType != tooltype::kSelMove)
+                region = from->GetSelRgn();
+        }
+    }
+    from = nullptr;
+
+    IDocumentShell& shell = DocumentShell();
+    IDocumentView* active = ActiveView(doc);
+    if (type != tooltype::kNone || !m_pTool) {
+        m_pTool.reset();
+        std::unique_ptr<CMoveTool> tool = CreateTool(type);
+        ToolSettingsEx& settings = *GetToolSettings();
+        const auto copySettings = [&] { tool->m_settings = static_cast<const ToolSettings&>(settings); };
+        const auto handOver = [&](const CCellLayer* layer) {
+            if (layer && region)
+                tool->SetSelectionRgn(layer, *region, rect.left, rect.top, rect.right, rect.bottom);
+            else
+                tool->SetSelection(layer, rect.left, rect.top, rect.right, rect.bottom);
+        };
+        if (tool) {
+            switch (type) {
+            case tooltype::kFillFlood:
+            case tooltype::kClear:
+            case tooltype::kSync:
+                tool->SetSelRect(rect.left, rect.top, rect.right, rect.bottom);
+                break;
+            case tooltype::kText:
+            case tooltype::kFreePen:
+                copySettings();
+                break;
+            case tooltype::kMultipleCopy:
+            case tooltype::kSelectCopy:
+            case tooltype::kRoll:
+                handOver(target);
+                break;
+            case tooltype::kRotate:
+                handOver(target);
+                tool->m_fAngle = 0;
+                tool->m_settings.m_bManualRotate = settings.m_bManualRotate;
+                break;
+            case tooltype::kFlip:
+                handOver(target);
+                settings.m_nFlip = 0;
+                copySettings();
+                break;
+            case tooltype::kMirrorV:
+                handOver(target ? target : active ? &active->Layers().m_bmpWork : nullptr);
+                copySettings();
+                break;
+            default:
+                break;
+            }
+        }
+        m_pTool = std::move(tool);
+    }
+    if (!m_pTool)
+        return;
+    m_pTool->m_nToolType = type;
+    if (active)
+        m_pTool->m_nViewKind = active->Kind();
+    if (doc.m_pData) {
+        m_pTool->m_nLayerWidth = static_cast<int>(std::min<DWORD>(doc.m_pData->m_nWidth, kMaxPatternWidth));
+        m_pTool->m_nLayerHeight = static_cast<int>(std::min<DWORD>(doc.m_pData->m_nHeight, kMaxPatternHeight));
+    }
+    shell.UpdateContextToolbar(m_pTool->m_hBlock.IsValid());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commit
+
+bool CDocumentEditing::ApplyTool(CSockDoc& doc, CMoveTool& tool, IDocumentView& view)
+{
+    CCellLayer& work = view.Layers().m_bmpWork;
+    bool applied = false;
+    if (IsResizeType(tool.m_nToolType)) {
+        // The resize tools rebuild the layer itself, at its new size.
+        tool.m_pTarget = &work;
+        tool.m_nViewKind = view.Kind();
+        tool.Apply(work);
+        view.UpdateLayerSize();
+        applied = true;
+    } else if (IsToolForView(view.Kind(), tool)) {
+        tool.Apply(work);
+        applied = true;
+    }
+    doc.SetModifiedFlag(TRUE);
+    RepaintViews(doc);
+    return applied;
+}
+
+bool CDocumentEditing::ApplyToolToLayers(CSockDoc& doc, UndoRecord& record, int viewKind)
+{
+    if (!m_pTool)
+        return false;
+    record.m_pTool = std::move(m_pTool);
+    CMoveTool& tool = *record.m_pTool;
+    const int type = tool.m_nToolType;
+    const int kind = tool.m_nViewKind;
+    const auto applyTo = [&](int k) {
+        if (k < 0 || k >= kViewKindCount)
+            return;
+        if (IDocumentView* view = doc.GetView(k)) {
+            record.m_nLayers[std::size_t(k)] = k;
+            ApplyTool(doc, tool, *view);
+        }
+    };
+
+    bool mayClone = false;
+    const ToolSettingsEx& settings = *GetToolSettings();
+    if (type == tooltype::kInsertNullRow) {
+        if (settings.m_bSingleView) {
+            applyTo(kind);
+        } else {
+            // The row tool never draws on the control strip (it does not pass IsToolForView
+            // there), so the strip is not entered and folding cannot change it either.
+            const bool type48 = DocumentShell().CurrentMachineType() == 48;
+            for (int k = 0; k < kControlStripKind; ++k)
+                if (!(type48 && (k == 10 || k == 12)))
+                    applyTo(k);
+        }
+    } else if (kind == kControlStripKind) {
+        applyTo(kControlStripKind);
+        mayClone = true;
+    } else if (type == tooltype::kMirrorV) {
+        applyTo(kind);
+    } else if (type == tooltype::kResize) {
+        for (int k = 0; k < kViewKindCount; ++k)
+            applyTo(k);
+        doc.SyncLayersToData();
+    } else {
+        const int k = type == tooltype::kSync ? kind : doc.GetFirstDrawTarget();
+        if (k != 255) {
+            tool.m_nViewKind = k;
+            applyTo(k);
+        }
+        mayClone = true;
+    }
+
+    // The next tool: a clone where the tool goes on with its state, else a fresh tool of the tool
+    // box's id that takes nothing from the committed one (it belongs to the record now).
+    if (((type == tooltype::kMultipleCopy || type == tooltype::kSelectCopy) && mayClone) || tool.KeepAfterCommit()) {
+        m_pTool = tool.Clone();
+        const int activeKind = viewKind >= 0 ? viewKind : (ActiveView(doc) ? ActiveView(doc)->Kind() : -1);
+        if (m_pTool && activeKind >= 0)
+            m_pTool->m_nViewKind = activeKind;
+    } else {
+        MakeTool(doc, DocumentShell().ToolBoxToolId(), nullptr);
+    }
+    return true;
+}
+
+bool CDocumentEditing::CommitToolAction(CSockDoc& doc, int viewKind)
+{
+    UndoRecord record;
+    if (!ApplyToolToLayers(doc, record, viewKind))
+        return false;
+    const QString name = tooltype::Label(record.m_pTool->m_nToolType);
+    PushUndoRecord(doc, name, std::move(record));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// History
+
+void CDocumentEditing::PushUndoRecord(CSockDoc& doc, const QString& name, UndoRecord record)
+{
+    if (m_nUndoPos >= kUndoDepth && !m_undo.empty()) {
+        // Fold the oldest action into the base copies, through the same test as its replays so
+        // that what the views show does not change.
+        UndoRecord& oldest = m_undo.front();
+        if (oldest.m_pTool) {
+            CMoveTool& tool = *oldest.m_pTool;
+            for (int k = 0; k < kViewKindCount; ++k) {
+                IDocumentView* view = oldest.m_nLayers[std::size_t(k)] != -1 ? doc.GetView(k) : nullptr;
+                if (!view)
+                    continue;
+                CCellLayer& base = view->Layers().m_bmpBase;
+                if (!IsResizeType(tool.m_nToolType) && !IsToolForView(k, tool))
+                    continue;
+                tool.m_pTarget = &base;
+                tool.m_nViewKind = k;
+                tool.Apply(base);
+            }
+        }
+        m_undo.pop_front();
+        std::move(m_strActionNames.begin() + 1, m_strActionNames.end(), m_strActionNames.begin());
+        m_strActionNames.back().clear();
+        m_nUndoPos = kUndoDepth - 1;
+    }
+    m_strActionNames[std::size_t(m_nUndoPos)] = name;
+    // The undone actions are gone.
+    while (int(m_undo.size()) > m_nUndoPos)
+        m_undo.pop_back();
+    m_undo.push_back(std::move(record));
+    ++m_nUndoPos;
+    m_nRedoLimit = 0;
+}
+
+void CDocumentEditing::ResetViews(CSockDoc& doc)
+{
+    for (IDocumentView* view : doc.m_pViews) {
+        if (!view)
+            continue;
+        CViewLayers& layers = view->Layers();
+        const bool resized = layers.m_bmpWork.Width() != layers.m_bmpBase.Width()
+                             || layers.m_bmpWork.Height() != layers.m_bmpBase.Height();
+        layers.ResetWorkFromBase();
+        if (resized)
+            view->UpdateLayerSize();
+        view->Invalidate();
+    }
+}
+
+void CDocumentEditing::ReplayUndoRecord(CSockDoc& doc, int i)
+{
+    if (i < 0 || i >= int(m_undo.size()))
+        return;
+    UndoRecord& record = m_undo[std::size_t(i)];
+    if (!record.m_pTool)
+        return;
+    for (int k = 0; k < kViewKindCount; ++k) {
+        if (record.m_nLayers[std::size_t(k)] == -1)
+            continue;
+        if (IDocumentView* view = doc.GetView(k)) {
+            ApplyTool(doc, *record.m_pTool, *view);
+            view->Invalidate();
+        }
+    }
+}
+
+int CDocumentEditing::Undo(CSockDoc& doc, int n)
+{
+    n = std::clamp(n, 0, m_nUndoPos);
+    if (n == 0)
+        return 0;
+    ResetViews(doc);
+    for (int i = 0; i < m_nUndoPos - n; ++i)
+        ReplayUndoRecord(doc, i);
+    if (m_nRedoLimit == 0)
+        m_nRedoLimit = m_nUndoPos;
+    m_nUndoPos -= n;
+    doc.SetModifiedFlag(TRUE);
+    if (m_nUndoPos == 0)
+        DocumentShell().RepaintColourBar();
+    return n;
+}
+
+int CDocumentEditing::Redo(CSockDoc& doc, int n)
+{
+    const int available = m_nRedoLimit != 0 ? m_nRedoLimit - m_nUndoPos : 0;
+    n = std::clamp(n, 0, available);
+    if (n == 0)
+        return 0;
+    ResetViews(doc);
+    for (int i = 0; i < m_nUndoPos + n; ++i)
+        ReplayUndoRecord(doc, i);
+    m_nUndoPos += n;
+    if (m_nUndoPos == m_nRedoLimit)
+        m_nRedoLimit = 0;
+    doc.SetModifiedFlag(TRUE);
+    return n;
+}
+
+int CDocumentEditing::GetUndoNames(QStringList& names) const
+{
+    for (int i = m_nUndoPos - 1; i >= 0; --i)
+        names << m_strActionNames[std::size_t(i)];
+    return m_nUndoPos;
+}
+
+int CDocumentEditing::GetRedoNames(QStringList& names) const
+{
+    if (m_nRedoLimit == 0)
+        return 0;
+    for (int i = m_nRedoLimit - 1; i >= m_nUndoPos; --i)
+        names << m_strActionNames[std::size_t(i)];
+    return m_nRedoLimit - m_nUndoPos;
+}
+
+QStringList CDocumentEditing::UndoNames() const
+{
+    QStringList names;
+    GetUndoNames(names);
+    return names;
+}
+
+QStringList CDocumentEditing::RedoNames() const
+{
+    QStringList names;
+    GetRedoNames(names);
+    return names;
+}
+
+void CDocumentEditing::ClearHistory()
+{
+    m_undo.clear();
+    for (QString& name : m_strActionNames)
+        name.clear();
+    m_nUndoPos = 0;
+    m_nRedoLimit = 0;
+}
+
+void CDocumentEditing::OnEditUndo(CSockDoc& doc)
+{
+    if (m_pTool) {
+        m_pTool->Reset();
+        if (m_pTool->m_nToolType == tooltype::kMirrorV)
+            DocumentShell().ActivateTool(0);
+    }
+    Undo(doc, 1);
+}
+
+void CDocumentEditing::OnEditRedo(CSockDoc& doc)
+{
+    if (m_pTool && m_pTool->Reset() != 0 && m_pTool->m_nToolType == tooltype::kMirrorV)
+        DocumentShell().ActivateTool(0);
+    Redo(doc, 1);
+}
