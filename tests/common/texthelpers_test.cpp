@@ -126,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Base64Decode,
     ::testing::Values(
         Base64Case{"FullGroup", QStringLiteral("QUJD"), 3, QStringLiteral("ABC")},
+        Base64Case{"StopsAtZeroByte", QStringLiteral("QQBC"), 3, QStringLiteral("A")},
+        Base64Case{"OnlyZeroBytes", QStringLiteral("AAAA"), 3, QString()},
         Base64Case{"OnePadding", QStringLiteral("QUI="), 2, QStringLiteral("AB")},
         Base64Case{"TwoPaddings", QStringLiteral("QQ=="), 1, QStringLiteral("A")},
         Base64Case{"Empty", QString(), 0, QString()},
