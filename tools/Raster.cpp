@@ -104,6 +104,28 @@ bool DiscHit(qint64 x, qint64 y, QPointF c, double r)
     return ex * ex + ey * ey < r * r;
 }
 
+// The x range [xa, xb] of the part of segment a-b that lies within reach of row y; false when no
+// part of it does.
+bool SegmentSpanNearRow(QPointF a, QPointF b, double y, double reach, double* xa, double* xb)
+{
+    const double vx = b.x() - a.x(), vy = b.y() - a.y();
+    if (std::fabs(vy) < 1e-12) {
+        if (std::fabs(y - a.y()) > reach) return false;
+        *xa = std::min(a.x(), b.x());
+        *xb = std::max(a.x(), b.x());
+        return true;
+    }
+    double t0 = (y - reach - a.y()) / vy, t1 = (y + reach - a.y()) / vy;
+    if (t0 > t1) std::swap(t0, t1);
+    t0 = std::max(t0, 0.0);
+    t1 = std::min(t1, 1.0);
+    if (t0 > t1) return false;
+    *xa = a.x() + t0 * vx;
+    *xb = a.x() + t1 * vx;
+    if (*xa > *xb) std::swap(*xa, *xb);
+    return true;
+}
+
 // A straight piece of a wide line from a to b: the band of `width` cells around it, extended at a
 // square end, rounded at a round end. Dash steps are counted from phase (cells along the line).
 void ThickSegment(CCellLayer& layer, QPointF a, QPointF b, int width, LineCap capA, LineCap capB,
@@ -125,17 +147,7 @@ void ThickSegment(CCellLayer& layer, QPointF a, QPointF b, int width, LineCap ca
     for (qint64 y = rowLo; y <= rowHi; ++y) {
         // The part of the segment within reach of this row, widened by reach.
         double xa, xb;
-        if (std::fabs(vy) < 1e-12) {
-            if (std::fabs(double(y) - a.y()) > reach) continue;
-            xa = std::min(a.x(), b.x()); xb = std::max(a.x(), b.x());
-        } else {
-            double t0 = (double(y) - reach - a.y()) / vy, t1 = (double(y) + reach - a.y()) / vy;
-            if (t0 > t1) std::swap(t0, t1);
-            t0 = std::max(t0, 0.0); t1 = std::min(t1, 1.0);
-            if (t0 > t1) continue;
-            xa = a.x() + t0 * vx; xb = a.x() + t1 * vx;
-            if (xa > xb) std::swap(xa, xb);
-        }
+        if (!SegmentSpanNearRow(a, b, double(y), reach, &xa, &xb)) continue;
         const qint64 colLo = std::max<qint64>(0, static_cast<qint64>(std::floor(xa - reach)));
         const qint64 colHi = std::min<qint64>(layer.Width() - 1, static_cast<qint64>(std::ceil(xb + reach)));
         for (qint64 x = colLo; x <= colHi; ++x) {
@@ -221,19 +233,8 @@ std::vector<std::pair<qint64, qint64>> NearEdges(std::span<const QPointF> pts, q
     const size_t n = pts.size();
     for (size_t i = 0; i < n; ++i) {
         const QPointF a = pts[i], b = pts[(i + 1) % n];
-        const double vy = b.y() - a.y(), vx = b.x() - a.x();
         double xa, xb;
-        if (std::fabs(vy) < 1e-12) {
-            if (std::fabs(double(y) - a.y()) > reach) continue;
-            xa = std::min(a.x(), b.x()); xb = std::max(a.x(), b.x());
-        } else {
-            double t0 = (double(y) - reach - a.y()) / vy, t1 = (double(y) + reach - a.y()) / vy;
-            if (t0 > t1) std::swap(t0, t1);
-            t0 = std::max(t0, 0.0); t1 = std::min(t1, 1.0);
-            if (t0 > t1) continue;
-            xa = a.x() + t0 * vx; xb = a.x() + t1 * vx;
-            if (xa > xb) std::swap(xa, xb);
-        }
+        if (!SegmentSpanNearRow(a, b, double(y), reach, &xa, &xb)) continue;
         const qint64 c0 = std::max<qint64>(box.x0, static_cast<qint64>(std::floor(xa - reach)));
         const qint64 c1 = std::min<qint64>(box.x1, static_cast<qint64>(std::ceil(xb + reach)));
         if (c0 <= c1) spans.emplace_back(c0, c1);
