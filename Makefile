@@ -1,5 +1,8 @@
 # The two commands of the project: `make run` and `make test`.
 JOBS ?= $(shell nproc)
+# ccache keys on paths relative to the checkout, so every clone reuses the same cache.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 RELEASE_DIR ?= build/release
 TEST_DIR ?= build/test
 
