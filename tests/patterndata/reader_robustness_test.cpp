@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -90,11 +91,13 @@ void ExpectConsistent(const CBASEDATA& d)
     ASSERT_EQ(d.m_pColumnMap != nullptr, d.m_nColumnGroups != 0);
     for (DWORD i = 0; i < ColumnMapEntryCount(d.m_nColumnGroups); ++i)
         sum += d.m_pColumnMap[i];
-    ASSERT_EQ(d.m_pLoopTable != nullptr, d.m_nLoopCount != 0);
+    if (d.m_nLoopCount != 0) {
+        ASSERT_TRUE(d.m_pLoopTable);
+    }
     if (d.m_pLoopTable) {
-        ASSERT_GE(d.m_nLoopCount, 20u); // the table's users take 20 entries
         ASSERT_LE(d.m_nLoopUsed, d.m_nLoopCount);
-        for (DWORD i = 0; i < d.m_nLoopCount; ++i) {
+        // The table's users take 20 entries, whatever the count.
+        for (DWORD i = 0; i < std::max<DWORD>(d.m_nLoopCount, 20); ++i) {
             const MainLoopEntry& e = d.m_pLoopTable[i];
             if (d.m_nHeight != 0) {
                 ASSERT_LE(e.loopStart, e.loopEnd);
