@@ -56,6 +56,12 @@ void BuildNumberedMap(CBaseDocX& handler, int machineType, WORD emptyMarker)
     handler.SetColumnMap(map.data(), count);
 }
 
+// A stored 0-based row as a 1-based one, saturated at the largest row a table entry holds.
+WORD OneBasedRow(WORD stored)
+{
+    return static_cast<WORD>(std::min<DWORD>(DWORD{stored} + 1, 0xFFFF));
+}
+
 // What a reader allocates for the parts the file gives it; false for sizes beyond the pattern
 // limits or more than the file's length justifies.
 bool ReadSizesAcceptable(DWORD width, DWORD height, bool rows, bool cells, std::uint64_t fileLength)
@@ -131,8 +137,10 @@ std::unique_ptr<CBASEDATA> ReadCompact(std::span<const BYTE> file, bool daq, WOR
             const WORD count = WordAt(image, kLoopCountsOffset + 2 * k);
             if (count == 0)
                 continue;
-            loops[k].loopStart = static_cast<WORD>(WordAt(image, kLoopRowsOffset + 4 * k) + 1);
-            loops[k].loopEnd = static_cast<WORD>(WordAt(image, kLoopRowsOffset + 4 * k + 2) + 1);
+            // Rows are stored 0-based: the last row, 0xFFFF, lies beyond any pattern and is
+            // clamped to the height below, never wrapped to 0.
+            loops[k].loopStart = OneBasedRow(WordAt(image, kLoopRowsOffset + 4 * k));
+            loops[k].loopEnd = OneBasedRow(WordAt(image, kLoopRowsOffset + 4 * k + 2));
             loops[k].loopCount = count;
         }
         data->m_pLoopTable = ClampLoopTable(kLoopEntries, loops, height);

@@ -401,6 +401,30 @@ TEST(DapFile, RefusesSizesTheFileCannotJustify)
     }
 }
 
+TEST(DapFile, LoopRowsAtTheTopOfTheRangeAreClampedNotWrapped)
+{
+    for (const bool compactWords : {false, true}) {
+        SCOPED_TRACE(compactWords ? "DAQ" : "DAP");
+        QByteArray file(512, '\0');
+        PutWordAt(file, 18, 4);
+        PutWordAt(file, 20, 10);
+        const WORD entries[2][3] = {{0xFFFF, 0xFFFF, 1}, {2, 0xFFFF, 3}}; // stored start - 1, end - 1, count
+        for (int k = 0; k < 2; ++k) {
+            PutWordAt(file, 22 + 4 * k, entries[k][0]);
+            PutWordAt(file, 24 + 4 * k, entries[k][1]);
+            PutWordAt(file, 102 + 2 * k, entries[k][2]);
+        }
+        CDAPDocX dap;
+        CDAQDocX daq;
+        auto data = compactWords ? daq.Read(Span(file), kFileTypeDAQ, -1) : dap.Read(Span(file), kFileTypeDAP, -1);
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->m_pLoopTable[0].loopStart, 10);
+        EXPECT_EQ(data->m_pLoopTable[0].loopEnd, 10);
+        EXPECT_EQ(data->m_pLoopTable[1].loopStart, 3);
+        EXPECT_EQ(data->m_pLoopTable[1].loopEnd, 10);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // HLY and HMY.
 
