@@ -268,7 +268,7 @@ std::unique_ptr<CBASEDATA> CHlyFamilyDocX::Read(std::span<const BYTE> file, int 
     return data;
 }
 
-BOOL CHlyFamilyDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int, DocWriteReport*)
+BOOL CHlyFamilyDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int, DocWriteReport* report)
 {
     if (!data || fileType != m_nFileType || data->m_nWidth > kMaxPatternWidth || data->m_nHeight > kMaxPatternHeight) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -357,6 +357,9 @@ BOOL CHlyFamilyDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType,
         const WORD noColourCode = WordAt(std::span<const BYTE>(header), kColumnMapOffset + 2 * (mapEntries - 1));
         const unsigned codeMask = m_bSevenGroupVariant ? 0x3F : 0x1F;
         const int lastColour = 3 * groups - 3;
+        // With fewer than 2 groups a reader takes every code for colour 0.
+        const auto holds = [&](BYTE c0) { return groups < 2 ? c0 == 0 : (c0 <= lastColour || c0 == kNoColour); };
+        std::uint64_t lostColours = 0;
         BYTE* bitPlane = image.data() + planes;
         BYTE* cellPlane = bitPlane + bitPlaneBytes;
         for (DWORD r = 0; r < height; ++r) {
@@ -369,6 +372,8 @@ BOOL CHlyFamilyDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType,
                 const std::uint64_t index = std::uint64_t{r} * width + col;
                 const BYTE* c = data->m_pCells[index].value;
                 const BYTE c0 = c[kCellColour];
+                if (!holds(c0))
+                    ++lostColours;
                 const unsigned code = c0 == 0 ? baseCode : c0 > lastColour ? noColourCode : c0 - 1u;
                 unsigned colourByte = (code & codeMask) | Flag(c[kCell1F], 6) | Flag(c[kCellRubber], 7);
                 unsigned plane = 0;
@@ -385,6 +390,7 @@ BOOL CHlyFamilyDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType,
                 cellPlane[index] = static_cast<BYTE>(plane);
             }
         }
+        ReportColoursNotStored(report, lostColours, std::max(lastColour, 0), m_nFileType);
     }
 
     PutWord(image.data() + kBodySumOffset, Sum16(image, kRecordsOffset));

@@ -426,6 +426,49 @@ TEST(DapFile, LoopRowsAtTheTopOfTheRangeAreClampedNotWrapped)
 }
 
 // ---------------------------------------------------------------------------------------------
+// What the writers report.
+
+TEST(CompactWriters, ReportColoursTheyCannotHold)
+{
+    struct Case
+    {
+        const char* type;
+        std::function<std::unique_ptr<CBaseDocX>()> make;
+        int fileType;
+        DWORD groups;
+        std::vector<BYTE> colours;
+        int lost;
+    };
+    const BYTE none = kNoColour;
+    const Case cases[] = {
+        {"DAP", [] { return std::make_unique<CDAPDocX>(); }, kFileTypeDAP, 6, {0, 14, 15, 16, 31, none}, 3},
+        {"DAT", [] { return std::make_unique<CDAPDocX>(); }, kFileTypeDAT, 6, {0, 14, 15, 16, 31, none}, 3},
+        {"DAQ", [] { return std::make_unique<CDAQDocX>(); }, kFileTypeDAQ, 6, {0, 14, 15, 16, 31, none}, 3},
+        {"HLY", [] { return std::make_unique<CHLYDocX>(); }, kFileTypeHLY, 6, {0, 15, 16, 31, none}, 2},
+        {"HLY", [] { return std::make_unique<CHLYDocX>(); }, kFileTypeHLY, 7, {0, 18, 19, none}, 1},
+        {"HMY", [] { return std::make_unique<CZORVAN7FDocX>(); }, kFileTypeHMY, 7, {0, 18, 19, 40, none}, 2},
+        {"HMY", [] { return std::make_unique<CZORVAN7FDocX>(); }, kFileTypeHMY, 6, {0, 15, 16, 18, none}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << ", " << c.groups << " groups");
+        std::unique_ptr<CBaseDocX> handler = c.make();
+        auto pattern = NewPattern(static_cast<DWORD>(c.colours.size()), 1, c.groups);
+        for (std::size_t i = 0; i < c.colours.size(); ++i)
+            pattern->m_pCells[i].value[kCellColour] = c.colours[i];
+        QByteArray file;
+        DocWriteReport report;
+        ASSERT_TRUE(handler->Write(file, pattern.get(), c.fileType, -1, &report));
+        if (c.lost == 0) {
+            EXPECT_TRUE(report.warnings.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(report.warnings.size(), 1);
+        EXPECT_TRUE(report.warnings[0].contains(QString::number(c.lost))) << report.warnings[0].toStdString();
+        EXPECT_TRUE(report.warnings[0].contains(QLatin1String(c.type))) << report.warnings[0].toStdString();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // HLY and HMY.
 
 // A hand-built HLY/HMY file of one course: header with g groups, the course's colour bytes.
