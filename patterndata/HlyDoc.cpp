@@ -2,6 +2,7 @@
 #include "patterndata/HlyDoc.h"
 
 #include "chain/ChainBlock.h"
+#include "common/StringTable.h"
 #include "common/TextHelpers.h"
 #include "patterndata/FileImage.h"
 #include "patterndata/FileTypes.h"
@@ -150,16 +151,18 @@ std::unique_ptr<CBASEDATA> CHlyFamilyDocX::Read(std::span<const BYTE> file, int 
     const DWORD height = WordAt(file, kHeightOffset);
     const int groups = WordAt(file, kGroupsOffset);
     const bool hasCells = width != 0 && height != 0;
-    if (groups < kMinGroups || groups > kMaxGroups
-        || !CheckPatternSizeRecord(PatternSizeRecord{width, height, static_cast<DWORD>(groups), kExtraWords, 8, 0,
-                                                     kLoopEntries})) {
+    if (!CheckPatternSizeRecord(
+            PatternSizeRecord{width, height, static_cast<DWORD>(groups), kExtraWords, 8, 0, kLoopEntries})) {
         SetLastError(ERROR_BAD_FORMAT);
         return nullptr;
     }
+    // The column map takes 3g - 1 entries whatever the file holds of it; the cells and courses
+    // only when there are any.
     const std::uint64_t cells = std::uint64_t{width} * height;
-    if (hasCells
-        && !fileimage::FileJustifies(cells * sizeof(PatternCell) + std::uint64_t{height} * sizeof(PatternRow),
-                                       length)) {
+    std::uint64_t allocation = sizeof(WORD) * std::uint64_t{ColumnMapEntryCount(static_cast<DWORD>(groups))};
+    if (hasCells)
+        allocation += cells * sizeof(PatternCell) + std::uint64_t{height} * sizeof(PatternRow);
+    if (!fileimage::FileJustifies(allocation, length)) {
         SetLastError(ERROR_BAD_FORMAT);
         return nullptr;
     }
@@ -274,13 +277,21 @@ BOOL CHlyFamilyDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType,
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    // The group count of the file: 7 for HMY; for HLY the pattern's, up to what a reader accepts.
-    const int groups = m_bSevenGroupVariant ? kMaxGroups
-                                            : static_cast<int>(std::min<DWORD>(data->m_nColumnGroups, kMaxGroups));
-    if (groups < kMinGroups) {
+    // The group count of the file: 7 for HMY; for HLY the pattern's, at most 7.
+    const int groups = m_bSevenGroupVariant
+                           ? kWrittenGroups
+                           : static_cast<int>(std::min<DWORD>(data->m_nColumnGroups, kWrittenGroups));
+    if (groups < 1) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    if (!m_bSevenGroupVariant && data->m_nColumnGroups > static_cast<DWORD>(groups) && report)
+        report->warnings.append(
+            LoadResString(IDS_HLY_GROUPS_REDUCED,
+                          QStringLiteral("The pattern has %1 column groups, more than an HLY file holds; it was "
+                                         "saved with %2 groups."))
+                .arg(data->m_nColumnGroups)
+                .arg(groups));
     const DWORD width = data->m_nWidth;
     const DWORD height = data->m_nHeight;
     const std::uint64_t cells = std::uint64_t{width} * height;
