@@ -108,9 +108,9 @@ CDorvinApp::Outcome CDorvinApp::RunDecisionPath(const QStringList& arguments)
     switch (code) {
     case kFileTypePAT:
     case kFileTypeCOL: {
-        CPatParser parser(CPatParser::ClientTable::Launcher);
-        const BOOL read = parser.ReadFile(code, &file);
         file.close();
+        CPatParser parser(CPatParser::ClientTable::Launcher);
+        const BOOL read = parser.ReadFile(code, line.fileName);
         if (!read)
             return Fail(Outcome::DamagedFile, kErrorDamagedFile, damaged);
         if (parser.ClientIndex() == dorvin::kLauncherUnknownClientIndex)

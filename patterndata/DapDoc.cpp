@@ -40,6 +40,14 @@ constexpr unsigned kCourseAirDoor = 1u << 8; // DAQ
 constexpr BYTE kDapNoColour = 15;
 constexpr WORD kDaqColourZero = 0x8000; // with colour bits 0: colour 0, not "no colour"
 
+// The highest colour both formats keep: four colour bits, of which 15 stands for no colour.
+constexpr int kCompactLastColour = 14;
+
+bool CompactFileHoldsColour(BYTE colour)
+{
+    return colour <= kCompactLastColour || colour == kNoColour;
+}
+
 BYTE Bit(unsigned value) { return value != 0 ? 1 : 0; }
 
 // Column map of the handlers: 1, 2, 3, … skipping indexes 2 and 5, then 0 and the empty marker.
@@ -54,6 +62,12 @@ void BuildNumberedMap(CBaseDocX& handler, int machineType, WORD emptyMarker)
     map[count - 2] = kColumnMapBaseColour;
     map[count - 1] = emptyMarker;
     handler.SetColumnMap(map.data(), count);
+}
+
+// A stored 0-based row as a 1-based one, saturated at the largest row a table entry holds.
+WORD OneBasedRow(WORD stored)
+{
+    return static_cast<WORD>(std::min<DWORD>(DWORD{stored} + 1, 0xFFFF));
 }
 
 // What a reader allocates for the parts the file gives it; false for sizes beyond the pattern
@@ -131,8 +145,10 @@ std::unique_ptr<CBASEDATA> ReadCompact(std::span<const BYTE> file, bool daq, WOR
             const WORD count = WordAt(image, kLoopCountsOffset + 2 * k);
             if (count == 0)
                 continue;
-            loops[k].loopStart = static_cast<WORD>(WordAt(image, kLoopRowsOffset + 4 * k) + 1);
-            loops[k].loopEnd = static_cast<WORD>(WordAt(image, kLoopRowsOffset + 4 * k + 2) + 1);
+            // Rows are stored 0-based: the last row, 0xFFFF, lies beyond any pattern and is
+            // clamped to the height below, never wrapped to 0.
+            loops[k].loopStart = OneBasedRow(WordAt(image, kLoopRowsOffset + 4 * k));
+            loops[k].loopEnd = OneBasedRow(WordAt(image, kLoopRowsOffset + 4 * k + 2));
             loops[k].loopCount = count;
         }
         data->m_pLoopTable = ClampLoopTable(kLoopEntries, loops, height);
@@ -279,7 +295,8 @@ std::unique_ptr<CBASEDATA> CDAPDocX::Read(std::span<const BYTE> file, int fileTy
     return ReadCompact(file, false, 15);
 }
 
-BOOL CDAPDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int machineType, DocWriteReport*)
+BOOL CDAPDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int machineType,
+                     DocWriteReport* report)
 {
     if (!data || (fileType != kFileTypeDAT && fileType != kFileTypeDAP) || !WritableSizes(*data)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -321,11 +338,15 @@ BOOL CDAPDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int m
     }
     if (data->m_pCells) {
         BYTE* body = h + kHeaderSize + height;
+        std::uint64_t lostColours = 0;
         for (std::uint64_t i = 0; i < cells; ++i) {
             const BYTE* c = data->m_pCells[i].value;
+            if (!CompactFileHoldsColour(c[kCellColour]))
+                ++lostColours;
             const BYTE colour = c[kCellColour] == kNoColour ? kDapNoColour : (c[kCellColour] & 0x0F);
             body[i] = static_cast<BYTE>(colour | ((c[kCellRingle] & 7) << 4) | ((c[kCellRubber] & 1) << 7));
         }
+        ReportColoursNotStored(report, lostColours, kCompactLastColour, fileType);
     }
 
     std::array<BYTE, kHeaderSize - kDapRandomOffset> key{};
@@ -359,7 +380,8 @@ std::unique_ptr<CBASEDATA> CDAQDocX::Read(std::span<const BYTE> file, int fileTy
     return ReadCompact(file, true, kColumnMapEmptyMarker);
 }
 
-BOOL CDAQDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int machineType, DocWriteReport*)
+BOOL CDAQDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int machineType,
+                     DocWriteReport* report)
 {
     if (!data || fileType != kFileTypeDAQ || !WritableSizes(*data)
         || std::uint64_t{data->m_nWidth} * data->m_nHeight == 0) {
@@ -397,8 +419,11 @@ BOOL CDAQDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int m
     }
     if (data->m_pCells) {
         BYTE* body = h + kHeaderSize + 2 * std::uint64_t{height};
+        std::uint64_t lostColours = 0;
         for (std::uint64_t i = 0; i < cells; ++i) {
             const BYTE* c = data->m_pCells[i].value;
+            if (!CompactFileHoldsColour(c[kCellColour]))
+                ++lostColours;
             unsigned v = ((c[kCellRingle] & 7u) << 4) | ((c[kCellRubber] & 3u) << 8);
             for (int b = 0; b < 5; ++b)
                 v |= (c[kCell1C + b] & 1u) << (10 + b);
@@ -411,6 +436,7 @@ BOOL CDAQDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int m
                 v |= colour | ((c[kCell1F] & 1u) << 15);
             PutWord(body + 2 * i, static_cast<WORD>(v));
         }
+        ReportColoursNotStored(report, lostColours, kCompactLastColour, fileType);
     }
 
     std::array<BYTE, kKeySize> key{};

@@ -1,6 +1,7 @@
 // Format handlers, their registry and the pattern file entry points.
 #include "patterndata/DocHandler.h"
 
+#include "common/StringTable.h"
 #include "patterndata/FileTypes.h"
 #include "platform/LastError.h"
 #include "platform/MessageBox.h"
@@ -31,6 +32,21 @@ void ReportFileError(const QString& path, const QString& reason, QString* error)
 }
 
 } // namespace
+
+void ReportColoursNotStored(DocWriteReport* report, std::uint64_t count, int highest, int fileType)
+{
+    if (!report || count == 0)
+        return;
+    const QString type = QString::fromLatin1(
+        fileType >= 0 && fileType < kFileTypeCount ? FileTypeExtensions[fileType] : "");
+    report->warnings.append(
+        LoadResString(IDS_FILE_COLOURS_NOT_STORED,
+                      QStringLiteral("%1 cells use colours above %2, which a %3 file cannot hold; they were saved "
+                                     "as other colours or as empty cells."))
+            .arg(count)
+            .arg(highest)
+            .arg(type));
+}
 
 CBaseDocX::CBaseDocX(int fileType)
     : m_nFileType(fileType)

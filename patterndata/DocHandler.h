@@ -25,6 +25,14 @@ struct DocWriteReport
     QString error;
 };
 
+// Adds to report (when given) the warning that count cells use colours above highest, which a
+// file of the given type cannot hold, so that they were saved as other colours or as empty cells.
+// Nothing for a count of 0.
+void ReportColoursNotStored(DocWriteReport* report, std::uint64_t count, int highest, int fileType);
+
+// The report texts shared by the writers.
+constexpr UINT IDS_FILE_COLOURS_NOT_STORED = 40303;
+
 // The handler base. Every object registers itself in DocHandlerRegistry when it is constructed
 // (after those already there) and leaves it when it is destroyed. A handler keeps state between
 // calls: its column map and the two plane flags.

@@ -2,6 +2,7 @@
 #include "patterndata/HlyDoc.h"
 
 #include "chain/ChainBlock.h"
+#include "common/StringTable.h"
 #include "common/TextHelpers.h"
 #include "patterndata/FileImage.h"
 #include "patterndata/FileTypes.h"
@@ -150,16 +151,18 @@ std::unique_ptr<CBASEDATA> CHlyFamilyDocX::Read(std::span<const BYTE> file, int 
     const DWORD height = WordAt(file, kHeightOffset);
     const int groups = WordAt(file, kGroupsOffset);
     const bool hasCells = width != 0 && height != 0;
-    if (groups < kMinGroups || groups > kMaxGroups
-        || !CheckPatternSizeRecord(PatternSizeRecord{width, height, static_cast<DWORD>(groups), kExtraWords, 8, 0,
-                                                     kLoopEntries})) {
+    if (!CheckPatternSizeRecord(
+            PatternSizeRecord{width, height, static_cast<DWORD>(groups), kExtraWords, 8, 0, kLoopEntries})) {
         SetLastError(ERROR_BAD_FORMAT);
         return nullptr;
     }
+    // The column map takes 3g - 1 entries whatever the file holds of it; the cells and courses
+    // only when there are any.
     const std::uint64_t cells = std::uint64_t{width} * height;
-    if (hasCells
-        && !fileimage::FileJustifies(cells * sizeof(PatternCell) + std::uint64_t{height} * sizeof(PatternRow),
-                                       length)) {
+    std::uint64_t allocation = sizeof(WORD) * std::uint64_t{ColumnMapEntryCount(static_cast<DWORD>(groups))};
+    if (hasCells)
+        allocation += cells * sizeof(PatternCell) + std::uint64_t{height} * sizeof(PatternRow);
+    if (!fileimage::FileJustifies(allocation, length)) {
         SetLastError(ERROR_BAD_FORMAT);
         return nullptr;
     }
@@ -268,19 +271,27 @@ std::unique_ptr<CBASEDATA> CHlyFamilyDocX::Read(std::span<const BYTE> file, int 
     return data;
 }
 
-BOOL CHlyFamilyDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int, DocWriteReport*)
+BOOL CHlyFamilyDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int, DocWriteReport* report)
 {
     if (!data || fileType != m_nFileType || data->m_nWidth > kMaxPatternWidth || data->m_nHeight > kMaxPatternHeight) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    // The group count of the file: 7 for HMY; for HLY the pattern's, up to what a reader accepts.
-    const int groups = m_bSevenGroupVariant ? kMaxGroups
-                                            : static_cast<int>(std::min<DWORD>(data->m_nColumnGroups, kMaxGroups));
-    if (groups < kMinGroups) {
+    // The group count of the file: 7 for HMY; for HLY the pattern's, at most 7.
+    const int groups = m_bSevenGroupVariant
+                           ? kWrittenGroups
+                           : static_cast<int>(std::min<DWORD>(data->m_nColumnGroups, kWrittenGroups));
+    if (groups < 1) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    if (!m_bSevenGroupVariant && data->m_nColumnGroups > static_cast<DWORD>(groups) && report)
+        report->warnings.append(
+            LoadResString(IDS_HLY_GROUPS_REDUCED,
+                          QStringLiteral("The pattern has %1 column groups, more than an HLY file holds; it was "
+                                         "saved with %2 groups."))
+                .arg(data->m_nColumnGroups)
+                .arg(groups));
     const DWORD width = data->m_nWidth;
     const DWORD height = data->m_nHeight;
     const std::uint64_t cells = std::uint64_t{width} * height;
@@ -357,6 +368,9 @@ BOOL CHlyFamilyDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType,
         const WORD noColourCode = WordAt(std::span<const BYTE>(header), kColumnMapOffset + 2 * (mapEntries - 1));
         const unsigned codeMask = m_bSevenGroupVariant ? 0x3F : 0x1F;
         const int lastColour = 3 * groups - 3;
+        // With fewer than 2 groups a reader takes every code for colour 0.
+        const auto holds = [&](BYTE c0) { return groups < 2 ? c0 == 0 : (c0 <= lastColour || c0 == kNoColour); };
+        std::uint64_t lostColours = 0;
         BYTE* bitPlane = image.data() + planes;
         BYTE* cellPlane = bitPlane + bitPlaneBytes;
         for (DWORD r = 0; r < height; ++r) {
@@ -369,6 +383,8 @@ BOOL CHlyFamilyDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType,
                 const std::uint64_t index = std::uint64_t{r} * width + col;
                 const BYTE* c = data->m_pCells[index].value;
                 const BYTE c0 = c[kCellColour];
+                if (!holds(c0))
+                    ++lostColours;
                 const unsigned code = c0 == 0 ? baseCode : c0 > lastColour ? noColourCode : c0 - 1u;
                 unsigned colourByte = (code & codeMask) | Flag(c[kCell1F], 6) | Flag(c[kCellRubber], 7);
                 unsigned plane = 0;
@@ -385,6 +401,7 @@ BOOL CHlyFamilyDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType,
                 cellPlane[index] = static_cast<BYTE>(plane);
             }
         }
+        ReportColoursNotStored(report, lostColours, std::max(lastColour, 0), m_nFileType);
     }
 
     PutWord(image.data() + kBodySumOffset, Sum16(image, kRecordsOffset));

@@ -32,16 +32,22 @@ constexpr std::size_t kExtra0Offset = 234; // words 0 to 18
 constexpr std::size_t kSignatureOffset = 310; // 0x55AA
 constexpr int kLoopEntries = 20;
 constexpr int kExtraWords = 35;
-// The column group counts a file may give.
-constexpr int kMinGroups = 2;
-constexpr int kMaxGroups = 7;
+// The group count of HMY files, and the most an HLY file is written with: beyond it the empty
+// marker 31 would no longer lie above every colour code.
+constexpr int kWrittenGroups = 7;
 } // namespace hlyfile
 
 // What HLY and HMY share; the variant decides the group count, the code width and the planes.
 class CHlyFamilyDocX : public CBaseDocX
 {
 public:
+    // Reads any group count the file gives: with fewer than 2 groups every colour code is colour
+    // 0. Refuses (empty, ERROR_BAD_FORMAT) a file shorter than the header, a size beyond the
+    // pattern limits and a pattern or column map larger than the file justifies.
     std::unique_ptr<CBASEDATA> Read(std::span<const BYTE> file, int fileType, int machineType) override;
+    // Refuses a pattern without column groups for HLY. A pattern with more groups than an HLY file
+    // is written with, and colours the file's groups cannot hold (saved as empty cells; with a
+    // single group every cell reads back as colour 0), are listed in report->warnings.
     BOOL Write(QByteArray& out, const CBASEDATA* data, int fileType, int machineType,
                DocWriteReport* report) override;
     // Entry i = i for the machine's 3 × groups − 1 entries.
@@ -53,6 +59,9 @@ protected:
     CHlyFamilyDocX(int fileType, bool sevenGroupVariant);
     bool m_bSevenGroupVariant; // HMY: 7 groups, 6-bit colour codes, no bit plane
 };
+
+// The report text of an HLY file written with fewer groups than its pattern has.
+constexpr UINT IDS_HLY_GROUPS_REDUCED = 40304;
 
 // The HLY handler (file type 17).
 class CHLYDocX : public CHlyFamilyDocX

@@ -4,16 +4,19 @@
 #include "machines/ClientNames.h"
 #include "patterndata/FileTypes.h"
 #include "patterndata/PatternData.h"
+#include "platform/SafeFile.h"
 
-#include <QIODevice>
+#include <QByteArray>
 
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <span>
 
 namespace {
 
-// The PAT layout in the device's offset type.
+// The PAT layout in the offset type of Parse.
 constexpr qint64 kMainBytes = static_cast<qint64>(kPatInfoOffset);
 constexpr qint64 kInfoBytes = static_cast<qint64>(kPatInfoBytes);
 constexpr qint64 kHeaderBytes = static_cast<qint64>(kPatHeaderBytes);
@@ -21,23 +24,6 @@ constexpr qint64 kHeaderBytes = static_cast<qint64>(kPatHeaderBytes);
 DWORD ReadDword(const BYTE* p)
 {
     return fileimage::DwordAt(std::span<const BYTE>(p, 4), 0);
-}
-
-// Reads up to `wanted` bytes at `offset` into `out`; the number of bytes read, -1 on a device error.
-qint64 ReadAt(QIODevice* file, qint64 offset, BYTE* out, qint64 wanted)
-{
-    if (!file->seek(offset))
-        return 0; // nothing there: the file is shorter than the offset
-    qint64 total = 0;
-    while (total < wanted) {
-        const qint64 got = file->read(reinterpret_cast<char*>(out) + total, wanted - total);
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            break;
-        total += got;
-    }
-    return total;
 }
 
 // a x b limited to cap, without overflow (all values unsigned 64-bit).
@@ -152,33 +138,26 @@ WORD CPatParser::CellWord(std::uint64_t index) const
     return index < m_cellWords.size() ? m_cellWords[static_cast<std::size_t>(index)] : 0;
 }
 
-BOOL CPatParser::ReadFile(int fileType, QIODevice* file)
+BOOL CPatParser::ReadFile(int fileType, const QString& path)
 {
-    if (!file || !file->isOpen() || !file->isReadable())
-        return 0;
     if (fileType != kFileTypePAT && fileType != kFileTypeCOL)
         return 0;
-
-    qint64 start = 0;
-    qint64 imageLength = kHeaderBytes;
+    QByteArray bytes;
+    if (!safefile::ReadFile(path, &bytes, kMaxPatternFileBytes))
+        return 0;
+    const std::span<BYTE> file(reinterpret_cast<BYTE*>(bytes.data()), static_cast<std::size_t>(bytes.size()));
+    std::span<BYTE> image = file;
     if (fileType == kFileTypeCOL) {
-        BYTE field[4];
-        if (ReadAt(file, static_cast<qint64>(kColLengthOffset), field, 4) != 4)
+        // The length field is outside input: it only ever narrows what the file holds.
+        const std::optional<std::span<const BYTE>> inner = ColImage(file);
+        if (!inner)
             return 0;
-        // The length field is outside input: it only ever narrows what is read.
-        imageLength = std::min<qint64>(ReadDword(field), kHeaderBytes);
-        start = static_cast<qint64>(kColImageOffset);
+        image = file.subspan(kColImageOffset, inner->size());
     }
-
-    // The header is all the fit needs; the rest of the image is never read.
-    std::unique_ptr<BYTE[]> image(new (std::nothrow) BYTE[kPatHeaderBytes]);
-    if (!image)
+    if (image.size() < kPatHeaderBytes)
         return 0;
-    const qint64 got = ReadAt(file, start, image.get(), imageLength);
-    if (got < kHeaderBytes)
-        return 0;
-    UnscramblePatImage(std::span<BYTE>(image.get(), static_cast<std::size_t>(got)));
-    return Parse(image.get(), got) != kProgressNothing ? 1 : 0;
+    UnscramblePatImage(image);
+    return Parse(image.data(), static_cast<qint64>(image.size())) != kProgressNothing ? 1 : 0;
 }
 
 std::uint32_t CPatParser::Parse(const BYTE* image, qint64 length)

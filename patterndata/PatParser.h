@@ -14,8 +14,6 @@
 #include <memory>
 #include <vector>
 
-class QIODevice;
-
 // The image layout, its scrambling and the info-block checksum are those of the PAT handler
 // (patterndata/PatFile.h).
 
@@ -66,13 +64,13 @@ public:
     CPatParser(const CPatParser&) = delete;
     CPatParser& operator=(const CPatParser&) = delete;
 
-    // Reads the header of a PAT (type 12) or COL (type 14) file from an open, readable device,
-    // which stays open: PAT from offset 0, COL from offset 78 with the image length at offset 4.
-    // Only the main and info blocks (16,896 bytes) are read, never more, so the row and cell
-    // words stay empty. FALSE for no device, a closed or unreadable one, another type, a COL
-    // length field that cannot be read, or fewer than 16,896 bytes of image; otherwise the
+    // Reads a PAT (type 12) or COL (type 14) file: the PAT image is the whole file; the COL image
+    // starts at offset 78 and is as long as the length at offset 4 says and the file holds. The
+    // whole image is unscrambled and parsed, so a complete file gives its row and cell words too.
+    // FALSE for another type, a file that cannot be read or is larger than any pattern file, a
+    // COL file too short for its length field, or fewer than 16,896 bytes of image; otherwise the
     // result of Parse.
-    BOOL ReadFile(int fileType, QIODevice* file);
+    BOOL ReadFile(int fileType, const QString& path);
 
     // Rebuilds the parser from an unscrambled image of length bytes and returns (and keeps) the
     // progress code. Row and cell words are copied only as far as the image holds them.

@@ -209,7 +209,8 @@ std::unique_ptr<CBASEDATA> CTMPDocX::Read(std::span<const BYTE> file, int, int)
     data->m_nFeederLead = header.feederLead;
     data->m_nFeederOverlap = header.feederOverlap;
 
-    // The loop table is always at least as long as the table its users take; unused entries are 0.
+    // The file's n entries, both counts n; the table is always allocated at least as long as the
+    // table its users take, the entries beyond n zero.
     data->m_pLoopTable = AllocLoopTable(loopEntries);
     if (data->m_pLoopTable) {
         for (DWORD i = 0; i < loops; ++i) {
@@ -220,8 +221,8 @@ std::unique_ptr<CBASEDATA> CTMPDocX::Read(std::span<const BYTE> file, int, int)
                 std::swap(start, end);
             data->m_pLoopTable[i] = MainLoopEntry{start, end, WordAt(file, at + 4)};
         }
-        data->m_nLoopCount = loopEntries;
-        data->m_nLoopUsed = loopEntries;
+        data->m_nLoopCount = loops;
+        data->m_nLoopUsed = loops;
     }
 
     if (extras != 0) {

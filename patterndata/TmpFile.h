@@ -72,7 +72,8 @@ public:
     // Refuses (empty, ERROR_BAD_FORMAT) a file shorter than the header, a size beyond the
     // pattern limits, a column map whose count is not 3g - 1 for 1 to 255 groups, more than 13
     // layers, and a file too short for the pattern it claims. Sections cut off at the end of the
-    // file are read as far as they reach. The loop table always has at least 20 entries.
+    // file are read as far as they reach. Both loop counts are the file's n; the table is allocated
+    // with room for at least 20 entries.
     std::unique_ptr<CBASEDATA> Read(std::span<const BYTE> file, int fileType, int machineType) override;
     // Refuses (FALSE, ERROR_INVALID_DATA) no pattern, a pattern whose width × height is 0, and counts the
     // header cannot hold: no column map or more than 255 groups, more than 255 loop entries.

@@ -4,7 +4,8 @@
 #include "patterndata/FileTypes.h"
 #include "tests/patterndata/PatHeaderFixture.h"
 
-#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -21,55 +22,77 @@ struct ReadOutcome
     std::uint32_t progress = 0;
 };
 
-ReadOutcome ReadBytes(CPatParser& parser, int type, QByteArray bytes)
+// Reads the bytes as a file through the parser.
+ReadOutcome ReadBytes(CPatParser& parser, int type, const QByteArray& bytes)
 {
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    const BOOL ok = parser.ReadFile(type, &buffer);
-    EXPECT_TRUE(buffer.isOpen()); // the reader leaves the device open
+    QTemporaryDir dir;
+    EXPECT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("pattern.PAT"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    const BOOL ok = parser.ReadFile(type, path);
     return {ok, parser.Progress()};
 }
 
 } // namespace
 
-TEST(PatParserReadFile, PatAndColHeaders)
+TEST(PatParserReadFile, WholePatAndColImages)
 {
     HeaderFields fields;
-    fields.width = 200;
-    fields.height = 600;
+    fields.width = 20;
+    fields.height = 30;
     fields.client = QStringLiteral("Lomberg机械");
     fields.columns = {1, 2, 0xFFFF, 4, 0, 0, 16, 0xFFFF, 3, 0, 0, 0, 15, 15, 15};
-    const QByteArray pat = pathfixture::PatFile(fields, 5000);
+    const qint64 words = 2 * 30 + 2 * 20 * 30;
+    const QByteArray plain = pathfixture::BuildImage(fields, words);
+    const QByteArray pat = pathfixture::Scramble(plain);
 
     struct Case
     {
         const char* name;
         int type;
         QByteArray bytes;
+        std::size_t cellWords;
     };
     const Case cases[] = {
-        {"PAT", kFileTypePAT, pat},
-        {"COL", kFileTypeCOL, pathfixture::ColFile(pat, static_cast<DWORD>(pat.size()))},
+        {"PAT", kFileTypePAT, pat, 600},
+        {"COL", kFileTypeCOL, pathfixture::ColFile(pat, static_cast<DWORD>(pat.size())), 600},
         // The length field only narrows what is read; a huge one costs nothing.
-        {"COL huge length", kFileTypeCOL, pathfixture::ColFile(pat, 0xFFFFFFFFu)},
+        {"COL huge length", kFileTypeCOL, pathfixture::ColFile(pat, 0xFFFFFFFFu), 600},
+        // Bytes after the image's length are not part of it.
+        {"COL shorter length", kFileTypeCOL, pathfixture::ColFile(pat + "trailing", static_cast<DWORD>(pat.size() - 2)),
+         599},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CPatParser parser;
         const ReadOutcome out = ReadBytes(parser, c.type, c.bytes);
         EXPECT_EQ(out.ok, 1);
-        EXPECT_EQ(out.progress, CPatParser::kProgressInfoBlock); // the header only
-        EXPECT_EQ(parser.Width(), 200);
-        EXPECT_EQ(parser.Height(), 600);
+        EXPECT_EQ(out.progress, CPatParser::kProgressCellWords);
+        EXPECT_EQ(parser.Width(), 20);
+        EXPECT_EQ(parser.Height(), 30);
         EXPECT_EQ(parser.ClientIndex(), 0);
         EXPECT_EQ(parser.MainChecksumOk(), 1);
         EXPECT_EQ(parser.InfoChecksumOk(), 1);
         EXPECT_EQ(parser.ColumnCounts(), (ColumnCountRecord{2, 1, 1, 0, 3}));
-        EXPECT_TRUE(parser.RowWords().empty());
-        EXPECT_TRUE(parser.CellWords().empty());
         ASSERT_NE(parser.MainBlock(), nullptr);
         EXPECT_EQ(GetChainTotalNeedles(*parser.MainBlock()), kMinChainNeedles);
+        // The row and cell words come unscrambled, as the image holds them.
+        ASSERT_EQ(parser.RowWords().size(), 30u);
+        ASSERT_EQ(parser.CellWords().size(), c.cellWords);
+        const auto plainWord = [&](qint64 at) {
+            return static_cast<WORD>(static_cast<BYTE>(plain[at]) | (static_cast<BYTE>(plain[at + 1]) << 8));
+        };
+        EXPECT_EQ(parser.RowWord(29), plainWord(kHeaderBytes + 58));
+        EXPECT_EQ(parser.CellWord(0), plainWord(kHeaderBytes + 60));
+        EXPECT_EQ(parser.CellWord(598), plainWord(kHeaderBytes + 60 + 2 * 598));
     }
+
+    // A header-only file stops after the info block.
+    CPatParser parser;
+    EXPECT_EQ(ReadBytes(parser, kFileTypePAT, pathfixture::PatFile(fields)).progress, CPatParser::kProgressInfoBlock);
+    EXPECT_TRUE(parser.RowWords().empty());
 }
 
 TEST(PatParserReadFile, RefusesShortOrForeignInput)
@@ -101,10 +124,10 @@ TEST(PatParserReadFile, RefusesShortOrForeignInput)
     }
 
     CPatParser parser;
-    EXPECT_EQ(parser.ReadFile(kFileTypePAT, nullptr), 0);
-    QByteArray bytes = pat;
-    QBuffer closed(&bytes);
-    EXPECT_EQ(parser.ReadFile(kFileTypePAT, &closed), 0);
+    EXPECT_EQ(parser.ReadFile(kFileTypePAT, QString()), 0);
+    QTemporaryDir dir;
+    EXPECT_EQ(parser.ReadFile(kFileTypePAT, dir.filePath(QStringLiteral("missing.PAT"))), 0);
+    EXPECT_EQ(parser.ReadFile(kFileTypePAT, dir.path()), 0) << "a folder";
 }
 
 TEST(PatParserReadFile, ClientTagsOfBothTables)

@@ -90,6 +90,30 @@ TEST(TmpFile, RoundTripKeepsLayersAndParametersButNoRowsOrChain)
     EXPECT_FALSE(back->m_pszPatternName);
 }
 
+TEST(TmpFile, BothLoopCountsAreTheFilesAndSurviveAnotherSave)
+{
+    std::unique_ptr<CBASEDATA> data = samples::MakeFullPattern(4, 3, 6, 2);
+    data->m_nLoopCount = 5; // of the 20 entries allocated
+    data->m_nLoopUsed = 5;
+    CTMPDocX tmp;
+    QByteArray file;
+    ASSERT_TRUE(tmp.Write(file, data.get(), kFileTypeTMP, 0, nullptr));
+    ASSERT_EQ(static_cast<BYTE>(file[27]), 5);
+
+    std::unique_ptr<CBASEDATA> back = tmp.Read(Bytes(file), kFileTypeTMP, 0);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->m_nLoopCount, 5u);
+    EXPECT_EQ(back->m_nLoopUsed, 5u);
+    EXPECT_EQ(0, std::memcmp(back->m_pLoopTable.get(), data->m_pLoopTable.get(), 5 * sizeof(MainLoopEntry)));
+    for (int i = 5; i < 20; ++i)
+        EXPECT_EQ(back->m_pLoopTable[i].loopCount, 0) << "room for 20, the rest unused";
+
+    // The next temporary copy of what was read is the same file.
+    QByteArray again;
+    ASSERT_TRUE(tmp.Write(again, back.get(), kFileTypeTMP, 0, nullptr));
+    EXPECT_EQ(again, file);
+}
+
 // A small valid file whose header the cases below change.
 QByteArray SmallFile()
 {
@@ -149,12 +173,14 @@ TEST(TmpFile, FewLayersFewLoopsAndShortFilesGiveSafePatterns)
         for (int k = 0; k < 14; ++k)
             ASSERT_EQ(data->m_pCells[i].value[k], 0);
 
-    // No loops: the table still has the 20 entries its users take, all unused.
+    // No loops: both counts 0, and the table still has the 20 entries its users take, all unused.
     QByteArray noLoops = good;
     noLoops[27] = 0;
     data = tmp.Read(Bytes(noLoops), kFileTypeTMP, 0);
     ASSERT_TRUE(data);
-    ASSERT_EQ(data->m_nLoopCount, 20u);
+    EXPECT_EQ(data->m_nLoopCount, 0u);
+    EXPECT_EQ(data->m_nLoopUsed, 0u);
+    ASSERT_TRUE(data->m_pLoopTable);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(data->m_pLoopTable[i].loopCount, 0);
 

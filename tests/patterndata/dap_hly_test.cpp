@@ -401,6 +401,73 @@ TEST(DapFile, RefusesSizesTheFileCannotJustify)
     }
 }
 
+TEST(DapFile, LoopRowsAtTheTopOfTheRangeAreClampedNotWrapped)
+{
+    for (const bool compactWords : {false, true}) {
+        SCOPED_TRACE(compactWords ? "DAQ" : "DAP");
+        QByteArray file(512, '\0');
+        PutWordAt(file, 18, 4);
+        PutWordAt(file, 20, 10);
+        const WORD entries[2][3] = {{0xFFFF, 0xFFFF, 1}, {2, 0xFFFF, 3}}; // stored start - 1, end - 1, count
+        for (int k = 0; k < 2; ++k) {
+            PutWordAt(file, 22 + 4 * k, entries[k][0]);
+            PutWordAt(file, 24 + 4 * k, entries[k][1]);
+            PutWordAt(file, 102 + 2 * k, entries[k][2]);
+        }
+        CDAPDocX dap;
+        CDAQDocX daq;
+        auto data = compactWords ? daq.Read(Span(file), kFileTypeDAQ, -1) : dap.Read(Span(file), kFileTypeDAP, -1);
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->m_pLoopTable[0].loopStart, 10);
+        EXPECT_EQ(data->m_pLoopTable[0].loopEnd, 10);
+        EXPECT_EQ(data->m_pLoopTable[1].loopStart, 3);
+        EXPECT_EQ(data->m_pLoopTable[1].loopEnd, 10);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the writers report.
+
+TEST(CompactWriters, ReportColoursTheyCannotHold)
+{
+    struct Case
+    {
+        const char* type;
+        std::function<std::unique_ptr<CBaseDocX>()> make;
+        int fileType;
+        DWORD groups;
+        std::vector<BYTE> colours;
+        int lost;
+    };
+    const BYTE none = kNoColour;
+    const Case cases[] = {
+        {"DAP", [] { return std::make_unique<CDAPDocX>(); }, kFileTypeDAP, 6, {0, 14, 15, 16, 31, none}, 3},
+        {"DAT", [] { return std::make_unique<CDAPDocX>(); }, kFileTypeDAT, 6, {0, 14, 15, 16, 31, none}, 3},
+        {"DAQ", [] { return std::make_unique<CDAQDocX>(); }, kFileTypeDAQ, 6, {0, 14, 15, 16, 31, none}, 3},
+        {"HLY", [] { return std::make_unique<CHLYDocX>(); }, kFileTypeHLY, 6, {0, 15, 16, 31, none}, 2},
+        {"HLY", [] { return std::make_unique<CHLYDocX>(); }, kFileTypeHLY, 7, {0, 18, 19, none}, 1},
+        {"HMY", [] { return std::make_unique<CZORVAN7FDocX>(); }, kFileTypeHMY, 7, {0, 18, 19, 40, none}, 2},
+        {"HMY", [] { return std::make_unique<CZORVAN7FDocX>(); }, kFileTypeHMY, 6, {0, 15, 16, 18, none}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << ", " << c.groups << " groups");
+        std::unique_ptr<CBaseDocX> handler = c.make();
+        auto pattern = NewPattern(static_cast<DWORD>(c.colours.size()), 1, c.groups);
+        for (std::size_t i = 0; i < c.colours.size(); ++i)
+            pattern->m_pCells[i].value[kCellColour] = c.colours[i];
+        QByteArray file;
+        DocWriteReport report;
+        ASSERT_TRUE(handler->Write(file, pattern.get(), c.fileType, -1, &report));
+        if (c.lost == 0) {
+            EXPECT_TRUE(report.warnings.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(report.warnings.size(), 1);
+        EXPECT_TRUE(report.warnings[0].contains(QString::number(c.lost))) << report.warnings[0].toStdString();
+        EXPECT_TRUE(report.warnings[0].contains(QLatin1String(c.type))) << report.warnings[0].toStdString();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // HLY and HMY.
 
@@ -419,24 +486,36 @@ QByteArray HandBuiltHly(int groups, const std::vector<BYTE>& colourBytes)
     return file;
 }
 
-TEST(HlyFile, ColourCodesOfSixAndSevenGroups)
+TEST(HlyFile, ColourCodesOfEveryGroupCount)
 {
     struct Case { int groups; CBaseDocX* handler; int fileType; };
     CHLYDocX hly;
     CZORVAN7FDocX hmy;
     for (const Case& c : {Case{6, &hly, kFileTypeHLY}, Case{7, &hly, kFileTypeHLY}, Case{6, &hmy, kFileTypeHMY},
-                          Case{7, &hmy, kFileTypeHMY}}) {
+                          Case{7, &hmy, kFileTypeHMY}, Case{0, &hly, kFileTypeHLY}, Case{1, &hly, kFileTypeHLY},
+                          Case{1, &hmy, kFileTypeHMY}, Case{8, &hly, kFileTypeHLY}, Case{8, &hmy, kFileTypeHMY},
+                          Case{100, &hly, kFileTypeHLY}}) {
+        SCOPED_TRACE(testing::Message() << c.groups << " groups, type " << c.fileType);
         const int codes = c.fileType == kFileTypeHMY ? 64 : 32;
         std::vector<BYTE> bytes;
         for (int k = 0; k < codes; ++k)
             bytes.push_back(static_cast<BYTE>(k));
-        auto data = c.handler->Read(Span(HandBuiltHly(c.groups, bytes)), c.fileType, -1);
+        QByteArray file = HandBuiltHly(c.groups, bytes);
+        for (int k = 0; k < 20; ++k)
+            PutWordAt(file, 46 + 2 * k, static_cast<WORD>(100 + k));
+        auto data = c.handler->Read(Span(file), c.fileType, -1);
         ASSERT_TRUE(data);
+        // Below 2 groups every code is colour 0.
         const int base = 3 * c.groups - 3;
         for (int k = 0; k < codes; ++k) {
-            const int expected = k < base ? k + 1 : k == base ? 0 : kNoColour;
-            ASSERT_EQ(data->m_pCells[k].value[kCellColour], expected) << c.groups << " groups, code " << k;
+            const int expected = c.groups < 2 ? 0 : k < base ? k + 1 : k == base ? 0 : kNoColour;
+            ASSERT_EQ(data->m_pCells[k].value[kCellColour], expected) << "code " << k;
         }
+        // The map has 3g - 1 entries, the first 20 at most from the file, the rest zero.
+        ASSERT_EQ(data->m_nColumnGroups, static_cast<DWORD>(c.groups));
+        ASSERT_EQ(data->m_pColumnMap != nullptr, c.groups != 0);
+        for (int k = 0; k < 3 * c.groups - 1; ++k)
+            ASSERT_EQ(data->m_pColumnMap[k], k < 20 ? 100 + k : 0) << "map entry " << k;
     }
 }
 
@@ -466,24 +545,64 @@ TEST(HlyFile, WritesColourCodesAndTheEmptyMarkerAboveTheBase)
     }
 }
 
-TEST(HlyFile, RefusesGroupCountsOutsideTwoToSeven)
+TEST(HlyFile, EightGroupsAreSavedAsSevenAndTheCallerIsTold)
+{
+    CHLYDocX hly;
+    auto pattern = NewPattern(3, 1, 8);
+    const BYTE colours[3] = {18, 21, 0};
+    for (int i = 0; i < 3; ++i)
+        pattern->m_pCells[i].value[kCellColour] = colours[i];
+    QByteArray file;
+    DocWriteReport report;
+    ASSERT_TRUE(hly.Write(file, pattern.get(), kFileTypeHLY, -1, &report));
+    EXPECT_EQ(Word(file, 28), 7);
+    EXPECT_EQ(Word(file, 46 + 2 * 19), 31) << "the empty marker above the base colour's code 18";
+    EXPECT_EQ(static_cast<BYTE>(file[768]), 17);
+    EXPECT_EQ(static_cast<BYTE>(file[769]), 31);
+    EXPECT_EQ(static_cast<BYTE>(file[770]), 18);
+    ASSERT_EQ(report.warnings.size(), 2);
+    EXPECT_TRUE(report.warnings[0].contains(QLatin1String("8")) && report.warnings[0].contains(QLatin1String("7")))
+        << report.warnings[0].toStdString();
+    EXPECT_TRUE(report.warnings[1].contains(QLatin1String("HLY"))) << report.warnings[1].toStdString();
+
+    auto back = hly.Read(Span(file), kFileTypeHLY, -1);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->m_pCells[0].value[kCellColour], 18);
+    EXPECT_EQ(back->m_pCells[1].value[kCellColour], kNoColour);
+    EXPECT_EQ(back->m_pCells[2].value[kCellColour], 0);
+
+    // Seven groups fit: nothing to tell.
+    DocWriteReport quiet;
+    ASSERT_TRUE(hly.Write(file, NewPattern(3, 1, 7).get(), kFileTypeHLY, -1, &quiet));
+    EXPECT_TRUE(quiet.warnings.isEmpty());
+}
+
+TEST(HlyFile, GroupCountsTheFileCannotJustifyAndPatternsWithoutGroups)
 {
     CHLYDocX hly;
     CZORVAN7FDocX hmy;
-    for (int groups : {0, 1, 8, 100, 0xFFFF}) {
-        const QByteArray file = HandBuiltHly(groups, {1, 2, 3});
-        EXPECT_FALSE(hly.Read(Span(file), kFileTypeHLY, -1)) << groups;
-        EXPECT_FALSE(hmy.Read(Span(file), kFileTypeHMY, -1)) << groups;
-    }
-    for (int groups : {2, 7})
-        EXPECT_TRUE(hly.Read(Span(HandBuiltHly(groups, {1})), kFileTypeHLY, -1)) << groups;
+    // 65,535 groups take a map of 196,604 entries: too much for a short file, not for a long one.
+    QByteArray file = HandBuiltHly(0xFFFF, {1, 2, 3});
+    EXPECT_FALSE(hly.Read(Span(file), kFileTypeHLY, -1));
+    EXPECT_FALSE(hmy.Read(Span(file), kFileTypeHMY, -1));
+    file.append(QByteArray(30000, '\0'));
+    auto wide = hly.Read(Span(file), kFileTypeHLY, -1);
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->m_nColumnGroups, 0xFFFFu);
 
-    // A pattern without column groups cannot be written as HLY.
+    // A pattern without column groups cannot be written as HLY; one group can.
     auto pattern = NewPattern(2, 2);
     pattern->FreeColumnMap();
     QByteArray out;
     EXPECT_FALSE(hly.Write(out, pattern.get(), kFileTypeHLY, -1, nullptr));
     EXPECT_TRUE(hmy.Write(out, pattern.get(), kFileTypeHMY, -1, nullptr)) << "HMY always has 7";
+    auto single = hly.Read(Span(HandBuiltHly(1, {0, 5, 31})), kFileTypeHLY, -1);
+    ASSERT_TRUE(single);
+    auto back = hly.Read(Span(WriteOrFail(hly, *single, kFileTypeHLY)), kFileTypeHLY, -1);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->m_nColumnGroups, 1u);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(back->m_pCells[k].value[kCellColour], 0) << k;
 }
 
 TEST(HlyFile, LoopEntriesAndSizeChecks)

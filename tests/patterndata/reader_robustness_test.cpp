@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -90,11 +91,13 @@ void ExpectConsistent(const CBASEDATA& d)
     ASSERT_EQ(d.m_pColumnMap != nullptr, d.m_nColumnGroups != 0);
     for (DWORD i = 0; i < ColumnMapEntryCount(d.m_nColumnGroups); ++i)
         sum += d.m_pColumnMap[i];
-    ASSERT_EQ(d.m_pLoopTable != nullptr, d.m_nLoopCount != 0);
+    if (d.m_nLoopCount != 0) {
+        ASSERT_TRUE(d.m_pLoopTable);
+    }
     if (d.m_pLoopTable) {
-        ASSERT_GE(d.m_nLoopCount, 20u); // the table's users take 20 entries
         ASSERT_LE(d.m_nLoopUsed, d.m_nLoopCount);
-        for (DWORD i = 0; i < d.m_nLoopCount; ++i) {
+        // The table's users take 20 entries, whatever the count.
+        for (DWORD i = 0; i < std::max<DWORD>(d.m_nLoopCount, 20); ++i) {
             const MainLoopEntry& e = d.m_pLoopTable[i];
             if (d.m_nHeight != 0) {
                 ASSERT_LE(e.loopStart, e.loopEnd);
@@ -112,17 +115,18 @@ void ExpectConsistent(const CBASEDATA& d)
     (void)sum;
 }
 
-// The compact DAP, DAQ, HLY and HMY formats: colours within the table, 2..7 groups.
+// The compact DAP, DAQ, HLY and HMY formats: colours within the pattern's groups (colour 0 only
+// for fewer than 2 groups).
 void ExpectCompactPattern(const CBASEDATA& data)
 {
+    const std::uint64_t groups = data.m_nColumnGroups;
+    const std::uint64_t lastColour = groups < 2 ? 0 : 3 * groups - 3;
     if (data.m_pCells) {
         for (std::uint64_t i = 0; i < std::uint64_t{data.m_nWidth} * data.m_nHeight; ++i) {
             const BYTE colour = data.m_pCells[i].value[kCellColour];
-            ASSERT_TRUE(colour < 19 || colour == kNoColour);
+            ASSERT_TRUE(colour <= lastColour || (groups >= 2 && colour == kNoColour)) << int{colour};
         }
     }
-    ASSERT_GE(data.m_nColumnGroups, 2u);
-    ASSERT_LE(data.m_nColumnGroups, 7u);
 }
 
 // A chain template: only the chain block, whose needle count is the width.
@@ -167,13 +171,14 @@ bool ReadThroughHandler(CBaseDocX& handler, const QByteArray& file, int fileType
     }
     if (testing::Test::HasFatalFailure())
         return true;
-    // Whatever was read can be saved again (COL is saved as PAT; a DAQ pattern of zero size is
-    // refused by design).
+    // Whatever was read can be saved again (COL is saved as PAT; a DAQ pattern of zero size and
+    // an HLY pattern without column groups are refused by design).
     QByteArray again;
     const int writeType = fileType == kFileTypeCOL ? kFileTypePAT : fileType;
     const BOOL written = handler.Write(again, data.get(), writeType, machineType, nullptr);
     const bool empty = std::uint64_t{data->m_nWidth} * data->m_nHeight == 0;
-    if (writeBack == WriteBack::Required || (writeBack == WriteBack::RequiredUnlessEmpty && !empty)) {
+    const bool noGroups = fileType == kFileTypeHLY && data->m_nColumnGroups == 0;
+    if ((writeBack == WriteBack::Required && !noGroups) || (writeBack == WriteBack::RequiredUnlessEmpty && !empty)) {
         EXPECT_TRUE(written);
     }
     return true;
