@@ -242,8 +242,12 @@ BOOL CSockDoc::StoreDocument(const QString& path)
     DocWriteReport report;
     if (!WritePatternFile(path, handler, m_pData.get(), MachineType(), &report, &error))
         return ShowSaveFailed(path, error);
-    HosMessageBox(LoadResString(kIdsSaveSucceeded, QStringLiteral("File saved.")), PromptCaption(),
-                  MB_OK | MB_ICONINFORMATION);
+    // What the format could not keep is said beside the success, so the designer knows the file
+    // differs from the screen.
+    QString saved = LoadResString(kIdsSaveSucceeded, QStringLiteral("File saved."));
+    if (!report.warnings.isEmpty())
+        saved += QStringLiteral("\n\n") + report.warnings.join(QStringLiteral("\n"));
+    HosMessageBox(saved, PromptCaption(), MB_OK | (report.warnings.isEmpty() ? MB_ICONINFORMATION : MB_ICONWARNING));
     IDocumentShell& shell = DocumentShell();
     if (type != shell.FileType()) {
         shell.SetFileType(type);

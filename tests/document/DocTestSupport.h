@@ -80,11 +80,13 @@ public:
         return data;
     }
 
-    BOOL Write(QByteArray& out, const CBASEDATA* data, int, int, DocWriteReport*) override
+    BOOL Write(QByteArray& out, const CBASEDATA* data, int, int, DocWriteReport* report) override
     {
         ++writes;
         if (!accept || !data)
             return FALSE;
+        if (report)
+            report->warnings += warnings;
         out.clear();
         QDataStream s(&out, QIODevice::WriteOnly);
         s.setByteOrder(QDataStream::LittleEndian);
@@ -101,6 +103,7 @@ public:
     }
 
     bool accept = true;
+    QStringList warnings; // what each write reports it could not keep
     int reads = 0;
     int writes = 0;
 };

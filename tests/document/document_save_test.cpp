@@ -106,6 +106,19 @@ TEST_F(DocumentSave, AWriteFailureOnPlainSaveLeavesTheOldFileAndIsReported)
     EXPECT_EQ(Shown(), QStringList{QString::fromUtf8("文件保存成功!")});
 }
 
+TEST_F(DocumentSave, ASaveThatLostSomethingSaysWhatBesideTheSuccess)
+{
+    CSockDoc* doc = OpenGood("good.pat");
+    ASSERT_TRUE(doc);
+    pat.warnings = {QStringLiteral("12 cells use colours above 15")};
+    boxes.shown.clear();
+    EXPECT_TRUE(doc->DoFileSave());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(QString::fromUtf8("文件保存成功!")));
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("12 cells use colours above 15")));
+    EXPECT_EQ(boxes.shown[0].flags & MB_ICONMASK, MB_ICONWARNING);
+}
+
 TEST_F(DocumentSave, ANameWithoutAFormatIsRefusedWithAMessage)
 {
     CSockDoc* doc = OpenGood("good.pat");
