@@ -8,8 +8,9 @@
 #include "patterndata/PatParser.h"
 #include "platform/MessageBox.h"
 #include "platform/PrivateProfile.h"
+#include "platform/SafeFile.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -89,18 +90,21 @@ CDorvinApp::Outcome CDorvinApp::RunDecisionPath(const QStringList& arguments)
     if (line.fileName.isEmpty() || !document.exists() || document.isDir())
         return Fail(Outcome::InvalidOperation, kErrorInvalidOperation, invalidOperation);
 
-    QFile file(line.fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        HosMessageBox(QStringLiteral("%1\n%2").arg(line.fileName, file.errorString()), QStringLiteral("Dorvin"),
+    // The header is all the launcher reads: at most the image header behind the COL prefix. A
+    // file that is no regular file is refused here, without waiting on it.
+    QByteArray head;
+    QString reason;
+    if (!safefile::ReadFileHead(line.fileName, &head, static_cast<qint64>(kColImageOffset + kPatHeaderBytes), &reason)) {
+        HosMessageBox(QStringLiteral("%1\n%2").arg(line.fileName, reason), QStringLiteral("Dorvin"),
                       MB_OK | MB_ICONEXCLAMATION);
         return Outcome::FileError;
     }
+    QBuffer file(&head);
+    file.open(QIODevice::ReadOnly);
 
     const int code = GetLauncherFileType(line.fileName);
-    if (code == kLauncherFileTypeUnknown) {
-        file.close();
+    if (code == kLauncherFileTypeUnknown)
         return Fail(Outcome::InvalidFileType, kErrorInvalidFileType, QStringLiteral("文件类型不符,非PAT或COL文件!!!"));
-    }
 
     const QString damaged = QStringLiteral("文件损坏，无法打开!!!");
     const QString invalidClient = QStringLiteral("无法识别厂家标记!!!");
@@ -110,7 +114,6 @@ CDorvinApp::Outcome CDorvinApp::RunDecisionPath(const QStringList& arguments)
     case kFileTypeCOL: {
         CPatParser parser(CPatParser::ClientTable::Launcher);
         const BOOL read = parser.ReadFile(code, &file);
-        file.close();
         if (!read)
             return Fail(Outcome::DamagedFile, kErrorDamagedFile, damaged);
         if (parser.ClientIndex() == dorvin::kLauncherUnknownClientIndex)
@@ -119,7 +122,7 @@ CDorvinApp::Outcome CDorvinApp::RunDecisionPath(const QStringList& arguments)
         break;
     }
     case kFileTypeDAP:
-        // The maker's own files; the document stays open until the launcher ends.
+        // The maker's own files: no client tag to read.
         clientIndex = dorvin::kLauncherUnknownClientIndex;
         break;
     case kFileTypeDAQ:
