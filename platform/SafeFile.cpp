@@ -38,6 +38,9 @@ SafeFileOps g_ops = SystemFileOps();
 
 QString ErrnoText(int code) { return qt_error_string(code); }
 
+// A device, a pipe, a socket or a folder where a file was expected.
+QString NotRegularText() { return QStringLiteral("This is not a regular file."); }
+
 void Fail(QString* error, const QString& reason, DWORD code)
 {
     if (error) *error = reason;
@@ -58,11 +61,10 @@ int OpenForReading(const QString& path, struct stat* st, QString* error)
         Fail(error, QStringLiteral("No file name was given."), ERROR_FILE_NOT_FOUND);
         return -1;
     }
-    const QString notRegular = QStringLiteral("%1 is not a regular file.").arg(path);
     // A first look by name spares opening a device at all.
     struct stat before;
     if (::stat(name.constData(), &before) == 0 && !S_ISREG(before.st_mode)) {
-        Fail(error, notRegular, ERROR_ACCESS_DENIED);
+        Fail(error, NotRegularText(), ERROR_ACCESS_DENIED);
         return -1;
     }
     int fd;
@@ -78,7 +80,7 @@ int OpenForReading(const QString& path, struct stat* st, QString* error)
     // The file may have been replaced since the first look: what counts is what was opened.
     if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
         ::close(fd);
-        Fail(error, notRegular, ERROR_ACCESS_DENIED);
+        Fail(error, NotRegularText(), ERROR_ACCESS_DENIED);
         return -1;
     }
     return fd;
@@ -264,7 +266,7 @@ bool WriteFileWith(const QString& path, const std::function<bool(QIODevice&)>& p
     struct stat existing;
     const bool existed = ::stat(targetBytes.constData(), &existing) == 0;
     if (existed && !S_ISREG(existing.st_mode)) {
-        Fail(error, QStringLiteral("%1 is not a regular file.").arg(path), ERROR_ACCESS_DENIED);
+        Fail(error, NotRegularText(), ERROR_ACCESS_DENIED);
         return false;
     }
     // A file the user may not change stays as it is, even in a folder the user may change.
@@ -305,7 +307,7 @@ bool WriteFileWith(const QString& path, const std::function<bool(QIODevice&)>& p
     };
 
     TemporaryDevice device(fd);
-    device.open(QIODevice::WriteOnly);
+    device.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     if (!producer(device)) {
         const QString reason = error && !error->isEmpty() ? *error
                                : device.Failure() != 0   ? ErrnoText(device.Failure())

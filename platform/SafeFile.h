@@ -20,8 +20,10 @@
 namespace safefile {
 
 // Writes all of data to path. On failure returns false and, when error is given, a reason. The
-// last error is ERROR_ACCESS_DENIED when the temporary file cannot be made (or the target is not
-// a regular file), ERROR_WRITE_FAULT when writing, flushing or replacing fails.
+// last error is ERROR_ACCESS_DENIED when the target is no regular file or may not be changed or
+// the temporary file cannot be made, ERROR_WRITE_FAULT when writing, flushing, closing or
+// replacing fails (or the folder cannot be flushed after the rename: the new file is then in
+// place, but the caller hears that it may not last).
 bool WriteFile(const QString& path, const QByteArray& data, QString* error = nullptr);
 
 // Streams the file through a producer; the producer returning false abandons the write. The
