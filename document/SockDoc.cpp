@@ -10,6 +10,7 @@
 #include "patterndata/DocHandler.h"
 #include "patterndata/FileTypes.h"
 #include "platform/MessageBox.h"
+#include "platform/SafeFile.h"
 #include "tools/ToolSettings.h"
 
 #include <QDir>
@@ -593,16 +594,9 @@ BOOL CSockDoc::CopyFileWithPrompt(const QString& source, const QString& target, 
         if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
             return TRUE;
     }
-    // Copy beside the target first, so that a failed copy leaves the old target as it was.
-    const QString temporary = target + QStringLiteral(".copying");
-    QFile::remove(temporary);
-    if (!QFile::copy(source, temporary))
-        return FALSE;
-    if (exists && !QFile::remove(target)) {
-        QFile::remove(temporary);
-        return FALSE;
-    }
-    return QFile::rename(temporary, target) ? TRUE : FALSE;
+    // The copy goes to a temporary beside the target, which replaces the target in one rename
+    // once it is complete and on disk: a failed copy leaves the old target as it was.
+    return safefile::CopyFile(source, target) ? TRUE : FALSE;
 }
 
 void CSockDoc::OnSaveToUsb()

@@ -8,8 +8,8 @@
 #include "patterndata/PatParser.h"
 #include "platform/MessageBox.h"
 #include "platform/PrivateProfile.h"
+#include "platform/SafeFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -89,18 +89,19 @@ CDorvinApp::Outcome CDorvinApp::RunDecisionPath(const QStringList& arguments)
     if (line.fileName.isEmpty() || !document.exists() || document.isDir())
         return Fail(Outcome::InvalidOperation, kErrorInvalidOperation, invalidOperation);
 
-    QFile file(line.fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        HosMessageBox(QStringLiteral("%1\n%2").arg(line.fileName, file.errorString()), QStringLiteral("Dorvin"),
+    // A file that cannot be opened, or is no regular file, is refused here without waiting on it;
+    // the header reader below reads the image itself through the same guarded read.
+    QByteArray head;
+    QString reason;
+    if (!safefile::ReadFileHead(line.fileName, &head, static_cast<qint64>(kColImageOffset + kPatHeaderBytes), &reason)) {
+        HosMessageBox(QStringLiteral("%1\n%2").arg(line.fileName, reason), QStringLiteral("Dorvin"),
                       MB_OK | MB_ICONEXCLAMATION);
         return Outcome::FileError;
     }
 
     const int code = GetLauncherFileType(line.fileName);
-    if (code == kLauncherFileTypeUnknown) {
-        file.close();
+    if (code == kLauncherFileTypeUnknown)
         return Fail(Outcome::InvalidFileType, kErrorInvalidFileType, QStringLiteral("文件类型不符,非PAT或COL文件!!!"));
-    }
 
     const QString damaged = QStringLiteral("文件损坏，无法打开!!!");
     const QString invalidClient = QStringLiteral("无法识别厂家标记!!!");
@@ -108,7 +109,6 @@ CDorvinApp::Outcome CDorvinApp::RunDecisionPath(const QStringList& arguments)
     switch (code) {
     case kFileTypePAT:
     case kFileTypeCOL: {
-        file.close();
         CPatParser parser(CPatParser::ClientTable::Launcher);
         const BOOL read = parser.ReadFile(code, line.fileName);
         if (!read)
@@ -119,7 +119,7 @@ CDorvinApp::Outcome CDorvinApp::RunDecisionPath(const QStringList& arguments)
         break;
     }
     case kFileTypeDAP:
-        // The maker's own files; the document stays open until the launcher ends.
+        // The maker's own files: no client tag to read.
         clientIndex = dorvin::kLauncherUnknownClientIndex;
         break;
     case kFileTypeDAQ:

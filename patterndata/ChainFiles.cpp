@@ -6,8 +6,6 @@
 #include "platform/SafeFile.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cstring>
 
@@ -38,23 +36,16 @@ BOOL WriteRecordFile(const QString& path, const void* record, std::size_t size, 
 }
 
 // Reads at most size bytes from the start of the file into bytes. FALSE when the file does not
-// exist (no message) or cannot be opened or read (reported).
+// exist (no message) or cannot be opened or read, or is no regular file (reported).
 bool ReadRecordBytes(const QString& path, std::size_t size, QByteArray& bytes, QString* error)
 {
-    if (!QFileInfo::exists(path)) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ReportFileError(path, file.errorString(), error);
-        SetLastError(ERROR_ACCESS_DENIED);
-        return false;
-    }
-    bytes = file.read(static_cast<qint64>(size));
-    if (file.error() != QFileDevice::NoError) {
-        ReportFileError(path, file.errorString(), error);
-        SetLastError(ERROR_READ_FAULT);
+    QString reason;
+    if (!safefile::ReadFileHead(path, &bytes, static_cast<qint64>(size), &reason)) {
+        const DWORD code = GetLastError();
+        if (code != ERROR_FILE_NOT_FOUND) {
+            ReportFileError(path, reason, error);
+            SetLastError(code);
+        }
         return false;
     }
     return true;

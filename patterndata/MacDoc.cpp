@@ -6,7 +6,7 @@
 #include "platform/SafeFile.h"
 
 #include <QDir>
-#include <QFile>
+#include <QIODevice>
 
 #include <cstring>
 
@@ -108,14 +108,21 @@ int CMacDoc::GetKeyOffset() const
 
 BOOL CMacDoc::Load(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const DWORD code = file.exists() ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
-        ReportFileError(path, file.errorString(), error);
+    // Only the first 4,312 bytes are ever used: a huge file costs no more than that.
+    QByteArray bytes;
+    QString reason;
+    if (!safefile::ReadFileHead(path, &bytes, static_cast<qint64>(kMacFileBytes), &reason)) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_READ_FAULT) {
+            FreeData();
+        } else {
+            ReportFileError(path, reason, error);
+        }
         SetLastError(code);
         return FALSE;
     }
-    return Read(&file);
+    return Read(std::span<const BYTE>(reinterpret_cast<const BYTE*>(bytes.constData()),
+                                      static_cast<std::size_t>(bytes.size())));
 }
 
 BOOL CMacDoc::Read(QIODevice* file)

@@ -4,9 +4,9 @@
 #include "platform/MessageBox.h"
 #include "platform/SafeFile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileDevice>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
@@ -219,20 +219,21 @@ ShapeSet LoadShapeFiles(const QString& folder)
         std::unique_ptr<ShapeArray>& slot = shapes[static_cast<std::size_t>(size - SHAPE_MIN_SIZE)];
         const QString path = GetShapeFilePath(size, folder);
         if (!path.isEmpty() && QFileInfo::exists(path)) {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly)) {
-                ReportFileError(path, file.errorString());
+            // Only the bytes the header and the shapes can hold are read; a longer file's rest is
+            // ignored.
+            QByteArray bytes;
+            QString reason;
+            if (!safefile::ReadFileHead(path, &bytes, SHAPE_FILE_HEADER_SIZE + static_cast<qint64>(size) * SHAPES_PER_SIZE * 2,
+                                        &reason)) {
+                ReportFileError(path, reason);
             } else {
+                QBuffer file(&bytes);
+                file.open(QIODevice::ReadOnly);
                 ShapeFileHeader header;
                 int fileSize = 0;
                 const qint64 got = ReadShapeFileHeader(file, &header, &fileSize);
-                if (got < 0) {
-                    ReportFileError(path, file.errorString());
-                } else if (got == SHAPE_FILE_HEADER_SIZE && IsValidShapeSize(header.width, header.height)
-                           && fileSize == size) {
+                if (got == SHAPE_FILE_HEADER_SIZE && IsValidShapeSize(header.width, header.height) && fileSize == size)
                     slot = ReadShapeFileBody(file, size);
-                    if (!slot) ReportFileError(path, file.errorString());
-                }
             }
         }
         if (!slot) slot = MakeDefaultShapes(size);

@@ -4,8 +4,10 @@
 #include "common/ManufactoryIni.h"
 #include "common/StringTable.h"
 #include "platform/MessageBox.h"
+#include "platform/SafeFile.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QFontMetricsF>
 #include <QIcon>
@@ -28,6 +30,8 @@ constexpr int kDialogWidth = 357;
 constexpr int kDialogHeight = 346;
 constexpr QSize kButtonSize(75, 23);  // 50 x 14 dialog units
 constexpr QSize kRadioSize(105, 16);  // 70 x 10 dialog units
+// Largest header icon file read.
+constexpr qint64 kMaxIconFileBytes = 4 * 1024 * 1024;
 // Largest header icon drawn; a bigger picture is scaled down to this height.
 constexpr int kMaxIconHeight = 256;
 
@@ -127,8 +131,10 @@ void CMachineDlg::LoadHeaderIcon()
 {
     m_headerIcon = QPixmap();
     const QString iconPath = ResolveInstallFile(m_profile.GetIcon());
-    if (!iconPath.isEmpty()) {
-        QImageReader reader(iconPath);
+    QByteArray bytes;
+    if (!iconPath.isEmpty() && safefile::ReadFile(iconPath, &bytes, kMaxIconFileBytes)) {
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
         const QImage image = reader.read();
         if (!image.isNull()) m_headerIcon = QPixmap::fromImage(image);
     }

@@ -2,8 +2,13 @@
 #include "DocTestSupport.h"
 
 #include "chain/ChainValidation.h"
+#include "platform/SafeFileSeam.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+
+#include <cerrno>
 
 using namespace doctest;
 
@@ -285,6 +290,36 @@ TEST_F(DocumentSave, CopyFileWithPromptAsksBeforeReplacing)
     EXPECT_FALSE(CSockDoc::CopyFileWithPrompt(Path("a"), Path("b"), 0, TRUE));
     EXPECT_TRUE(CSockDoc::CopyFileWithPrompt(Path("a"), Path("b"), 0, FALSE));
     EXPECT_EQ(ReadAll(Path("b")), "new");
+}
+
+TEST_F(DocumentSave, CopyFileWithPromptReplacesTheTargetOnlyByTheFinishedCopy)
+{
+    ASSERT_TRUE(WriteAll(Path("a"), "new"));
+    ASSERT_TRUE(WriteAll(Path("b"), "old"));
+    // Neither a copy that cannot be flushed nor one that cannot take the target's place loses
+    // the target.
+    for (const bool failRename : {false, true}) {
+        safefile::SafeFileOps ops = safefile::SystemFileOps();
+        if (failRename)
+            ops.rename = [](const char*, const char*) {
+                errno = EIO;
+                return -1;
+            };
+        else
+            ops.syncData = [](int) {
+                errno = EIO;
+                return -1;
+            };
+        safefile::ScopedFileOps scope(ops);
+        EXPECT_FALSE(CSockDoc::CopyFileWithPrompt(Path("a"), Path("b"), 0, FALSE));
+        EXPECT_EQ(ReadAll(Path("b")), "old");
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a", "b"}));
+    // The old file under another name keeps its bytes: the target is replaced, not rewritten.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ln"), {Path("b"), Path("b2")}), 0);
+    EXPECT_TRUE(CSockDoc::CopyFileWithPrompt(Path("a"), Path("b"), 0, FALSE));
+    EXPECT_EQ(ReadAll(Path("b")), "new");
+    EXPECT_EQ(ReadAll(Path("b2")), "old");
 }
 
 } // namespace

@@ -229,3 +229,27 @@ TEST_F(DorvinEndToEnd, FallbackTextsAndFailedStart)
     EXPECT_EQ(FindEditorPath(0, QStringLiteral("Velta.Hosmera"), 36), kRecorder);
     EXPECT_TRUE(FindEditorPath(0, QStringLiteral("Velta.Kelvary"), 0).isEmpty());
 }
+
+TEST_F(DorvinEndToEnd, ADocumentThatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    for (testsupport::SpecialFile kind : testsupport::kSpecialFiles) {
+        SCOPED_TRACE(testsupport::SpecialFileName(kind));
+        const QString path = m_docs + QStringLiteral("special %1.PAT").arg(static_cast<int>(kind));
+        ASSERT_TRUE(testsupport::MakeSpecialFile(kind, path));
+        CScriptedMessageBoxes boxes;
+        CMessageBoxServiceScope scope(&boxes);
+        CDorvinApp app(m_exe);
+        QStringList started;
+        app.SetProcessStarter([&](const QString& program, const QStringList&) {
+            started << program;
+            return true;
+        });
+        CDorvinApp::Outcome outcome = CDorvinApp::Outcome::EditorStarted;
+        EXPECT_TRUE(testsupport::RunFreeingFifo(path, [&] { outcome = app.RunDecisionPath({path}); }));
+        // A folder is no document at all; a device or a pipe cannot be read as one.
+        EXPECT_EQ(outcome, kind == testsupport::SpecialFile::Folder ? CDorvinApp::Outcome::InvalidOperation
+                                                                     : CDorvinApp::Outcome::FileError);
+        EXPECT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(started.isEmpty());
+    }
+}

@@ -20,6 +20,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace {
 
 RECT R(int l, int t, int r, int b)
@@ -262,15 +266,27 @@ TEST_F(MachineDlgTest, NoMachineListedIsToldAndCannotRun)
 TEST_F(MachineDlgTest, AnIconThatCannotBeLoadedGivesTheProgramsOwn)
 {
     WriteInstallation(1, 0);
-    ASSERT_TRUE(WritePrivateProfileString(QStringLiteral("information"), QStringLiteral("icon"), QStringLiteral("none.ico"),
-                                          GetManufactoryIniPath()));
     QPixmap own(16, 16);
     own.fill(Qt::red);
     const QIcon before = QApplication::windowIcon();
     QApplication::setWindowIcon(QIcon(own));
-    CMachineDlg dlg;
-    ASSERT_TRUE(dlg.Create());
-    EXPECT_EQ(dlg.GetHeaderIcon().size(), QSize(16, 16));
+    // A missing icon file, and icon files that are no regular files (never waited on).
+    std::vector<std::pair<QString, std::optional<testsupport::SpecialFile>>> icons = {{"none.ico", std::nullopt}};
+    for (testsupport::SpecialFile kind : testsupport::kSpecialFiles)
+        icons.emplace_back(QStringLiteral("%1.ico").arg(static_cast<int>(kind)), kind);
+    for (const auto& [name, kind] : icons) {
+        SCOPED_TRACE(name.toStdString());
+        if (kind) {
+            ASSERT_TRUE(testsupport::MakeSpecialFile(*kind, m_dir.filePath(name)));
+        }
+        ASSERT_TRUE(WritePrivateProfileString(QStringLiteral("information"), QStringLiteral("icon"), name,
+                                              GetManufactoryIniPath()));
+        CMachineDlg dlg;
+        bool created = false;
+        EXPECT_TRUE(testsupport::RunFreeingFifo(m_dir.filePath(name), [&] { created = dlg.Create(); }));
+        ASSERT_TRUE(created);
+        EXPECT_EQ(dlg.GetHeaderIcon().size(), QSize(16, 16));
+    }
     QApplication::setWindowIcon(before);
 }
 

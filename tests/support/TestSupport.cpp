@@ -3,6 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace testsupport {
 
@@ -26,6 +33,57 @@ bool WriteAll(const QString& path, const QByteArray& bytes)
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     return f.write(bytes) == bytes.size();
+}
+
+const char* SpecialFileName(SpecialFile kind)
+{
+    switch (kind) {
+    case SpecialFile::CharDevice: return "character device";
+    case SpecialFile::Fifo: return "FIFO";
+    case SpecialFile::Folder: return "folder";
+    }
+    return "?";
+}
+
+bool MakeSpecialFile(SpecialFile kind, const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    switch (kind) {
+    case SpecialFile::CharDevice: return QFile::link(QStringLiteral("/dev/zero"), path);
+    case SpecialFile::Fifo: return QProcess::execute(QStringLiteral("mkfifo"), {path}) == 0;
+    case SpecialFile::Folder: return QDir().mkpath(path);
+    }
+    return false;
+}
+
+bool RunFreeingFifo(const QString& fifoPath, const std::function<void()>& body, int timeoutMs)
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::atomic<bool> freed = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (ended.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return done; })) return;
+        freed = true;
+        while (!done) {
+            lock.unlock();
+            // Opened for reading and writing a pipe never waits; its closing ends the other
+            // side's open and read.
+            QFile other(fifoPath);
+            if (other.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) other.close();
+            lock.lock();
+            ended.wait_for(lock, std::chrono::milliseconds(50), [&] { return done; });
+        }
+    });
+    body();
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    ended.notify_all();
+    watchdog.join();
+    return !freed;
 }
 
 } // namespace testsupport

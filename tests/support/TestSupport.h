@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace testsupport {
 
 // A fixture file under tests/fixtures.
@@ -15,5 +17,22 @@ QString BuildBinDir();
 QByteArray ReadAll(const QString& path);
 // Writes a whole file, creating folders; false on failure.
 bool WriteAll(const QString& path, const QByteArray& bytes);
+
+// Files that are no regular files, as readers of outside files meet them.
+enum class SpecialFile
+{
+    CharDevice, // a symbolic link to /dev/zero (endless, and its size reads as 0)
+    Fifo,       // a named pipe without a writer
+    Folder,
+};
+const char* SpecialFileName(SpecialFile kind);
+// Makes one at path; false when it could not.
+bool MakeSpecialFile(SpecialFile kind, const QString& path);
+inline constexpr SpecialFile kSpecialFiles[] = {SpecialFile::CharDevice, SpecialFile::Fifo, SpecialFile::Folder};
+
+// Runs body. Should it still run after timeoutMs (an open or a read waiting on the named pipe
+// at fifoPath), opens the pipe's other end again and again until body ends, so that a test of a
+// reader that blocks fails instead of hanging. True when body ended in time.
+bool RunFreeingFifo(const QString& fifoPath, const std::function<void()>& body, int timeoutMs = 5000);
 
 } // namespace testsupport
