@@ -1,5 +1,7 @@
 #include "platform/ProgramFolder.h"
 
+#include "platform/SafeFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -42,7 +44,8 @@ bool CopyMissing(const QString& source, const QString& target, bool top, QString
             if (!CopyMissing(entry.filePath(), to, false, error)) return false;
         } else if (entry.isFile()) {
             if (QFileInfo::exists(to)) continue;
-            if (!QFile::copy(entry.filePath(), to)) {
+            // A finished copy or none: an interrupted start never leaves a cut-off file behind.
+            if (!safefile::CopyFile(entry.filePath(), to)) {
                 *error = QStringLiteral("Cannot copy %1 to %2.").arg(entry.filePath(), to);
                 return false;
             }
@@ -64,7 +67,7 @@ bool Seed(const QString& installation, const QString& target, QString* error)
     const QString to = QDir(target).filePath(kManufactoryIni);
     const QFileInfo iniInfo(ini);
     if (iniInfo.isFile() && !iniInfo.isSymLink() && !QFileInfo::exists(to)) {
-        if (!QFile::copy(ini, to)) {
+        if (!safefile::CopyFile(ini, to)) {
             *error = QStringLiteral("Cannot copy %1 to %2.").arg(ini, to);
             return false;
         }
