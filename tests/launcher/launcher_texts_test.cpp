@@ -125,7 +125,8 @@ TEST(LauncherConfig, FileTypesAndApplications)
     };
     const TypeCase types[] = {
         {"/x/a.PAT", 12}, {"/x/a.pat", 12}, {"a.col", 14}, {"a.LIA", 3}, {"a.dap", 1}, {"a.MTR", 24},
-        {"a.txt", 24},    {"/x.PAT/readme", 24}, {"", 24},
+        {"a.txt", 24},    {"/x.PAT/readme", 24}, {"", 24}, {"PAT", 24}, {"/x/PAT", 24}, {"col", 24},
+        {"a.", 24},       {".PAT", 12}, {"a.tar.Col", 14},
     };
     for (const TypeCase& c : types)
         EXPECT_EQ(GetLauncherFileType(QString::fromUtf8(c.path)), c.code) << c.path;
