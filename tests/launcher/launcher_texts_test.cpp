@@ -116,6 +116,36 @@ TEST(LauncherTexts, LoadedByLocaleWithBuiltInFallback)
     SetUserLocaleOverride(std::nullopt);
 }
 
+TEST(LauncherTexts, LanguageFileOfAnyUserLocale)
+{
+    // Language files for locales beside the editor's languages: the user's own locale chooses.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString exe = dir.path() + "/";
+    const struct
+    {
+        const char* file;
+        int lcid;
+    } files[] = {{"de.ini", 1031}, {"zht.ini", 1028}, {"ptb.ini", 1046}, {"enu.ini", 1033}, {"chs.ini", 2052}};
+    for (const auto& f : files) {
+        ASSERT_TRUE(WriteAll(exe + "Lang/" + f.file, "[Language]\nlcid=" + QByteArray::number(f.lcid) +
+                                                        "\n[strings]\ncaption_error=" + f.file + "\n"));
+    }
+    const struct
+    {
+        const char* locale;
+        const char* file;
+    } cases[] = {{"de_DE", "de.ini"}, {"de_LI", "enu.ini"}, {"zh_TW", "zht.ini"}, {"zh_CN", "chs.ini"},
+                 {"pt_BR", "ptb.ini"}, {"pt_PT", "enu.ini"}, {"fr_FR", "enu.ini"}};
+    CDorvinApp app(dir.path());
+    for (const auto& c : cases) {
+        SetUserLocaleOverride(QLocale(QString::fromLatin1(c.locale)));
+        app.LoadLauncherTexts();
+        EXPECT_EQ(LookUpLauncherText(app.Texts(), kCaptionError, "x"), QString::fromLatin1(c.file)) << c.locale;
+    }
+    SetUserLocaleOverride(std::nullopt);
+}
+
 TEST(LauncherConfig, FileTypesAndApplications)
 {
     struct TypeCase
