@@ -2,6 +2,7 @@
 #include "launcher/LauncherTexts.h"
 #include "launcher/DorvinApp.h"
 #include "common/LanguageCodes.h"
+#include "platform/Cp936.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -33,7 +34,8 @@ TEST(LauncherTexts, LanguageFilesAndChoice)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.filePath(QStringLiteral("Lang"));
-    ASSERT_TRUE(WriteAll(folder + "/a_chs.ini", "[Language]\nlcid=2052\n[strings]\ncaption_error=错误\n"));
+    // A language file in UTF-8 carries the byte-order mark.
+    ASSERT_TRUE(WriteAll(folder + "/a_chs.ini", "\xEF\xBB\xBF[Language]\nlcid=2052\n[strings]\ncaption_error=错误\n"));
     ASSERT_TRUE(WriteAll(folder + "/b_chs2.INI", "[Language]\nlcid=2052\n")); // same id: the first wins
     ASSERT_TRUE(WriteAll(folder + "/c_enu.ini", "[Language]\nlcid=1033\n"));
     ASSERT_TRUE(WriteAll(folder + "/d_none.ini", "[strings]\ncaption_error=x\n"));
@@ -98,8 +100,10 @@ TEST(LauncherTexts, LoadedByLocaleWithBuiltInFallback)
     ASSERT_TRUE(dir.isValid());
     const QString exe = dir.path() + "/";
     ASSERT_TRUE(WriteAll(exe + "Dorvin.ini", "[language]\ndir=Texts\nlocal=1033\n"));
-    ASSERT_TRUE(WriteAll(exe + "Texts/zh.ini",
-                         "[Language]\nlcid=2052\n[strings]\ncaption_error=提示\n[error]\nerror_damaged_file=坏了\n"));
+    // A language file without the byte-order mark is code page 936.
+    ASSERT_TRUE(WriteAll(exe + "Texts/zh.ini", "[Language]\nlcid=2052\n[strings]\ncaption_error=" +
+                                                   cp936::Encode(QStringLiteral("提示")) + "\n[error]\nerror_damaged_file=" +
+                                                   cp936::Encode(QStringLiteral("坏了")) + "\n"));
 
     SetUserLocaleOverride(QLocale(QLocale::Chinese, QLocale::China));
     CDorvinApp app(dir.path()); // the separator is added
