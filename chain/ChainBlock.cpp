@@ -47,11 +47,30 @@ int GbkByteLength(const QString& text)
     return static_cast<int>(cp936::Encode(text).size());
 }
 
+namespace {
+
+// Whether every character of the text has a code page 936 form (the encoder writes '?' for one
+// that has none).
+bool FitsCodePage936(const QString& text)
+{
+    for (const char32_t cp : text.toUcs4()) {
+        if (cp != U'?' && cp936::EncodeCodePoint(cp) == "?")
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int SetChainName(const QString& name, PatternMainBlock& block)
 {
-    QByteArray bytes = cp936::Encode(name);
-    if (bytes.size() > kChainNameBytes)
-        return kChainErrNameTooLong;
+    QByteArray bytes;
+    // A name that cannot be converted is stored as "default", never as question marks.
+    if (FitsCodePage936(name)) {
+        bytes = cp936::Encode(name);
+        if (bytes.size() > kChainNameBytes)
+            return kChainErrNameTooLong;
+    }
     if (bytes.isEmpty())
         bytes = QByteArrayLiteral("default");
     std::memset(block.chainName, 0, sizeof block.chainName);

@@ -61,8 +61,8 @@ void UpdateChainChecksum(PatternMainBlock& block);
 // Number of bytes of the text in code page 936.
 int GbkByteLength(const QString& text);
 // 4 (chain error "name too long") when the name takes more than 12 bytes in code page 936,
-// the block unchanged; otherwise writes it zero padded and returns 0. An empty name is stored
-// as "default".
+// the block unchanged; otherwise writes it zero padded and returns 0. An empty name, and a name
+// with a character that code page 936 cannot hold, is stored as "default".
 int SetChainName(const QString& name, PatternMainBlock& block);
 // The 12 name bytes up to the first zero byte.
 QString GetChainName(const PatternMainBlock& block);

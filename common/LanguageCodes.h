@@ -1,4 +1,5 @@
-// The interface languages: the thirteen supported locale ids and their three-letter names.
+// The interface languages: the thirteen supported locale ids and their three-letter names; the
+// locale id of the user's locale.
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -25,7 +26,9 @@ constexpr LCID kLanguageIds[kLanguageCount] = {2052, 1033, 1055, 1049, 1025, 103
 int FindLanguageIndex(LCID lcid);
 
 // The locale id of the user's default locale (the system's QLocale, whatever locale the program
-// itself uses); locales without an id give LOCALE_CUSTOM_UNSPECIFIED.
+// itself uses), for any locale, not only the interface languages (German 1031, Chinese of Taiwan
+// 1028, ...). A territory with no id of its own gives the main locale of its language; a
+// language without any id gives LOCALE_CUSTOM_UNSPECIFIED.
 LCID GetUserDefaultLCID();
 
 // Stands another locale in for the system's (tests); an empty optional restores the system's.

@@ -2,6 +2,7 @@
 // CAM): the first input byte picks the machine type the reader is given (it decides the PAT
 // planes and cell coding), the rest is the file. Whatever comes back is written again, so that the
 // writer sees every pattern a reader can produce.
+#include "fuzz/FuzzMachineTypes.h"
 #include "patterndata/DocHandlers.h"
 #include "patterndata/DocHandler.h"
 
@@ -13,13 +14,6 @@
 #error "HOS_FUZZ_FILE_TYPE names the file type whose reader is fuzzed"
 #endif
 
-namespace {
-
-// The machine types whose PAT coding differs, and a plain one.
-constexpr int kMachineTypes[] = {0, 4, 8, 14, 16, 22, 30, 48, 52};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const bool registered = (RegisterDocHandlers(), true);
@@ -29,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CBaseDocX* handler = FindDocHandler(HOS_FUZZ_FILE_TYPE);
     if (!handler)
         return 0;
-    const int machineType = kMachineTypes[data[0] % (sizeof(kMachineTypes) / sizeof(kMachineTypes[0]))];
+    const int machineType = fuzzing::kMachineTypes[data[0] % fuzzing::kMachineTypeCount];
     const std::span<const BYTE> file(data + 1, size - 1);
     std::unique_ptr<CBASEDATA> pattern = handler->Read(file, HOS_FUZZ_FILE_TYPE, machineType);
     if (pattern) {

@@ -29,7 +29,11 @@ constexpr int kAppPathValueChars = 4097;
 
 int GetLauncherFileType(const QString& documentPath)
 {
-    const QString extension = AfterLastDot(QFileInfo(documentPath).fileName()).toUpper();
+    // Only a real extension counts: a file named just "PAT" has none. (The shell hands over a
+    // full path, which never equals an extension when the name holds no dot.)
+    const QString extension = GetDocumentExtension(documentPath).toUpper();
+    if (extension.isEmpty())
+        return kLauncherFileTypeUnknown;
     for (int code = 0; code < kLauncherFileTypeCount; ++code) {
         if (extension.compare(QLatin1String(FileTypeExtensions[code]), Qt::CaseInsensitive) == 0)
             return code;

@@ -20,8 +20,9 @@ inline constexpr const char* kDefaultAppPathsFile = "/etc/xdg/Velta/AppPaths.ini
 // The key below which the editors are registered.
 inline constexpr const char* kAppPathsKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths";
 
-// The code of the text after the last '.' of the file name (the whole name when it has none),
-// compared without regard to letter case; kLauncherFileTypeUnknown when none is equal.
+// The code of the file name's extension (the text after its last '.'), compared without regard
+// to letter case; kLauncherFileTypeUnknown when none is equal or the name has no '.' (a file
+// named just "PAT" included).
 int GetLauncherFileType(const QString& documentPath);
 
 // The document's extension without the dot ("" when the file name has none).

@@ -30,8 +30,6 @@ int GetIniSectionNames(QStringList& list, const QString& iniPath)
 {
     list.clear();
     if (!QFileInfo(iniPath).isFile()) return 0;
-    // A header with an empty name names no section a key could be read from.
-    for (const QString& name : GetPrivateProfileSectionNames(iniPath))
-        if (!name.isEmpty()) list.append(name);
+    list = GetPrivateProfileSectionNames(iniPath);
     return static_cast<int>(list.size());
 }

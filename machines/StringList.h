@@ -16,6 +16,7 @@ int LoadStringList(QStringList& list, UINT id);
 // Returns the count.
 int SplitLines(QStringList& list, const QString& text);
 
-// Empties the list and fills it with the section names of the ini file in file order; returns
-// the count, 0 when the file does not exist or cannot be read.
+// Empties the list and fills it with every section name of the ini file in file order (an empty
+// header "[]" gives an empty name, a name the file has twice comes twice); returns the count, 0
+// when the file does not exist or cannot be read.
 int GetIniSectionNames(QStringList& list, const QString& iniPath);

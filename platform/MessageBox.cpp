@@ -1,29 +1,37 @@
 #include "platform/MessageBox.h"
 
-namespace {
+#include <QtGlobal>
 
-int firstButton(UINT flags)
-{
-    switch (flags & MB_TYPEMASK) {
-    case MB_OKCANCEL: return IDOK;
-    case MB_ABORTRETRYIGNORE: return IDABORT;
-    case MB_YESNOCANCEL:
-    case MB_YESNO: return IDYES;
-    case MB_RETRYCANCEL: return IDRETRY;
-    default: return IDOK;
-    }
-}
+namespace {
 
 class SilentService : public IMessageBoxService
 {
 public:
-    int Show(const QString&, const QString&, UINT flags) override { return firstButton(flags); }
+    int Show(const QString& text, const QString& caption, UINT flags) override
+    {
+        const int answer = SafeMessageBoxAnswer(flags);
+        qWarning("Message box with no message-box service, answered %d: %s: %s", answer, qUtf8Printable(caption),
+                 qUtf8Printable(text));
+        return answer;
+    }
 };
 
 SilentService g_silent;
 IMessageBoxService* g_service = nullptr;
 
 } // namespace
+
+int SafeMessageBoxAnswer(UINT flags)
+{
+    switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL: return IDCANCEL;
+    case MB_YESNO: return IDNO;
+    case MB_ABORTRETRYIGNORE: return IDABORT;
+    default: return IDOK;
+    }
+}
 
 IMessageBoxService& MessageBoxService() { return g_service ? *g_service : g_silent; }
 
@@ -37,7 +45,7 @@ int HosMessageBox(const QString& text, const QString& caption, UINT flags)
 int CScriptedMessageBoxes::Show(const QString& text, const QString& caption, UINT flags)
 {
     shown.push_back({text, caption, flags});
-    if (answers.empty()) return firstButton(flags);
+    if (answers.empty()) return SafeMessageBoxAnswer(flags);
     const int a = answers.front();
     answers.pop_front();
     return a;

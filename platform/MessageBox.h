@@ -22,7 +22,7 @@ constexpr UINT MB_ICONWARNING = 0x30;
 constexpr UINT MB_ICONEXCLAMATION = 0x30;
 constexpr UINT MB_ICONINFORMATION = 0x40;
 constexpr UINT MB_ICONMASK = 0xF0;
-constexpr UINT MB_DEFBUTTON2 = 0x100;
+constexpr UINT MB_DEFBUTTON2 = 0x100; // the second button is the default one
 
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
@@ -40,8 +40,13 @@ public:
     virtual int Show(const QString& text, const QString& caption, UINT flags) = 0;
 };
 
-// The service in force; never null (a silent one answering the default button until a program
-// or a test installs its own).
+// The answer that goes ahead with nothing: the box's Cancel button, else No, else Abort; OK for
+// a box that has only OK.
+int SafeMessageBoxAnswer(UINT flags);
+
+// The service in force; never null. Until a program or a test installs its own, a silent one
+// answers every box with SafeMessageBoxAnswer (never with its first button: a question is never
+// taken for a yes) and logs its text.
 IMessageBoxService& MessageBoxService();
 // Installs a service (not owned); null restores the silent default.
 void SetMessageBoxService(IMessageBoxService* service);
@@ -49,8 +54,8 @@ void SetMessageBoxService(IMessageBoxService* service);
 // Convenience: shows through the service in force.
 int HosMessageBox(const QString& text, const QString& caption, UINT flags = MB_OK);
 
-// A service for tests: records each box and answers from a queue (the first button of the box
-// when the queue is empty).
+// A service for tests: records each box and answers from a queue (SafeMessageBoxAnswer when the
+// queue is empty).
 class CScriptedMessageBoxes : public IMessageBoxService
 {
 public:

@@ -5,19 +5,10 @@
 #include "platform/SafeFile.h"
 
 #include <QFileInfo>
-#include <QStringDecoder>
 
 namespace {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
-
-bool IsValidUtf8(const QByteArray& bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    Q_UNUSED(text);
-    return !decoder.hasError();
-}
 
 // Windows compares names without regard to letter case.
 bool SameName(const QString& a, const QString& b)
@@ -64,7 +55,9 @@ CProfileFile::LoadResult CProfileFile::Load(const QString& path)
 {
     m_lines.clear();
     m_sections.clear();
-    m_encoding = ProfileEncoding::Utf8;
+    m_sectionIndex.clear();
+    // A file that does not exist yet is made UTF-8 with a byte-order mark.
+    m_encoding = ProfileEncoding::Utf8Bom;
 
     const QFileInfo info(path);
     if (!info.exists()) {
@@ -98,15 +91,16 @@ bool CProfileFile::Parse(const QByteArray& input)
 {
     m_lines.clear();
     m_sections.clear();
-    m_encoding = ProfileEncoding::Utf8;
+    m_sectionIndex.clear();
+    m_encoding = ProfileEncoding::Cp936;
 
+    // The encoding is fixed by the file's first bytes alone, never guessed from its text, so that
+    // writing one value can never change how the other lines read.
     QByteArray bytes = input;
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) return false; // UTF-16
     if (bytes.startsWith(kUtf8Bom)) {
         m_encoding = ProfileEncoding::Utf8Bom;
         bytes.remove(0, kUtf8Bom.size());
-    } else if (!IsValidUtf8(bytes)) {
-        m_encoding = ProfileEncoding::Cp936;
     }
 
     // Neither UTF-8 nor code page 936 uses the bytes of CR and LF inside a character, so the
@@ -143,7 +137,7 @@ void CProfileFile::ClassifyLine(Line& line) const
     QByteArray raw = line.raw;
     const qsizetype nul = raw.indexOf('\0');
     if (nul >= 0) raw.truncate(nul);
-    const QString text = (m_encoding == ProfileEncoding::Cp936 ? cp936::Decode(raw) : QString::fromUtf8(raw)).trimmed();
+    const QString text = DecodeText(raw).trimmed();
 
     line.name.clear();
     line.value.clear();
@@ -265,6 +259,16 @@ QByteArray CProfileFile::EncodeText(const QString& text) const
     return m_encoding == ProfileEncoding::Cp936 ? cp936::Encode(text) : text.toUtf8();
 }
 
+QString CProfileFile::DecodeText(const QByteArray& bytes) const
+{
+    return m_encoding == ProfileEncoding::Cp936 ? cp936::Decode(bytes) : QString::fromUtf8(bytes);
+}
+
+bool CProfileFile::CanEncode(const QString& text) const
+{
+    return DecodeText(EncodeText(text)) == text;
+}
+
 QByteArray CProfileFile::NewLineBreak() const
 {
     // New lines take the file's own line breaks; a new file gets the Windows ones.
@@ -281,6 +285,9 @@ bool CProfileFile::SetValue(const QString& section, const QString& key, const QS
         key.front() == u';' || key.front() == u'[')
         return false;
     if (HasLineBreakOrNul(value)) return false;
+    // A character the file's encoding cannot hold (most of all one code page 936 lacks) would
+    // come back as something else.
+    if (!CanEncode(section) || !CanEncode(key) || !CanEncode(value)) return false;
 
     const QByteArray eol = NewLineBreak();
     const qsizetype s = FindSection(section);

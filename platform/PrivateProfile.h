@@ -10,9 +10,12 @@
 //
 // Writing changes only the lines concerned: a key is rewritten in its own line, a new key goes
 // at the end of its section, a new section at the end of the file; every other line stays as it
-// was, byte for byte. Files are read as UTF-8 (with or without a byte-order mark) or, when not
-// valid UTF-8, as code page 936, and written back in the encoding they had; a new file is UTF-8.
-// Every write replaces the file only once the new content is complete (safefile).
+// was, byte for byte. A file that starts with the UTF-8 byte-order mark is UTF-8; every other file
+// is code page 936, as on the Chinese systems the files come from. The rule looks at nothing
+// else, so a write never changes how the file's other lines read. Files are written back in
+// their encoding (a value it cannot hold is refused); a new file is UTF-8 with the mark. Shipped
+// files that hold UTF-8 text beyond ASCII carry the mark. Every write replaces the file only
+// once the new content is complete (safefile).
 //
 // The files are outside input: a file over kMaxProfileFileBytes, an unreadable one or one in an
 // encoding we do not read (UTF-16) gives the defaults, and writes to it are refused.
@@ -31,9 +34,8 @@ constexpr int kProfileBufferChars = 260;
 
 enum class ProfileEncoding
 {
-    Utf8,    // UTF-8 without byte-order mark (also plain ASCII)
-    Utf8Bom, // UTF-8 with byte-order mark
-    Cp936,   // code page 936 (GBK)
+    Utf8Bom, // UTF-8, the file starts with the byte-order mark
+    Cp936,   // code page 936 (GBK): every file without the mark
 };
 
 // One ini file in memory, kept as its lines so that writing preserves everything untouched.
@@ -43,7 +45,7 @@ public:
     enum class LoadResult
     {
         Loaded,
-        Missing,     // no file at the path (the profile is empty, UTF-8)
+        Missing,     // no file at the path (the profile is empty, UTF-8 with the mark)
         Unreadable,  // cannot be opened or read
         TooLarge,    // over kMaxProfileFileBytes
         Unsupported, // UTF-16 text
@@ -74,7 +76,8 @@ public:
 
     // Writes key = value into section. False, nothing changed, when a name or the value could
     // not be read back as written (line breaks or NUL anywhere; '=' or a leading ';' or '[' in
-    // a key; ']' in a section name; blanks around a key).
+    // a key; ']' in a section name; blanks around a key; a character the file's encoding cannot
+    // hold).
     bool SetValue(const QString& section, const QString& key, const QString& value);
     // Removes every line of key in the first section of the name; true when one was removed.
     bool DeleteKey(const QString& section, const QString& key);
@@ -104,12 +107,14 @@ private:
     qsizetype FindSection(const QString& section) const;
     qsizetype FindKey(const Section& section, const QString& key) const;
     QByteArray EncodeText(const QString& text) const;
+    QString DecodeText(const QByteArray& bytes) const;
+    bool CanEncode(const QString& text) const;
     QByteArray NewLineBreak() const;
 
     std::vector<Line> m_lines;
     std::vector<Section> m_sections;
     QHash<QString, qsizetype> m_sectionIndex; // case-folded name -> first section of the name
-    ProfileEncoding m_encoding = ProfileEncoding::Utf8;
+    ProfileEncoding m_encoding = ProfileEncoding::Utf8Bom;
 };
 
 // The value of key in section of the file at path, or def (trailing blanks removed) when there

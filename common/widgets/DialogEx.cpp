@@ -1,5 +1,6 @@
 #include "common/widgets/DialogEx.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -7,7 +8,10 @@
 
 CDialogEx::CDialogEx(QWidget* parent) : QDialog(parent) {}
 
-CDialogEx::~CDialogEx() = default;
+CDialogEx::~CDialogEx()
+{
+    if (qApp) qApp->removeEventFilter(this);
+}
 
 bool CDialogEx::OnInitDialog()
 {
@@ -19,6 +23,7 @@ void CDialogEx::CreateAccelerators()
 {
     qDeleteAll(m_hAccel);
     m_hAccel.clear();
+    if (qApp) qApp->removeEventFilter(this);
 }
 
 QShortcut* CDialogEx::AddAccelerator(const QKeySequence& keys, const std::function<void()>& handler)
@@ -28,8 +33,39 @@ QShortcut* CDialogEx::AddAccelerator(const QKeySequence& keys, const std::functi
     connect(shortcut, &QShortcut::activated, this, [handler] {
         if (handler) handler();
     });
+    // The dialog watches the keys of its controls while it has accelerators.
+    if (m_hAccel.isEmpty() && qApp) qApp->installEventFilter(this);
     m_hAccel.append(shortcut);
     return shortcut;
+}
+
+bool CDialogEx::IsAcceleratorKey(const QKeyEvent& key) const
+{
+    // A key of the number pad also matches the accelerator of the plain key.
+    const QKeySequence pressed(key.keyCombination());
+    const QKeySequence plain(QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, key.keyCombination().key()));
+    for (const QShortcut* shortcut : m_hAccel) {
+        if (!shortcut->isEnabled()) continue;
+        const QKeySequence wanted = shortcut->key();
+        if (wanted.matches(pressed) == QKeySequence::ExactMatch || wanted.matches(plain) == QKeySequence::ExactMatch)
+            return true;
+    }
+    return false;
+}
+
+bool CDialogEx::eventFilter(QObject* watched, QEvent* event)
+{
+    // Before a key press, the focused control is asked whether it wants the key for itself; a
+    // text field claims keys such as Ctrl+A or Home, and the accelerator would never run. The
+    // question is kept from the controls of this dialog for the keys of its accelerators.
+    if (event->type() == QEvent::ShortcutOverride && watched != this && watched->isWidgetType()) {
+        const auto* widget = static_cast<QWidget*>(watched);
+        if (widget->window() == this && IsAcceleratorKey(*static_cast<QKeyEvent*>(event))) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CDialogEx::ClearDefaultButtons()

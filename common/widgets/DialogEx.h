@@ -2,7 +2,8 @@
 // control that has the focus (a grid ends or cancels its edit, a line edit finishes) and go no
 // further, so Enter presses no default button and Escape does not cancel. The dialog closes only
 // by its buttons or by its window's close box. A derived dialog may build keyboard shortcuts of
-// its own (its accelerators); they are tried before any key reaches a control.
+// its own (its accelerators); they are tried before any key reaches a control, even a line edit
+// or another text field that would take the key for itself (Ctrl+A, Home, ...).
 #pragma once
 
 #include <QDialog>
@@ -34,9 +35,12 @@ protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ClearDefaultButtons();
+    // True when the key is one of the dialog's enabled accelerators.
+    bool IsAcceleratorKey(const QKeyEvent& key) const;
 
     QList<QShortcut*> m_hAccel; // the dialog's accelerators; empty when it has none
     bool m_initialised = false;

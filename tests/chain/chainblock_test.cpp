@@ -110,6 +110,16 @@ TEST(ChainBlock, ChainName)
     EXPECT_EQ(GetChainName(block), QStringLiteral("default"));
     EXPECT_EQ(block.chainName[7], 0);
 
+    // A name code page 936 cannot hold is stored as "default", whatever its length; a real
+    // question mark is kept.
+    for (const QString& name : {U("链😀"), U("ทดสอบ"), U("ทดสอบทดสอบทดสอบ"), QString(QChar(0xD800))}) {
+        SetChainName(U("x"), block);
+        EXPECT_EQ(SetChainName(name, block), 0) << name.toStdString();
+        EXPECT_EQ(GetChainName(block), QStringLiteral("default")) << name.toStdString();
+    }
+    EXPECT_EQ(SetChainName(U("链?"), block), 0);
+    EXPECT_EQ(GetChainName(block), U("链?"));
+
     EXPECT_EQ(GbkByteLength(U("袜a")), 3);
     EXPECT_EQ(GbkByteLength(QString()), 0);
 }

@@ -90,6 +90,36 @@ TEST_F(LanguageCodes, UserDefaultResolvesToTheUsersLocale)
     EXPECT_EQ(GetLanguageAbbrev(LOCALE_USER_DEFAULT), QStringLiteral("LOC"));
 }
 
+TEST_F(LanguageCodes, UserLocaleIdForAnyLocale)
+{
+    struct Case
+    {
+        const char* locale;
+        LCID lcid;
+    };
+    const Case cases[] = {
+        // The interface languages keep their ids.
+        {"zh_CN", 2052}, {"en_US", 1033}, {"es_ES", 1034}, {"pt_PT", 2070}, {"km_KH", 1107}, {"C", 1033},
+        // Every other locale has its own.
+        {"de_DE", 1031}, {"de_AT", 3079}, {"de_CH", 2055}, {"zh_TW", 1028}, {"zh_HK", 3076}, {"zh_SG", 4100},
+        {"zh_MO", 5124}, {"en_GB", 2057}, {"fr_CA", 3084}, {"pt_BR", 1046}, {"es_MX", 2058}, {"nl_NL", 1043},
+        {"pl_PL", 1045}, {"sv_SE", 1053}, {"nb_NO", 1044}, {"uk_UA", 1058}, {"vi_VN", 1066}, {"th_TH", 1054},
+        {"he_IL", 1037}, {"sr_RS", 0x281A}, {"sr_Latn_RS", 0x241A}, {"uz_UZ", 0x0443}, {"pa_PK", 0x0846},
+        // A territory without an id takes the main locale of its language (and script).
+        {"de_BE", 1031}, {"en_DK", 1033}, {"fr_SN", 1036}, {"es_GQ", 1034}, {"ru_UA", 1049},
+        {"sr_Latn_XK", 0x241A},
+        // A language without any id.
+        {"eo", LOCALE_CUSTOM_UNSPECIFIED},
+    };
+    for (const Case& c : cases) {
+        UserLocale(c.locale);
+        EXPECT_EQ(GetUserDefaultLCID(), c.lcid) << c.locale;
+        // The editor's own names stay those of the thirteen languages.
+        const int index = FindLanguageIndex(c.lcid);
+        EXPECT_EQ(GetLanguageAbbrev(LOCALE_USER_DEFAULT) == QStringLiteral("LOC"), index < 0) << c.locale;
+    }
+}
+
 TEST_F(LanguageCodes, ValidateKeepsSupportedIdsAndFallsBack)
 {
     struct Case

@@ -2,8 +2,11 @@
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -56,6 +59,42 @@ protected:
 
 private:
     bool m_withAccelerators;
+};
+
+// A dialog with text fields and accelerators on keys that the fields use themselves.
+class CFieldDialog : public CDialogEx
+{
+public:
+    CFieldDialog()
+    {
+        auto* layout = new QVBoxLayout(this);
+        m_line = new QLineEdit(QStringLiteral("hello world"), this);
+        m_text = new QPlainTextEdit(QStringLiteral("hello\nworld"), this);
+        m_spin = new QSpinBox(this);
+        m_spin->setRange(0, 99999);
+        m_spin->setValue(12345);
+        layout->addWidget(m_line);
+        layout->addWidget(m_text);
+        layout->addWidget(m_spin);
+    }
+
+    static inline const QKeyCombination kKeys[] = {
+        Qt::CTRL | Qt::Key_A, QKeyCombination(Qt::Key_Home), QKeyCombination(Qt::Key_Delete),
+        Qt::CTRL | Qt::Key_Z, QKeyCombination(Qt::Key_Left),  Qt::CTRL | Qt::Key_V,
+    };
+
+    QLineEdit* m_line;
+    QPlainTextEdit* m_text;
+    QSpinBox* m_spin;
+    QList<QKeyCombination> m_fired;
+
+protected:
+    void CreateAccelerators() override
+    {
+        CDialogEx::CreateAccelerators();
+        for (const QKeyCombination key : kKeys)
+            AddAccelerator(QKeySequence(key), [this, key] { m_fired.append(key); });
+    }
 };
 
 void ShowActive(QDialog& dialog)
@@ -150,6 +189,51 @@ TEST(DialogEx, AcceleratorsComeBeforeTheKeyboardRule)
     EXPECT_EQ(dialog.m_accelerated, (QList<int>{Qt::Key_Return, Qt::Key_F5}));
     EXPECT_EQ(returns.count(), 0); // consumed by the accelerator
     EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST(DialogEx, AcceleratorsComeBeforeAFocusedTextField)
+{
+    CFieldDialog dialog;
+    ShowActive(dialog);
+    // What each field looks like; a key that reached it would change it.
+    const auto state = [&dialog] {
+        return QStringList{dialog.m_line->text(), QString::number(dialog.m_line->cursorPosition()),
+                           dialog.m_line->selectedText(), dialog.m_text->toPlainText(),
+                           QString::number(dialog.m_text->textCursor().position()),
+                           dialog.m_text->textCursor().selectedText(), dialog.m_spin->text(),
+                           QString::number(dialog.m_spin->value())};
+    };
+    QWidget* fields[] = {dialog.m_line, dialog.m_text, dialog.m_spin};
+    dialog.m_line->setCursorPosition(3);
+    QTextCursor cursor = dialog.m_text->textCursor();
+    cursor.setPosition(3);
+    dialog.m_text->setTextCursor(cursor);
+    for (QWidget* field : fields) {
+        for (const QKeyCombination key : CFieldDialog::kKeys) {
+            field->setFocus();
+            ASSERT_TRUE(field->hasFocus());
+            dialog.m_fired.clear();
+            const QStringList before = state();
+            QTest::keyClick(field, key.key(), key.keyboardModifiers());
+            const auto where = ::testing::Message() << field->metaObject()->className() << " "
+                                                    << QKeySequence(key).toString().toStdString();
+            EXPECT_EQ(dialog.m_fired, QList<QKeyCombination>{key}) << where;
+            EXPECT_EQ(state(), before) << where;
+        }
+    }
+
+    // Other keys, and the keys of a disabled accelerator, still reach the field.
+    dialog.m_line->setFocus();
+    dialog.m_fired.clear();
+    QTest::keyClick(dialog.m_line, Qt::Key_End);
+    EXPECT_EQ(dialog.m_line->cursorPosition(), dialog.m_line->text().size());
+    for (QShortcut* shortcut : dialog.findChildren<QShortcut*>()) {
+        if (shortcut->key() == QKeySequence(Qt::CTRL | Qt::Key_A))
+            shortcut->setEnabled(false);
+    }
+    QTest::keyClick(dialog.m_line, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(dialog.m_line->selectedText(), QStringLiteral("hello world"));
+    EXPECT_TRUE(dialog.m_fired.isEmpty());
 }
 
 TEST(DialogEx, InitialisesOnceOnFirstShow)

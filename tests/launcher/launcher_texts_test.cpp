@@ -2,6 +2,7 @@
 #include "launcher/LauncherTexts.h"
 #include "launcher/DorvinApp.h"
 #include "common/LanguageCodes.h"
+#include "platform/Cp936.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -33,7 +34,8 @@ TEST(LauncherTexts, LanguageFilesAndChoice)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.filePath(QStringLiteral("Lang"));
-    ASSERT_TRUE(WriteAll(folder + "/a_chs.ini", "[Language]\nlcid=2052\n[strings]\ncaption_error=错误\n"));
+    // A language file in UTF-8 carries the byte-order mark.
+    ASSERT_TRUE(WriteAll(folder + "/a_chs.ini", "\xEF\xBB\xBF[Language]\nlcid=2052\n[strings]\ncaption_error=错误\n"));
     ASSERT_TRUE(WriteAll(folder + "/b_chs2.INI", "[Language]\nlcid=2052\n")); // same id: the first wins
     ASSERT_TRUE(WriteAll(folder + "/c_enu.ini", "[Language]\nlcid=1033\n"));
     ASSERT_TRUE(WriteAll(folder + "/d_none.ini", "[strings]\ncaption_error=x\n"));
@@ -98,8 +100,10 @@ TEST(LauncherTexts, LoadedByLocaleWithBuiltInFallback)
     ASSERT_TRUE(dir.isValid());
     const QString exe = dir.path() + "/";
     ASSERT_TRUE(WriteAll(exe + "Dorvin.ini", "[language]\ndir=Texts\nlocal=1033\n"));
-    ASSERT_TRUE(WriteAll(exe + "Texts/zh.ini",
-                         "[Language]\nlcid=2052\n[strings]\ncaption_error=提示\n[error]\nerror_damaged_file=坏了\n"));
+    // A language file without the byte-order mark is code page 936.
+    ASSERT_TRUE(WriteAll(exe + "Texts/zh.ini", "[Language]\nlcid=2052\n[strings]\ncaption_error=" +
+                                                   cp936::Encode(QStringLiteral("提示")) + "\n[error]\nerror_damaged_file=" +
+                                                   cp936::Encode(QStringLiteral("坏了")) + "\n"));
 
     SetUserLocaleOverride(QLocale(QLocale::Chinese, QLocale::China));
     CDorvinApp app(dir.path()); // the separator is added
@@ -116,6 +120,36 @@ TEST(LauncherTexts, LoadedByLocaleWithBuiltInFallback)
     SetUserLocaleOverride(std::nullopt);
 }
 
+TEST(LauncherTexts, LanguageFileOfAnyUserLocale)
+{
+    // Language files for locales beside the editor's languages: the user's own locale chooses.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString exe = dir.path() + "/";
+    const struct
+    {
+        const char* file;
+        int lcid;
+    } files[] = {{"de.ini", 1031}, {"zht.ini", 1028}, {"ptb.ini", 1046}, {"enu.ini", 1033}, {"chs.ini", 2052}};
+    for (const auto& f : files) {
+        ASSERT_TRUE(WriteAll(exe + "Lang/" + f.file, "[Language]\nlcid=" + QByteArray::number(f.lcid) +
+                                                        "\n[strings]\ncaption_error=" + f.file + "\n"));
+    }
+    const struct
+    {
+        const char* locale;
+        const char* file;
+    } cases[] = {{"de_DE", "de.ini"}, {"de_LI", "enu.ini"}, {"zh_TW", "zht.ini"}, {"zh_CN", "chs.ini"},
+                 {"pt_BR", "ptb.ini"}, {"pt_PT", "enu.ini"}, {"fr_FR", "enu.ini"}};
+    CDorvinApp app(dir.path());
+    for (const auto& c : cases) {
+        SetUserLocaleOverride(QLocale(QString::fromLatin1(c.locale)));
+        app.LoadLauncherTexts();
+        EXPECT_EQ(LookUpLauncherText(app.Texts(), kCaptionError, "x"), QString::fromLatin1(c.file)) << c.locale;
+    }
+    SetUserLocaleOverride(std::nullopt);
+}
+
 TEST(LauncherConfig, FileTypesAndApplications)
 {
     struct TypeCase
@@ -125,7 +159,8 @@ TEST(LauncherConfig, FileTypesAndApplications)
     };
     const TypeCase types[] = {
         {"/x/a.PAT", 12}, {"/x/a.pat", 12}, {"a.col", 14}, {"a.LIA", 3}, {"a.dap", 1}, {"a.MTR", 24},
-        {"a.txt", 24},    {"/x.PAT/readme", 24}, {"", 24},
+        {"a.txt", 24},    {"/x.PAT/readme", 24}, {"", 24}, {"PAT", 24}, {"/x/PAT", 24}, {"col", 24},
+        {"a.", 24},       {".PAT", 12}, {"a.tar.Col", 14},
     };
     for (const TypeCase& c : types)
         EXPECT_EQ(GetLauncherFileType(QString::fromUtf8(c.path)), c.code) << c.path;

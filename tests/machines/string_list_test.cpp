@@ -85,7 +85,8 @@ QByteArray utf16le(const QString& s)
 INSTANTIATE_TEST_SUITE_P(
     Files, IniSectionNames,
     ::testing::Values(
-        IniCase{"plain", "k=v\n[machine]\ncount=2\r\n  [TMP] \r\n;[comment]\n[]\n[a]b]\n[open\n[Zeta]", {"machine", "TMP", "a]b", "Zeta"}},
+        IniCase{"plain", "k=v\n[machine]\ncount=2\r\n  [TMP] \r\n;[comment]\n[]\n[a]b]\n[open\n[Zeta]", {"machine", "TMP", "", "a]b", "Zeta"}},
+        IniCase{"repeated_and_empty", "[]\n[A]\n[]\n[a]\n", {"", "A", "", "a"}},
         IniCase{"empty", "", {}},
         IniCase{"cp936", "[\xBB\xFA\xD0\xCD]\n", {QString::fromUtf8("机型")}},
         // UTF-16 files are not read: they give no sections.

@@ -14,9 +14,13 @@
 #include "patterndata/MacDoc.h"
 #include "patterndata/PatFile.h"
 #include "patterndata/TmpFile.h"
+#include "fuzz/FuzzMachineTypes.h"
 #include "tests/patterndata/PatternSamples.h"
+#include "tests/support/TestSupport.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
 
 #include <gtest/gtest.h>
 
@@ -499,5 +503,57 @@ TEST_P(ReaderRobustness, HostileHeaderSizes)
 
 INSTANTIATE_TEST_SUITE_P(Formats, ReaderRobustness, testing::ValuesIn(kFormats),
                          [](const testing::TestParamInfo<Format>& info) { return std::string(info.param.name); });
+
+// The seed inputs of the fuzz targets (fuzz/README.md): with HOS_WRITE_FUZZ_SEEDS naming a
+// folder, the samples above are written into one subfolder per target, and the shipped ini and
+// machine-definition files beside them.
+TEST(FuzzSeeds, WrittenOnRequest)
+{
+    const QString folder = qEnvironmentVariable("HOS_WRITE_FUZZ_SEEDS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "HOS_WRITE_FUZZ_SEEDS names no folder";
+    struct Target
+    {
+        const char* format;
+        const char* target;
+        int machineType; // -1: the target takes the file alone, with no machine-type byte
+    };
+    const Target targets[] = {
+        {"PAT", "pat", 30}, {"PAT48", "pat", 48}, {"COL", "col", 0}, {"TMP", "tmp", 0}, {"DAP", "dap", 0},
+        {"DAT", "dat", 0},  {"DAQ", "daq", 0},    {"HLY", "hly", 0}, {"HMY", "hmy", 0}, {"CAM", "cam", 0},
+        {"TSP", "tsp", -1}, {"TSA", "tsa", -1},   {"MAC", "mac", -1},
+    };
+    for (const Format& format : kFormats) {
+        const auto target = std::find_if(std::begin(targets), std::end(targets),
+                                         [&](const Target& t) { return std::strcmp(t.format, format.name) == 0; });
+        ASSERT_NE(target, std::end(targets)) << format.name << " has no fuzz target";
+        int n = 0;
+        for (const QByteArray& sample : format.samples()) {
+            QByteArray seed = sample;
+            if (target->machineType >= 0)
+                seed.prepend(static_cast<char>(fuzzing::MachineTypeSelector(target->machineType)));
+            const QString path = QStringLiteral("%1/%2/%3-%4").arg(folder, QLatin1String(target->target),
+                                                                   QLatin1String(format.name)).arg(n++);
+            ASSERT_TRUE(testsupport::WriteAll(path, seed)) << path.toStdString();
+        }
+    }
+    const QString install = QStringLiteral(HOS_SOURCE_DIR "/resources/install");
+    const struct
+    {
+        const char* pattern;
+        const char* target;
+    } shipped[] = {{"*.ini", "ini"}, {"*.xml", "machine"}};
+    for (const auto& files : shipped) {
+        QDirIterator it(install, {QLatin1String(files.pattern)}, QDir::Files, QDirIterator::Subdirectories);
+        int n = 0;
+        while (it.hasNext()) {
+            const QString source = it.next();
+            const QString path = QStringLiteral("%1/%2/%3").arg(folder, QLatin1String(files.target), it.fileName());
+            ASSERT_TRUE(testsupport::WriteAll(path, testsupport::ReadAll(source))) << path.toStdString();
+            ++n;
+        }
+        EXPECT_GT(n, 0) << files.pattern;
+    }
+}
 
 } // namespace

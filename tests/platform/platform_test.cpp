@@ -104,6 +104,26 @@ TEST(MessageBoxService, ScriptedAnswersAndRecords)
     boxes.answers.push_back(IDNO);
     EXPECT_EQ(HosMessageBox("Load?", "Prompt", MB_YESNO), IDNO);
     EXPECT_EQ(HosMessageBox("Done", "Prompt"), IDOK);
-    ASSERT_EQ(boxes.shown.size(), 2u);
+    // An unscripted question gets the safe answer too.
+    EXPECT_EQ(HosMessageBox("Overwrite?", "Prompt", MB_YESNO | MB_ICONQUESTION), IDNO);
+    ASSERT_EQ(boxes.shown.size(), 3u);
     EXPECT_EQ(boxes.shown[0].text, "Load?");
+}
+
+TEST(MessageBoxService, WithoutAServiceNoQuestionIsAnsweredYes)
+{
+    struct Case
+    {
+        UINT flags;
+        int answer;
+    };
+    const Case cases[] = {
+        {MB_OK | MB_ICONERROR, IDOK},          {MB_OKCANCEL, IDCANCEL},     {MB_YESNO | MB_ICONQUESTION, IDNO},
+        {MB_YESNOCANCEL | MB_DEFBUTTON2, IDCANCEL}, {MB_RETRYCANCEL, IDCANCEL}, {MB_ABORTRETRYIGNORE, IDABORT},
+    };
+    CMessageBoxServiceScope none(nullptr);
+    for (const Case& c : cases) {
+        EXPECT_EQ(SafeMessageBoxAnswer(c.flags), c.answer) << c.flags;
+        EXPECT_EQ(HosMessageBox("Open another maker's file?", "Prompt", c.flags), c.answer) << c.flags;
+    }
 }

@@ -118,7 +118,7 @@ TEST_F(PrivateProfileTest, StringValuesAreCutToTheBuffer)
     }
     // A cut never leaves half a surrogate pair behind.
     const QString emoji = QString(258, u'a') + QString::fromUtf8("\xF0\x9F\x98\x80");
-    const QString path = Write("[s]\nk=" + emoji.toUtf8() + "\n");
+    const QString path = Write("\xEF\xBB\xBF[s]\nk=" + emoji.toUtf8() + "\n");
     EXPECT_EQ(GetPrivateProfileString(QStringLiteral("s"), QStringLiteral("k"), QString(), path), QString(258, u'a'));
 }
 
@@ -208,9 +208,9 @@ TEST_F(PrivateProfileTest, WrittenValuesReadBack)
     const QString chinese = QString::fromUtf8("选择机器类型");
     ASSERT_TRUE(WritePrivateProfileString(QStringLiteral("information"), QStringLiteral("name"), chinese, path));
     ASSERT_TRUE(WritePrivateProfileString(QStringLiteral("machine"), QStringLiteral("selected"), QStringLiteral("2"), path));
-    // A new file is UTF-8 with Windows line breaks.
+    // A new file is UTF-8 with the byte-order mark and Windows line breaks.
     EXPECT_EQ(testsupport::ReadAll(path),
-              QByteArray("[information]\r\nname=") + chinese.toUtf8() + "\r\n[machine]\r\nselected=2\r\n");
+              QByteArray("\xEF\xBB\xBF[information]\r\nname=") + chinese.toUtf8() + "\r\n[machine]\r\nselected=2\r\n");
     EXPECT_EQ(GetPrivateProfileString(QStringLiteral("information"), QStringLiteral("name"), QString(), path), chinese);
     EXPECT_EQ(GetPrivateProfileInt(QStringLiteral("machine"), QStringLiteral("selected"), 0, path), 2);
 }
@@ -257,6 +257,110 @@ TEST_F(PrivateProfileTest, Cp936FileIsReadAndWrittenBackInCp936)
     expected.replace(cp936::Encode(title), cp936::Encode(chosen));
     EXPECT_EQ(testsupport::ReadAll(path), expected);
     EXPECT_EQ(GetPrivateProfileString(QStringLiteral("information"), QStringLiteral("name"), QString(), path), chosen);
+}
+
+TEST_F(PrivateProfileTest, OnlyTheByteOrderMarkMakesAFileUtf8)
+{
+    const QString chinese = QString::fromUtf8("电话");
+    struct Case { const char* name; QByteArray bytes; QString value; };
+    const Case cases[] = {
+        {"mark", "\xEF\xBB\xBF[s]\nk=" + chinese.toUtf8() + "\n", chinese},
+        {"code page 936", "[s]\nk=" + cp936::Encode(chinese) + "\n", chinese},
+        // Text that happens to be valid UTF-8 is still code page 936 without the mark.
+        {"UTF-8 without the mark", "[s]\nk=\xC3\xA9\n", QString(QChar(0x8305))},
+        {"mark, then bytes that are no UTF-8", "\xEF\xBB\xBF[s]\nk=\xB0\xA1\n", QString(2, QChar(0xFFFD))},
+    };
+    for (const Case& c : cases) {
+        const QString path = Write(c.bytes);
+        EXPECT_EQ(GetPrivateProfileString(QStringLiteral("s"), QStringLiteral("k"), QString(), path), c.value) << c.name;
+    }
+}
+
+TEST_F(PrivateProfileTest, WritingAValueNeverChangesHowOtherLinesRead)
+{
+    // B reads as code page 936 because of the file's rule, not because A holds a byte that is no
+    // UTF-8: replacing A must leave B as it was.
+    const QString path = Write("[S]\r\nA=\xB0\xA1\r\nB=\xC3\xA9\r\n");
+    const QString b = GetPrivateProfileString(QStringLiteral("S"), QStringLiteral("B"), QString(), path);
+    EXPECT_EQ(b, QString(QChar(0x8305)));
+    ASSERT_TRUE(WritePrivateProfileString(QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("1"), path));
+    EXPECT_EQ(GetPrivateProfileString(QStringLiteral("S"), QStringLiteral("B"), QString(), path), b);
+    EXPECT_EQ(testsupport::ReadAll(path), QByteArray("[S]\r\nA=1\r\nB=\xC3\xA9\r\n"));
+}
+
+TEST_F(PrivateProfileTest, RefusesWhatTheFilesEncodingCannotHold)
+{
+    const QByteArray base = "[s]\nk=1\n";
+    const QString thai = QString::fromUtf8("ทดสอบ");
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString lone(QChar(0xD800));
+    struct Case { QString section; QString key; QString value; };
+    const Case cases[] = {
+        {QStringLiteral("s"), QStringLiteral("k"), thai}, {QStringLiteral("s"), QStringLiteral("k"), emoji},
+        {thai, QStringLiteral("k"), QStringLiteral("1")}, {QStringLiteral("s"), emoji, QStringLiteral("1")},
+        {QStringLiteral("s"), QStringLiteral("k"), lone},
+    };
+    for (const Case& c : cases) {
+        const QString path = Write(base);
+        EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, path)) << c.value.toStdString();
+        EXPECT_EQ(testsupport::ReadAll(path), base);
+    }
+    // A file with the mark takes them, except a broken surrogate.
+    const QString path = Write("\xEF\xBB\xBF" + base);
+    EXPECT_TRUE(WritePrivateProfileString(QStringLiteral("s"), QStringLiteral("k"), thai + emoji, path));
+    EXPECT_EQ(GetPrivateProfileString(QStringLiteral("s"), QStringLiteral("k"), QString(), path), thai + emoji);
+    EXPECT_FALSE(WritePrivateProfileString(QStringLiteral("s"), QStringLiteral("k"), lone, path));
+}
+
+TEST_F(PrivateProfileTest, RandomFilesReadTheSameAfterAWrite)
+{
+    // Files of random lines in either encoding, with bytes that are no character in it: after a
+    // write of one value, every other key reads as before and the written one as written.
+    QRandomGenerator random(6148);
+    const QList<QByteArray> pieces = {
+        "a", "Key", " ", "=", "\xB0\xA1", "\xC3\xA9", "\xE4\xB8\xAD", "\x81", "\xFF", "\x80", "'", "\"", ";", "]",
+        "\xD6\xD0",
+    };
+    const QStringList values = {QStringLiteral("1"), QString::fromUtf8("中文"), QString::fromUtf8("é"), QString(),
+                                QStringLiteral("  x  "), QString::fromUtf8("\xE9\x94\x9F")};
+    const auto randomText = [&](int maxPieces) {
+        QByteArray text;
+        for (int i = random.bounded(maxPieces + 1); i > 0; --i) text += pieces[random.bounded(pieces.size())];
+        return text;
+    };
+    for (int n = 0; n < 400; ++n) {
+        QByteArray bytes = random.bounded(2) ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+        QList<QPair<QString, QString>> keys;
+        for (int line = random.bounded(12); line > 0; --line) {
+            switch (random.bounded(4)) {
+            case 0: bytes += "[" + randomText(2) + "]"; break;
+            case 1: bytes += ";" + randomText(3); break;
+            default: bytes += "k" + QByteArray::number(line) + randomText(1) + "=" + randomText(4); break;
+            }
+            bytes += random.bounded(2) ? "\r\n" : "\n";
+        }
+        CProfileFile before;
+        ASSERT_TRUE(before.Parse(bytes));
+        for (const QString& section : before.SectionNames()) {
+            for (const QString& key : before.KeyNames(section)) keys.append({section, key});
+        }
+        // Into an existing key or a new one.
+        QString section = QStringLiteral("new");
+        QString key = QStringLiteral("k");
+        if (!keys.isEmpty() && random.bounded(3)) std::tie(section, key) = keys[random.bounded(keys.size())];
+        const QString value = values[random.bounded(values.size())];
+        CProfileFile written = before;
+        if (!written.SetValue(section, key, value)) continue;
+        CProfileFile after;
+        ASSERT_TRUE(after.Parse(written.Serialize()));
+        EXPECT_EQ(after.Encoding(), before.Encoding());
+        EXPECT_EQ(after.GetString(section, key, QStringLiteral("-")), value.trimmed()) << bytes.toHex().constData();
+        for (const auto& [s, k] : keys) {
+            if (s.compare(section, Qt::CaseInsensitive) == 0 && k.compare(key, Qt::CaseInsensitive) == 0) continue;
+            EXPECT_EQ(after.GetString(s, k, QStringLiteral("-")), before.GetString(s, k, QStringLiteral("-")))
+                << bytes.toHex().constData() << " " << s.toStdString() << "/" << k.toStdString();
+        }
+    }
 }
 
 TEST_F(PrivateProfileTest, Utf8ByteOrderMarkIsKept)

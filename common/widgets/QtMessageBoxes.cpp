@@ -1,0 +1,65 @@
+#include "common/widgets/QtMessageBoxes.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+namespace {
+
+int AnswerOf(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Ok: return IDOK;
+    case QMessageBox::Cancel: return IDCANCEL;
+    case QMessageBox::Abort: return IDABORT;
+    case QMessageBox::Retry: return IDRETRY;
+    case QMessageBox::Ignore: return IDIGNORE;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+QList<QMessageBox::StandardButton> CQtMessageBoxes::Buttons(UINT flags)
+{
+    switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {QMessageBox::Ok, QMessageBox::Cancel};
+    case MB_ABORTRETRYIGNORE: return {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore};
+    case MB_YESNOCANCEL: return {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+    case MB_YESNO: return {QMessageBox::Yes, QMessageBox::No};
+    case MB_RETRYCANCEL: return {QMessageBox::Retry, QMessageBox::Cancel};
+    default: return {QMessageBox::Ok};
+    }
+}
+
+QMessageBox::Icon CQtMessageBoxes::Icon(UINT flags)
+{
+    switch (flags & MB_ICONMASK) {
+    case MB_ICONERROR: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+int CQtMessageBoxes::Show(const QString& text, const QString& caption, UINT flags)
+{
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner) owner = QApplication::activeWindow();
+    QMessageBox box(Icon(flags), caption, text, QMessageBox::NoButton, owner);
+
+    const QList<QMessageBox::StandardButton> buttons = Buttons(flags);
+    const int safe = SafeMessageBoxAnswer(flags);
+    for (const QMessageBox::StandardButton button : buttons) {
+        QPushButton* pushButton = box.addButton(button);
+        if (AnswerOf(button) == safe) box.setEscapeButton(pushButton);
+    }
+    const qsizetype defaultIndex = (flags & MB_DEFBUTTON2) && buttons.size() > 1 ? 1 : 0;
+    box.setDefaultButton(buttons[defaultIndex]);
+
+    box.exec();
+    const int answer = AnswerOf(box.standardButton(box.clickedButton()));
+    return answer ? answer : safe;
+}
