@@ -123,7 +123,7 @@ std::vector<MenuItemDef> MakeDocumentMenu()
              Sep(), Cmd(ID_HEEL_COLOUR_CHANGE, 45162, "&Heel Colour Change"),
              Cmd(ID_TUCK_PRESS_LOOPS, 45163, "T&uck/Press Loops"), Cmd(ID_HEEL_TERRY, 45164, "Heel Terr&y Pattern"),
              Cmd(ID_MAIN_FEEDER, 45165, "&Main Feeder Setup"),
-             Cmd(ID_FACE_HEEL_FEEDERS, 45166, "Face-Needle Heel Colour Change (&S)"),
+             Cmd(ID_FACE_HEEL_FEEDERS, 45166, "&Face-Needle Heel Colour Change"),
              Cmd(ID_DENSITY_SETTINGS, 45167, "&Density Settings"), Sep(),
              Pop(IDS_MENU_CHAIN_EDITING, "Chain &Editing",
                  {Cmd(ID_CHAIN_COMMAND_EDIT, 45168, "&Command Level Editing"),
@@ -285,8 +285,8 @@ void TidySeparators(std::vector<MenuEntry>& items)
 void FitPopup(std::vector<MenuEntry>& items, const MenuContext& context)
 {
     FitViewItems(items, context);
-    // The colour scheme keeps its place only for the machines with the face-needle heel.
     RemoveId(items, ID_COLOUR_SCHEME);
+    // The face-needle heel item only for the machines that have that view.
     if (Holds(items, ID_FACE_HEEL_FEEDERS)) {
         const int type = context.machineType;
         if ((type == 48 || type == 52) && ViewAvailable(context, 11))

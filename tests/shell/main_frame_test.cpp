@@ -261,6 +261,13 @@ TEST_F(MainFrameTest, ToolbarsPanesAndTheirPlaces)
     EXPECT_EQ(f.dockWidgetArea(f.Pane(ID_COLOUR_BAR)), Qt::BottomDockWidgetArea);
     EXPECT_EQ(f.dockWidgetArea(f.Pane(ID_TOOL_OPTIONS)), Qt::LeftDockWidgetArea);
     EXPECT_EQ(f.dockWidgetArea(f.Pane(ID_CHAIN_PANE)), Qt::RightDockWidgetArea);
+    // The tool-options pane keeps little height below the tool box; the chain editor takes its
+    // working width when its tab comes to the front.
+    EXPECT_LT(f.Pane(ID_TOOL_OPTIONS)->height(), f.Pane(ID_TOOL_BOX)->height() / 4);
+    EXPECT_LT(f.Pane(ID_VIEW_MERGE_LIST)->width(), 300);
+    f.Pane(ID_CHAIN_PANE)->raise();
+    QTest::qWait(20);
+    EXPECT_GE(f.Pane(ID_CHAIN_PANE)->width(), 600);
 
     // The replaced buttons carry their menus.
     auto* backup = qobject_cast<QToolButton*>(f.ToolBar(IDR_MAINFRAME)->widgetForAction(f.Action(ID_OPEN_BACKUP_FOLDER)));
