@@ -728,11 +728,9 @@ void CMainFrame::UpdateTitle()
 
 void CMainFrame::SetMachineIcon()
 {
-    // No machine of the catalogue has an icon of its own yet: the program's icon stands in.
-    const CMachine* machine = CurrentMachine();
-    const int id = machine ? machine->GetIconResourceId() : 0;
-    if (id == 0 || windowIcon().isNull())
-        setWindowIcon(DefaultFrameIcon());
+    // A machine may name an icon of its own (CMachine::GetIconResourceId); the program ships
+    // no machine icons, so its own icon stands in for every machine.
+    setWindowIcon(DefaultFrameIcon());
 }
 
 // ---------------------------------------------------------------------------------------------
