@@ -26,6 +26,10 @@ public:
     int Count() const { return int(m_paths.size()); }
     QString operator[](int index) const;
 
+    // The entry as the menu shows it: the file name alone for a file of currentDir (which ends
+    // with '/'), the path shortened to the display length otherwise; empty for no entry.
+    QString GetDisplayName(int index, const QString& currentDir) const;
+
     // One menu item of the list as the file menu shows it.
     struct MenuItem
     {
@@ -33,6 +37,8 @@ public:
         bool enabled = true;
         int entry = -1;   // index into the list, -1 for the empty-list item
     };
+    // The items numbered "&1 ".."&9 ", "&0 " with every "&" of a name doubled; one disabled
+    // item for an empty list.
     std::vector<MenuItem> MenuItems(const QString& currentDir) const;
 
 private:

@@ -1,30 +1,924 @@
 #include "shell/widgets/MainFrame.h"
 
+#include "common/StringTable.h"
+#include "document/DocFramework.h"
+#include "document/DocumentServices.h"
+#include "document/DocumentStrings.h"
+#include "document/SockDoc.h"
+#include "machines/Machine.h"
+#include "platform/MessageBox.h"
 #include "shell/AppContext.h"
+#include "shell/FrameCommands.h"
+#include "shell/FrameLayout.h"
+#include "shell/FrameStrings.h"
+#include "shell/RecentFileList.h"
+#include "shell/widgets/CommandIcons.h"
+#include "shell/widgets/ContextToolbar.h"
+#include "shell/widgets/InfoBar.h"
+#include "shell/widgets/LineStyleMenuItem.h"
+#include "tools/ToolSettings.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {}
+#include <algorithm>
+
+namespace {
+
+constexpr int kRecentFileCount = 10;
+// How often the command states are brought up to date while the program is idle.
+constexpr int kIdleUpdateMs = 250;
+
+bool IsHighColour()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return !screen || screen->depth() > 8;
+}
+
+Qt::ToolBarAreas ToolBarAreas(unsigned sides)
+{
+    Qt::ToolBarAreas areas;
+    if (sides & kDockLeft) areas |= Qt::LeftToolBarArea;
+    if (sides & kDockRight) areas |= Qt::RightToolBarArea;
+    if (sides & kDockTop) areas |= Qt::TopToolBarArea;
+    if (sides & kDockBottom) areas |= Qt::BottomToolBarArea;
+    return areas;
+}
+
+Qt::DockWidgetAreas DockAreas(unsigned sides)
+{
+    Qt::DockWidgetAreas areas;
+    if (sides & kDockLeft) areas |= Qt::LeftDockWidgetArea;
+    if (sides & kDockRight) areas |= Qt::RightDockWidgetArea;
+    if (sides & kDockTop) areas |= Qt::TopDockWidgetArea;
+    if (sides & kDockBottom) areas |= Qt::BottomDockWidgetArea;
+    return areas;
+}
+
+Qt::DockWidgetArea DockArea(DockSide side)
+{
+    switch (side) {
+    case kDockLeft: return Qt::LeftDockWidgetArea;
+    case kDockTop: return Qt::TopDockWidgetArea;
+    case kDockBottom: return Qt::BottomDockWidgetArea;
+    default: return Qt::RightDockWidgetArea;
+    }
+}
+
+// The window of an open document until the child frame with its views takes its place: an
+// empty area under the document's title. Closing it closes the document.
+class CDocumentWindow : public QMdiSubWindow
+{
+public:
+    CDocumentWindow(CDocument* document, std::function<void()> closed)
+        : m_document(document), m_closed(std::move(closed))
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        auto* area = new QWidget;
+        area->setAutoFillBackground(true);
+        QPalette pal = area->palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        area->setPalette(pal);
+        setWidget(area);
+        Retitle();
+    }
+
+    CDocument* Document() const { return m_document; }
+    // The document was closed elsewhere: the window goes without asking.
+    void Detach() { m_document = nullptr; }
+    void Retitle()
+    {
+        if (m_document)
+            setWindowTitle(m_document->GetTitle());
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (m_document) {
+            if (!m_document->SaveModified()) {
+                event->ignore();
+                return;
+            }
+            CDocument* document = m_document;
+            m_document = nullptr;
+            document->OnCloseDocument();
+            if (m_closed)
+                m_closed();
+        }
+        QMdiSubWindow::closeEvent(event);
+    }
+
+private:
+    CDocument* m_document;
+    std::function<void()> m_closed;
+};
+
+std::vector<CDocument*> OpenDocuments()
+{
+    return DocManager() ? DocManager()->Documents() : std::vector<CDocument*>{};
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), m_switchLanguage(&SwitchInterfaceLanguage) {}
 
 CMainFrame::~CMainFrame()
 {
+    // The bars and panes outlive this part of the object: nothing they signal may reach it.
+    if (m_idleTimer)
+        m_idleTimer->stop();
+    if (m_mdiArea)
+        m_mdiArea->disconnect(this);
+    for (const auto& [id, pane] : m_panes)
+        pane->disconnect(this);
+    for (const auto& [doc, window] : m_documentWindows)
+        if (window)
+            static_cast<CDocumentWindow*>(window.data())->Detach();
     if (GetMainWindow() == this)
         SetMainWindow(nullptr);
 }
 
 bool CMainFrame::LoadFrame()
 {
+    setObjectName(QStringLiteral("MainFrame"));
     m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setObjectName(QStringLiteral("MdiArea"));
     setCentralWidget(m_mdiArea);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] {
+        UpdateTitle();
+        UpdateCommandUI();
+    });
+
+    CreateActions();
+    CreateToolbars();
+    CreateStatusBar();
+    CreatePanes();
+    RegisterHandlers();
+    RetranslateActions();
+    BuildMenuBar();
+    UpdateToolbarTitles();
+    RefreshInfoBar();
+    setAcceptDrops(true);
+    for (const auto& [id, bar] : m_toolbars)
+        if (!bar)
+            return false;
+    for (const auto& [id, pane] : m_panes)
+        if (!pane)
+            return false;
+
+    m_idleTimer = new QTimer(this);
+    m_idleTimer->setInterval(kIdleUpdateMs);
+    connect(m_idleTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommandUI);
+    m_idleTimer->start();
+
     UpdateTitle();
+    SetMachineIcon();
+    FitPropertiesPane();
+    UpdateCommandUI();
     return true;
 }
 
-void CMainFrame::UpdateTitle()
+// ---------------------------------------------------------------------------------------------
+// Actions
+
+void CMainFrame::CreateActions()
 {
-    setWindowTitle(MachineDisplayName() + QStringLiteral(" - Hosmera"));
+    std::vector<UINT> ids = FrameCommandIds();
+    for (int i = 1; i < kRecentFileCount; ++i)
+        ids.push_back(ID_FILE_MRU_FILE1 + UINT(i));
+    for (UINT id : ids) {
+        if (id == ID_CHAIN_NAME)
+            continue; // a box, not a command
+        auto* action = new QAction(this);
+        action->setObjectName(QStringLiteral("ID_%1").arg(id));
+        action->setData(id);
+        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        m_actions.insert(id, action);
+        // Shortcuts of actions that no visible bar holds still reach the window.
+        addAction(action);
+    }
+    for (UINT id : {ID_VIEW_STATUS_BAR})
+        m_actions.value(id)->setCheckable(true);
+    for (UINT id = ID_LANGUAGE_FIRST; id <= ID_LANGUAGE_LAST; ++id)
+        m_actions.value(id)->setCheckable(true);
+    for (UINT id = ID_LINE_WIDTH_FIRST; id <= ID_LINE_WIDTH_LAST; ++id)
+        m_actions.value(id)->setCheckable(true);
+
+    QHash<UINT, QList<QKeySequence>> shortcuts;
+    for (const Accelerator& accelerator : FrameAccelerators())
+        shortcuts[accelerator.id].append(QKeySequence(accelerator.keys));
+    for (auto it = shortcuts.begin(); it != shortcuts.end(); ++it)
+        if (QAction* action = m_actions.value(it.key()))
+            action->setShortcuts(it.value());
+
+    m_mapViewsLabel = new QLabel;
+    m_mapViewsLabel->setObjectName(QStringLiteral("MapViewsLabel"));
+    m_mapViewsLabel->setContentsMargins(4, 0, 4, 0);
+    m_chainName = new QLineEdit;
+    m_chainName->setObjectName(QStringLiteral("ChainName"));
+    m_chainName->setReadOnly(true);
+    m_chainName->setFocusPolicy(Qt::ClickFocus);
+    m_chainName->setFixedWidth(120);
 }
 
-void CMainFrame::OnLanguageChanged() { UpdateTitle(); }
+void CMainFrame::RetranslateActions()
+{
+    const CommandPrompt recent = GetCommandPrompt(ID_FILE_MRU_FILE1);
+    for (auto it = m_actions.begin(); it != m_actions.end(); ++it) {
+        const UINT id = it.key();
+        QAction* action = it.value();
+        if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + UINT(kRecentFileCount)) {
+            action->setStatusTip(recent.statusTip);
+            continue; // the texts are the files' names
+        }
+        const CommandPrompt prompt = GetCommandPrompt(id);
+        QString label = CommandMenuLabel(id);
+        const QString tip = prompt.toolTip.isEmpty() ? StripMenuLabel(label) : prompt.toolTip;
+        if (label.isEmpty())
+            label = tip;
+        action->setText(label);
+        action->setIconText(tip);
+        action->setToolTip(tip);
+        action->setStatusTip(prompt.statusTip);
+    }
+    const CommandPrompt chain = GetCommandPrompt(ID_CHAIN_NAME);
+    m_chainName->setToolTip(chain.toolTip);
+    m_chainName->setStatusTip(chain.statusTip);
+    m_mapViewsLabel->setText(MapViewsLabel());
+}
 
-void CMainFrame::OnDocumentsChanged() {}
+QAction* CMainFrame::Action(UINT id) const { return m_actions.value(id); }
+
+void CMainFrame::SetCommandHandler(UINT id, CommandFunction command, UpdateFunction update)
+{
+    m_handlers[id] = Handler{std::move(command), std::move(update)};
+}
+
+void CMainFrame::OnCommand(UINT id)
+{
+    const auto it = m_handlers.find(id);
+    if (it == m_handlers.end() || !it->second.command)
+        return;
+    // The handler may replace itself: run a copy.
+    const CommandFunction command = it->second.command;
+    command();
+}
+
+void CMainFrame::UpdateCommandUI()
+{
+    for (auto it = m_actions.begin(); it != m_actions.end(); ++it) {
+        const auto handler = m_handlers.find(it.key());
+        if (handler == m_handlers.end())
+            it.value()->setEnabled(false);
+        else if (handler->second.update)
+            handler->second.update(*it.value());
+        else
+            it.value()->setEnabled(true);
+    }
+    UpdateStatusPanes();
+}
+
+void CMainFrame::RegisterHandlers()
+{
+    SetCommandHandler(ID_FILE_OPEN, [this] { OnFileOpen(); },
+                      [](QAction& a) { a.setEnabled(DocManager() != nullptr); });
+    SetCommandHandler(ID_FILE_CLOSE, [this] { OnFileClose(); },
+                      [this](QAction& a) { a.setEnabled(ActiveDocument() != nullptr); });
+    SetCommandHandler(ID_APP_EXIT, [this] { close(); });
+    SetCommandHandler(ID_VIEW_STATUS_BAR, [this] { statusBar()->setHidden(!statusBar()->isHidden()); },
+                      [this](QAction& a) {
+                          a.setEnabled(true);
+                          a.setChecked(!statusBar()->isHidden());
+                      });
+    SetCommandHandler(ID_NEEDLE_INFO, [this] { OnToggleInfoBar(); });
+    for (UINT id = ID_LANGUAGE_FIRST; id <= ID_LANGUAGE_LAST; ++id)
+        SetCommandHandler(id, [this, id] { OnLanguage(id); }, [id](QAction& a) {
+            a.setEnabled(true);
+            a.setChecked(int(id - ID_LANGUAGE_FIRST) == CurrentLanguageIndex());
+        });
+    for (int i = 0; i < kRecentFileCount; ++i)
+        SetCommandHandler(ID_FILE_MRU_FILE1 + UINT(i), [this, i] { OnOpenRecentFile(i); }, [i](QAction& a) {
+            const VIRecentFileList* list = RecentFileList();
+            const std::vector<VIRecentFileList::MenuItem> items =
+                list ? list->MenuItems(QDir::currentPath() + QLatin1Char('/'))
+                     : VIRecentFileList(QString(), QString(), 0).MenuItems(QString());
+            const bool shown = std::size_t(i) < items.size();
+            a.setVisible(shown);
+            a.setEnabled(shown && items[std::size_t(i)].enabled);
+            if (shown)
+                a.setText(items[std::size_t(i)].text);
+        });
+    // The line-width button carries its menu and shows the width in use.
+    SetCommandHandler(ID_LINE_WIDTH, [] {}, [](QAction& a) {
+        a.setEnabled(true);
+        a.setIconText(LineWidthText(g_pToolSettings->m_nLineWidth));
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menus
+
+void CMainFrame::BuildMenuBar()
+{
+    m_nMenuId = OpenDocuments().empty() ? IDR_MAINFRAME : IDR_PATTERN_MENU;
+    menuBar()->clear();
+    for (const QPointer<QMenu>& menu : m_barMenus)
+        if (menu)
+            menu->deleteLater();
+    m_barMenus.clear();
+    for (const MenuEntry& popup : BuildMenu(m_nMenuId, CurrentMenuContext())) {
+        auto* menu = new QMenu(popup.text, this);
+        FillMenu(menu, popup);
+        menuBar()->addMenu(menu);
+        m_barMenus.append(menu);
+    }
+}
+
+void CMainFrame::FillMenu(QMenu* menu, const MenuEntry& popup)
+{
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+    for (const MenuEntry& entry : popup.items) {
+        switch (entry.kind) {
+        case MenuItemKind::Separator:
+            menu->addSeparator();
+            break;
+        case MenuItemKind::Popup:
+            FillMenu(menu->addMenu(entry.text), entry);
+            break;
+        case MenuItemKind::Command:
+            if (QAction* action = Action(entry.id)) {
+                action->setText(entry.text);
+                menu->addAction(action);
+            }
+            break;
+        case MenuItemKind::RecentFiles:
+            for (int i = 0; i < kRecentFileCount; ++i)
+                menu->addAction(Action(ID_FILE_MRU_FILE1 + UINT(i)));
+            break;
+        case MenuItemKind::ToolbarList:
+            for (const ToolbarDef& def : FrameToolbars())
+                menu->addAction(m_toolbars.at(def.id)->toggleViewAction());
+            break;
+        case MenuItemKind::LineWidth:
+            if (QAction* action = Action(entry.id))
+                menu->addAction(new CLineStyleMenuItem(action, entry.lineWidth, menu));
+            break;
+        }
+    }
+}
+
+QMenu* CMainFrame::BuildPopupMenu(UINT menuId, QWidget* parent)
+{
+    MenuEntry popup;
+    popup.kind = MenuItemKind::Popup;
+    popup.items = BuildMenu(menuId, CurrentMenuContext());
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("Menu%1").arg(menuId));
+    FillMenu(menu, popup);
+    return menu;
+}
+
+QMenu* CMainFrame::createPopupMenu()
+{
+    // The bars' context menu: the list of toolbars.
+    auto* menu = new QMenu(this);
+    for (const ToolbarDef& def : FrameToolbars())
+        menu->addAction(m_toolbars.at(def.id)->toggleViewAction());
+    return menu;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Toolbars
+
+void CMainFrame::CreateToolbars()
+{
+    for (const ToolbarDef& def : FrameToolbars()) {
+        QToolBar* bar = nullptr;
+        if (def.id == IDR_CONTEXT_TOOLBAR) {
+            m_contextToolbar = new CContextToolbar(ToolbarTitle(def.id), this);
+            m_contextToolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            bar = m_contextToolbar;
+        } else {
+            bar = new QToolBar(ToolbarTitle(def.id), this);
+        }
+        bar->setObjectName(QStringLiteral("ToolBar%1").arg(def.id));
+        bar->setAllowedAreas(ToolBarAreas(def.sides));
+        bar->setIconSize(QSize(16, 16));
+        m_toolbars[def.id] = bar;
+        FillToolbar(bar, def.id);
+    }
+    // Standard, drawing settings and chain share the first row; the view toolbar has its own.
+    addToolBar(Qt::TopToolBarArea, m_toolbars.at(IDR_MAINFRAME));
+    addToolBar(Qt::TopToolBarArea, m_toolbars.at(IDR_DRAW_SETTINGS_TOOLBAR));
+    addToolBar(Qt::TopToolBarArea, m_toolbars.at(IDR_CHAIN_TOOLBAR));
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, m_toolbars.at(IDR_VIEW_TOOLBAR));
+    // The colours to process appear on the right while a floating block holds colours.
+    addToolBar(Qt::RightToolBarArea, m_contextToolbar);
+    m_contextToolbar->hide();
+}
+
+void CMainFrame::FillToolbar(QToolBar* bar, UINT resourceId)
+{
+    const int machineType = GetCurrentMachineType();
+    const ToolbarImages images = GetToolbarImages(resourceId, machineType, IsHighColour());
+    CommandIconOptions options;
+    options.terry7F = images.cold == 398;
+    options.hot = images.hot != 0;
+    bar->clear();
+    for (const ToolbarButton& button : ResetToolbar(resourceId, machineType, CurrentColumnGroups())) {
+        switch (button.kind) {
+        case ToolbarButtonKind::Separator:
+            bar->addSeparator();
+            break;
+        case ToolbarButtonKind::Label:
+            bar->addWidget(m_mapViewsLabel);
+            break;
+        case ToolbarButtonKind::ReadOnlyEdit:
+            bar->addWidget(m_chainName);
+            break;
+        case ToolbarButtonKind::Command:
+        case ToolbarButtonKind::MenuButton: {
+            QAction* action = Action(button.id);
+            if (!action)
+                break;
+            action->setIcon(CommandIcon(button.id, options));
+            bar->addAction(action);
+            if (button.kind == ToolbarButtonKind::MenuButton) {
+                auto* tool = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+                if (!tool)
+                    break;
+                tool->setMenu(BuildPopupMenu(button.menuId, tool));
+                if (button.id == ID_LINE_WIDTH) {
+                    tool->setPopupMode(QToolButton::InstantPopup);
+                    tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+                } else {
+                    tool->setPopupMode(QToolButton::MenuButtonPopup);
+                }
+            }
+            break;
+        }
+        }
+    }
+}
+
+QToolBar* CMainFrame::ToolBar(UINT resourceId) const
+{
+    const auto it = m_toolbars.find(resourceId);
+    return it == m_toolbars.end() ? nullptr : it->second;
+}
+
+void CMainFrame::UpdateToolbarTitles()
+{
+    for (const auto& [id, bar] : m_toolbars)
+        bar->setWindowTitle(ToolbarTitle(id));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Status bar
+
+void CMainFrame::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    for (int i = 0; i < kStatusPaneCount; ++i) {
+        const StatusPaneDef& def = StatusPanes()[std::size_t(i)];
+        auto* pane = new QLabel(bar);
+        pane->setObjectName(QStringLiteral("StatusPane%1").arg(i));
+        if (def.width > 0) {
+            pane->setMinimumWidth(def.width);
+            pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            pane->setContentsMargins(2, 0, 2, 0);
+            bar->addWidget(pane, 0);
+        } else {
+            pane->setFrameStyle(QFrame::NoFrame);
+            bar->addWidget(pane, 1);
+        }
+        m_statusPanes[std::size_t(i)] = pane;
+    }
+    // The machine's name and the size and zoom texts are black.
+    for (int i : {0, 3, 4}) {
+        QPalette pal = m_statusPanes[std::size_t(i)]->palette();
+        pal.setColor(QPalette::WindowText, Qt::black);
+        m_statusPanes[std::size_t(i)]->setPalette(pal);
+    }
+}
+
+QLabel* CMainFrame::StatusPane(int index) const
+{
+    return index >= 0 && index < kStatusPaneCount ? m_statusPanes[std::size_t(index)] : nullptr;
+}
+
+void CMainFrame::UpdateStatusPanes()
+{
+    auto set = [](QLabel* pane, const QString& text) {
+        if (pane->text() != text)
+            pane->setText(text);
+    };
+    set(m_statusPanes[0], MachineDisplayName());
+    int width = 0;
+    int height = 0;
+    if (const auto* doc = dynamic_cast<const CSockDoc*>(ActiveDocument()); doc && doc->m_pData) {
+        width = int(doc->m_pData->m_nWidth);
+        height = int(doc->m_pData->m_nHeight);
+    }
+    set(m_statusPanes[3], StatusSizeText(width, height));
+    // The zoom factor comes from the active pattern view.
+    set(m_statusPanes[4], StatusZoomText(std::nullopt));
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    // Command prompts go to the stretching pane, beside the panes that keep their texts.
+    if (event->type() == QEvent::StatusTip) {
+        if (QLabel* pane = m_statusPanes[kStatusPaneCount - 1])
+            pane->setText(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Panes
+
+void CMainFrame::CreatePanes()
+{
+    for (const PaneDef& def : FramePanes()) {
+        QDockWidget* dock = nullptr;
+        if (def.id == ID_INFO_BAR) {
+            m_infoBar = new CInfoBar(QString::fromUtf8(kInfoBarCaption), this);
+            dock = m_infoBar;
+        } else {
+            dock = new QDockWidget(PaneCaption(def.id), this);
+            auto* placeholder = new QWidget;
+            placeholder->setMinimumSize(40, 20);
+            dock->setWidget(placeholder);
+        }
+        dock->setObjectName(QStringLiteral("Pane%1").arg(def.id));
+        QDockWidget::DockWidgetFeatures features;
+        if (def.closable) features |= QDockWidget::DockWidgetClosable;
+        if (def.floatable) features |= QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetMovable;
+        dock->setFeatures(features);
+        dock->setAllowedAreas(DockAreas(def.sides));
+        dock->resize(def.width, def.height);
+        m_panes[def.id] = dock;
+    }
+    QDockWidget* merge = m_panes.at(ID_VIEW_MERGE_LIST);
+    QDockWidget* chain = m_panes.at(ID_CHAIN_PANE);
+    QDockWidget* colours = m_panes.at(ID_COLOUR_BAR);
+    QDockWidget* toolBox = m_panes.at(ID_TOOL_BOX);
+    QDockWidget* options = m_panes.at(ID_TOOL_OPTIONS);
+
+    setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+    addDockWidget(DockArea(FindPane(ID_VIEW_MERGE_LIST)->startSide), merge);
+    // The view merge list and the chain editor share their side as tabs; the chain editor
+    // takes its working width when its tab comes to the front.
+    addDockWidget(DockArea(FindPane(ID_CHAIN_PANE)->startSide), chain);
+    tabifyDockWidget(merge, chain);
+    merge->raise();
+    connect(chain, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible)
+            ResizeCatPane();
+    });
+    addDockWidget(DockArea(FindPane(ID_COLOUR_BAR)->startSide), colours);
+    addDockWidget(DockArea(FindPane(ID_TOOL_BOX)->startSide), toolBox);
+    splitDockWidget(toolBox, options, Qt::Vertical);
+    resizeDocks({toolBox}, {FindPane(ID_TOOL_BOX)->width}, Qt::Horizontal);
+    resizeDocks({merge}, {FindPane(ID_VIEW_MERGE_LIST)->width}, Qt::Horizontal);
+    resizeDocks({colours}, {FindPane(ID_COLOUR_BAR)->height}, Qt::Vertical);
+
+    // The information bar floats, hidden until command 177 shows it.
+    addDockWidget(Qt::RightDockWidgetArea, m_infoBar);
+    m_infoBar->setFloating(true);
+    m_infoBar->hide();
+}
+
+QDockWidget* CMainFrame::Pane(UINT paneId) const
+{
+    const auto it = m_panes.find(paneId);
+    return it == m_panes.end() ? nullptr : it->second;
+}
+
+void CMainFrame::RetitlePanes()
+{
+    for (const auto& [id, pane] : m_panes)
+        if (id != ID_INFO_BAR)
+            pane->setWindowTitle(PaneCaption(id));
+}
+
+void CMainFrame::FitPaneTabs()
+{
+    // The tabs of panes that share a side show their whole captions, and the side is wide
+    // enough for them.
+    for (QTabBar* tabs : findChildren<QTabBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+        tabs->setElideMode(Qt::ElideNone);
+        tabs->setExpanding(false);
+    }
+    QDockWidget* merge = Pane(ID_VIEW_MERGE_LIST);
+    if (!merge || merge->isFloating() || !merge->isVisible())
+        return;
+    int needed = FindPane(ID_VIEW_MERGE_LIST)->width;
+    for (QTabBar* tabs : findChildren<QTabBar*>(QString(), Qt::FindDirectChildrenOnly))
+        if (tabs->isVisible())
+            needed = std::max(needed, tabs->sizeHint().width());
+    if (merge->width() < needed)
+        resizeDocks({merge}, {needed}, Qt::Horizontal);
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    QMetaObject::invokeMethod(this, &CMainFrame::FitPaneTabs, Qt::QueuedConnection);
+}
+
+void CMainFrame::ResizeCatPane()
+{
+    QDockWidget* chain = Pane(ID_CHAIN_PANE);
+    if (!chain || chain->isFloating())
+        return;
+    const Qt::DockWidgetArea area = dockWidgetArea(chain);
+    const Qt::Orientation along =
+        (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea) ? Qt::Horizontal : Qt::Vertical;
+    resizeDocks({chain}, {kChainPaneExtent}, along);
+}
+
+void CMainFrame::FitPropertiesPane()
+{
+    QDockWidget* toolBox = Pane(ID_TOOL_BOX);
+    QDockWidget* options = Pane(ID_TOOL_OPTIONS);
+    if (!toolBox || !options || toolBox->isFloating() || options->isFloating()
+        || dockWidgetArea(toolBox) != dockWidgetArea(options))
+        return;
+    const int height = toolBox->height() + options->height();
+    if (height < kToolOptionsKeptHeight + 4)
+        return;
+    resizeDocks({toolBox, options}, {height - kToolOptionsKeptHeight, kToolOptionsKeptHeight}, Qt::Vertical);
+}
+
+void CMainFrame::SetInfoText(const QString& text)
+{
+    if (m_infoBar)
+        m_infoBar->SetInfoText(text);
+}
+
+void CMainFrame::RefreshInfoBar()
+{
+    if (!m_infoBar)
+        return;
+    m_infoBar->setWindowTitle(InfoBarTitle());
+    // The pattern views rewrite the text when the mouse moves over them; without one it is empty.
+    m_infoBar->SetInfoText(QString());
+}
+
+void CMainFrame::OnToggleInfoBar()
+{
+    if (!m_infoBar->isHidden()) {
+        m_infoBar->hide();
+        return;
+    }
+    if (!m_bInfoBarPlaced) {
+        // At the right edge of the window, below the toolbars; wide enough for its title.
+        const int width = std::max(100, m_infoBar->fontMetrics().horizontalAdvance(m_infoBar->windowTitle()) + 60);
+        const QPoint topLeft = mapToGlobal(QPoint(std::max(0, this->width() - width), 180));
+        m_infoBar->setGeometry(QRect(topLeft, QSize(width, 170)));
+        m_bInfoBarPlaced = true;
+    }
+    m_infoBar->show();
+    m_infoBar->raise();
+}
+
+void CMainFrame::SetChainName(const QString& name)
+{
+    m_chainName->setText(name.isEmpty() ? LoadResString(IDS_NO_CHAIN_NAME, QStringLiteral("NO CAT")) : name);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Title and icon
+
+void CMainFrame::UpdateTitle()
+{
+    // A maximised document window adds " - [title]" itself; another one is named here.
+    CDocument* doc = ActiveDocument();
+    const auto it = m_documentWindows.find(doc);
+    const bool maximised = it != m_documentWindows.end() && it->second && it->second->isMaximized();
+    const QString title = FrameTitle(MachineDisplayName());
+    setWindowTitle(FrameWindowText(title, doc && !maximised ? doc->GetTitle() : QString()));
+}
+
+void CMainFrame::SetMachineIcon()
+{
+    // A machine may name an icon of its own (CMachine::GetIconResourceId); the program ships
+    // no machine icons, so its own icon stands in for every machine.
+    setWindowIcon(DefaultFrameIcon());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Language
+
+void CMainFrame::OnLanguage(UINT id)
+{
+    const int index = int(id - ID_LANGUAGE_FIRST);
+    QString path;
+    switch (m_switchLanguage(index, &path)) {
+    case LanguageSwitch::Unchanged:
+        return;
+    case LanguageSwitch::Failed: {
+        QString text = LoadResString(IDS_LANGUAGE_SWITCH_FAILED, QStringLiteral("Unable to switch the language!\n"));
+        text += LoadResString(IDS_FILE_NOT_LOADED, QStringLiteral("The file %1 does not exist or could not be loaded!\n"))
+                    .replace(QStringLiteral("%1"), path);
+        HosMessageBox(text, windowTitle(), MB_OK | MB_ICONERROR);
+        return;
+    }
+    case LanguageSwitch::Switched:
+        OnLanguageChanged();
+        return;
+    }
+}
+
+void CMainFrame::OnLanguageChanged()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    UpdateTitle();
+    RetitlePanes();
+    UpdateToolbarTitles();
+    RefreshInfoBar();
+    RetranslateActions();
+    BuildMenuBar();
+    UpdateCommandUI();
+    FitPaneTabs();
+    QApplication::restoreOverrideCursor();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Documents
+
+CDocument* CMainFrame::ActiveDocument() const
+{
+    if (m_mdiArea) {
+        if (auto* window = dynamic_cast<CDocumentWindow*>(m_mdiArea->activeSubWindow()))
+            if (window->Document())
+                return window->Document();
+    }
+    // Before the window is shown no child is active: the one open document counts.
+    const std::vector<CDocument*> docs = OpenDocuments();
+    return docs.size() == 1 ? docs.front() : nullptr;
+}
+
+void CMainFrame::ActivateDocument(CDocument* document)
+{
+    const auto it = m_documentWindows.find(document);
+    if (it != m_documentWindows.end() && it->second)
+        m_mdiArea->setActiveSubWindow(it->second);
+}
+
+void CMainFrame::OnDocumentsChanged()
+{
+    const std::vector<CDocument*> docs = OpenDocuments();
+    // Windows of documents that are gone.
+    for (auto it = m_documentWindows.begin(); it != m_documentWindows.end();) {
+        const bool open = std::find(docs.begin(), docs.end(), it->first) != docs.end();
+        if (open && it->second) {
+            ++it;
+            continue;
+        }
+        if (auto* window = static_cast<CDocumentWindow*>(it->second.data())) {
+            window->Detach();
+            window->close();
+        }
+        it = m_documentWindows.erase(it);
+    }
+    for (CDocument* doc : docs) {
+        auto it = m_documentWindows.find(doc);
+        if (it != m_documentWindows.end()) {
+            static_cast<CDocumentWindow*>(it->second.data())->Retitle();
+            continue;
+        }
+        auto* window = new CDocumentWindow(doc, [this] {
+            QMetaObject::invokeMethod(this, &CMainFrame::OnDocumentsChanged, Qt::QueuedConnection);
+        });
+        window->setObjectName(QStringLiteral("DocumentWindow"));
+        window->setWindowIcon(windowIcon());
+        connect(window, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::UpdateTitle, Qt::QueuedConnection);
+        m_mdiArea->addSubWindow(window);
+        m_documentWindows[doc] = window;
+        window->showMaximized();
+    }
+    const UINT menuId = docs.empty() ? IDR_MAINFRAME : IDR_PATTERN_MENU;
+    if (menuId != m_nMenuId)
+        BuildMenuBar();
+    UpdateTitle();
+    UpdateCommandUI();
+}
+
+void CMainFrame::OpenDocumentPath(const QString& path)
+{
+    if (!DocManager())
+        return;
+    DocManager()->OpenDocumentFile(path);
+    OnDocumentsChanged();
+}
+
+void CMainFrame::OnFileOpen()
+{
+    if (!DocManager())
+        return;
+    QString name;
+    if (!DocManager()->DoPromptFileName(name, kIdsOpenTitle, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, nullptr))
+        return;
+    OpenDocumentPath(name);
+}
+
+void CMainFrame::OnFileClose()
+{
+    CDocument* doc = ActiveDocument();
+    if (!doc)
+        return;
+    const auto it = m_documentWindows.find(doc);
+    if (it != m_documentWindows.end() && it->second) {
+        it->second->close();
+    } else if (doc->SaveModified()) {
+        doc->OnCloseDocument();
+    }
+    OnDocumentsChanged();
+}
+
+void CMainFrame::OnOpenRecentFile(int entry)
+{
+    VIRecentFileList* list = RecentFileList();
+    if (!list || !DocManager() || entry < 0 || entry >= list->Count())
+        return;
+    const QString path = (*list)[entry];
+    // A file that cannot be opened any more leaves the list.
+    if (!DocManager()->OpenDocumentFile(path))
+        list->Remove(entry);
+    OnDocumentsChanged();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    const std::vector<CDocument*> docs = OpenDocuments();
+    for (CDocument* doc : docs) {
+        if (!doc->SaveModified()) {
+            event->ignore();
+            return;
+        }
+    }
+    for (CDocument* doc : docs) {
+        const auto it = m_documentWindows.find(doc);
+        if (it != m_documentWindows.end() && it->second)
+            static_cast<CDocumentWindow*>(it->second.data())->Detach();
+        doc->OnCloseDocument();
+    }
+    OnDocumentsChanged();
+    if (m_idleTimer)
+        m_idleTimer->stop();
+    QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (data && data->hasUrls())
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile()) {
+                event->acceptProposedAction();
+                return;
+            }
+    QMainWindow::dragEnterEvent(event);
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (!data || !data->hasUrls())
+        return;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        event->acceptProposedAction();
+        activateWindow();
+        OpenDocumentPath(url.toLocalFile());
+        return;
+    }
+}

@@ -1,11 +1,36 @@
 // The pattern editor's main window: the menu bar, the toolbars, the status bar, the docking
 // panes and the MDI area that holds the open pattern's window.
+//
+// Every command is one QAction, made once and found by its command id; menus and toolbars are
+// built from their definitions (shell/FrameLayout.h) out of these actions, so rebuilding a menu
+// loses nothing. A command is enabled only when a handler is registered for it; update
+// functions run before a menu opens and on an idle timer.
 #pragma once
 
+#include "platform/WinTypes.h"
+#include "shell/Languages.h"
+
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
+#include <array>
+#include <functional>
+#include <map>
+
+class CContextToolbar;
+struct MenuEntry;
+class CDocument;
+class CInfoBar;
+class QDockWidget;
+class QLabel;
+class QLineEdit;
 class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTimer;
+class QToolBar;
 
 class CMainFrame : public QMainWindow
 {
@@ -17,7 +42,8 @@ public:
     // Creates the bars and panes; false when one of them could not be created.
     bool LoadFrame();
 
-    // Title: the machine's display name, " - " and the product title.
+    // Title: the machine's display name, " - " and the product title (and the active document's
+    // title after it).
     void UpdateTitle();
     // The interface language changed: every text of the frame is reloaded.
     void OnLanguageChanged();
@@ -27,6 +53,105 @@ public:
 
     QMdiArea* MdiArea() const { return m_mdiArea; }
 
+    // --- commands
+    using CommandFunction = std::function<void()>;
+    using UpdateFunction = std::function<void(QAction&)>;
+    // Makes the command available: command runs when it is chosen; update (when given) sets the
+    // action's state before menus open and when idle, otherwise the action is just enabled.
+    void SetCommandHandler(UINT id, CommandFunction command, UpdateFunction update = {});
+    // The action of a command id; NULL for an id the frame does not know.
+    QAction* Action(UINT id) const;
+    // Runs every update function now (and refreshes the status panes).
+    void UpdateCommandUI();
+
+    // --- bars and panes
+    // The menu on the menu bar: 128 without a document, 129 with one.
+    UINT CurrentMenuId() const { return m_nMenuId; }
+    // A toolbar by its resource id (128, 248, 281, 291, 315).
+    QToolBar* ToolBar(UINT resourceId) const;
+    CContextToolbar* ContextToolbar() const { return m_contextToolbar; }
+    // A docking pane by its id (information bar 2065, tool box 32805, tool-options pane 32806,
+    // colour bar 32804, view merge list 32773, docked chain editor 32779).
+    QDockWidget* Pane(UINT paneId) const;
+    CInfoBar* InfoBar() const { return m_infoBar; }
+    // The status-bar pane at index 0..5.
+    QLabel* StatusPane(int index) const;
+    QLineEdit* ChainNameBox() const { return m_chainName; }
+
+    void UpdateToolbarTitles();
+    void SetMachineIcon();
+    void SetInfoText(const QString& text);
+    // Retitles the information bar and renews its text.
+    void RefreshInfoBar();
+    // Shows the chain name in the chain toolbar ("NO CAT" when empty).
+    void SetChainName(const QString& name);
+    // The docked chain editor gets its working width.
+    void ResizeCatPane();
+    // The tool-options pane keeps a small height below the tool box.
+    void FitPropertiesPane();
+
+    // --- documents
+    // The document of the active MDI child; NULL when none.
+    CDocument* ActiveDocument() const;
+    // Brings the document's window to the front.
+    void ActivateDocument(CDocument* document);
+
+    // Stands in for the language switch (tests).
+    using LanguageSwitcher = std::function<LanguageSwitch(int index, QString* path)>;
+    void SetLanguageSwitcher(LanguageSwitcher switcher) { m_switchLanguage = std::move(switcher); }
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    QMenu* createPopupMenu() override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    struct Handler
+    {
+        CommandFunction command;
+        UpdateFunction update;
+    };
+
+    void CreateActions();
+    void RetranslateActions();
+    void CreateToolbars();
+    void FillToolbar(QToolBar* bar, UINT resourceId);
+    QMenu* BuildPopupMenu(UINT menuId, QWidget* parent);
+    void CreateStatusBar();
+    void CreatePanes();
+    void RegisterHandlers();
+    void BuildMenuBar();
+    void FillMenu(QMenu* menu, const MenuEntry& popup);
+    void UpdateRecentFileMenu(QMenu* menu);
+    void UpdateStatusPanes();
+    void RetitlePanes();
+    void FitPaneTabs();
+
+    void OnCommand(UINT id);
+    void OnFileOpen();
+    void OnFileClose();
+    void OnOpenRecentFile(int entry);
+    void OnLanguage(UINT id);
+    void OnToggleInfoBar();
+    void OpenDocumentPath(const QString& path);
+
     QMdiArea* m_mdiArea = nullptr;
+    UINT m_nMenuId = 0;
+    QHash<UINT, QAction*> m_actions;
+    std::map<UINT, Handler> m_handlers;
+    std::map<UINT, QToolBar*> m_toolbars;
+    std::map<UINT, QDockWidget*> m_panes;
+    CContextToolbar* m_contextToolbar = nullptr;
+    CInfoBar* m_infoBar = nullptr;
+    bool m_bInfoBarPlaced = false;
+    QLabel* m_mapViewsLabel = nullptr;
+    QLineEdit* m_chainName = nullptr;
+    std::array<QLabel*, 6> m_statusPanes{};
+    QList<QPointer<QMenu>> m_barMenus;
+    std::map<CDocument*, QPointer<QMdiSubWindow>> m_documentWindows;
+    QTimer* m_idleTimer = nullptr;
+    LanguageSwitcher m_switchLanguage;
 };

@@ -1,0 +1,346 @@
+// Renders the editor's windows and dialogs into PNG files, so that what a designer sees can be
+// looked at without a display: hos_screenshots <output folder> [name ...].
+//
+// It works on a copy of the shipped installation in a temporary program folder, with the first
+// listed machine, in Chinese and in English. Each picture is one entry of kShots; a window or
+// dialog that is added to the program gets an entry there.
+#include "common/InstallPaths.h"
+#include "common/StringTable.h"
+#include "document/DocumentServices.h"
+#include "document/HosmeraDocManager.h"
+#include "document/SockDoc.h"
+#include "machines/ClientNames.h"
+#include "machines/Machine.h"
+#include "machines/MachineFiles.h"
+#include "machines/widgets/MachineDlg.h"
+#include "patterndata/DocHandler.h"
+#include "patterndata/DocHandlers.h"
+#include "patterndata/PatternData.h"
+#include "platform/MessageBox.h"
+#include "platform/PrivateProfile.h"
+#include "platform/ProgramFolder.h"
+#include "shell/AppContext.h"
+#include "shell/RecentFileList.h"
+#include "shell/widgets/MainFrame.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr QSize kWindowSize(1280, 800);
+
+// The application's side of the document while the pictures are taken.
+class CShotShell : public IDocumentShell
+{
+public:
+    int CurrentMachineType() const override { return GetCurrentMachineType(); }
+    int CurrentClientId() const override
+    {
+        const CMachine* machine = CurrentMachine();
+        return machine && machine->GetClient() ? machine->GetClient()->m_nId : 37;
+    }
+    int FileType() const override { return CurrentFileType(); }
+    void SetFileType(int fileType) override { SetCurrentFileType(fileType); }
+    bool HasMainWindow() const override { return GetMainWindow() != nullptr; }
+    void RefreshTitle() override
+    {
+        if (CMainFrame* frame = GetMainWindow())
+            frame->UpdateTitle();
+    }
+    CSockDoc* ActiveViewDocument() const override
+    {
+        CMainFrame* frame = GetMainWindow();
+        return frame ? dynamic_cast<CSockDoc*>(frame->ActiveDocument()) : nullptr;
+    }
+};
+
+struct Session
+{
+    QString programFolder;
+    QString patternPath;
+    QString outputFolder;
+};
+
+bool CopyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(file);
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(file, target))
+            return false;
+    }
+    return true;
+}
+
+// The shipped installation beside this program (the build tree's program folder).
+bool CopyInstallation(const QString& to)
+{
+    const QDir bin(QCoreApplication::applicationDirPath());
+    for (const char* file : {"manufactory.ini", "contact.ini", "AccessCodes.ini"})
+        if (bin.exists(QLatin1String(file)) && !QFile::copy(bin.filePath(QLatin1String(file)), to + QLatin1Char('/') + QLatin1String(file)))
+            return false;
+    for (const char* folder : {"machine", "valve", "res", "Language"})
+        if (!CopyTree(bin.filePath(QLatin1String(folder)), to + QLatin1Char('/') + QLatin1String(folder)))
+            return false;
+    return true;
+}
+
+bool UseLanguage(LCID language)
+{
+    SetCurrentLanguage(language);
+    const QString path = CStringTable::TablePath(ProgramFolder() + QStringLiteral("Language"), QStringLiteral("Hosmera"),
+                                                 GetLanguageAbbrev(language));
+    return CurrentStringTable().LoadFile(path);
+}
+
+// The first listed machine becomes the current machine; the PAT handler's column map follows
+// its colour groups.
+bool UseFirstMachine()
+{
+    const QString ini = GetManufactoryIniPath();
+    QStringList files;
+    if (!ReadMachineFileList(&files, ini, GetPrivateProfileInt(QStringLiteral("machine"), QStringLiteral("count"), 0, ini)))
+        return false;
+    MachineDefinitionStatus status = MachineDefinitionStatus::Missing;
+    const MachineDefinition definition = ReadMachineDefinition(GetMachineConfigPath(files.first()), &status);
+    if (status != MachineDefinitionStatus::Ok)
+        return false;
+    std::unique_ptr<CMachine> machine = CreateMachineFromDefinition(definition);
+    if (!machine)
+        return false;
+    const int type = machine->m_nType;
+    SetCurrentMachineDefinition(definition);
+    SetCurrentMachine(std::move(machine));
+    CBaseDocX* pat = FindDocHandler(12);
+    if (!pat)
+        return false;
+    pat->InitColumnMap(type);
+    const BYTE counts[5] = {definition.T1C, definition.T2C, definition.T3C, definition.T4C, definition.T5C};
+    for (int g = 0; g < 5; ++g)
+        for (int i = std::min<int>(counts[g], 3); i < 3; ++i)
+            pat->m_pColumnMap[3 * g + i] = kColumnMapNoColumn;
+    return true;
+}
+
+bool WriteSamplePattern(const QString& path)
+{
+    CBASEDATA data;
+    PatternSizeRecord sizes;
+    sizes.width = 144;
+    sizes.height = 400;
+    sizes.columnGroups = DWORD(GetColorGroupCount(GetCurrentMachineType()));
+    sizes.feederMaskCount = 8;
+    sizes.heelFeederMaskCount = 8;
+    sizes.loopCount = 20;
+    if (!data.Create(sizes))
+        return false;
+    const CMachine* machine = CurrentMachine();
+    data.m_pszClientName = GetClientName(machine && machine->GetClient() ? machine->GetClient()->m_nId : 0);
+    return WritePatternFile(path, FindDocHandler(12), &data, GetCurrentMachineType()) != FALSE;
+}
+
+bool Save(const QPixmap& picture, const Session& session, const QString& name)
+{
+    const QString path = QDir(session.outputFolder).filePath(name + QStringLiteral(".png"));
+    if (picture.isNull() || !picture.save(path)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+void Settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
+
+bool MainWindow(const Session& session, const QString& name, LCID language, bool withDocument)
+{
+    if (!UseLanguage(language))
+        return false;
+    CMainFrame frame;
+    if (!frame.LoadFrame())
+        return false;
+    SetMainWindow(&frame);
+    frame.resize(kWindowSize);
+    frame.show();
+    bool ok = true;
+    if (withDocument) {
+        ok = DocManager()->OpenDocumentFile(session.patternPath) != nullptr;
+        frame.OnDocumentsChanged();
+    }
+    frame.UpdateCommandUI();
+    Settle();
+    ok = ok && Save(frame.grab(), session, name);
+    if (withDocument)
+        frame.close();
+    SetMainWindow(nullptr);
+    return ok;
+}
+
+// Every popup of the menu bar and its submenus, side by side, as they open.
+void CollectMenuPictures(QMenu* menu, std::vector<QPixmap>& pictures)
+{
+    menu->popup(QPoint(0, 0));
+    Settle();
+    pictures.push_back(menu->grab());
+    menu->hide();
+    for (QAction* action : menu->actions())
+        if (action->menu())
+            CollectMenuPictures(action->menu(), pictures);
+}
+
+bool Menus(const Session& session, const QString& name, LCID language)
+{
+    if (!UseLanguage(language))
+        return false;
+    CMainFrame frame;
+    if (!frame.LoadFrame())
+        return false;
+    SetMainWindow(&frame);
+    frame.resize(kWindowSize);
+    frame.show();
+    bool ok = DocManager()->OpenDocumentFile(session.patternPath) != nullptr;
+    frame.OnDocumentsChanged();
+    Settle();
+    std::vector<QPixmap> pictures;
+    for (QAction* action : frame.menuBar()->actions())
+        if (action->menu())
+            CollectMenuPictures(action->menu(), pictures);
+    frame.close();
+    SetMainWindow(nullptr);
+    const int gap = 12;
+    int width = gap;
+    int height = 0;
+    for (const QPixmap& picture : pictures) {
+        width += picture.width() + gap;
+        height = std::max(height, picture.height());
+    }
+    QPixmap sheet(width, height + 2 * gap);
+    sheet.fill(QColor(0x80, 0x80, 0x80));
+    QPainter painter(&sheet);
+    int x = gap;
+    for (const QPixmap& picture : pictures) {
+        painter.drawPixmap(x, gap, picture);
+        x += picture.width() + gap;
+    }
+    painter.end();
+    return ok && Save(sheet, session, name);
+}
+
+bool MachineDialog(const Session& session, const QString& name, LCID language)
+{
+    if (!UseLanguage(language))
+        return false;
+    CMachineDlg dlg;
+    dlg.SetInterfaceLanguage(language);
+    if (!dlg.Create())
+        return false;
+    dlg.show();
+    Settle();
+    return Save(dlg.grab(), session, name);
+}
+
+struct Shot
+{
+    const char* name;
+    std::function<bool(const Session&, const QString&)> render;
+};
+
+const std::vector<Shot> kShots = {
+    {"main-window-chs", [](const Session& s, const QString& n) { return MainWindow(s, n, 2052, false); }},
+    {"main-window-enu", [](const Session& s, const QString& n) { return MainWindow(s, n, 1033, false); }},
+    {"main-window-pattern-chs", [](const Session& s, const QString& n) { return MainWindow(s, n, 2052, true); }},
+    {"main-window-pattern-enu", [](const Session& s, const QString& n) { return MainWindow(s, n, 1033, true); }},
+    {"menus-chs", [](const Session& s, const QString& n) { return Menus(s, n, 2052); }},
+    {"menus-enu", [](const Session& s, const QString& n) { return Menus(s, n, 1033); }},
+    {"machine-dialog-chs", [](const Session& s, const QString& n) { return MachineDialog(s, n, 2052); }},
+    {"machine-dialog-enu", [](const Session& s, const QString& n) { return MachineDialog(s, n, 1033); }},
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        return 1;
+    // The settings of the run stay in the temporary folder.
+    qputenv("HOS_CONFIG_DIR", QDir(temp.path()).filePath(QStringLiteral("config")).toLocal8Bit());
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Hosmera"));
+
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "usage: hos_screenshots <output folder> [name ...]\n");
+        return 2;
+    }
+    Session session;
+    session.outputFolder = args.first();
+    session.programFolder = QDir(temp.path()).filePath(QStringLiteral("program"));
+    session.patternPath = QDir(temp.path()).filePath(QStringLiteral("SAMPLE.PAT"));
+    const QStringList wanted = args.mid(1);
+    if (!QDir().mkpath(session.outputFolder) || !QDir().mkpath(session.programFolder)
+        || !CopyInstallation(session.programFolder)) {
+        std::fprintf(stderr, "could not prepare the program folder\n");
+        return 1;
+    }
+    SetProgramFolder(session.programFolder);
+
+    CScriptedMessageBoxes boxes; // every question answered with its first button
+    CMessageBoxServiceScope boxScope(&boxes);
+    RegisterDocHandlers();
+    CShotShell shell;
+    SetDocumentShell(&shell);
+    CHosmeraDocManager manager;
+    manager.AddDocTemplate(MakeSockDocTemplate());
+    SetDocManager(&manager);
+    VIRecentFileList recent;
+    SetRecentFileList(&recent);
+    if (!UseLanguage(2052) || !UseFirstMachine() || !WriteSamplePattern(session.patternPath)) {
+        std::fprintf(stderr, "could not set up the machine and the sample pattern\n");
+        return 1;
+    }
+
+    int failures = 0;
+    for (const Shot& shot : kShots) {
+        const QString name = QString::fromLatin1(shot.name);
+        if (!wanted.isEmpty() && !wanted.contains(name))
+            continue;
+        if (!shot.render(session, name)) {
+            std::fprintf(stderr, "%s failed\n", shot.name);
+            ++failures;
+        }
+    }
+    for (const CScriptedMessageBoxes::Shown& box : boxes.shown)
+        std::fprintf(stderr, "message: %s\n", qPrintable(box.text));
+
+    SetRecentFileList(nullptr);
+    SetDocManager(nullptr);
+    SetDocumentShell(nullptr);
+    SetProgramFolder(QString());
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,20 @@
+// The pictures of the main window's commands: simple flat glyphs drawn for this program, one per
+// command id, at 16 and 22 pixels, and the window icon of the pattern editor.
+#pragma once
+
+#include "platform/WinTypes.h"
+
+#include <QIcon>
+
+struct CommandIconOptions
+{
+    // The view toolbar's 7F picture set: the 1C button reads "7F".
+    bool terry7F = false;
+    // Hot pictures for the pointer above a button (the high-colour sets).
+    bool hot = true;
+};
+
+// The picture of a command; a null icon for a command without one.
+QIcon CommandIcon(UINT id, const CommandIconOptions& options = {});
+// The program's default window icon (machines without an icon of their own).
+QIcon DefaultFrameIcon();

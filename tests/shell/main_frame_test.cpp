@@ -1,0 +1,647 @@
+#include "document/DocFramework.h"
+#include "machines/Machine.h"
+#include "patterndata/DocHandler.h"
+#include "patterndata/PatternData.h"
+#include "platform/MessageBox.h"
+#include "shell/FrameCommands.h"
+#include "shell/FrameLayout.h"
+#include "shell/FrameStrings.h"
+#include "shell/RecentFileList.h"
+#include "shell/widgets/ContextToolbar.h"
+#include "shell/widgets/InfoBar.h"
+#include "shell/widgets/LineStyleMenuItem.h"
+#include "shell/widgets/MainFrame.h"
+#include "tests/shell/ShellTestSupport.h"
+
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// A document that opens any path and may refuse to be closed.
+class CFakeDocument : public CDocument
+{
+public:
+    BOOL SaveModified() override { return refuseClose ? FALSE : TRUE; }
+    static inline bool refuseClose = false;
+
+protected:
+    BOOL LoadDocument(const QString& path) override { return !path.contains(QStringLiteral("missing")); }
+    BOOL StoreDocument(const QString&) override { return TRUE; }
+};
+
+// One document at a time, as the pattern editor's manager keeps them; records what it is asked.
+class CFakeManager : public CDocManager
+{
+public:
+    CDocument* OpenDocumentFile(const QString& path) override
+    {
+        opened.push_back(path);
+        for (CDocument* doc : Documents()) {
+            if (!doc->SaveModified())
+                return nullptr;
+            doc->OnCloseDocument();
+        }
+        return Templates().front()->OpenDocumentFile(path);
+    }
+    BOOL DoPromptFileName(QString& name, UINT, DWORD, BOOL, CDocTemplate*) override
+    {
+        ++prompts;
+        name = answer;
+        return answer.isEmpty() ? FALSE : TRUE;
+    }
+
+    std::vector<QString> opened;
+    QString answer;
+    int prompts = 0;
+};
+
+// A format handler that only carries the column map of the current file type.
+class CMapHandler : public CBaseDocX
+{
+public:
+    explicit CMapHandler(int fileType) : CBaseDocX(fileType) {}
+};
+
+constexpr int kTestFileType = 20;
+constexpr WORD N = kColumnMapNoColumn;
+
+std::vector<WORD> FullMap(int groups)
+{
+    std::vector<WORD> map(ColumnMapEntryCount(DWORD(groups)));
+    for (std::size_t i = 0; i < map.size(); ++i)
+        map[i] = WORD(i + 1);
+    map[map.size() - 2] = kColumnMapBaseColour;
+    map[map.size() - 1] = kColumnMapEmptyMarker;
+    return map;
+}
+
+bool LoadBuiltTable(const QString& abbrev) { return CurrentStringTable().LoadFile(shelltest::BuiltTablePath(abbrev)); }
+
+class MainFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(LoadBuiltTable(QStringLiteral("CHS")));
+        SetCurrentLanguage(2052);
+        manager.AddDocTemplate(std::make_unique<CDocTemplate>([] { return std::make_unique<CFakeDocument>(); }));
+        SetDocManager(&manager);
+        SetRecentFileList(&recent);
+        UseMachine(4, FullMap(6));
+        CFakeDocument::refuseClose = false;
+    }
+
+    void TearDown() override
+    {
+        frame.reset();
+        for (CDocument* doc : manager.Documents())
+            doc->OnCloseDocument();
+        SetDocManager(nullptr);
+        SetRecentFileList(nullptr);
+        SetMainWindow(nullptr);
+        SetCurrentMachine(nullptr);
+        SetCurrentMachineDefinition(MachineDefinition{});
+    }
+
+    void UseMachine(int type, const std::vector<WORD>& map)
+    {
+        MachineDefinition definition;
+        definition.ChineseName = QString::fromUtf8("测试机");
+        definition.EnglishName = QStringLiteral("Test Machine");
+        SetCurrentMachineDefinition(definition);
+        SetCurrentMachine(CreateMachine(type));
+        handler.SetColumnMap(map.data(), DWORD(map.size()));
+        SetCurrentFileType(kTestFileType);
+    }
+
+    CMainFrame& Frame()
+    {
+        if (!frame) {
+            frame = std::make_unique<CMainFrame>();
+            EXPECT_TRUE(frame->LoadFrame());
+            SetMainWindow(frame.get());
+        }
+        return *frame;
+    }
+
+    CMainFrame& ShownFrame()
+    {
+        CMainFrame& f = Frame();
+        f.resize(1280, 800);
+        f.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
+        return f;
+    }
+
+    bool OnToolbar(UINT bar, UINT id) { return Frame().ToolBar(bar)->actions().contains(Frame().Action(id)); }
+
+    QMenu* PopupHolding(UINT id)
+    {
+        QAction* action = Frame().Action(id);
+        std::function<QMenu*(QMenu*)> search = [&](QMenu* menu) -> QMenu* {
+            for (QAction* a : menu->actions()) {
+                if (a == action)
+                    return menu;
+                if (a->menu())
+                    if (QMenu* found = search(a->menu()))
+                        return found;
+            }
+            return nullptr;
+        };
+        for (QAction* top : Frame().menuBar()->actions())
+            if (QMenu* found = search(top->menu()))
+                return found;
+        return nullptr;
+    }
+
+    shelltest::StateScope state;
+    CScriptedMessageBoxes boxes;
+    CMessageBoxServiceScope boxScope{&boxes};
+    CFakeManager manager;
+    VIRecentFileList recent;
+    CMapHandler handler{kTestFileType};
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(MainFrameTest, ViewToolbarFollowsTheMachinesColumnGroups)
+{
+    std::vector<WORD> no2C = FullMap(6);
+    no2C[3] = no2C[4] = no2C[5] = N;
+    std::vector<WORD> no6C = FullMap(7);
+    no6C[15] = no6C[16] = no6C[17] = N;
+    const struct
+    {
+        const char* name;
+        int type;
+        std::vector<WORD> map;
+        std::vector<UINT> absent;
+    } cases[] = {
+        {"all colour groups", 4, FullMap(6), {33219}},
+        {"no 2C columns", 4, no2C, {33215, 33219}},
+        {"type 48", 48, FullMap(7), {}},
+        {"type 48 without 6C columns", 48, no6C, {33219}},
+        // The handler's map is shorter than the machine's seven groups: read within its length.
+        {"type 48 with a six-group map", 48, FullMap(6), {}},
+    };
+    for (const auto& c : cases) {
+        frame.reset();
+        UseMachine(c.type, c.map);
+        for (UINT id = ID_DRAW_TO_VIEW_FIRST; id <= ID_DRAW_TO_VIEW_6C; ++id) {
+            const bool absent = std::find(c.absent.begin(), c.absent.end(), id) != c.absent.end();
+            EXPECT_EQ(OnToolbar(IDR_VIEW_TOOLBAR, id), !absent) << c.name << " " << id;
+        }
+        EXPECT_EQ(Frame().ToolBar(IDR_VIEW_TOOLBAR)->widgetForAction(Frame().ToolBar(IDR_VIEW_TOOLBAR)->actions().front()),
+                  Frame().findChild<QLabel*>(QStringLiteral("MapViewsLabel")));
+        EXPECT_EQ(Frame().findChild<QLabel*>(QStringLiteral("MapViewsLabel"))->text(), QString::fromUtf8("映射视图:"));
+    }
+}
+
+TEST_F(MainFrameTest, ToolbarsPanesAndTheirPlaces)
+{
+    CMainFrame& f = ShownFrame();
+    const struct
+    {
+        UINT id;
+        const char* title;
+        Qt::ToolBarAreas areas;
+    } bars[] = {
+        {IDR_MAINFRAME, "标准", Qt::AllToolBarAreas},
+        {IDR_VIEW_TOOLBAR, "视图", Qt::AllToolBarAreas},
+        {IDR_DRAW_SETTINGS_TOOLBAR, "绘图设置", Qt::AllToolBarAreas},
+        {IDR_CONTEXT_TOOLBAR, "处理颜色", Qt::RightToolBarArea},
+        {IDR_CHAIN_TOOLBAR, "链条", Qt::AllToolBarAreas},
+    };
+    for (const auto& b : bars) {
+        QToolBar* bar = f.ToolBar(b.id);
+        ASSERT_NE(bar, nullptr) << b.id;
+        EXPECT_EQ(bar->windowTitle(), QString::fromUtf8(b.title)) << b.id;
+        EXPECT_EQ(bar->allowedAreas(), b.areas) << b.id;
+        EXPECT_EQ(bar->isHidden(), b.id == IDR_CONTEXT_TOOLBAR) << b.id;
+    }
+    EXPECT_EQ(f.ToolBar(IDR_CONTEXT_TOOLBAR), f.ContextToolbar());
+
+    const struct
+    {
+        UINT id;
+        const char* caption;
+        Qt::DockWidgetAreas areas;
+        bool closable;
+    } panes[] = {
+        {ID_INFO_BAR, "针位信息", Qt::NoDockWidgetArea, true},
+        {ID_TOOL_BOX, "工具箱", Qt::LeftDockWidgetArea, false},
+        {ID_TOOL_OPTIONS, "", Qt::LeftDockWidgetArea, false},
+        {ID_COLOUR_BAR, "颜色条", Qt::BottomDockWidgetArea, false},
+        {ID_VIEW_MERGE_LIST, "视图合并", Qt::AllDockWidgetAreas, false},
+        {ID_CHAIN_PANE, "链条编辑器", Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea, false},
+    };
+    for (const auto& p : panes) {
+        QDockWidget* pane = f.Pane(p.id);
+        ASSERT_NE(pane, nullptr) << p.id;
+        EXPECT_EQ(pane->windowTitle(), QString::fromUtf8(p.caption)) << p.id;
+        EXPECT_EQ(pane->allowedAreas(), p.areas) << p.id;
+        EXPECT_EQ(pane->features().testFlag(QDockWidget::DockWidgetClosable), p.closable) << p.id;
+    }
+    EXPECT_EQ(f.dockWidgetArea(f.Pane(ID_COLOUR_BAR)), Qt::BottomDockWidgetArea);
+    EXPECT_EQ(f.dockWidgetArea(f.Pane(ID_TOOL_OPTIONS)), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(f.dockWidgetArea(f.Pane(ID_CHAIN_PANE)), Qt::RightDockWidgetArea);
+    // The tool-options pane keeps little height below the tool box; the chain editor takes its
+    // working width when its tab comes to the front.
+    EXPECT_LT(f.Pane(ID_TOOL_OPTIONS)->height(), f.Pane(ID_TOOL_BOX)->height() / 4);
+    EXPECT_LT(f.Pane(ID_VIEW_MERGE_LIST)->width(), 300);
+    f.Pane(ID_CHAIN_PANE)->raise();
+    QTest::qWait(20);
+    EXPECT_GE(f.Pane(ID_CHAIN_PANE)->width(), 600);
+
+    // The replaced buttons carry their menus.
+    auto* backup = qobject_cast<QToolButton*>(f.ToolBar(IDR_MAINFRAME)->widgetForAction(f.Action(ID_OPEN_BACKUP_FOLDER)));
+    ASSERT_TRUE(backup && backup->menu());
+    EXPECT_EQ(backup->menu()->actions(), (QList<QAction*>{f.Action(ID_OPEN_BACKUP_FOLDER), f.Action(ID_RESET_BACKUP_FOLDER)}));
+    auto* chain = qobject_cast<QToolButton*>(f.ToolBar(IDR_CHAIN_TOOLBAR)->widgetForAction(f.Action(ID_CHAIN_COMMAND_EDIT)));
+    ASSERT_TRUE(chain && chain->menu());
+    EXPECT_EQ(chain->menu()->actions(), (QList<QAction*>{f.Action(ID_CHAIN_COMMAND_EDIT), f.Action(ID_CHAIN_ACTION_EDIT)}));
+    EXPECT_TRUE(f.ChainNameBox()->isReadOnly());
+    f.SetChainName(QString());
+    EXPECT_EQ(f.ChainNameBox()->text(), QStringLiteral("NO CAT"));
+    f.SetChainName(QStringLiteral("SOCK-1"));
+    EXPECT_EQ(f.ChainNameBox()->text(), QStringLiteral("SOCK-1"));
+
+    // Commands of later issues are in their places, disabled; the few served here are enabled.
+    f.UpdateCommandUI();
+    for (UINT id : {ID_FILE_NEW, ID_FILE_SAVE, ID_UNDO, ID_REDO, ID_ZOOM_IN, ID_MACHINE_FILE, ID_APP_ABOUT})
+        EXPECT_FALSE(f.Action(id)->isEnabled()) << id;
+    for (UINT id : {ID_FILE_OPEN, ID_APP_EXIT, ID_VIEW_STATUS_BAR, ID_NEEDLE_INFO, ID_LANGUAGE_FIRST, ID_LINE_WIDTH})
+        EXPECT_TRUE(f.Action(id)->isEnabled()) << id;
+    EXPECT_FALSE(f.Action(ID_FILE_CLOSE)->isEnabled());
+    EXPECT_EQ(f.Action(ID_FILE_OPEN)->toolTip(), QString::fromUtf8("打开"));
+    EXPECT_EQ(f.Action(ID_FILE_OPEN)->statusTip(), QString::fromUtf8("打开一个花样文件"));
+}
+
+TEST_F(MainFrameTest, TitleIconAndStatusPanes)
+{
+    CMainFrame& f = Frame();
+    EXPECT_EQ(f.windowTitle(), QString::fromUtf8("测试机 - Hosmera 花型设计系统"));
+    EXPECT_FALSE(f.windowIcon().isNull());
+    EXPECT_TRUE(f.acceptDrops());
+
+    const int widths[] = {100, 100, 120, 120, 60};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_GE(f.StatusPane(i)->minimumWidth(), widths[i]) << i;
+    EXPECT_EQ(f.StatusPane(5)->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(f.StatusPane(0)->text(), QString::fromUtf8("测试机"));
+    EXPECT_EQ(f.StatusPane(3)->text(), QString::fromUtf8("尺寸"));
+    EXPECT_EQ(f.StatusPane(4)->text(), QString::fromUtf8("缩放"));
+
+    // Prompts go to the free pane.
+    QStatusTipEvent tip(QStringLiteral("a prompt"));
+    QApplication::sendEvent(&f, &tip);
+    EXPECT_EQ(f.StatusPane(5)->text(), QStringLiteral("a prompt"));
+
+    // The status bar command hides and shows the bar.
+    f.Action(ID_VIEW_STATUS_BAR)->trigger();
+    EXPECT_TRUE(f.statusBar()->isHidden());
+    f.UpdateCommandUI();
+    EXPECT_FALSE(f.Action(ID_VIEW_STATUS_BAR)->isChecked());
+    f.Action(ID_VIEW_STATUS_BAR)->trigger();
+    EXPECT_FALSE(f.statusBar()->isHidden());
+}
+
+TEST_F(MainFrameTest, MenuBarFollowsTheOpenDocument)
+{
+    CMainFrame& f = ShownFrame();
+    EXPECT_EQ(f.CurrentMenuId(), IDR_MAINFRAME);
+    EXPECT_EQ(f.menuBar()->actions().size(), 5);
+
+    manager.answer = QStringLiteral("/patterns/RED.PAT");
+    f.Action(ID_FILE_OPEN)->trigger();
+    EXPECT_EQ(manager.prompts, 1);
+    ASSERT_EQ(manager.opened, std::vector<QString>{QStringLiteral("/patterns/RED.PAT")});
+    EXPECT_EQ(f.CurrentMenuId(), IDR_PATTERN_MENU);
+    EXPECT_EQ(f.menuBar()->actions().size(), 9);
+    ASSERT_EQ(f.MdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(f.MdiArea()->subWindowList().front()->windowTitle(), QStringLiteral("RED.PAT"));
+    EXPECT_EQ(f.windowTitle(), QString::fromUtf8("测试机 - Hosmera 花型设计系统 - [RED.PAT]"));
+    f.MdiArea()->subWindowList().front()->showNormal();
+    QTest::qWait(10);
+    EXPECT_EQ(f.windowTitle(), QString::fromUtf8("测试机 - Hosmera 花型设计系统 - RED.PAT"));
+    f.MdiArea()->subWindowList().front()->showMaximized();
+    QTest::qWait(10);
+    EXPECT_EQ(f.windowTitle(), QString::fromUtf8("测试机 - Hosmera 花型设计系统 - [RED.PAT]"));
+    f.UpdateCommandUI();
+    EXPECT_TRUE(f.Action(ID_FILE_CLOSE)->isEnabled());
+
+    // Opening another file replaces the document and its window.
+    manager.answer = QStringLiteral("/patterns/BLUE.PAT");
+    f.Action(ID_FILE_OPEN)->trigger();
+    QTest::qWait(10);
+    ASSERT_EQ(f.MdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(f.MdiArea()->subWindowList().front()->windowTitle(), QStringLiteral("BLUE.PAT"));
+
+    // A document that refuses to close keeps its window.
+    CFakeDocument::refuseClose = true;
+    f.Action(ID_FILE_CLOSE)->trigger();
+    EXPECT_EQ(manager.Documents().size(), 1u);
+    EXPECT_EQ(f.CurrentMenuId(), IDR_PATTERN_MENU);
+    CFakeDocument::refuseClose = false;
+
+    f.Action(ID_FILE_CLOSE)->trigger();
+    EXPECT_TRUE(manager.Documents().empty());
+    EXPECT_EQ(f.CurrentMenuId(), IDR_MAINFRAME);
+    EXPECT_EQ(f.menuBar()->actions().size(), 5);
+    QTest::qWait(10);
+    EXPECT_TRUE(f.MdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(f.windowTitle(), QString::fromUtf8("测试机 - Hosmera 花型设计系统"));
+
+    // Cancelling the file dialog opens nothing.
+    manager.answer.clear();
+    f.Action(ID_FILE_OPEN)->trigger();
+    EXPECT_EQ(manager.opened.size(), 2u);
+}
+
+TEST_F(MainFrameTest, ExitClosesTheDocumentsUnlessOneRefuses)
+{
+    CMainFrame& f = ShownFrame();
+    manager.OpenDocumentFile(QStringLiteral("/patterns/RED.PAT"));
+    f.OnDocumentsChanged();
+    CFakeDocument::refuseClose = true;
+    f.Action(ID_APP_EXIT)->trigger();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(manager.Documents().size(), 1u);
+    CFakeDocument::refuseClose = false;
+    f.Action(ID_APP_EXIT)->trigger();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(manager.Documents().empty());
+}
+
+// The menu bar as command ids and popups, without texts.
+QString Structure(const QMenu* menu)
+{
+    QStringList parts;
+    for (const QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            parts << QStringLiteral("-");
+        else if (action->menu())
+            parts << QStringLiteral("[%1]").arg(Structure(action->menu()));
+        else if (action->data().isValid())
+            parts << action->data().toString();
+        else
+            parts << QStringLiteral("T"); // a toolbar's show/hide item
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+QStringList BarStructure(const QMenuBar* bar)
+{
+    QStringList popups;
+    for (const QAction* top : bar->actions())
+        popups << Structure(top->menu());
+    return popups;
+}
+
+QStringList BarTitles(const QMenuBar* bar)
+{
+    QStringList titles;
+    for (const QAction* top : bar->actions())
+        titles << top->text();
+    return titles;
+}
+
+TEST_F(MainFrameTest, LanguageSwitchRebuildsTheMenusWithEveryPopup)
+{
+    CMainFrame& f = ShownFrame();
+    int switches = 0;
+    f.SetLanguageSwitcher([&switches](int index, QString*) {
+        if (index == CurrentLanguageIndex())
+            return LanguageSwitch::Unchanged;
+        ++switches;
+        SetCurrentLanguage(kLanguageIds[index]);
+        LoadBuiltTable(GetLanguageAbbrev(kLanguageIds[index]));
+        return LanguageSwitch::Switched;
+    });
+    for (bool withDocument : {false, true}) {
+        if (withDocument) {
+            manager.answer = QStringLiteral("/patterns/RED.PAT");
+            f.Action(ID_FILE_OPEN)->trigger();
+        }
+        const QStringList before = BarStructure(f.menuBar());
+        ASSERT_EQ(before.size(), withDocument ? 9 : 5);
+        const QStringList chineseTitles = BarTitles(f.menuBar());
+        for (int round = 0; round < 2; ++round) {
+            f.Action(ID_LANGUAGE_FIRST + 1)->trigger(); // English
+            EXPECT_EQ(BarStructure(f.menuBar()), before) << round;
+            EXPECT_EQ(BarTitles(f.menuBar()).front(), QStringLiteral("&File"));
+            EXPECT_EQ(f.ToolBar(IDR_MAINFRAME)->windowTitle(), QStringLiteral("Standard"));
+            EXPECT_EQ(f.Pane(ID_COLOUR_BAR)->windowTitle(), QStringLiteral("Colour Bar"));
+            EXPECT_EQ(f.InfoBar()->windowTitle(), QStringLiteral("Needle Information"));
+            EXPECT_EQ(f.Action(ID_FILE_OPEN)->toolTip(), QStringLiteral("Open"));
+            EXPECT_EQ(f.StatusPane(0)->text(), QStringLiteral("Test Machine"));
+            EXPECT_TRUE(f.windowTitle().startsWith(QStringLiteral("Test Machine - Hosmera Pattern Designer")));
+            f.UpdateCommandUI();
+            EXPECT_TRUE(f.Action(ID_LANGUAGE_FIRST + 1)->isChecked());
+            EXPECT_FALSE(f.Action(ID_LANGUAGE_FIRST)->isChecked());
+
+            f.Action(ID_LANGUAGE_FIRST)->trigger(); // back to Chinese
+            EXPECT_EQ(BarStructure(f.menuBar()), before) << round;
+            EXPECT_EQ(BarTitles(f.menuBar()), chineseTitles) << round;
+        }
+    }
+    EXPECT_EQ(switches, 8);
+    // The language popup lists the thirteen languages of string 767.
+    QMenu* languages = PopupHolding(ID_LANGUAGE_FIRST);
+    ASSERT_NE(languages, nullptr);
+    ASSERT_EQ(languages->actions().size(), 13);
+    EXPECT_EQ(languages->actions()[1]->text(), QString::fromUtf8("英语(&English)"));
+    // Choosing the language in force does nothing.
+    f.Action(ID_LANGUAGE_FIRST)->trigger();
+    EXPECT_EQ(switches, 8);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(MainFrameTest, FailedLanguageSwitchKeepsEveryText)
+{
+    CMainFrame& f = Frame();
+    f.SetLanguageSwitcher([](int, QString* path) {
+        *path = QStringLiteral("/opt/hosmera/Language/HosmeraTRK.strings");
+        return LanguageSwitch::Failed;
+    });
+    const QStringList titles = BarTitles(f.menuBar());
+    const QString open = f.Action(ID_FILE_OPEN)->text();
+    f.Action(ID_LANGUAGE_FIRST + 2)->trigger();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8("无法完成语言切换!\n文件 /opt/hosmera/Language/HosmeraTRK.strings 不存在,或加载失败!\n"));
+    EXPECT_EQ(boxes.shown[0].caption, f.windowTitle());
+    EXPECT_EQ(boxes.shown[0].flags & MB_ICONMASK, MB_ICONERROR);
+    EXPECT_EQ(BarTitles(f.menuBar()), titles);
+    EXPECT_EQ(f.Action(ID_FILE_OPEN)->text(), open);
+    f.UpdateCommandUI();
+    EXPECT_TRUE(f.Action(ID_LANGUAGE_FIRST)->isChecked());
+    EXPECT_FALSE(f.Action(ID_LANGUAGE_FIRST + 2)->isChecked());
+}
+
+TEST_F(MainFrameTest, InformationBarIsHiddenUntilTheCommandShowsIt)
+{
+    CMainFrame& f = ShownFrame();
+    CInfoBar* bar = f.InfoBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_TRUE(bar->isFloating());
+    EXPECT_TRUE(f.ContextToolbar()->isHidden());
+    EXPECT_EQ(bar->windowTitle(), QString::fromUtf8("针位信息"));
+
+    f.Action(ID_NEEDLE_INFO)->trigger();
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_TRUE(bar->isFloating());
+    EXPECT_GE(bar->width(), 100);
+    f.SetInfoText(QStringLiteral("row 3, column 7"));
+    EXPECT_EQ(bar->GetInfoText(), QStringLiteral("row 3, column 7"));
+    (void)bar->grab();
+    f.RefreshInfoBar();
+    EXPECT_TRUE(bar->GetInfoText().isEmpty());
+    f.Action(ID_NEEDLE_INFO)->trigger();
+    EXPECT_TRUE(bar->isHidden());
+
+    // A string 177 of one line leaves the default title.
+    CurrentStringTable().Set(ID_NEEDLE_INFO, QStringLiteral("Show the bar"));
+    f.RefreshInfoBar();
+    EXPECT_EQ(bar->windowTitle(), QStringLiteral("Detail informations ..."));
+}
+
+TEST_F(MainFrameTest, RecentFileItemsOpenTheirFiles)
+{
+    CMainFrame& f = Frame();
+    for (int i = 10; i >= 1; --i)
+        recent.Add(QStringLiteral("/patterns/P%1.PAT").arg(i));
+    recent.Add(QStringLiteral("/patterns/A&B.PAT"));
+    QMenu* menu = PopupHolding(ID_FILE_MRU_FILE1);
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    QList<QAction*> shown;
+    for (QAction* a : menu->actions())
+        if (a->isVisible())
+            shown << a;
+    ASSERT_EQ(shown.size(), 10);
+    EXPECT_EQ(shown[0]->text(), QStringLiteral("&1 /patterns/A&&B.PAT"));
+    EXPECT_EQ(shown[9]->text(), QStringLiteral("&0 /patterns/P9.PAT"));
+    EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](QAction* a) { return a->isEnabled(); }));
+
+    shown[2]->trigger();
+    ASSERT_EQ(manager.opened.size(), 1u);
+    EXPECT_EQ(manager.opened.back(), QStringLiteral("/patterns/P2.PAT"));
+    EXPECT_EQ(f.CurrentMenuId(), IDR_PATTERN_MENU);
+
+    // A file that cannot be opened leaves the list.
+    recent.Add(QStringLiteral("/patterns/missing.PAT"));
+    menu = PopupHolding(ID_FILE_MRU_FILE1);
+    emit menu->aboutToShow();
+    f.Action(ID_FILE_MRU_FILE1)->trigger();
+    EXPECT_EQ(manager.opened.back(), QStringLiteral("/patterns/missing.PAT"));
+    EXPECT_EQ(recent.Count(), 9);
+    EXPECT_NE(recent[0], QStringLiteral("/patterns/missing.PAT"));
+
+    // An empty list: one disabled item.
+    while (recent.Count() > 0)
+        recent.Remove(0);
+    emit menu->aboutToShow();
+    EXPECT_TRUE(f.Action(ID_FILE_MRU_FILE1)->isVisible());
+    EXPECT_FALSE(f.Action(ID_FILE_MRU_FILE1)->isEnabled());
+    EXPECT_EQ(f.Action(ID_FILE_MRU_FILE1)->text(), QStringLiteral("NO recent files"));
+    for (UINT id = ID_FILE_MRU_FILE1 + 1; id < ID_FILE_MRU_FILE1 + 10; ++id)
+        EXPECT_FALSE(f.Action(id)->isVisible()) << id;
+}
+
+TEST_F(MainFrameTest, DroppedFilesOpenTheFirst)
+{
+    CMainFrame& f = ShownFrame();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/patterns/ONE.PAT")), QUrl::fromLocalFile(QStringLiteral("/patterns/TWO.PAT"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&f, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&f, &drop);
+    EXPECT_EQ(manager.opened, std::vector<QString>{QStringLiteral("/patterns/ONE.PAT")});
+    EXPECT_EQ(f.CurrentMenuId(), IDR_PATTERN_MENU);
+
+    QMimeData text;
+    text.setText(QStringLiteral("not a file"));
+    QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    refused.setAccepted(false);
+    QApplication::sendEvent(&f, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST_F(MainFrameTest, LineWidthMenuDrawsItsSevenLines)
+{
+    CMainFrame& f = Frame();
+    auto* button = qobject_cast<QToolButton*>(f.ToolBar(IDR_DRAW_SETTINGS_TOOLBAR)->widgetForAction(f.Action(ID_LINE_WIDTH)));
+    ASSERT_TRUE(button && button->menu());
+    f.UpdateCommandUI();
+    EXPECT_EQ(button->text(), QStringLiteral("1 px"));
+    const QList<QAction*> items = button->menu()->actions();
+    ASSERT_EQ(items.size(), 7);
+    for (int i = 0; i < 7; ++i) {
+        auto* item = qobject_cast<CLineStyleMenuItem*>(items[i]);
+        ASSERT_NE(item, nullptr) << i;
+        EXPECT_EQ(item->GetThickness(), i + 1);
+        EXPECT_EQ(item->Command(), f.Action(ID_LINE_WIDTH_FIRST + UINT(i)));
+        const QSize size = item->ItemSize(button->fontMetrics());
+        EXPECT_GE(size.height(), i + 1 + 10);
+        EXPECT_GE(size.width(), 4 * button->fontMetrics().averageCharWidth() + 50);
+    }
+    auto* seventh = static_cast<CLineStyleMenuItem*>(items[6]);
+    EXPECT_GE(seventh->ItemSize(QFontMetrics(QFont())).height(), 17);
+
+    // Once its command has a handler the item runs it when clicked.
+    int chosen = 0;
+    f.SetCommandHandler(ID_LINE_WIDTH_FIRST + 2, [&chosen] { ++chosen; });
+    f.UpdateCommandUI();
+    QWidget host;
+    QWidget* widget = static_cast<QWidgetAction*>(items[2])->requestWidget(&host);
+    ASSERT_NE(widget, nullptr);
+    widget->resize(widget->sizeHint());
+    EXPECT_GE(widget->sizeHint().height(), 13);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(chosen, 1);
+    // A disabled command is not run.
+    QWidget* disabled = static_cast<QWidgetAction*>(items[3])->requestWidget(&host);
+    QTest::mouseClick(disabled, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(chosen, 1);
+}
+
+TEST(ContextToolbar, KeepsItsLengthOnASharedRow)
+{
+    QMainWindow window;
+    CContextToolbar context(QStringLiteral("colours"));
+    QToolBar other(QStringLiteral("other"));
+    for (int i = 0; i < 17; ++i) {
+        context.addAction(QStringLiteral("colour %1").arg(i));
+        other.addAction(QStringLiteral("other %1").arg(i));
+    }
+    window.addToolBar(Qt::RightToolBarArea, &context);
+    window.addToolBar(Qt::RightToolBarArea, &other);
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_GE(context.height(), context.sizeHint().height());
+    EXPECT_EQ(context.minimumSizeHint(), context.sizeHint());
+    context.SetExpand(false);
+    EXPECT_LT(context.minimumSizeHint().height(), context.sizeHint().height());
+}
+
+} // namespace
