@@ -11,7 +11,6 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "shell/AppContext.h"
-#include "shell/AppIcon.h"
 #include "shell/ColumnMap.h"
 #include "shell/Folders.h"
 #include "shell/Languages.h"
@@ -29,7 +28,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMimeData>
-#include <QPixmap>
 #include <QUrl>
 
 namespace {
@@ -75,10 +73,15 @@ private:
     CHosmeraApp& m_app;
 };
 
+// The program's icon from the picture of every size it carries (each read when first needed).
 QIcon ProgramIcon()
 {
     QIcon icon;
-    for (const int size : HosmeraIconSizes()) icon.addPixmap(QPixmap::fromImage(DrawHosmeraIcon(size)));
+    const QDir root(QStringLiteral(":/hosmera/icons"));
+    for (const QString& folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const int size = folder.section(u'x', 0, 0).toInt();
+        if (size > 0) icon.addFile(root.filePath(folder + QStringLiteral("/apps/hosmera.png")), QSize(size, size));
+    }
     return icon;
 }
 

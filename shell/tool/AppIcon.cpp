@@ -1,4 +1,4 @@
-#include "shell/AppIcon.h"
+#include "shell/tool/AppIcon.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -29,8 +29,6 @@ QPainterPath SockOutline()
 }
 
 } // namespace
-
-QList<int> HosmeraIconSizes() { return {16, 24, 32, 48, 64, 128, 256}; }
 
 QImage DrawHosmeraIcon(int size)
 {
