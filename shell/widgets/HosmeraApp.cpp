@@ -95,7 +95,7 @@ CHosmeraApp::CHosmeraApp(IMessageBoxService* messageBoxes)
 
 CHosmeraApp::~CHosmeraApp()
 {
-    if (m_pMainFrame || m_pDocManager || m_instanceLock.IsOpen()) ExitInstance();
+    if (m_pSettings || m_pMainFrame || m_pDocManager || m_instanceLock.IsOpen()) ExitInstance();
 }
 
 BOOL CHosmeraApp::InitInstance(const QStringList& arguments)
@@ -212,18 +212,20 @@ bool CHosmeraApp::ChooseMachine(const QString& commandLineFile)
 
 bool CHosmeraApp::CreateMainFrame()
 {
-    m_pMainFrame = std::make_unique<CMainFrame>();
+    m_pMainFrame = new CMainFrame;
     if (!m_pMainFrame->LoadFrame()) {
-        m_pMainFrame.reset();
+        delete m_pMainFrame.data();
         ShowStartupError(StartupStepFailedText(
             LoadResString(IDS_STEP_MAIN_WINDOW, QStringLiteral("the main window could not be created"))));
         return false;
     }
-    CMainFrame* frame = m_pMainFrame.get();
+    CMainFrame* frame = m_pMainFrame.data();
     SetMainWindow(frame);
     SetMainWindowTitleSource([frame] { return frame->windowTitle(); });
     return true;
 }
+
+CMainFrame* CHosmeraApp::MainFrame() const { return m_pMainFrame.data(); }
 
 bool CHosmeraApp::OpenDocumentFile(const QString& path)
 {
@@ -238,7 +240,7 @@ int CHosmeraApp::ExitInstance()
     // The main window goes first, then the documents it showed.
     if (m_pMainFrame) m_pMainFrame->removeEventFilter(m_pDropFilter.get());
     m_pDropFilter.reset();
-    m_pMainFrame.reset();
+    delete m_pMainFrame.data();
     SetMainWindow(nullptr);
     SetMainWindowTitleSource(nullptr);
     m_pDocManager.reset();

@@ -7,6 +7,7 @@
 #include "platform/NamedLock.h"
 #include "platform/WinTypes.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -47,7 +48,7 @@ public:
     int ExitInstance();
 
     // The main frame, the document manager and the settings of the run (NULL before they exist).
-    CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
+    CMainFrame* MainFrame() const;
     CHosmeraDocManager* DocManager() const { return m_pDocManager.get(); }
     CSettingsStore* Settings() const { return m_pSettings.get(); }
     const CNamedLock& InstanceLock() const { return m_instanceLock; }
@@ -70,7 +71,8 @@ private:
     CNamedLock m_instanceLock;
     std::unique_ptr<CHosmeraDocManager> m_pDocManager;
     std::unique_ptr<CHosmeraDocShell> m_pDocShell;
-    std::unique_ptr<CMainFrame> m_pMainFrame;
+    // Owned; a frame that deletes itself on closing leaves no dangling pointer.
+    QPointer<CMainFrame> m_pMainFrame;
     std::unique_ptr<QObject> m_pDropFilter;
     int m_nPreviewPages = 0;
     // The chosen machine-definition file; never taken from a previous run.

@@ -88,16 +88,16 @@ inline bool CopyTree(const QString& from, const QString& to)
 
 inline QString ShippedInstallation() { return QStringLiteral(HOS_SOURCE_DIR "/resources/install"); }
 
-// Every test gets its own home (backup and template folders), settings folder and program
-// folder (empty, or a copy of the shipped installation), and the language and message-box state
-// of a fresh process.
+// Every test gets its own home (backup and template folders), settings, runtime and program
+// folders (the program folder empty, or a copy of the shipped installation), and the language and
+// message-box state of a fresh process.
 class ShellFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        for (const char* name : {"HOME", "HOS_CONFIG_DIR", "HOS_PROGRAM_DIR"})
+        for (const char* name : {"HOME", "HOS_CONFIG_DIR", "HOS_PROGRAM_DIR", "XDG_RUNTIME_DIR"})
             m_saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
         ASSERT_TRUE(QDir().mkpath(Home()));
         ASSERT_TRUE(QDir().mkpath(ConfigDir()));
@@ -105,6 +105,11 @@ protected:
         qputenv("HOME", QFile::encodeName(Home()));
         qputenv("HOS_CONFIG_DIR", QFile::encodeName(ConfigDir()));
         qputenv("HOS_PROGRAM_DIR", QFile::encodeName(ProgramDir()));
+        // The runtime folder (where the editor's lock lives) is the test's own, too.
+        ASSERT_TRUE(QDir().mkpath(RuntimeDir()));
+        ASSERT_TRUE(QFile::setPermissions(RuntimeDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                            QFileDevice::ExeOwner));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(RuntimeDir()));
         SetProgramFolder(ProgramDir());
         ResetAppContext();
         CurrentStringTable().Clear();
@@ -129,6 +134,7 @@ protected:
     QString Home() const { return m_dir.filePath(QStringLiteral("home")); }
     QString ConfigDir() const { return m_dir.filePath(QStringLiteral("config")); }
     QString ProgramDir() const { return m_dir.filePath(QStringLiteral("program")); }
+    QString RuntimeDir() const { return m_dir.filePath(QStringLiteral("run")); }
     QString SettingsFile() const { return ConfigDir() + QStringLiteral("/Veltaworks/Corvane/Hosmera.ini"); }
     QString Path(const QString& name) const { return m_dir.filePath(name); }
 

@@ -124,6 +124,7 @@ TEST_F(StartupGui, ChoosesTheMachineOpensThePatternSwitchesLanguageAndWritesTheS
     EXPECT_EQ(ApplicationName(), QString::fromUtf8("6F标准袜机"));
     EXPECT_TRUE(frame->windowTitle().contains(QString::fromUtf8("6F标准袜机"))) << frame->windowTitle().toStdString();
     EXPECT_TRUE(app.InstanceLock().Owns());
+    EXPECT_TRUE(app.InstanceLock().FilePath().startsWith(RuntimeDir()));
     CNamedLock second;
     ASSERT_TRUE(second.Create(QString::fromLatin1(kInstanceLockName)));
     EXPECT_TRUE(second.AlreadyExisted());
