@@ -5,6 +5,8 @@
 #include "patterndata/FileTypes.h"
 #include "platform/PrivateProfile.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -90,10 +92,25 @@ int ReadAttachMode(const QString& iniPath, const QString& application)
     return GetPrivateProfileInt(application, QStringLiteral("AttachMode"), -1, iniPath);
 }
 
+QStringList AppPathsFileCandidates(const QString& executableFolder)
+{
+    QStringList candidates;
+    if (!executableFolder.isEmpty())
+        candidates << QDir::cleanPath(QDir(executableFolder).filePath(QStringLiteral(HOS_APP_PATHS_BESIDE_EXE)));
+    candidates << QString::fromLatin1(kDefaultAppPathsFile);
+    return candidates;
+}
+
 QString AppPathsFilePath()
 {
     const QString overridden = qEnvironmentVariable(kAppPathsFileEnv);
-    return overridden.isEmpty() ? QString::fromLatin1(kDefaultAppPathsFile) : overridden;
+    if (!overridden.isEmpty())
+        return overridden;
+    for (const QString& candidate : AppPathsFileCandidates(QCoreApplication::applicationDirPath())) {
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return QString::fromLatin1(kDefaultAppPathsFile);
 }
 
 QString ReadAppPathValue(const QString& keyPath)

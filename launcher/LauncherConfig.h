@@ -40,8 +40,12 @@ QString FindAppForExtension(const QString& iniPath, const QString& extension);
 // The application's AttachMode (-1, the default, counts as 0); -1 without an ini file.
 int ReadAttachMode(const QString& iniPath, const QString& application);
 
-// The App Paths file in force.
+// The App Paths file in force: the file HOS_APP_PATHS_FILE names; else the first existing of
+// AppPathsFileCandidates; else the default file.
 QString AppPathsFilePath();
+// Where an App Paths file is looked for: the one of the installation the launcher belongs to
+// (its configuration folder, found from the executable's folder), then the default file.
+QStringList AppPathsFileCandidates(const QString& executableFolder);
 
 // The default value of the key at keyPath (below the local machine's root); empty when the key
 // or the value is missing or empty.

@@ -8,6 +8,12 @@ int g_fileType = 12;
 CSettingsStore* g_settings = nullptr;
 VIRecentFileList* g_recentFiles = nullptr;
 CMainFrame* g_mainFrame = nullptr;
+std::function<QString()> g_titleSource;
+QString g_appName = QString::fromLatin1(kProfileName);
+QString g_configName;
+int g_stripColumns = 7;
+QStringList g_templateDirs;
+AutoSaveSettings g_autoSave;
 } // namespace
 
 CMachine* CurrentMachine() { return g_machine.get(); }
@@ -47,3 +53,38 @@ void SetRecentFileList(VIRecentFileList* list) { g_recentFiles = list; }
 
 CMainFrame* GetMainWindow() { return g_mainFrame; }
 void SetMainWindow(CMainFrame* frame) { g_mainFrame = frame; }
+
+QString MainWindowTitle() { return g_mainFrame && g_titleSource ? g_titleSource() : QString(); }
+void SetMainWindowTitleSource(std::function<QString()> source) { g_titleSource = std::move(source); }
+
+QString ApplicationName() { return g_appName; }
+void SetApplicationName(const QString& name) { g_appName = name; }
+
+QString MachineConfigName() { return g_configName; }
+void SetMachineConfigName(const QString& name) { g_configName = name; }
+
+int ControlStripColumns() { return g_stripColumns; }
+void SetControlStripColumns(int columns) { g_stripColumns = columns; }
+
+const QStringList& TemplateDirs() { return g_templateDirs; }
+void SetTemplateDirs(const QStringList& dirs) { g_templateDirs = dirs; }
+
+const AutoSaveSettings& CurrentAutoSave() { return g_autoSave; }
+void SetCurrentAutoSave(const AutoSaveSettings& settings) { g_autoSave = settings; }
+
+void ResetAppContext()
+{
+    g_machine.reset();
+    g_definition = MachineDefinition();
+    g_language = 2052;
+    g_fileType = 12;
+    g_settings = nullptr;
+    g_recentFiles = nullptr;
+    g_mainFrame = nullptr;
+    g_titleSource = nullptr;
+    g_appName = QString::fromLatin1(kProfileName);
+    g_configName.clear();
+    g_stripColumns = 7;
+    g_templateDirs.clear();
+    g_autoSave = AutoSaveSettings();
+}

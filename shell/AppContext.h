@@ -9,7 +9,9 @@
 #include "platform/WinTypes.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class CSettingsStore;
@@ -54,3 +56,46 @@ void SetRecentFileList(VIRecentFileList* list); // not owned
 // The main window, NULL when there is none.
 CMainFrame* GetMainWindow();
 void SetMainWindow(CMainFrame* frame); // not owned
+
+// The title of the main window as it is shown (empty without a main window). The application
+// installs the source once it has a main window; null removes it.
+QString MainWindowTitle();
+void SetMainWindowTitleSource(std::function<QString()> source);
+
+// The profile name under the settings key: the application's title.
+inline constexpr char kProfileName[] = "Hosmera";
+// The look in force (the one visual style), written at shut-down.
+constexpr int kApplicationLook = 32828;
+
+// The application's name as messages show it: "Hosmera" until start-up replaces it by the
+// machine's display name.
+QString ApplicationName();
+void SetApplicationName(const QString& name);
+
+// The file name (relative to the program folder) of the chosen machine-definition file; empty
+// until start-up has chosen a machine.
+QString MachineConfigName();
+void SetMachineConfigName(const QString& name);
+
+// The columns of the control strip the drawing tools work on: the current machine's last
+// control column + 1 (7 until a machine is built).
+int ControlStripColumns();
+void SetControlStripColumns(int columns);
+
+// The chain-template folders, in the order they are offered.
+const QStringList& TemplateDirs();
+void SetTemplateDirs(const QStringList& dirs);
+
+// The temporary-copy settings of manufactory.ini as start-up read them.
+struct AutoSaveSettings
+{
+    int interval = 0;   // [TMP] timegap, milliseconds, 0 = off
+    QString fileName;   // [TMP] filename; empty: none kept
+    QString createTime; // [TMP] createTime, read only when that file exists
+};
+const AutoSaveSettings& CurrentAutoSave();
+void SetCurrentAutoSave(const AutoSaveSettings& settings);
+
+// Puts every value above back to its state before start-up (the machine destroyed, no settings,
+// no list, no window), for a new start in the same process.
+void ResetAppContext();

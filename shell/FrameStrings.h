@@ -1,6 +1,8 @@
 // String-table entries of the main window that are not command prompts.
 #pragma once
 
+#include "shell/Languages.h" // the language switch's message ids
+
 #include "platform/WinTypes.h"
 
 // Titles and captions.
@@ -17,8 +19,6 @@ constexpr UINT IDS_CAPTION_VIEW_MERGE = 565;
 constexpr UINT IDS_PRODUCT_TITLE = 669;
 
 // Language switch.
-constexpr UINT IDS_LANGUAGE_SWITCH_FAILED = 650; // "无法完成语言切换!\n"
-constexpr UINT IDS_FILE_NOT_LOADED = 147;        // "文件 %1 不存在,或加载失败!\n"
 constexpr UINT IDS_LANGUAGE_NAMES = 767;         // the 13 language items, one a line
 
 // Menu popups.

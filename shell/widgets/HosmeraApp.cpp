@@ -1,0 +1,265 @@
+#include "shell/widgets/HosmeraApp.h"
+
+#include "common/InstallPaths.h"
+#include "common/StringTable.h"
+#include "document/DocumentServices.h"
+#include "document/HosmeraDocManager.h"
+#include "machines/MacSelectorProfile.h"
+#include "machines/widgets/MachineDlg.h"
+#include "patterndata/DocHandlers.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SettingsStore.h"
+#include "shell/AppContext.h"
+#include "shell/ColumnMap.h"
+#include "shell/Folders.h"
+#include "shell/Languages.h"
+#include "shell/RecentFileList.h"
+#include "shell/Startup.h"
+#include "shell/StartupMachine.h"
+#include "shell/widgets/HosmeraDocShell.h"
+#include "shell/widgets/MainFrame.h"
+#include "tools/ToolSettings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+// The local files among dropped data.
+QStringList DroppedFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) files.append(url.toLocalFile());
+    }
+    return files;
+}
+
+// Files dropped on the main window open as if chosen with the open command.
+class CFileDropFilter : public QObject
+{
+public:
+    explicit CFileDropFilter(CHosmeraApp& app) : m_app(app) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (DroppedFiles(drag->mimeData()).isEmpty()) return QObject::eventFilter(watched, event);
+            drag->acceptProposedAction();
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QStringList files = DroppedFiles(drop->mimeData());
+            if (files.isEmpty()) return QObject::eventFilter(watched, event);
+            drop->acceptProposedAction();
+            if (CMainFrame* frame = GetMainWindow()) frame->activateWindow();
+            for (const QString& file : files) m_app.OpenDocumentFile(file);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    CHosmeraApp& m_app;
+};
+
+// The program's icon from the picture of every size it carries (each read when first needed).
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    const QDir root(QStringLiteral(":/hosmera/icons"));
+    for (const QString& folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const int size = folder.section(u'x', 0, 0).toInt();
+        if (size > 0) icon.addFile(root.filePath(folder + QStringLiteral("/apps/hosmera.png")), QSize(size, size));
+    }
+    return icon;
+}
+
+} // namespace
+
+CHosmeraApp::CHosmeraApp(IMessageBoxService* messageBoxes)
+    : m_pBoxScope(messageBoxes ? std::make_unique<CMessageBoxServiceScope>(messageBoxes) : nullptr),
+      m_runMachineDialog([](CMachineDlg& dlg) { return dlg.DoModal(); })
+{
+}
+
+CHosmeraApp::~CHosmeraApp()
+{
+    if (m_pSettings || m_pMainFrame || m_pDocManager || m_instanceLock.IsOpen()) ExitInstance();
+}
+
+BOOL CHosmeraApp::InitInstance(const QStringList& arguments)
+{
+    m_bStarted = false;
+    m_bMachineDialogShown = false;
+    RegisterDocHandlers();
+
+    // Settings key, recent files and the interface language with its texts.
+    m_pSettings = OpenAppSettings();
+    SetAppSettings(m_pSettings.get());
+    m_pRecentFiles = LoadRecentFileList(*m_pSettings, &m_nPreviewPages);
+    SetRecentFileList(m_pRecentFiles.get());
+    LoadLanguageSetting(*m_pSettings);
+    LoadAppLanguageTable();
+    QApplication::setWindowIcon(ProgramIcon());
+
+    // Held while the program runs; a second copy starts as well.
+    m_instanceLock.Create(QString::fromLatin1(kInstanceLockName));
+
+    if (!ResolveProgramFolderStep()) return FALSE;
+
+    const QString file = CommandLineFile(arguments);
+    m_strMachineConfigName.clear();
+    if (!ChooseMachine(file)) return FALSE;
+
+    if (!ReadChosenMachineDefinition(m_strMachineConfigName)) return FALSE;
+    RebuildPatColumnMap();
+    if (!CreateCurrentMachine()) {
+        ShowStartupError(LoadResString(IDS_MACHINE_TYPE_UNKNOWN,
+                                       QStringLiteral("The machine-definition file %1 names the machine type %2, "
+                                                      "which this program does not know.\nThe program will end."))
+                             .arg(QDir::toNativeSeparators(GetMachineConfigPath(m_strMachineConfigName)),
+                                  QString::number(CurrentMachineDefinition().flag)));
+        return FALSE;
+    }
+
+    // Folders and temporary-copy settings.
+    g_pToolSettings->m_strBackupDir = GetBackupDir(*m_pSettings);
+    QStringList templateDirs;
+    LoadTemplateDirs(*m_pSettings, templateDirs);
+    SetTemplateDirs(templateDirs);
+    ReadAutoSaveSettings(GetManufactoryIniPath());
+
+    // The one document template and the editor's own document manager.
+    m_pDocManager = std::make_unique<CHosmeraDocManager>();
+    m_pDocManager->AddDocTemplate(MakeSockDocTemplate());
+    SetDocManager(m_pDocManager.get());
+    m_pDocShell = std::make_unique<CHosmeraDocShell>(m_pDocManager.get());
+    SetDocumentShell(m_pDocShell.get());
+
+    if (!CreateMainFrame()) return FALSE;
+    // From here on a later step that fails ends a run that has read everything it writes back.
+    m_bStarted = true;
+
+    if (!file.isEmpty()) {
+        // The document tells the user itself why it could not be opened.
+        if (!m_pDocManager->OpenDocumentFile(file)) {
+            m_bStarted = false;
+            return FALSE;
+        }
+        m_pMainFrame->OnDocumentsChanged();
+    }
+
+    m_pMainFrame->setAcceptDrops(true);
+    m_pDropFilter = std::make_unique<CFileDropFilter>(*this);
+    m_pMainFrame->installEventFilter(m_pDropFilter.get());
+    m_pMainFrame->showMaximized();
+    return TRUE;
+}
+
+bool CHosmeraApp::ResolveProgramFolderStep()
+{
+    const ProgramFolderResolution resolved = ResolveProgramFolder(DefaultProgramFolderSources(QStringLiteral("Hosmera")));
+    SetProgramFolder(resolved.folder);
+    if (resolved.folder.isEmpty() || (!resolved.error.isEmpty() && !QFileInfo(GetManufactoryIniPath()).isFile())) {
+        QString step = LoadResString(IDS_STEP_PROGRAM_FOLDER, QStringLiteral("the program folder could not be set up"));
+        if (!resolved.error.isEmpty()) step += QStringLiteral(" (") + resolved.error + u')';
+        ShowStartupError(StartupStepFailedText(step));
+        return false;
+    }
+    return true;
+}
+
+bool CHosmeraApp::ChooseMachine(const QString& commandLineFile)
+{
+    LCID language = CurrentLanguage();
+    const CMacSelectorProfile profile(GetManufactoryIniPath(), &language);
+    BOOL preselect = TRUE;
+    if (!commandLineFile.isEmpty()) {
+        const CommandLineFileInfo info = ExamineCommandLineFile(commandLineFile, profile, GetProgramFolder());
+        if (!info.opened) {
+            ShowStartupError(LoadResString(IDS_CANNOT_OPEN_FILE, QStringLiteral("Cannot open the file %1.\n%2"))
+                                 .arg(QDir::toNativeSeparators(commandLineFile), info.error));
+            return false;
+        }
+        SetCurrentFileType(info.fileType);
+        m_strMachineConfigName = info.choice.configName;
+        preselect = info.choice.preselect;
+    }
+
+    const QString path = GetMachineConfigPath(m_strMachineConfigName);
+    if (m_strMachineConfigName.isEmpty() || path.isEmpty() || !QFileInfo(path).isFile()) {
+        CMachineDlg dlg;
+        dlg.SetInterfaceLanguage(CurrentLanguage());
+        dlg.SetPreselect(preselect);
+        m_bMachineDialogShown = true;
+        // Cancel ends the start-up; a dialog that cannot run has told the user why.
+        if (m_runMachineDialog(dlg) != IDOK) return false;
+        m_strMachineConfigName = dlg.GetSelectedMachineFile();
+    }
+    return true;
+}
+
+bool CHosmeraApp::CreateMainFrame()
+{
+    m_pMainFrame = new CMainFrame;
+    if (!m_pMainFrame->LoadFrame()) {
+        delete m_pMainFrame.data();
+        ShowStartupError(StartupStepFailedText(
+            LoadResString(IDS_STEP_MAIN_WINDOW, QStringLiteral("the main window could not be created"))));
+        return false;
+    }
+    CMainFrame* frame = m_pMainFrame.data();
+    SetMainWindow(frame);
+    SetMainWindowTitleSource([frame] { return frame->windowTitle(); });
+    return true;
+}
+
+CMainFrame* CHosmeraApp::MainFrame() const { return m_pMainFrame.data(); }
+
+bool CHosmeraApp::OpenDocumentFile(const QString& path)
+{
+    if (!m_pDocManager) return false;
+    const bool opened = m_pDocManager->OpenDocumentFile(path) != nullptr;
+    if (m_pMainFrame) m_pMainFrame->OnDocumentsChanged();
+    return opened;
+}
+
+int CHosmeraApp::ExitInstance()
+{
+    // The main window goes first, then the documents it showed.
+    if (m_pMainFrame) m_pMainFrame->removeEventFilter(m_pDropFilter.get());
+    m_pDropFilter.reset();
+    delete m_pMainFrame.data();
+    SetMainWindow(nullptr);
+    SetMainWindowTitleSource(nullptr);
+    m_pDocManager.reset();
+    SetDocManager(nullptr);
+    SetDocumentShell(nullptr);
+    m_pDocShell.reset();
+
+    // Only a run that read the settings writes them back: an ended start-up leaves them alone.
+    if (m_bStarted && m_pSettings) WriteExitSettings(*m_pSettings, GetManufactoryIniPath(), m_pRecentFiles.get());
+    m_bStarted = false;
+
+    SetCurrentAutoSave(AutoSaveSettings());
+    SetCurrentMachine(nullptr);
+    m_instanceLock.Release();
+
+    SetRecentFileList(nullptr);
+    m_pRecentFiles.reset();
+    SetAppSettings(nullptr);
+    m_pSettings.reset();
+    ResetAppContext();
+    return 0;
+}

@@ -1,0 +1,36 @@
+// The application and its main window as the pattern document sees them: the current machine
+// and client, the file type, the backup folders, the title and the recent files.
+#pragma once
+
+#include "document/DocumentServices.h"
+
+class CHosmeraDocManager;
+
+class CHosmeraDocShell : public IDocumentShell
+{
+public:
+    // The manager whose open document stands for the active view's until the views exist.
+    explicit CHosmeraDocShell(const CHosmeraDocManager* manager = nullptr) : m_pManager(manager) {}
+
+    int CurrentMachineType() const override;
+    int CurrentClientId() const override;
+    int FileType() const override;
+    void SetFileType(int fileType) override;
+
+    QString GetBackupDir() const override;
+    bool EnsureBackupDir(const QString& dir) override;
+    QString GetBackupFolder(const QString& backupDir, int fileType) const override;
+    // Lets the user choose the backup folder (a folder browser titled with string 802).
+    void ChooseBackupFolder() override;
+
+    bool HasMainWindow() const override;
+    void RefreshTitle() override;
+    QString ActiveFrameTitle() const override;
+    bool IsColourViewEnabled(int kind) const override;
+    CSockDoc* ActiveViewDocument() const override;
+    void AddToRecentFiles(const QString& path) override;
+    void InvalidateMainWindow() override;
+
+private:
+    const CHosmeraDocManager* m_pManager;
+};

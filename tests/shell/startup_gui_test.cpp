@@ -1,0 +1,267 @@
+// The editor's start-up and shut-down through its real windows on the offscreen platform: the
+// shipped installation in a program folder of its own, a pattern file named on the command line,
+// the machine chosen in the machine selection dialog, the main window, a language switch there
+// and back, and the settings written at the end.
+#include "document/HosmeraDocManager.h"
+#include "document/SockDoc.h"
+#include "machines/Machine.h"
+#include "machines/widgets/MachineDlg.h"
+#include "platform/NamedLock.h"
+#include "platform/PrivateProfile.h"
+#include "platform/SettingsStore.h"
+#include "shell/Folders.h"
+#include "shell/RecentFileList.h"
+#include "shell/Startup.h"
+#include "shell/widgets/HosmeraApp.h"
+#include "shell/widgets/MainFrame.h"
+#include "tests/shell/ShellTestSupport.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+using namespace shelltest;
+
+namespace {
+
+// A click on the radio button's indicator, where a user clicks.
+void ClickRadio(QRadioButton* radio)
+{
+    QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, QPoint(6, radio->height() / 2));
+}
+
+// Waits for the machine selection dialog to show, notes which machine it had checked, clicks
+// the radio button of the machine and then OK. A dialog still open after a while is closed, so
+// that a fault cannot hang the test.
+class MachineDialogClicker
+{
+public:
+    explicit MachineDialogClicker(int radio) : m_radio(radio)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start(20);
+        m_started.start();
+    }
+
+    bool shown = false;
+    int checkedOnShow = -2; // -1: none checked
+
+private:
+    void Poll()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dlg = qobject_cast<CMachineDlg*>(widget);
+            if (!dlg || !dlg->isVisible()) continue;
+            if (m_started.elapsed() > 20000) {
+                dlg->reject();
+                return;
+            }
+            if (shown) return;
+            shown = true;
+            checkedOnShow = -1;
+            for (int i = 0; i < kMachineDlgRadioCount; ++i)
+                if (dlg->GetRadioButton(i)->isChecked()) checkedOnShow = i;
+            ClickRadio(dlg->GetRadioButton(m_radio));
+            QTest::mouseClick(dlg->GetOkButton(), Qt::LeftButton);
+            return;
+        }
+    }
+
+    int m_radio;
+    QTimer m_timer;
+    QElapsedTimer m_started;
+};
+
+class StartupGui : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        InstallShipped();
+    }
+
+    std::vector<CDocument*> Documents(const CHosmeraApp& app) const
+    {
+        return app.DocManager() ? app.DocManager()->Documents() : std::vector<CDocument*>{};
+    }
+};
+
+TEST_F(StartupGui, ChoosesTheMachineOpensThePatternSwitchesLanguageAndWritesTheSettings)
+{
+    // The build client's file: the client makes several machine types, so the dialog asks.
+    const QString pattern = Write(QStringLiteral("docs/my pattern.PAT"), PatFileFor(QString::fromUtf8("Corvane机械")));
+    // Languages: the English table only; Chinese is the program's own.
+    const QString languages = Path(QStringLiteral("Language"));
+    ASSERT_TRUE(QDir().mkpath(languages));
+    ASSERT_TRUE(QFile::copy(testsupport::BuildBinDir() + QStringLiteral("/Language/HosmeraENU.strings"),
+                            languages + QStringLiteral("/HosmeraENU.strings")));
+    SetLanguageFolders({languages});
+    SetUserLocaleOverride(QLocale(QLocale::Chinese, QLocale::China));
+
+    CHosmeraApp app(&m_boxes);
+    MachineDialogClicker clicker(0);
+    ASSERT_TRUE(app.InitInstance({pattern}));
+    EXPECT_TRUE(clicker.shown);
+    EXPECT_EQ(clicker.checkedOnShow, -1); // no machine preselected
+    EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.shown[0].text.toStdString();
+
+    CMainFrame* frame = app.MainFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(GetMainWindow(), frame);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    EXPECT_TRUE(frame->isMaximized());
+    EXPECT_TRUE(frame->acceptDrops());
+    EXPECT_FALSE(frame->windowIcon().isNull());
+    EXPECT_EQ(CurrentLanguage(), 2052u);
+    EXPECT_EQ(GetCurrentMachineType(), 4);
+    EXPECT_EQ(MachineConfigName(), QStringLiteral("machine\\corvane-6f.xml"));
+    EXPECT_EQ(ApplicationName(), QString::fromUtf8("6F标准袜机"));
+    EXPECT_TRUE(frame->windowTitle().contains(QString::fromUtf8("6F标准袜机"))) << frame->windowTitle().toStdString();
+    EXPECT_TRUE(app.InstanceLock().Owns());
+    EXPECT_TRUE(app.InstanceLock().FilePath().startsWith(RuntimeDir()));
+    CNamedLock second;
+    ASSERT_TRUE(second.Create(QString::fromLatin1(kInstanceLockName)));
+    EXPECT_TRUE(second.AlreadyExisted());
+    second.Release();
+
+    // The pattern is the one open document and the newest recent file.
+    std::vector<CDocument*> docs = Documents(app);
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(docs[0]->GetPathName(), QFileInfo(pattern).absoluteFilePath());
+    ASSERT_TRUE(RecentFileList());
+    EXPECT_EQ((*RecentFileList())[0], QFileInfo(pattern).absoluteFilePath());
+    EXPECT_EQ(CurrentFileType(), kFileTypePAT);
+
+    // English, then back to the built-in Chinese.
+    frame->Action(kLanguageCommandFirst + 1)->trigger();
+    EXPECT_EQ(CurrentLanguage(), 1033u);
+    EXPECT_TRUE(frame->windowTitle().contains(QStringLiteral("6F Standard"))) << frame->windowTitle().toStdString();
+    EXPECT_EQ(StoredSetting(QStringLiteral("Settings/Language")).toInt(), 1033);
+    frame->Action(kLanguageCommandFirst)->trigger();
+    EXPECT_EQ(LoadResString(IDS_LANGUAGE_SWITCH_FAILED), QString::fromUtf8("无法完成语言切换!\n"));
+    EXPECT_TRUE(frame->windowTitle().contains(QString::fromUtf8("6F标准袜机")));
+    // A language without a table: the message is captioned with the window's title.
+    frame->Action(kLanguageCommandFirst + 3)->trigger();
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_TRUE(m_boxes.shown[0].text.contains(QStringLiteral("HosmeraRUS.strings")));
+    EXPECT_EQ(m_boxes.shown[0].caption, frame->windowTitle());
+    EXPECT_EQ(CurrentLanguage(), 2052u);
+
+    // A pattern dropped on the window takes the place of the open one.
+    const QString dropped = Write(QStringLiteral("docs/dropped.PAT"), PatFileFor(QString::fromUtf8("Corvane机械")));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(dropped)});
+    const QPoint centre = frame->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(centre), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame, &drop);
+    docs = Documents(app);
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(docs[0]->GetPathName(), QFileInfo(dropped).absoluteFilePath());
+
+    const QString backupDir = GetBackupDir(*app.Settings());
+    frame->close();
+    app.ExitInstance();
+    EXPECT_EQ(GetMainWindow(), nullptr);
+    EXPECT_EQ(CurrentMachine(), nullptr);
+
+    EXPECT_EQ(StoredSetting(QStringLiteral("Settings/Language")).toInt(), 2052);
+    EXPECT_EQ(StoredSetting(QStringLiteral("Settings/ApplicationLook")).toInt(), 32828);
+    EXPECT_EQ(StoredSetting(QStringLiteral("Settings/UsbBackupDir")).toString(), backupDir);
+    EXPECT_EQ(backupDir, Home() + QStringLiteral("/Corvane/USB Backup/"));
+    EXPECT_EQ(StoredSetting(QStringLiteral("Template/tpl.count")).toInt(), 1);
+    EXPECT_EQ(StoredSetting(QStringLiteral("Template/tpl.1")).toString(), Home() + QStringLiteral("/Corvane/Template/"));
+    EXPECT_EQ(StoredSetting(QStringLiteral("Settings/InstallDir")).toString(), ProgramDir() + u'/');
+    EXPECT_EQ(StoredSetting(QStringLiteral("Settings/InstallName")).toString(), QStringLiteral("tests_shell"));
+    const QString ini = ProgramDir() + QStringLiteral("/manufactory.ini");
+    EXPECT_EQ(GetPrivateProfileInt(QStringLiteral("TMP"), QStringLiteral("timegap"), -1, ini), 300000);
+    EXPECT_EQ(GetPrivateProfileString(QStringLiteral("TMP"), QStringLiteral("filename"), QStringLiteral("none"), ini),
+              QStringLiteral("none"));
+    // The dialog stored the choice for its next showing.
+    EXPECT_EQ(GetPrivateProfileInt(QStringLiteral("machine"), QStringLiteral("selected"), -1, ini), 0);
+}
+
+TEST_F(StartupGui, FileOfAClientWithOneMachineTypeStartsWithoutAsking)
+{
+    const QString pattern = Write(QStringLiteral("seven.PAT"), PatFileFor(QStringLiteral("Corvane7F")));
+    CHosmeraApp app(&m_boxes);
+    bool asked = false;
+    app.SetMachineDialogRunner([&asked](CMachineDlg&) {
+        asked = true;
+        return IDCANCEL;
+    });
+    ASSERT_TRUE(app.InitInstance({pattern}));
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(GetCurrentMachineType(), 52);
+    EXPECT_EQ(Documents(app).size(), 1u);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(app.MainFrame()));
+    app.ExitInstance();
+}
+
+TEST_F(StartupGui, FailedStartUpsTellWhyAndWriteNothing)
+{
+    // A machine file of the dialog's first machine that is broken, and one with a type no
+    // machine has.
+    const QString broken = ProgramDir() + QStringLiteral("/machine/corvane-6f.xml");
+    ASSERT_TRUE(testsupport::WriteAll(broken, "<factry><machine><T1C>Mg==</T1C>"));
+    const QString unknown = ProgramDir() + QStringLiteral("/machine/corvane-2f.xml");
+    ASSERT_TRUE(testsupport::WriteAll(unknown, MachineXml({3, 3, 3, 3, 3}, 77, QStringLiteral("x"), QStringLiteral("x"))));
+    const QString ini = ProgramDir() + QStringLiteral("/manufactory.ini");
+
+    const struct
+    {
+        const char* name;
+        QStringList arguments;
+        int result;     // what the dialog answers (0: it must not be shown)
+        int radio;      // the machine chosen
+        QString says;   // part of the one message; empty: no message
+    } cases[] = {
+        {"cancelled", {}, IDCANCEL, 0, {}},
+        {"missing command-line file", {Path(QStringLiteral("gone.PAT"))}, 0, 0, Path(QStringLiteral("gone.PAT"))},
+        {"broken machine file", {}, IDOK, 0, broken},
+        {"unknown machine type", {}, IDOK, 1, QStringLiteral("77")},
+    };
+    for (const auto& c : cases) {
+        m_boxes.shown.clear();
+        CHosmeraApp app(&m_boxes);
+        bool asked = false;
+        app.SetMachineDialogRunner([&](CMachineDlg& dlg) {
+            asked = true;
+            dlg.Create();
+            dlg.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+            if (c.result == IDOK) {
+                ClickRadio(dlg.GetRadioButton(c.radio));
+                QTest::mouseClick(dlg.GetOkButton(), Qt::LeftButton);
+            } else {
+                QTest::mouseClick(dlg.GetExitButton(), Qt::LeftButton);
+            }
+            return dlg.result();
+        });
+        EXPECT_FALSE(app.InitInstance(c.arguments)) << c.name;
+        EXPECT_EQ(asked, c.result != 0) << c.name;
+        EXPECT_EQ(app.MainFrame(), nullptr) << c.name;
+        EXPECT_EQ(CurrentMachine(), nullptr) << c.name;
+        if (c.says.isEmpty()) {
+            EXPECT_TRUE(m_boxes.shown.empty()) << c.name;
+        } else {
+            ASSERT_EQ(m_boxes.shown.size(), 1u) << c.name;
+            EXPECT_TRUE(m_boxes.shown[0].text.contains(c.says)) << c.name << m_boxes.shown[0].text.toStdString();
+            EXPECT_EQ(m_boxes.shown[0].flags & MB_ICONMASK, MB_ICONERROR) << c.name;
+        }
+        app.ExitInstance();
+        EXPECT_FALSE(QFileInfo::exists(SettingsFile())) << c.name;
+        // Only the dialog's own choice is stored.
+        EXPECT_EQ(GetPrivateProfileInt(QStringLiteral("TMP"), QStringLiteral("timegap"), -1, ini), 300000) << c.name;
+    }
+}
+
+} // namespace
