@@ -5,6 +5,8 @@
 // listed machine, in Chinese and in English. Each picture is one entry of kShots; a window or
 // dialog that is added to the program gets an entry there.
 #include "common/InstallPaths.h"
+#include "common/widgets/ControlGallery.h"
+#include "common/widgets/VeltaStyle.h"
 #include "common/StringTable.h"
 #include "document/DocumentServices.h"
 #include "document/HosmeraDocManager.h"
@@ -277,6 +279,7 @@ const std::vector<Shot> kShots = {
     {"menus-enu", [](const Session& s, const QString& n) { return Menus(s, n, 1033); }},
     {"machine-dialog-chs", [](const Session& s, const QString& n) { return MachineDialog(s, n, 2052); }},
     {"machine-dialog-enu", [](const Session& s, const QString& n) { return MachineDialog(s, n, 1033); }},
+    {"controls", [](const Session& s, const QString&) { return RenderControlGallery(s.outputFolder); }},
 };
 
 } // namespace
@@ -292,6 +295,7 @@ int main(int argc, char** argv)
     qputenv("HOS_CONFIG_DIR", QDir(temp.path()).filePath(QStringLiteral("config")).toLocal8Bit());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Hosmera"));
+    QApplication::setStyle(new CVeltaStyle);
 
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {

@@ -24,54 +24,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QIcon>
-#include <QMimeData>
-#include <QUrl>
 
 namespace {
-
-// The local files among dropped data.
-QStringList DroppedFiles(const QMimeData* data)
-{
-    QStringList files;
-    if (!data || !data->hasUrls()) return files;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) files.append(url.toLocalFile());
-    }
-    return files;
-}
-
-// Files dropped on the main window open as if chosen with the open command.
-class CFileDropFilter : public QObject
-{
-public:
-    explicit CFileDropFilter(CHosmeraApp& app) : m_app(app) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-            auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (DroppedFiles(drag->mimeData()).isEmpty()) return QObject::eventFilter(watched, event);
-            drag->acceptProposedAction();
-            return true;
-        }
-        if (event->type() == QEvent::Drop) {
-            auto* drop = static_cast<QDropEvent*>(event);
-            const QStringList files = DroppedFiles(drop->mimeData());
-            if (files.isEmpty()) return QObject::eventFilter(watched, event);
-            drop->acceptProposedAction();
-            if (CMainFrame* frame = GetMainWindow()) frame->activateWindow();
-            for (const QString& file : files) m_app.OpenDocumentFile(file);
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    CHosmeraApp& m_app;
-};
 
 // The program's icon from the picture of every size it carries (each read when first needed).
 QIcon ProgramIcon()
@@ -161,8 +117,6 @@ BOOL CHosmeraApp::InitInstance(const QStringList& arguments)
     }
 
     m_pMainFrame->setAcceptDrops(true);
-    m_pDropFilter = std::make_unique<CFileDropFilter>(*this);
-    m_pMainFrame->installEventFilter(m_pDropFilter.get());
     m_pMainFrame->showMaximized();
     return TRUE;
 }
@@ -238,8 +192,6 @@ bool CHosmeraApp::OpenDocumentFile(const QString& path)
 int CHosmeraApp::ExitInstance()
 {
     // The main window goes first, then the documents it showed.
-    if (m_pMainFrame) m_pMainFrame->removeEventFilter(m_pDropFilter.get());
-    m_pDropFilter.reset();
     delete m_pMainFrame.data();
     SetMainWindow(nullptr);
     SetMainWindowTitleSource(nullptr);

@@ -73,7 +73,6 @@ private:
     std::unique_ptr<CHosmeraDocShell> m_pDocShell;
     // Owned; a frame that deletes itself on closing leaves no dangling pointer.
     QPointer<CMainFrame> m_pMainFrame;
-    std::unique_ptr<QObject> m_pDropFilter;
     int m_nPreviewPages = 0;
     // The chosen machine-definition file; never taken from a previous run.
     QString m_strMachineConfigName = QStringLiteral("Config.xml");
