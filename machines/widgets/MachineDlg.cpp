@@ -79,10 +79,10 @@ CMachineDlg::CMachineDlg(QWidget* parent) : CDialogEx(parent)
     setFixedSize(kDialogWidth, kDialogHeight);
     setObjectName(QStringLiteral("MachineDlg"));
 
-    m_okButton = new QPushButton(QStringLiteral("确定"), this);
+    m_okButton = new QPushButton(LoadResString(IDS_MACHINE_DLG_OK, QStringLiteral("OK")), this);
     m_okButton->setObjectName(QStringLiteral("IDOK"));
     m_okButton->resize(kButtonSize);
-    m_exitButton = new QPushButton(QStringLiteral("退出"), this);
+    m_exitButton = new QPushButton(LoadResString(IDS_MACHINE_DLG_EXIT, QStringLiteral("Exit")), this);
     m_exitButton->setObjectName(QStringLiteral("IDCANCEL"));
     m_exitButton->resize(kButtonSize);
     connect(m_okButton, &QPushButton::clicked, this, &CMachineDlg::OnOK);
