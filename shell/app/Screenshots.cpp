@@ -22,7 +22,11 @@
 #include "platform/PrivateProfile.h"
 #include "platform/ProgramFolder.h"
 #include "shell/AppContext.h"
+#include "shell/ColumnMap.h"
+#include "shell/Languages.h"
+#include "shell/Startup.h"
 #include "shell/RecentFileList.h"
+#include "shell/widgets/HosmeraDocShell.h"
 #include "shell/widgets/MainFrame.h"
 
 #include <QApplication>
@@ -44,32 +48,7 @@
 
 namespace {
 
-constexpr QSize kWindowSize(1280, 800);
-
-// The application's side of the document while the pictures are taken.
-class CShotShell : public IDocumentShell
-{
-public:
-    int CurrentMachineType() const override { return GetCurrentMachineType(); }
-    int CurrentClientId() const override
-    {
-        const CMachine* machine = CurrentMachine();
-        return machine && machine->GetClient() ? machine->GetClient()->m_nId : 37;
-    }
-    int FileType() const override { return CurrentFileType(); }
-    void SetFileType(int fileType) override { SetCurrentFileType(fileType); }
-    bool HasMainWindow() const override { return GetMainWindow() != nullptr; }
-    void RefreshTitle() override
-    {
-        if (CMainFrame* frame = GetMainWindow())
-            frame->UpdateTitle();
-    }
-    CSockDoc* ActiveViewDocument() const override
-    {
-        CMainFrame* frame = GetMainWindow();
-        return frame ? dynamic_cast<CSockDoc*>(frame->ActiveDocument()) : nullptr;
-    }
-};
+constexpr QSize kWindowSize(1366, 768); // a small laptop screen
 
 struct Session
 {
@@ -107,38 +86,17 @@ bool CopyInstallation(const QString& to)
 bool UseLanguage(LCID language)
 {
     SetCurrentLanguage(language);
-    const QString path = CStringTable::TablePath(ProgramFolder() + QStringLiteral("Language"), QStringLiteral("Hosmera"),
-                                                 GetLanguageAbbrev(language));
-    return CurrentStringTable().LoadFile(path);
+    return LoadLanguageTable(language);
 }
 
-// The first listed machine becomes the current machine; the PAT handler's column map follows
-// its colour groups.
+// The first listed machine becomes the current machine, as start-up makes it.
 bool UseFirstMachine()
 {
     const QString ini = GetManufactoryIniPath();
     QStringList files;
-    if (!ReadMachineFileList(&files, ini, GetPrivateProfileInt(QStringLiteral("machine"), QStringLiteral("count"), 0, ini)))
-        return false;
-    MachineDefinitionStatus status = MachineDefinitionStatus::Missing;
-    const MachineDefinition definition = ReadMachineDefinition(GetMachineConfigPath(files.first()), &status);
-    if (status != MachineDefinitionStatus::Ok)
-        return false;
-    std::unique_ptr<CMachine> machine = CreateMachineFromDefinition(definition);
-    if (!machine)
-        return false;
-    const int type = machine->m_nType;
-    SetCurrentMachineDefinition(definition);
-    SetCurrentMachine(std::move(machine));
-    CBaseDocX* pat = FindDocHandler(12);
-    if (!pat)
-        return false;
-    pat->InitColumnMap(type);
-    const BYTE counts[5] = {definition.T1C, definition.T2C, definition.T3C, definition.T4C, definition.T5C};
-    for (int g = 0; g < 5; ++g)
-        for (int i = std::min<int>(counts[g], 3); i < 3; ++i)
-            pat->m_pColumnMap[3 * g + i] = kColumnMapNoColumn;
-    return true;
+    return ReadMachineFileList(&files, ini, GetPrivateProfileInt(QStringLiteral("machine"), QStringLiteral("count"), 0, ini))
+           && !files.isEmpty() && ReadChosenMachineDefinition(files.first()) && CreateCurrentMachine()
+           && RebuildPatColumnMap();
 }
 
 bool WriteSamplePattern(const QString& path)
@@ -177,27 +135,45 @@ void Settle()
     }
 }
 
-bool MainWindow(const Session& session, const QString& name, LCID language, bool withDocument)
+// The main window in the language, shown at the picture size, with the sample pattern open
+// when asked; NULL when the language or the frame could not be set up or the pattern not opened.
+std::unique_ptr<CMainFrame> ShowMainWindow(const Session& session, LCID language, bool withDocument)
 {
     if (!UseLanguage(language))
-        return false;
-    CMainFrame frame;
-    if (!frame.LoadFrame())
-        return false;
-    SetMainWindow(&frame);
-    frame.resize(kWindowSize);
-    frame.show();
-    bool ok = true;
+        return nullptr;
+    auto frame = std::make_unique<CMainFrame>();
+    if (!frame->LoadFrame())
+        return nullptr;
+    SetMainWindow(frame.get());
+    frame->resize(kWindowSize);
+    frame->show();
     if (withDocument) {
-        ok = DocManager()->OpenDocumentFile(session.patternPath) != nullptr;
-        frame.OnDocumentsChanged();
+        const bool opened = DocManager()->OpenDocumentFile(session.patternPath) != nullptr;
+        frame->OnDocumentsChanged();
+        if (!opened) {
+            SetMainWindow(nullptr);
+            return nullptr;
+        }
     }
-    frame.UpdateCommandUI();
+    frame->UpdateCommandUI();
     Settle();
-    ok = ok && Save(frame.grab(), session, name);
-    if (withDocument)
-        frame.close();
+    return frame;
+}
+
+// Closes the window (and with it the open pattern).
+void CloseMainWindow(std::unique_ptr<CMainFrame> frame)
+{
+    frame->close();
     SetMainWindow(nullptr);
+}
+
+bool MainWindow(const Session& session, const QString& name, LCID language, bool withDocument)
+{
+    std::unique_ptr<CMainFrame> frame = ShowMainWindow(session, language, withDocument);
+    if (!frame)
+        return false;
+    const bool ok = Save(frame->grab(), session, name);
+    CloseMainWindow(std::move(frame));
     return ok;
 }
 
@@ -215,23 +191,14 @@ void CollectMenuPictures(QMenu* menu, std::vector<QPixmap>& pictures)
 
 bool Menus(const Session& session, const QString& name, LCID language)
 {
-    if (!UseLanguage(language))
+    std::unique_ptr<CMainFrame> frame = ShowMainWindow(session, language, true);
+    if (!frame)
         return false;
-    CMainFrame frame;
-    if (!frame.LoadFrame())
-        return false;
-    SetMainWindow(&frame);
-    frame.resize(kWindowSize);
-    frame.show();
-    bool ok = DocManager()->OpenDocumentFile(session.patternPath) != nullptr;
-    frame.OnDocumentsChanged();
-    Settle();
     std::vector<QPixmap> pictures;
-    for (QAction* action : frame.menuBar()->actions())
+    for (QAction* action : frame->menuBar()->actions())
         if (action->menu())
             CollectMenuPictures(action->menu(), pictures);
-    frame.close();
-    SetMainWindow(nullptr);
+    CloseMainWindow(std::move(frame));
     const int gap = 12;
     int width = gap;
     int height = 0;
@@ -248,7 +215,7 @@ bool Menus(const Session& session, const QString& name, LCID language)
         x += picture.width() + gap;
     }
     painter.end();
-    return ok && Save(sheet, session, name);
+    return Save(sheet, session, name);
 }
 
 bool MachineDialog(const Session& session, const QString& name, LCID language)
@@ -314,12 +281,12 @@ int main(int argc, char** argv)
     }
     SetProgramFolder(session.programFolder);
 
-    CScriptedMessageBoxes boxes; // every question answered with its first button
+    CScriptedMessageBoxes boxes; // every question gets its safe answer; the texts are printed
     CMessageBoxServiceScope boxScope(&boxes);
     RegisterDocHandlers();
-    CShotShell shell;
-    SetDocumentShell(&shell);
     CHosmeraDocManager manager;
+    CHosmeraDocShell shell(&manager);
+    SetDocumentShell(&shell);
     manager.AddDocTemplate(MakeSockDocTemplate());
     SetDocManager(&manager);
     VIRecentFileList recent;
