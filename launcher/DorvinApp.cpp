@@ -93,7 +93,7 @@ CDorvinApp::Outcome CDorvinApp::RunDecisionPath(const QStringList& arguments)
     // the header reader below reads the image itself through the same guarded read.
     QByteArray head;
     QString reason;
-    if (!safefile::ReadFileHead(line.fileName, &head, static_cast<qint64>(kColImageOffset + kPatHeaderBytes), &reason)) {
+    if (!safefile::ReadFileHead(line.fileName, &head, 1, &reason)) {
         HosMessageBox(QStringLiteral("%1\n%2").arg(line.fileName, reason), QStringLiteral("Dorvin"),
                       MB_OK | MB_ICONEXCLAMATION);
         return Outcome::FileError;

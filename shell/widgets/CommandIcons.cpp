@@ -3,6 +3,7 @@
 #include "common/ColorTable.h"
 #include "shell/FrameCommands.h"
 
+#include <QDir>
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
@@ -411,28 +412,13 @@ QIcon CommandIcon(UINT id, const CommandIconOptions& options)
 
 QIcon DefaultFrameIcon()
 {
-    const Glyph sock = [](QPainter& p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x2F, 0x6F, 0xC4));
-        p.drawRoundedRect(QRectF(0, 0, 16, 16), 3, 3);
-        QPainterPath path;
-        path.moveTo(5, 2);
-        path.lineTo(10, 2);
-        path.lineTo(10, 9);
-        path.cubicTo(10, 11, 12, 11, 13, 11.5);
-        path.cubicTo(14.5, 12.5, 14, 14.5, 12, 14.5);
-        path.lineTo(7, 14.5);
-        path.cubicTo(5, 14.5, 5, 12.5, 5, 11);
-        path.closeSubpath();
-        p.setBrush(QColor(0xFF, 0xFF, 0xFF));
-        p.drawPath(path);
-        p.setBrush(QColor(0xF2, 0xC2, 0x4B));
-        p.drawRect(QRectF(5, 2, 5, 2));
-        p.setBrush(QColor(0xC8, 0x3A, 0x32));
-        p.drawRect(QRectF(5, 6, 5, 1.5));
-    };
+    // The program's icon from the picture of every size it carries (each read when first needed).
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64})
-        icon.addPixmap(Render(sock, size, false));
+    const QDir root(QStringLiteral(":/hosmera/icons"));
+    for (const QString& folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const int size = folder.section(u'x', 0, 0).toInt();
+        if (size > 0)
+            icon.addFile(root.filePath(folder + QStringLiteral("/apps/hosmera.png")), QSize(size, size));
+    }
     return icon;
 }

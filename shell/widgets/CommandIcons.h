@@ -16,5 +16,5 @@ struct CommandIconOptions
 
 // The picture of a command; a null icon for a command without one.
 QIcon CommandIcon(UINT id, const CommandIconOptions& options = {});
-// The program's default window icon (machines without an icon of their own).
+// The program's own icon, the pictures it carries (also the window icon of every machine).
 QIcon DefaultFrameIcon();

@@ -1,5 +1,7 @@
 #include "shell/widgets/HosmeraApp.h"
 
+#include "shell/widgets/CommandIcons.h"
+
 #include "common/InstallPaths.h"
 #include "common/StringTable.h"
 #include "document/DocumentServices.h"
@@ -23,25 +25,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QIcon>
-
-namespace {
-
-// The program's icon from the picture of every size it carries (each read when first needed).
-QIcon ProgramIcon()
-{
-    QIcon icon;
-    const QDir root(QStringLiteral(":/hosmera/icons"));
-    for (const QString& folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const int size = folder.section(u'x', 0, 0).toInt();
-        if (size > 0) icon.addFile(root.filePath(folder + QStringLiteral("/apps/hosmera.png")), QSize(size, size));
-    }
-    return icon;
-}
-
-} // namespace
 
 CHosmeraApp::CHosmeraApp(IMessageBoxService* messageBoxes)
     : m_pBoxScope(messageBoxes ? std::make_unique<CMessageBoxServiceScope>(messageBoxes) : nullptr),
@@ -67,7 +52,7 @@ BOOL CHosmeraApp::InitInstance(const QStringList& arguments)
     SetRecentFileList(m_pRecentFiles.get());
     LoadLanguageSetting(*m_pSettings);
     LoadAppLanguageTable();
-    QApplication::setWindowIcon(ProgramIcon());
+    QApplication::setWindowIcon(DefaultFrameIcon());
 
     // Held while the program runs; a second copy starts as well.
     m_instanceLock.Create(QString::fromLatin1(kInstanceLockName));

@@ -729,10 +729,8 @@ void CMainFrame::UpdateTitle()
 void CMainFrame::SetMachineIcon()
 {
     // A machine may name an icon of its own (CMachine::GetIconResourceId); the program ships
-    // no machine icons, so the program's own icon (the one the application carries, else a drawn
-    // one) stands in for every machine.
-    const QIcon programIcon = QApplication::windowIcon();
-    setWindowIcon(programIcon.isNull() ? DefaultFrameIcon() : programIcon);
+    // no machine icons, so the program's own icon stands in for every machine.
+    setWindowIcon(DefaultFrameIcon());
 }
 
 // ---------------------------------------------------------------------------------------------
