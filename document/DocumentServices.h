@@ -9,6 +9,7 @@
 #include "patterndata/PatternData.h"
 #include "platform/WinTypes.h"
 
+#include <QRgb>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,7 @@
 
 class CMoveTool;
 class CSockDoc;
+class IDocumentView;
 
 // The application and its main window as the document sees them.
 class IDocumentShell
@@ -78,6 +80,32 @@ public:
     // The main window is repainted; the colour bar alone is repainted.
     virtual void InvalidateMainWindow() {}
     virtual void RepaintColourBar() {}
+
+    // --- what the pattern views ask of the main window
+    // The current machine's last control-strip column (the strip is this + 1 columns wide).
+    virtual int LastControlColumn() const { return 6; }
+    // The colour group count the machine definition gives colour kind 4..8 (T1C..T5C).
+    virtual int ColourGroupCountOfView(int /*kind*/) const { return 1; }
+    // The cross-hair switch; whether the control-strip pane is shown.
+    virtual bool IsCrossCursorOn() const { return false; }
+    virtual bool IsControlStripShown() const { return true; }
+    // Status pane 1 (the cell under the cursor; coloured: its background is the cell's colour
+    // and text the text colour) and pane 2 (the selection size).
+    virtual void SetCellStatus(const QString& /*text*/, bool /*coloured*/, QRgb /*background*/, QRgb /*text*/) {}
+    virtual void SetSelectionStatus(const QString& /*text*/) {}
+    // The information bar's text.
+    virtual void SetInfoText(const QString& /*text*/) {}
+    // The settings take the view's picked colours, the tool takes the settings, the colour bar is
+    // bound to the view (none: unbound).
+    virtual void UpdateColorBar(IDocumentView* /*view*/) {}
+    // The view merge list follows the active view.
+    virtual void UpdateViewMergeList() {}
+    // Every view of the active document window moves or zooms by a navigation code; flag: the
+    // view under the cursor is the active one.
+    virtual void BroadcastMoveZoom(int /*code*/, bool /*flag*/) {}
+    // The pattern-loop dialog is visible; it takes a click on a course (1-based).
+    virtual bool IsLoopDialogVisible() const { return false; }
+    virtual void AddMainLoopSetting(int /*course*/) {}
 };
 
 // Dialog inputs and results.

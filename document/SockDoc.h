@@ -65,6 +65,18 @@ public:
     IDocumentView* GetView(int kind) const;
     // Builds the layers of every attached view from the pattern.
     void LoadViewsFromData();
+    // A new view enters itself at its kind and gets its layers from the pattern. A layer is only
+    // made for a kind the document shows or whose pattern bytes are not all 0, so that kinds a
+    // pattern does not use cost no memory; a pattern layer 3..12 that is not blank is shown when
+    // the machine has it.
+    void InitialiseView(IDocumentView& view);
+    // Gives the view of a kind its layers when it has none yet (the kind is being shown): from the
+    // pattern, or blank at the main layer's sizes when its bytes are all 0.
+    void EnsureViewLayers(int kind);
+    // Every cell byte of the kind (row bytes for the control strip) is 0, or there is no pattern.
+    bool IsKindBlankInData(int kind) const;
+    // The control strip's width in columns: the current machine's last control column + 1.
+    int StripColumnCount() const;
 
     // --- shown views and draw targets
     BOOL IsViewShown(int kind) const;

@@ -1,0 +1,35 @@
+// The colour legend of a pattern view: the colours its layer may hold, each with its name.
+#pragma once
+
+#include "common/ColorTable.h"
+#include "tools/CellLayer.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+using ColourLegend = QList<tagCOLOROBJ>;
+
+// What a legend is built from.
+struct LegendContext
+{
+    int machineType = -1;
+    int clientId = 36;
+    const WORD* columnMap = nullptr; // the current file type's handler column map
+    int columnMapCount = 0;
+    int colourGroups = 0;            // the machine type's colour group count
+    QStringList feederNames;
+};
+// The legend of a view kind (empty for the control strip and unknown kinds).
+ColourLegend BuildLegend(int kind, const LegendContext& context);
+// The same from the current machine, client and file type (through the document's shell).
+ColourLegend BuildLegend(int kind);
+
+// The first position holding colour; -1 when none.
+int FindLegendPos(const ColourLegend& legend, COLORREF colour);
+// The name of the first entry with colour; empty when none or for -1.
+QString GetLegendName(const ColourLegend& legend, COLORREF colour);
+
+// The distinct colours of the layer that the legend holds, collected until every legend colour
+// has been met; colours outside the legend do not count. Returns how many were found.
+int CollectLayerColours(const CCellLayer& layer, const ColourLegend& legend, QList<COLORREF>& found);
