@@ -1,16 +1,456 @@
 #include "document/ViewPainter.h"
 
-VisibleCells ComputeVisibleCells(int, int, int, QPoint, QSize) { return {}; }
+#include "common/ColorTable.h"
+#include "document/ViewLayers.h" // kControlStripKind
 
-GridClasses GridClassesFor(int) { return {}; }
+#include <QFontMetrics>
+#include <QPainter>
 
-BYTE BlendedIndex(BYTE own, BYTE) { return own; }
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 
-CellTipPlacement PlaceCellTip(QPoint, QSize, const QRect&) { return {}; }
+namespace {
+
+constexpr QRgb kFineLine = 0xFFDCDCDC;
+constexpr QRgb kTensLine = 0xFF969696;
+constexpr QRgb kQuarterLine = 0xFFFF8080;
+// The cross-hair is the grey pen XORed into the picture (alpha stays opaque).
+constexpr QRgb kCrossHairXor = 0x00808080;
+// Inverting a pixel keeps it opaque.
+constexpr QRgb kInvert = 0x00FFFFFF;
+const QString kTipBlanks = QStringLiteral("     ");
+
+// The table colours as the image stores them, one per cell index.
+const std::array<QRgb, 256>& TableRgb()
+{
+    static const std::array<QRgb, 256> table = [] {
+        std::array<QRgb, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[std::size_t(i)] = ColorRefToRgb(ColorTable[i]);
+        return t;
+    }();
+    return table;
+}
+
+// The table index nearest to a colour: the smallest sum of channel distances, the lower index on
+// a tie (the metric of the bitmap helper's nearest-index search).
+BYTE NearestTableIndex(int red, int green, int blue)
+{
+    int best = 0;
+    int bestDistance = INT_MAX;
+    for (int i = 0; i < kColorTableSize; ++i) {
+        const COLORREF c = ColorTable.m_colors[i];
+        const int d = std::abs(int(GetRValue(c)) - red) + std::abs(int(GetGValue(c)) - green) +
+                      std::abs(int(GetBValue(c)) - blue);
+        if (d < bestDistance) {
+            best = i;
+            bestDistance = d;
+            if (d == 0)
+                break;
+        }
+    }
+    return BYTE(best);
+}
+
+// The blend results of every pair (own, merged), computed on first use.
+struct BlendLookup
+{
+    BlendLookup()
+    {
+        // own at 128/255 over merged, rounded.
+        const auto mix = [](int s, int d) { return (s * 128 + d * 127 + 127) / 255; };
+        for (int own = 0; own < 256; ++own) {
+            const COLORREF a = ColorTable.m_colors[own];
+            for (int merged = 0; merged < 256; ++merged) {
+                const COLORREF b = ColorTable.m_colors[merged];
+                index[std::size_t(own * 256 + merged)] =
+                    NearestTableIndex(mix(GetRValue(a), GetRValue(b)), mix(GetGValue(a), GetGValue(b)),
+                                      mix(GetBValue(a), GetBValue(b)));
+            }
+        }
+    }
+    BYTE operator()(BYTE own, BYTE merged) const { return index[std::size_t(own) * 256 + merged]; }
+    std::array<BYTE, 256 * 256> index{};
+};
+
+const BlendLookup& Blend()
+{
+    static const BlendLookup table;
+    return table;
+}
+
+// The part of the canvas that the viewport shows and painting may touch, in canvas pixels
+// (half-open), with the scroll position that maps it into the image.
+struct PaintArea
+{
+    qint64 sx = 0, sy = 0;
+    qint64 x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    qint64 z = 1;
+    bool IsEmpty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+// Direct access to the pixels of an RGB32 image.
+struct Pixels
+{
+    explicit Pixels(QImage& image)
+        : bits(image.bits()), stride(image.bytesPerLine()), width(image.width()), height(image.height())
+    {
+    }
+    QRgb* Line(qint64 y) const { return reinterpret_cast<QRgb*>(bits + y * stride); }
+    uchar* bits;
+    qint64 stride;
+    int width;
+    int height;
+};
+
+// Builds the image rows of the visible cells: each pixel row of a cell row once, copied to the
+// other rows of that cell row.
+void PaintCells(const Pixels& px, const PaintArea& a, const VisibleCells& vc, const CCellLayer& layer,
+                const CCellLayer* work)
+{
+    const auto& rgb = TableRgb();
+    const qint64 z = a.z;
+    const qint64 firstCol = a.x0 / z;
+    const qint64 lastCol = (a.x1 - 1) / z;
+    const qint64 firstRow = a.y0 / z;
+    const qint64 lastRow = (a.y1 - 1) / z;
+    for (qint64 r = firstRow; r <= lastRow; ++r) {
+        const BYTE* cells = work ? work->Row(r - vc.row0) : layer.Row(r);
+        if (!cells)
+            continue;
+        if (!work)
+            cells += vc.col0;
+        const qint64 py0 = std::max(r * z, a.y0);
+        const qint64 py1 = std::min((r + 1) * z, a.y1);
+        QRgb* line = px.Line(py0 - a.sy);
+        QRgb* out = line;
+        if (z == 1) {
+            const BYTE* src = cells + (firstCol - vc.col0);
+            for (qint64 n = a.x1 - a.x0; n > 0; --n)
+                *out++ = rgb[*src++];
+        } else {
+            for (qint64 c = firstCol; c <= lastCol; ++c) {
+                const qint64 n = std::min((c + 1) * z, a.x1) - std::max(c * z, a.x0);
+                out = std::fill_n(out, n, rgb[cells[c - vc.col0]]);
+            }
+        }
+        const std::size_t bytes = std::size_t(a.x1 - a.x0) * sizeof(QRgb);
+        for (qint64 y = py0 + 1; y < py1; ++y)
+            std::memcpy(px.Line(y - a.sy), line, bytes);
+    }
+}
+
+// The "x" as coverage values (black text), offsets from its text box's top-left corner.
+struct MarkGlyph
+{
+    struct Dot
+    {
+        int dx, dy;
+        int alpha;
+    };
+    std::vector<Dot> dots;
+    int width = 0;  // text length × average character width
+    int height = 0; // text height
+};
+
+MarkGlyph RenderMarkGlyph(const QFont& font)
+{
+    MarkGlyph glyph;
+    const QString text = QStringLiteral("x");
+    const QFontMetrics fm(font);
+    glyph.width = int(text.size()) * fm.averageCharWidth();
+    glyph.height = fm.height();
+    const int pad = fm.maxWidth() + 2;
+    QImage image(fm.horizontalAdvance(text) + 2 * pad, glyph.height + 2 * pad, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return glyph;
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(pad, pad + fm.ascent(), text);
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (const int alpha = qAlpha(line[x]); alpha > 0)
+                glyph.dots.push_back({x - pad, y - pad, alpha});
+    }
+    return glyph;
+}
+
+// An "x" over every visible cell whose cell in the target layer is coloured.
+void PaintTargetMarks(const Pixels& px, const PaintArea& a, const CCellLayer& target, const QFont& font)
+{
+    const qint64 z = a.z;
+    const qint64 firstCol = a.x0 / z;
+    const qint64 lastCol = std::min<qint64>((a.x1 - 1) / z, target.Width() - 1);
+    const qint64 firstRow = a.y0 / z;
+    const qint64 lastRow = std::min<qint64>((a.y1 - 1) / z, target.Height() - 1);
+    if (firstCol > lastCol || firstRow > lastRow)
+        return;
+    const MarkGlyph glyph = RenderMarkGlyph(font);
+    for (qint64 r = firstRow; r <= lastRow; ++r) {
+        const BYTE* cells = target.Row(r);
+        const qint64 top = r * z + z / 2 - glyph.height / 2;
+        for (qint64 c = firstCol; c <= lastCol; ++c) {
+            if (cells[c] == 0)
+                continue;
+            const qint64 left = c * z + z / 2 - glyph.width / 2;
+            for (const MarkGlyph::Dot& dot : glyph.dots) {
+                const qint64 x = left + dot.dx;
+                const qint64 y = top + dot.dy;
+                if (x < a.x0 || x >= a.x1 || y < a.y0 || y >= a.y1)
+                    continue;
+                QRgb& p = px.Line(y - a.sy)[x - a.sx];
+                const int keep = 255 - dot.alpha;
+                p = qRgb(qRed(p) * keep / 255, qGreen(p) * keep / 255, qBlue(p) * keep / 255);
+            }
+        }
+    }
+}
+
+void FillSpan(const Pixels& px, const PaintArea& a, qint64 y, qint64 x0, qint64 x1, QRgb colour)
+{
+    x0 = std::max(x0, a.x0);
+    x1 = std::min(x1, a.x1);
+    if (y < a.y0 || y >= a.y1 || x0 >= x1)
+        return;
+    QRgb* line = px.Line(y - a.sy);
+    std::fill(line + (x0 - a.sx), line + (x1 - a.sx), colour);
+}
+
+struct ColumnLine
+{
+    qint64 x; // image column
+    QRgb colour;
+};
+
+// Vertical lines over the painted rows, row by row.
+void PaintColumns(const Pixels& px, const PaintArea& a, const std::vector<ColumnLine>& columns)
+{
+    if (columns.empty())
+        return;
+    for (qint64 y = a.y0; y < a.y1; ++y) {
+        QRgb* line = px.Line(y - a.sy);
+        for (const ColumnLine& c : columns)
+            line[c.x] = c.colour;
+    }
+}
+
+void PaintPatternGrid(const Pixels& px, const PaintArea& a, int layerWidth, GridClasses g)
+{
+    const qint64 z = a.z;
+    for (qint64 r = (a.y0 + z - 1) / z; r * z < a.y1; ++r) {
+        const QRgb colour = g.tens && r % 10 == 0 ? kTensLine : g.fine ? kFineLine : 0;
+        if (colour)
+            FillSpan(px, a, r * z, a.x0, a.x1, colour);
+    }
+    const qint64 q1 = layerWidth / 4, q2 = layerWidth / 2, q3 = (qint64(3) * layerWidth) / 4;
+    std::vector<ColumnLine> columns;
+    for (qint64 c = (a.x0 + z - 1) / z; c * z < a.x1; ++c) {
+        const QRgb colour = g.quarter && (c == q1 || c == q2 || c == q3) ? kQuarterLine
+                            : g.tens && c % 10 == 0                      ? kTensLine
+                            : g.fine                                     ? kFineLine
+                                                                         : 0;
+        if (colour)
+            columns.push_back({c * z - a.sx, colour});
+    }
+    PaintColumns(px, a, columns);
+}
+
+// The strip: lines between its rows, and from cell size 6 between its columns (on the last pixel
+// column of each cell).
+void PaintStripGrid(const Pixels& px, const PaintArea& a, int layerWidth, int layerHeight, int stripColumns,
+                    GridClasses g)
+{
+    const qint64 z = a.z;
+    const qint64 columnCount = stripColumns > 0 ? std::min(stripColumns, layerWidth) : layerWidth;
+    const qint64 right = columnCount * z;
+    for (qint64 r = std::max<qint64>(1, (a.y0 + z - 1) / z); r < layerHeight && r * z < a.y1; ++r) {
+        const QRgb colour = g.tens && r % 10 == 0 ? kTensLine : g.fine ? kFineLine : 0;
+        if (colour)
+            FillSpan(px, a, r * z, a.x0, right, colour);
+    }
+    if (!g.fine)
+        return;
+    std::vector<ColumnLine> columns;
+    for (qint64 c = std::max<qint64>(1, a.x0 / z + 1); c < columnCount && c * z - 1 < a.x1; ++c)
+        columns.push_back({c * z - 1 - a.sx, kFineLine});
+    PaintColumns(px, a, columns);
+}
+
+// Inverts one canvas row across the painted columns.
+void InvertRow(const Pixels& px, const PaintArea& a, qint64 y)
+{
+    if (y < a.y0 || y >= a.y1)
+        return;
+    QRgb* line = px.Line(y - a.sy);
+    for (qint64 x = a.x0; x < a.x1; ++x)
+        line[x - a.sx] ^= kInvert;
+}
+
+void PaintPartRows(const Pixels& px, const PaintArea& a, const std::vector<tagCATMAP>& ranges)
+{
+    for (const tagCATMAP& range : ranges) {
+        const qint64 top = qint64(range.firstRow) * a.z;
+        const qint64 bottom = top + qint64(range.rowCount) * a.z - 1;
+        if (top > 0)
+            InvertRow(px, a, top);
+        if (bottom > 0)
+            InvertRow(px, a, bottom);
+    }
+}
+
+void PaintCrossHair(const Pixels& px, QPoint cursor)
+{
+    if (cursor.x() >= 0 && cursor.x() < px.width)
+        for (int y = 0; y < px.height; ++y)
+            px.Line(y)[cursor.x()] ^= kCrossHairXor;
+    if (cursor.y() >= 0 && cursor.y() < px.height) {
+        QRgb* line = px.Line(cursor.y());
+        for (int x = 0; x < px.width; ++x)
+            line[x] ^= kCrossHairXor;
+    }
+}
+
+int Saturate(qint64 v) { return int(std::clamp<qint64>(v, INT_MIN, INT_MAX)); }
+
+} // namespace
+
+VisibleCells ComputeVisibleCells(int layerWidth, int layerHeight, int cellSize, QPoint scroll, QSize viewport)
+{
+    if (layerWidth <= 0 || layerHeight <= 0 || cellSize <= 0 || viewport.width() <= 0 || viewport.height() <= 0 ||
+        scroll.x() < 0 || scroll.y() < 0)
+        return {};
+    const qint64 z = cellSize;
+    const qint64 col0 = scroll.x() / z;
+    const qint64 row0 = scroll.y() / z;
+    if (col0 >= layerWidth || row0 >= layerHeight)
+        return {};
+    const qint64 lastCol = std::min<qint64>((qint64(scroll.x()) + viewport.width() - 1) / z, layerWidth - 1);
+    const qint64 lastRow = std::min<qint64>((qint64(scroll.y()) + viewport.height() - 1) / z, layerHeight - 1);
+    return {int(col0), int(row0), int(lastCol - col0 + 1), int(lastRow - row0 + 1)};
+}
+
+GridClasses GridClassesFor(int cellSize) { return {cellSize >= 6, cellSize >= 4, cellSize >= 2}; }
+
+BYTE BlendedIndex(BYTE own, BYTE merged) { return Blend()(own, merged); }
+
+CellTipPlacement PlaceCellTip(QPoint cursor, QSize textSize, const QRect& visible)
+{
+    const qint64 w = std::max(0, textSize.width());
+    const qint64 h = std::max(0, textSize.height());
+    qint64 left = qint64(cursor.x()) - w;
+    qint64 top = qint64(cursor.y()) - h;
+    CellTipPlacement placement;
+    if (left < visible.left()) {
+        left += w;
+        placement.blanksFirst = true;
+    }
+    if (top < visible.top())
+        top += h;
+    placement.rect = QRect(Saturate(left), Saturate(top), int(w), int(h));
+    return placement;
+}
 
 void PaintCellView(QImage& image, const ViewPaintInput& input)
 {
-    if (image.size() != input.viewport || image.format() != QImage::Format_RGB32)
-        image = QImage(input.viewport, QImage::Format_RGB32);
+    const QSize size = input.viewport;
+    if (size.width() <= 0 || size.height() <= 0) {
+        image = QImage();
+        return;
+    }
+    if (image.size() != size || image.format() != QImage::Format_RGB32)
+        image = QImage(size, QImage::Format_RGB32);
+    if (image.isNull())
+        return;
     image.fill(kViewBackground);
+    const Pixels px(image);
+    const bool strip = input.kind == kControlStripKind;
+
+    const CCellLayer* layer = input.layer && !input.layer->IsEmpty() ? input.layer : nullptr;
+    const VisibleCells vc = layer ? ComputeVisibleCells(layer->Width(), layer->Height(), input.cellSize, input.scroll, size)
+                                  : VisibleCells{};
+    if (vc.columns > 0 && vc.rows > 0) {
+        PaintArea a;
+        a.z = input.cellSize;
+        a.sx = input.scroll.x();
+        a.sy = input.scroll.y();
+        const qint64 canvasWidth = std::min<qint64>(qint64(layer->Width()) * a.z, input.pixelWidth);
+        const qint64 canvasHeight = std::min<qint64>(qint64(layer->Height()) * a.z, input.pixelHeight);
+        a.x0 = a.sx;
+        a.y0 = a.sy;
+        a.x1 = std::min<qint64>(a.sx + size.width(), canvasWidth);
+        a.y1 = std::min<qint64>(a.sy + size.height(), canvasHeight);
+        if (!a.IsEmpty()) {
+            // The visible cells as shown: with the tool's preview, the merged layer and the strip's
+            // derived column, on a copy when any of them applies.
+            const CCellLayer* merged = !strip && input.merged && !input.merged->IsEmpty() ? input.merged : nullptr;
+            const bool overrides = strip && input.overrideValue && input.overrideColumn >= vc.col0 &&
+                                   input.overrideColumn < vc.col0 + vc.columns;
+            CCellLayer work;
+            if (input.preview || merged || overrides) {
+                const RECT block{vc.col0, vc.row0, vc.col0 + vc.columns, vc.row0 + vc.rows};
+                work = layer->Copy(block);
+                if (input.preview) {
+                    input.preview(work, QPoint(vc.col0, vc.row0));
+                    if (work.Width() != vc.columns || work.Height() != vc.rows)
+                        work = layer->Copy(block);
+                }
+                if (merged) {
+                    const BlendLookup& blend = Blend();
+                    for (int r = 0; r < vc.rows; ++r) {
+                        BYTE* cells = work.Row(r);
+                        const BYTE* under = merged->Row(qint64(vc.row0) + r);
+                        for (int c = 0; c < vc.columns; ++c) {
+                            const qint64 mc = qint64(vc.col0) + c;
+                            const BYTE m = under && mc < merged->Width() ? under[mc] : 0;
+                            cells[c] = blend(cells[c], m);
+                        }
+                    }
+                }
+                if (overrides)
+                    for (int r = 0; r < vc.rows; ++r)
+                        work.Set(input.overrideColumn - vc.col0, r, input.overrideValue(vc.row0 + r));
+            }
+            PaintCells(px, a, vc, *layer, work.IsEmpty() ? nullptr : &work);
+
+            if (!strip && a.z >= 6 && input.drawTarget && !input.drawTarget->IsEmpty())
+                PaintTargetMarks(px, a, *input.drawTarget, input.font);
+            if (input.showGrid) {
+                const GridClasses g = GridClassesFor(input.cellSize);
+                if (strip)
+                    PaintStripGrid(px, a, layer->Width(), layer->Height(), input.stripColumns, g);
+                else
+                    PaintPatternGrid(px, a, layer->Width(), g);
+            }
+            if (input.partRows)
+                PaintPartRows(px, a, *input.partRows);
+        }
+    }
+
+    if (input.frame && !strip) {
+        QPainter painter(&image);
+        painter.translate(-double(input.scroll.x()), -double(input.scroll.y()));
+        input.frame(painter, input.cellSize);
+    }
+    if (input.crossHair)
+        PaintCrossHair(px, input.cursor);
+    if (!input.tipText.isEmpty() && input.cursor.x() >= 0 && input.cursor.y() >= 0) {
+        // Placed in viewport coordinates: the same as in canvas coordinates, moved by the scroll.
+        const QFontMetrics fm(input.font);
+        const QSize textSize = fm.size(Qt::TextSingleLine, input.tipText + kTipBlanks);
+        const CellTipPlacement tip = PlaceCellTip(input.cursor, textSize, QRect(QPoint(0, 0), size));
+        QPainter painter(&image);
+        painter.setFont(input.font);
+        painter.setPen(Qt::black);
+        painter.setBackgroundMode(Qt::TransparentMode);
+        painter.drawText(tip.rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
+                         tip.blanksFirst ? kTipBlanks + input.tipText : input.tipText + kTipBlanks);
+    }
 }
