@@ -31,8 +31,19 @@ struct ToolKeyMessage
     UINT modifiers = 0; // MK_SHIFT, MK_CONTROL
 };
 
-// The view a tool works in, as far as tools need it: the mouse capture of its window and the size
-// of the pattern it shows. The pattern view implements it.
+// Cursors a tool asks its view to show over the canvas (the view maps them to its own shapes).
+enum ToolCursor : int
+{
+    kToolCursorDefault = 0, // the view's own cursor
+    kToolCursorSizeAll,     // move in any direction
+    kToolCursorSizeNWSE,    // top-left or bottom-right corner
+    kToolCursorSizeNESW,    // top-right or bottom-left corner
+    kToolCursorSizeNS,      // top or bottom edge
+    kToolCursorSizeWE,      // left or right edge
+};
+
+// The view a tool works in, as far as tools need it: the mouse capture of its window, the size
+// of the pattern it shows, and the mouse cursor over it. The pattern view implements it.
 class IToolView
 {
 public:
@@ -45,4 +56,11 @@ public:
     // The pattern's size in cells as the view shows it.
     virtual int PatternWidth() const = 0;
     virtual int PatternHeight() const = 0;
+    // The cell under the mouse cursor ((client point + scroll position) / cell size), for
+    // painting from the keyboard; (-1, -1) when the view cannot tell.
+    virtual POINT CursorCell() const { return POINT{-1, -1}; }
+    // Moves the mouse cursor one cell in the direction of an arrow key (VK_LEFT .. VK_DOWN).
+    virtual void MoveCursorByArrowKey(const ToolKeyMessage&) {}
+    // Shows a ToolCursor over the canvas until the tool asks for another one.
+    virtual void SetToolCursor(int) {}
 };
