@@ -197,3 +197,11 @@ QString CSockDoc::GetCellInfoText(int x, int y) const
         result += QStringLiteral("\n") + entries.join(QStringLiteral(";\n")) + QStringLiteral(".\n");
     return result;
 }
+
+void CSockDoc::InitialiseView(IDocumentView& view) { AttachView(&view); }
+
+void CSockDoc::EnsureViewLayers(int /*kind*/) {}
+
+bool CSockDoc::IsKindBlankInData(int /*kind*/) const { return true; }
+
+int CSockDoc::StripColumnCount() const { return DocumentShell().LastControlColumn() + 1; }
