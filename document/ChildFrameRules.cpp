@@ -1,12 +1,31 @@
 // The rules of a pattern's document window.
 #include "document/ChildFrameRules.h"
 
-std::array<bool, 13> ComputeTabStates(const std::set<int>& /*presentViews*/, const std::array<int, 5>& /*colourGroups*/,
-                                      int /*machineType*/)
+#include "machines/MachineTables.h"
+#include "patterndata/FileTypes.h"
+
+std::array<bool, 13> ComputeTabStates(const std::set<int>& presentViews, const std::array<int, 5>& colourGroups,
+                                      int machineType)
 {
-    return {};
+    std::array<bool, 13> shown{};
+    for (int kind = 0; kind < int(shown.size()); ++kind) {
+        const bool colourKind = kind >= 4 && kind <= 8;
+        shown[std::size_t(kind)] = presentViews.count(kind) != 0
+                                   && (!colourKind || colourGroups[std::size_t(kind - 4)] != 0)
+                                   && GetViewAvailability(machineType, kind) != 0;
+    }
+    return shown;
 }
 
-int PatternPaneWidth(int w, bool /*showControlStrip*/) { return w; }
+int PatternPaneWidth(int w, bool showControlStrip) { return showControlStrip ? w - w / 5 : w; }
 
-int DocumentTypeIconId(int /*fileType*/) { return 129; }
+int DocumentTypeIconId(int fileType)
+{
+    switch (fileType) {
+    case kFileTypeDAP: return 133;
+    case kFileTypeDAQ: return 132;
+    case kFileTypePAT:
+    case kFileTypeCOL: return 131;
+    default: return 129;
+    }
+}

@@ -1,15 +1,158 @@
 // The colour legends of the pattern views.
 #include "document/ColourLegend.h"
 
-ColourLegend BuildLegend(int /*kind*/, const LegendContext& /*context*/) { return {}; }
+#include "common/StringTable.h"
+#include "document/DocumentServices.h"
+#include "machines/MachineTables.h"
+#include "patterndata/DocHandler.h"
+#include "patterndata/PatternData.h"
 
-ColourLegend BuildLegend(int /*kind*/) { return {}; }
+#include <array>
 
-int FindLegendPos(const ColourLegend& /*legend*/, COLORREF /*colour*/) { return -1; }
+namespace {
 
-QString GetLegendName(const ColourLegend& /*legend*/, COLORREF /*colour*/) { return {}; }
+constexpr UINT kIdsBackground = 524; // "底色"
+constexpr UINT kIdsRubber = 521;     // "橡筋"
 
-int CollectLayerColours(const CCellLayer& /*layer*/, const ColourLegend& /*legend*/, QList<COLORREF>& /*found*/)
+constexpr int kClientCramel = 4;
+constexpr int kClientBrisca = 16;
+
+// The main layer: one entry per feeder column the file type's map has, between the background
+// and the empty marker.
+void AddMainLayerEntries(ColourLegend& legend, const LegendContext& context)
 {
-    return 0;
+    const int count = int(ColumnMapEntryCount(DWORD(std::max(context.colourGroups, 0))));
+    const QStringList& names = context.feederNames;
+    const auto mapValue = [&](int i) -> WORD {
+        // A map shorter than the machine's groups lacks the columns beyond its end.
+        if (!context.columnMap || i < 0 || i >= context.columnMapCount)
+            return kColumnMapNoColumn;
+        return context.columnMap[i];
+    };
+    for (int i = 0; i < count; ++i) {
+        const WORD value = i == 0 ? mapValue(count - 2) : i == count - 1 ? mapValue(count - 1) : mapValue(i - 1);
+        if (value == kColumnMapNoColumn)
+            continue;
+        const int nameIndex = i == 0 ? 0 : i == count - 1 ? int(names.size()) - 1 : i;
+        const QString name = nameIndex >= 0 && nameIndex < names.size() ? names[nameIndex] : QString();
+        const int palette = i == 0 ? 0 : i == count - 1 ? 32 : int(legend.size());
+        legend.append(tagCOLOROBJ(std::int32_t(GetPaletteColor(palette)), name));
+    }
+    if (context.machineType == 8 || context.machineType == 38)
+        legend.append(tagCOLOROBJ(std::int32_t(GetPaletteColor(15)),
+                                  names.size() > 4 ? names[4] : QStringLiteral("2C Tuck")));
+}
+
+} // namespace
+
+ColourLegend BuildLegend(int kind, const LegendContext& context)
+{
+    ColourLegend legend;
+    const auto add = [&legend](COLORREF colour, const QString& name) {
+        legend.append(tagCOLOROBJ(std::int32_t(colour), name));
+    };
+    const QString background = LoadResString(kIdsBackground);
+    switch (kind) {
+    case 0:
+        AddMainLayerEntries(legend, context);
+        break;
+    case 1: {
+        const int count = context.machineType == 48 ? 4 : 7;
+        for (int i = 0; i < count; ++i)
+            add(GetPaletteColor(i), QString::number(i + 1));
+        break;
+    }
+    case 2: {
+        add(GetPaletteColor(0), background);
+        const QString rubber = LoadResString(kIdsRubber);
+        for (int i = 1; i <= 3; ++i)
+            add(GetPaletteColor(i), QStringLiteral("%1-%2").arg(rubber).arg(i));
+        break;
+    }
+    case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 12: {
+        const bool marker = (kind == 4 && context.clientId == kClientCramel)
+                            || (kind == 3 && context.clientId == kClientBrisca);
+        add(GetPaletteColor(0), background);
+        add(marker ? kMarkerColor : GetPaletteColor(1), QStringLiteral("1#"));
+        break;
+    }
+    case 11:
+        for (int i = 0; i < 10; ++i)
+            add(GetPaletteColor(i), QString::number(i));
+        break;
+    default:
+        break;
+    }
+    return legend;
+}
+
+ColourLegend BuildLegend(int kind)
+{
+    const IDocumentShell& shell = DocumentShell();
+    LegendContext context;
+    context.machineType = shell.CurrentMachineType();
+    context.clientId = shell.CurrentClientId();
+    if (kind == 0) {
+        if (const CBaseDocX* handler = FindDocHandler(shell.FileType())) {
+            context.columnMap = handler->m_pColumnMap.get();
+            context.columnMapCount = context.columnMap ? int(handler->m_nColumnMapCount) : 0;
+        }
+        context.colourGroups = GetColorGroupCount(context.machineType);
+        GetFeederNames(context.machineType, context.feederNames);
+    }
+    return BuildLegend(kind, context);
+}
+
+int FindLegendPos(const ColourLegend& legend, COLORREF colour)
+{
+    for (qsizetype i = 0; i < legend.size(); ++i)
+        if (legend[i].m_crColor == std::int32_t(colour))
+            return int(i);
+    return -1;
+}
+
+QString GetLegendName(const ColourLegend& legend, COLORREF colour)
+{
+    if (colour == CLR_INVALID)
+        return {};
+    const int pos = FindLegendPos(legend, colour);
+    return pos >= 0 ? legend[pos].m_strName : QString();
+}
+
+int CollectLayerColours(const CCellLayer& layer, const ColourLegend& legend, QList<COLORREF>& found)
+{
+    found.clear();
+    // The table positions of the legend's colours; a colour the table lacks is never met.
+    std::array<bool, kColorTableSize> wanted{};
+    int wantedCount = 0;
+    for (const tagCOLOROBJ& entry : legend) {
+        const int index = GetPaletteIndex(COLORREF(entry.m_crColor));
+        if (index >= 0 && !wanted[std::size_t(index)]) {
+            wanted[std::size_t(index)] = true;
+            ++wantedCount;
+        }
+    }
+    std::array<bool, kColorTableSize> met{};
+    int metCount = 0;
+    for (int y = 0; y < layer.Height() && metCount < wantedCount; ++y) {
+        const BYTE* row = layer.Row(y);
+        for (int x = 0; x < layer.Width(); ++x) {
+            const BYTE value = row[x];
+            if (wanted[value] && !met[value]) {
+                met[value] = true;
+                if (++metCount == wantedCount)
+                    break;
+            }
+        }
+    }
+    // In legend order, each colour once.
+    std::array<bool, kColorTableSize> listed{};
+    for (const tagCOLOROBJ& entry : legend) {
+        const int index = GetPaletteIndex(COLORREF(entry.m_crColor));
+        if (index >= 0 && met[std::size_t(index)] && !listed[std::size_t(index)]) {
+            listed[std::size_t(index)] = true;
+            found.append(COLORREF(entry.m_crColor));
+        }
+    }
+    return int(found.size());
 }

@@ -670,10 +670,3 @@ IDocumentView* CSockDoc::GetView(int kind) const
 {
     return kind >= 0 && kind < kViewKindCount ? m_pViews[std::size_t(kind)] : nullptr;
 }
-
-void CSockDoc::LoadViewsFromData()
-{
-    for (IDocumentView* view : m_pViews)
-        if (view)
-            view->Layers().LoadLayerFromData(view->Kind(), m_pData.get());
-}

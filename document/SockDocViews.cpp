@@ -5,6 +5,7 @@
 #include "document/DocumentStrings.h"
 #include "machines/MachineTables.h"
 
+#include <algorithm>
 #include <cstring>
 
 BOOL CSockDoc::IsViewShown(int kind) const { return m_presentViews.count(kind) ? TRUE : FALSE; }
@@ -13,8 +14,10 @@ void CSockDoc::ShowView(int kind)
 {
     if (kind < 0 || kind > 13)
         return;
-    if (kind > 12 || GetViewAvailability(MachineType(), kind) != 0)
+    if (kind > 12 || GetViewAvailability(MachineType(), kind) != 0) {
         m_presentViews.insert(kind);
+        EnsureViewLayers(kind);
+    }
 }
 
 void CSockDoc::ToggleView(int kind)
@@ -27,6 +30,8 @@ void CSockDoc::ToggleView(int kind)
         m_presentViews.insert(kind);
     if (kind < 13 && GetViewAvailability(MachineType(), kind) == 0)
         m_presentViews.erase(kind);
+    if (m_presentViews.count(kind))
+        EnsureViewLayers(kind);
     DocumentShell().OnShownViewsChanged(*this);
 }
 
@@ -47,6 +52,11 @@ void CSockDoc::OnDrawToView(int kind)
     SetDrawTarget(kind);
     if (!IsViewShown(kind))
         ToggleView(kind);
+    // The actions now go to this kind: its view needs its layers even where the machine lacks it.
+    EnsureViewLayers(kind);
+    for (IDocumentView* view : m_pViews)
+        if (view)
+            view->Invalidate();
     if (GetView(kind) && DocumentShell().HasMainWindow())
         DocumentShell().OnDrawToViewChosen(*this, kind);
 }
@@ -198,10 +208,129 @@ QString CSockDoc::GetCellInfoText(int x, int y) const
     return result;
 }
 
-void CSockDoc::InitialiseView(IDocumentView& view) { AttachView(&view); }
+// ---------------------------------------------------------------------------------------------
+// View layers
 
-void CSockDoc::EnsureViewLayers(int /*kind*/) {}
+namespace {
 
-bool CSockDoc::IsKindBlankInData(int /*kind*/) const { return true; }
+// Kinds that always get their layers: the main layer (whose sizes every other layer follows) and
+// the narrow control strip.
+bool AlwaysHasLayers(int kind) { return kind == 0 || kind == kControlStripKind; }
 
-int CSockDoc::StripColumnCount() const { return DocumentShell().LastControlColumn() + 1; }
+bool HasNoLayers(const CViewLayers& layers) { return layers.m_bmpBase.IsEmpty() && layers.m_bmpWork.IsEmpty(); }
+
+} // namespace
+
+int CSockDoc::StripColumnCount() const { return std::max(DocumentShell().LastControlColumn() + 1, 0); }
+
+bool CSockDoc::IsKindBlankInData(int kind) const
+{
+    if (!m_pData || kind < 0 || kind >= kViewKindCount)
+        return true;
+    const CBASEDATA& data = *m_pData;
+    if (kind == kControlStripKind) {
+        if (!data.m_pRows)
+            return true;
+        const PatternRow* rows = data.m_pRows.get();
+        for (DWORD r = 0; r < data.m_nHeight; ++r)
+            for (int byte : kControlStripRowBytes)
+                if (rows[r].value[byte] != 0)
+                    return false;
+        return true;
+    }
+    if (!data.m_pCells)
+        return true;
+    const std::size_t count = std::size_t(data.m_nWidth) * data.m_nHeight;
+    const BYTE* cell = data.m_pCells.get()->value + PatternCellByteOfViewKind(kind);
+    for (std::size_t i = 0; i < count; ++i, cell += sizeof(PatternCell))
+        if (*cell != 0)
+            return false;
+    return true;
+}
+
+namespace {
+
+// A view's layers come from the pattern when its kind is shown or its bytes are not blank; else
+// it keeps empty layers until the kind is shown. Returns whether the kind's bytes are blank.
+bool LoadOrLeaveEmpty(CSockDoc& doc, IDocumentView& view)
+{
+    const int kind = view.Kind();
+    CViewLayers& layers = view.Layers();
+    const bool blank = doc.IsKindBlankInData(kind);
+    if (AlwaysHasLayers(kind) || doc.IsViewShown(kind) || !blank) {
+        if (!layers.LoadLayerFromData(kind, doc.m_pData.get(), doc.StripColumnCount())) {
+            // Without a pattern (or without memory for the layer) the view shows nothing.
+            layers.m_bmpBase.Clear();
+            layers.m_bmpWork.Clear();
+        }
+    } else {
+        layers.m_bmpBase.Clear();
+        layers.m_bmpWork.Clear();
+    }
+    return blank;
+}
+
+} // namespace
+
+void CSockDoc::InitialiseView(IDocumentView& view)
+{
+    AttachView(&view);
+    const int kind = view.Kind();
+    if (kind < 0 || kind >= kViewKindCount)
+        return;
+    const bool blank = LoadOrLeaveEmpty(*this, view);
+    if (kind >= 3 && kind <= 12 && !blank)
+        ShowView(kind);
+}
+
+void CSockDoc::LoadViewsFromData()
+{
+    for (IDocumentView* view : m_pViews) {
+        if (!view)
+            continue;
+        const int kind = view->Kind();
+        const CCellLayer& work = view->Layers().m_bmpWork;
+        const int oldWidth = work.Width();
+        const int oldHeight = work.Height();
+        const bool blank = LoadOrLeaveEmpty(*this, *view);
+        if (kind >= 3 && kind <= 12 && !blank)
+            ShowView(kind);
+        // The main layer's size is the pattern's: a main layer that could not be made must not
+        // give the pattern its empty size.
+        if ((work.Width() != oldWidth || work.Height() != oldHeight) && !(kind == 0 && work.IsEmpty()))
+            view->UpdateLayerSize();
+        view->Invalidate();
+    }
+}
+
+void CSockDoc::EnsureViewLayers(int kind)
+{
+    IDocumentView* view = GetView(kind);
+    if (!view || !m_pData || !HasNoLayers(view->Layers()))
+        return;
+    CViewLayers& layers = view->Layers();
+    if (!IsKindBlankInData(kind)) {
+        layers.LoadLayerFromData(kind, m_pData.get(), StripColumnCount());
+    } else {
+        // Blank at the main layer's sizes, base and working copy each its own, so that undo and
+        // redo replay the history onto this layer as onto the main one.
+        int baseWidth = int(std::min<DWORD>(m_pData->m_nWidth, kMaxPatternWidth));
+        int baseHeight = int(std::min<DWORD>(m_pData->m_nHeight, kMaxPatternHeight));
+        int workWidth = baseWidth;
+        int workHeight = baseHeight;
+        if (const IDocumentView* main = GetView(0); main && main != view && !HasNoLayers(main->Layers())) {
+            baseWidth = main->Layers().m_bmpBase.Width();
+            baseHeight = main->Layers().m_bmpBase.Height();
+            workWidth = main->Layers().m_bmpWork.Width();
+            workHeight = main->Layers().m_bmpWork.Height();
+        }
+        if (kind == kControlStripKind)
+            baseWidth = workWidth = StripColumnCount();
+        layers.m_bmpBase = CCellLayer(baseWidth, baseHeight, 0);
+        layers.m_bmpWork = CCellLayer(workWidth, workHeight, 0);
+    }
+    if (layers.m_bmpWork.IsEmpty())
+        return; // no memory for the layer: the view stays as it was
+    view->UpdateLayerSize();
+    view->Invalidate();
+}

@@ -132,7 +132,10 @@ bool CDocumentEditing::ApplyTool(CSockDoc& doc, CMoveTool& tool, IDocumentView& 
 {
     CCellLayer& work = view.Layers().m_bmpWork;
     bool applied = false;
-    if (IsResizeType(tool.m_nToolType)) {
+    if (work.IsEmpty()) {
+        // A kind the pattern does not use has no layer yet: nothing to draw on. When it is shown
+        // it gets a blank layer at the main layer's sizes, and replays then reach it as well.
+    } else if (IsResizeType(tool.m_nToolType)) {
         // The resize tools rebuild the layer itself, at its new size.
         tool.m_pTarget = &work;
         tool.m_nViewKind = view.Kind();
@@ -216,6 +219,12 @@ bool CDocumentEditing::CommitToolAction(CSockDoc& doc, int viewKind)
         return false;
     const QString name = tooltype::Label(record.m_pTool->m_nToolType);
     PushUndoRecord(doc, name, std::move(record));
+    // An action made in a layer that is not a draw target makes it the target, unless the target
+    // is locked; the control strip never becomes one.
+    if (!doc.m_bLockDrawTarget && viewKind >= 0 && viewKind < kControlStripKind && !doc.IsDrawTarget(viewKind))
+        doc.SetDrawTarget(viewKind);
+    if (IDocumentView* view = doc.GetView(viewKind))
+        DocumentShell().UpdateColorBar(view);
     return true;
 }
 
@@ -235,7 +244,7 @@ void CDocumentEditing::PushUndoRecord(CSockDoc& doc, const QString& name, UndoRe
                 if (!view)
                     continue;
                 CCellLayer& base = view->Layers().m_bmpBase;
-                if (!IsResizeType(tool.m_nToolType) && !IsToolForView(k, tool))
+                if (base.IsEmpty() || (!IsResizeType(tool.m_nToolType) && !IsToolForView(k, tool)))
                     continue;
                 tool.m_pTarget = &base;
                 tool.m_nViewKind = k;

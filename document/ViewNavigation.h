@@ -36,6 +36,9 @@ struct ZoomInput
     // Control strip: the vertical centre to keep the anchor at (the pattern view's centre);
     // -1: the view's own.
     int centreY = -1;
+    // Control strip with centreY: the pattern view's client height, whose scroll range the strip
+    // follows; -1: the strip's own.
+    int centreHeight = -1;
     bool moveCursor = false; // the view is the one under the cursor
 };
 struct ZoomResult

@@ -149,11 +149,12 @@ struct MarkGlyph
     struct Dot
     {
         int dx, dy;
-        int alpha;
+        quint32 keep; // how much of the pixel under it stays, 0..256
     };
     std::vector<Dot> dots;
     int width = 0;  // text length × average character width
     int height = 0; // text height
+    int minDx = 0, maxDx = -1, minDy = 0, maxDy = -1;
 };
 
 MarkGlyph RenderMarkGlyph(const QFont& font)
@@ -177,10 +178,26 @@ MarkGlyph RenderMarkGlyph(const QFont& font)
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x)
-            if (const int alpha = qAlpha(line[x]); alpha > 0)
-                glyph.dots.push_back({x - pad, y - pad, alpha});
+            if (const int alpha = qAlpha(line[x]); alpha > 0) {
+                const int dx = x - pad, dy = y - pad;
+                glyph.dots.push_back({dx, dy, quint32(((255 - alpha) * 256 + 127) / 255)});
+                if (glyph.maxDx < glyph.minDx) {
+                    glyph.minDx = glyph.maxDx = dx;
+                    glyph.minDy = glyph.maxDy = dy;
+                }
+                glyph.minDx = std::min(glyph.minDx, dx);
+                glyph.maxDx = std::max(glyph.maxDx, dx);
+                glyph.minDy = std::min(glyph.minDy, dy);
+                glyph.maxDy = std::max(glyph.maxDy, dy);
+            }
     }
     return glyph;
+}
+
+// Black ink of the given coverage over a pixel.
+inline QRgb Darken(QRgb p, quint32 keep)
+{
+    return 0xFF000000u | ((((p & 0xFF00FFu) * keep) >> 8) & 0xFF00FFu) | ((((p & 0x00FF00u) * keep) >> 8) & 0x00FF00u);
 }
 
 // An "x" over every visible cell whose cell in the target layer is coloured.
@@ -194,21 +211,37 @@ void PaintTargetMarks(const Pixels& px, const PaintArea& a, const CCellLayer& ta
     if (firstCol > lastCol || firstRow > lastRow)
         return;
     const MarkGlyph glyph = RenderMarkGlyph(font);
+    if (glyph.dots.empty())
+        return;
+    // Pixel offsets of the dots from the text box's corner, for marks that lie wholly inside.
+    const qint64 pitch = px.stride / qint64(sizeof(QRgb));
+    std::vector<qint64> offsets;
+    for (const MarkGlyph::Dot& dot : glyph.dots)
+        offsets.push_back(dot.dy * pitch + dot.dx);
+    auto* base = reinterpret_cast<QRgb*>(px.bits);
     for (qint64 r = firstRow; r <= lastRow; ++r) {
         const BYTE* cells = target.Row(r);
         const qint64 top = r * z + z / 2 - glyph.height / 2;
+        const bool rowInside = top + glyph.minDy >= a.y0 && top + glyph.maxDy < a.y1;
         for (qint64 c = firstCol; c <= lastCol; ++c) {
             if (cells[c] == 0)
                 continue;
             const qint64 left = c * z + z / 2 - glyph.width / 2;
+            if (rowInside && left + glyph.minDx >= a.x0 && left + glyph.maxDx < a.x1) {
+                QRgb* corner = base + (top - a.sy) * pitch + (left - a.sx);
+                for (std::size_t i = 0; i < offsets.size(); ++i) {
+                    QRgb& p = corner[offsets[i]];
+                    p = Darken(p, glyph.dots[i].keep);
+                }
+                continue;
+            }
             for (const MarkGlyph::Dot& dot : glyph.dots) {
                 const qint64 x = left + dot.dx;
                 const qint64 y = top + dot.dy;
                 if (x < a.x0 || x >= a.x1 || y < a.y0 || y >= a.y1)
                     continue;
                 QRgb& p = px.Line(y - a.sy)[x - a.sx];
-                const int keep = 255 - dot.alpha;
-                p = qRgb(qRed(p) * keep / 255, qGreen(p) * keep / 255, qBlue(p) * keep / 255);
+                p = Darken(p, dot.keep);
             }
         }
     }

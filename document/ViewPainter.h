@@ -68,9 +68,12 @@ struct ViewPaintInput
     int cellSize = 1;                  // 1..20
     QPoint scroll;                     // canvas pixel at the viewport's top-left
     QSize viewport;                    // the image size
-    int pixelWidth = 0;                // layer size × cell size (the canvas)
+    // Layer size × cell size (the canvas); painting stays inside these and inside the layer's own
+    // size × cell size.
+    int pixelWidth = 0;
     int pixelHeight = 0;
-    // The total scroll size when larger than the viewport (the background covers it).
+    // The total scroll size when larger than the viewport (the background covers it). The image
+    // is the viewport, all of it background outside the canvas, so painting needs no more.
     QSize scrollSize;
 
     // A second layer shown through this one (pattern views only); null: none.
@@ -95,7 +98,10 @@ struct ViewPaintInput
 
     // The cursor in viewport coordinates (x or y negative: not over the view).
     QPoint cursor{-1, -1};
-    bool crossHair = false;        // the cross-hair switch of the main window
+    // The cross-hair switch of the main window: a vertical line through the cursor's column when
+    // that is in the viewport, a horizontal one through its row when that is (so a partner view
+    // that shares only the row shows the horizontal line).
+    bool crossHair = false;
     QString tipText;               // the cell tip; empty: none (only the active view shows one)
     QFont font;                    // for the tip and the marks
 };

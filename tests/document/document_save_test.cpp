@@ -211,6 +211,7 @@ TEST_F(DocumentSave, HeelBoundaryErrorOfMachine48RefusesPatWithTheRow)
     CLayerView heel(11);
     doc->AttachView(&heel);
     doc->LoadViewsFromData();
+    doc->ShowView(11); // a blank kind gets its layer once it is shown
     heel.Layers().m_bmpWork.Set(3, 4, 9);
     heel.Layers().m_bmpWork.Set(5, 4, 8);
     boxes.shown.clear();

@@ -400,6 +400,11 @@ TEST(ViewPainter, FrameCrossHairAndCellTip)
     EXPECT_EQ(image.pixel(119, 20), xored);
     EXPECT_EQ(image.pixel(30, 20), Colour(0));
     EXPECT_EQ(image.pixel(31, 21), Colour(0));
+    // A partner view shares only the cursor's row: just the horizontal line.
+    in.cursor = QPoint(-1, 20);
+    image = Paint(in);
+    EXPECT_EQ(image.pixel(0, 20), xored);
+    EXPECT_EQ(image.pixel(30, 0), Colour(0));
     in.crossHair = false;
 
     // The tip: its bottom-right corner at the cursor, flipped at the left and top edges.

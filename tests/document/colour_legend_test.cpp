@@ -1,0 +1,188 @@
+// The colour legends of the view kinds, the colour lookups and the colours of a layer that the
+// colour bar marks as used.
+#include "document/ColourLegend.h"
+
+#include "tests/document/DocTestSupport.h"
+#include "tests/document/ViewTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using viewtest::CStringTableScope;
+
+COLORREF Pal(int i) { return GetPaletteColor(i); }
+
+std::vector<COLORREF> Colours(const ColourLegend& legend)
+{
+    std::vector<COLORREF> colours;
+    for (const tagCOLOROBJ& entry : legend)
+        colours.push_back(COLORREF(entry.m_crColor));
+    return colours;
+}
+
+QStringList Names(const ColourLegend& legend)
+{
+    QStringList names;
+    for (const tagCOLOROBJ& entry : legend)
+        names << entry.m_strName;
+    return names;
+}
+
+class ColourLegendTest : public ::testing::Test
+{
+protected:
+    CStringTableScope strings{"CHS", {"machines", "document-views"}};
+};
+
+TEST_F(ColourLegendTest, LegendsOfTheLayerKinds)
+{
+    LegendContext context;
+    context.machineType = 0;
+    context.clientId = 0;
+    EXPECT_EQ(Names(BuildLegend(1, context)), (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(Colours(BuildLegend(1, context)), (std::vector<COLORREF>{Pal(0), Pal(1), Pal(2), Pal(3), Pal(4), Pal(5), Pal(6)}));
+    const QString background = QString::fromUtf8("底色");
+    EXPECT_EQ(Names(BuildLegend(2, context)),
+              (QStringList{background, QString::fromUtf8("橡筋-1"), QString::fromUtf8("橡筋-2"), QString::fromUtf8("橡筋-3")}));
+    EXPECT_EQ(Colours(BuildLegend(2, context)), (std::vector<COLORREF>{Pal(0), Pal(1), Pal(2), Pal(3)}));
+    for (int kind : {3, 4, 5, 6, 7, 8, 9, 10, 12}) {
+        EXPECT_EQ(Names(BuildLegend(kind, context)), (QStringList{background, "1#"})) << kind;
+        EXPECT_EQ(Colours(BuildLegend(kind, context)), (std::vector<COLORREF>{Pal(0), Pal(1)})) << kind;
+    }
+    const ColourLegend digits = BuildLegend(11, context);
+    ASSERT_EQ(digits.size(), 10);
+    EXPECT_EQ(digits[9], tagCOLOROBJ(std::int32_t(Pal(9)), "9"));
+    for (int kind : {13, 14, -1})
+        EXPECT_TRUE(BuildLegend(kind, context).isEmpty()) << kind;
+
+    context.machineType = 48;
+    EXPECT_EQ(BuildLegend(1, context).size(), 4);
+
+    // The marker colour's layers: kind 4 of client 4 and kind 3 of client 16.
+    struct Marker
+    {
+        int kind;
+        int client;
+        COLORREF second;
+    };
+    for (const Marker& m : {Marker{4, 4, kMarkerColor}, Marker{3, 16, kMarkerColor}, Marker{3, 4, Pal(1)},
+                            Marker{4, 16, Pal(1)}, Marker{5, 4, Pal(1)}}) {
+        context.clientId = m.client;
+        EXPECT_EQ(Colours(BuildLegend(m.kind, context)), (std::vector<COLORREF>{Pal(0), m.second}))
+            << m.kind << " " << m.client;
+    }
+}
+
+TEST_F(ColourLegendTest, MainLayerFromTheColumnMap)
+{
+    QStringList feeders;
+    for (int i = 0; i < 17; ++i)
+        feeders << QStringLiteral("F%1").arg(i);
+    std::vector<WORD> map(17);
+    for (int i = 0; i < 17; ++i)
+        map[std::size_t(i)] = WORD(i);
+    LegendContext context;
+    context.machineType = 0;
+    context.columnMap = map.data();
+    context.columnMapCount = int(map.size());
+    context.colourGroups = 6;
+    context.feederNames = feeders;
+
+    // Every column present: background, the fifteen feeder columns and the empty marker.
+    ColourLegend legend = BuildLegend(0, context);
+    ASSERT_EQ(legend.size(), 17);
+    std::vector<COLORREF> expected{Pal(0)};
+    for (int i = 1; i <= 15; ++i)
+        expected.push_back(Pal(i));
+    expected.push_back(Pal(32));
+    EXPECT_EQ(Colours(legend), expected);
+    EXPECT_EQ(Names(legend), feeders);
+
+    // Column 3 missing: the next column takes palette 3, with its own name.
+    map[2] = kColumnMapNoColumn;
+    legend = BuildLegend(0, context);
+    ASSERT_EQ(legend.size(), 16);
+    EXPECT_EQ(legend[3], tagCOLOROBJ(std::int32_t(Pal(3)), "F4"));
+    EXPECT_EQ(legend[15], tagCOLOROBJ(std::int32_t(Pal(32)), "F16"));
+
+    // A map shorter than the machine's groups lacks the columns past its end (and is not read
+    // beyond it).
+    context.columnMapCount = 5;
+    legend = BuildLegend(0, context);
+    EXPECT_EQ(Names(legend), (QStringList{"F1", "F2", "F4", "F5"}));
+    context.columnMap = nullptr;
+    EXPECT_TRUE(BuildLegend(0, context).isEmpty());
+
+    // The 7F types add the tuck feeder after the marker.
+    context.columnMap = map.data();
+    context.columnMapCount = int(map.size());
+    context.machineType = 8;
+    legend = BuildLegend(0, context);
+    EXPECT_EQ(legend.back(), tagCOLOROBJ(std::int32_t(Pal(15)), "F4"));
+    context.feederNames = QStringList{"a", "b"};
+    EXPECT_EQ(BuildLegend(0, context).back(), tagCOLOROBJ(std::int32_t(Pal(15)), "2C Tuck"));
+}
+
+TEST_F(ColourLegendTest, LegendOfTheCurrentMachineAndFileType)
+{
+    CFakeDocumentShell shell;
+    shell.machineType = 48; // seven groups: twenty columns
+    shell.clientId = 4;
+    // A file type of its own, which the program's handlers (registered by other tests) lack.
+    shell.fileType = kFileTypeDON;
+    SetDocumentShell(&shell);
+    doctest::CTestDocX handler(kFileTypeDON, 0x1111);
+    ColourLegend legend = BuildLegend(0);
+    ASSERT_EQ(legend.size(), 20);
+    QStringList feeders;
+    GetFeederNames(48, feeders);
+    EXPECT_EQ(legend[0].m_strName, feeders[0]);
+    EXPECT_EQ(legend[19], tagCOLOROBJ(std::int32_t(Pal(32)), feeders.back()));
+    EXPECT_EQ(COLORREF(BuildLegend(4)[1].m_crColor), kMarkerColor);
+    // A file type without a handler gives the main layer no feeder columns.
+    shell.fileType = kFileTypeSEL;
+    EXPECT_TRUE(BuildLegend(0).isEmpty());
+    SetDocumentShell(nullptr);
+}
+
+TEST_F(ColourLegendTest, LookupsTakeTheFirstEntry)
+{
+    const ColourLegend legend{{std::int32_t(Pal(0)), "bg"}, {std::int32_t(Pal(15)), "feeder"}, {std::int32_t(Pal(15)), "tuck"}};
+    EXPECT_EQ(FindLegendPos(legend, Pal(15)), 1);
+    EXPECT_EQ(GetLegendName(legend, Pal(15)), "feeder");
+    EXPECT_EQ(FindLegendPos(legend, Pal(7)), -1);
+    EXPECT_EQ(GetLegendName(legend, Pal(7)), QString());
+    EXPECT_EQ(GetLegendName(legend, CLR_INVALID), QString());
+    EXPECT_EQ(FindLegendPos({}, Pal(0)), -1);
+}
+
+TEST_F(ColourLegendTest, UsedColoursCountOnlyLegendColours)
+{
+    // Colours outside the legend come first; the legend's colour 1 is still found.
+    CCellLayer layer(4, 3, 7);
+    layer.Set(0, 0, 5);
+    layer.Set(1, 0, 6);
+    layer.Set(0, 2, 1);
+    const ColourLegend twoColours{{std::int32_t(Pal(0)), "bg"}, {std::int32_t(Pal(1)), "1#"}};
+    QList<COLORREF> found{Pal(9)};
+    EXPECT_EQ(CollectLayerColours(layer, twoColours, found), 1);
+    EXPECT_EQ(found, QList<COLORREF>{Pal(1)});
+
+    // Listed once each, in legend order; the marker colour is met by its table position.
+    layer.Set(3, 2, 0);
+    layer.Set(2, 1, BYTE(kMarkerColorIndex));
+    const ColourLegend marked{{std::int32_t(kMarkerColor), "1#"}, {std::int32_t(Pal(0)), "bg"}, {std::int32_t(Pal(1)), "x"},
+                              {std::int32_t(Pal(0)), "again"}};
+    EXPECT_EQ(CollectLayerColours(layer, marked, found), 3);
+    EXPECT_EQ(found, (QList<COLORREF>{kMarkerColor, Pal(0), Pal(1)}));
+
+    // The strip has no legend; an empty layer holds nothing.
+    EXPECT_EQ(CollectLayerColours(layer, {}, found), 0);
+    EXPECT_TRUE(found.isEmpty());
+    EXPECT_EQ(CollectLayerColours(CCellLayer(), twoColours, found), 0);
+}
+
+} // namespace
