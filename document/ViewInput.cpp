@@ -525,7 +525,7 @@ void OnMouseLeave(IInputView& view)
 
 ViewCursor CursorFor(const IInputView& view)
 {
-    if (!view.Document() || !CurrentTool(view))
+    if (!view.Document() || !view.Document()->GetTool())
         return ViewCursor::Default;
     return ToolFor(view) ? ViewCursor::Arrow : ViewCursor::Forbidden;
 }
