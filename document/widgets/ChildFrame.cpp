@@ -262,8 +262,9 @@ void CChildFrame::ApplyPaneWidths()
     if (isMinimized())
         return;
     const int w = m_pSplitter->width();
-    const int pattern = PatternPaneWidth(w, DocumentShell().IsControlStripShown());
-    m_pSplitter->setSizes({pattern, std::max(0, w - pattern)});
+    const int available = std::max(0, w - m_pSplitter->handleWidth());
+    const int pattern = std::min(PatternPaneWidth(w, DocumentShell().IsControlStripShown()), available);
+    m_pSplitter->setSizes({pattern, available - pattern});
 }
 
 void CChildFrame::resizeEvent(QResizeEvent* event)
