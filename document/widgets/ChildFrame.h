@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/ViewInput.h"
+#include "document/widgets/DrawView.h"
 
 #include <QIcon>
 #include <QMdiSubWindow>
@@ -14,7 +15,6 @@
 #include <functional>
 
 class CDocument;
-class CDrawView;
 class CSockDoc;
 class QSplitter;
 

@@ -811,6 +811,11 @@ void CMainFrame::OnLanguageChanged()
     RefreshInfoBar();
     RetranslateActions();
     BuildMenuBar();
+    // The layer tabs take the names of the language, the legends its colour names.
+    for (const auto& [doc, window] : m_documentWindows)
+        if (window)
+            window->RefreshViewTabs();
+    UpdateColorBar(GetActiveDrawView());
     UpdateCommandUI();
     FitPaneTabs();
     QApplication::restoreOverrideCursor();
