@@ -2,7 +2,9 @@
 #include "document/ColourLegend.h"
 
 #include "common/StringTable.h"
+#include "document/ControlStrip.h"
 #include "document/DocumentServices.h"
+#include "document/ViewLayers.h"
 #include "machines/MachineTables.h"
 #include "patterndata/DocHandler.h"
 #include "patterndata/PatternData.h"
@@ -13,6 +15,7 @@ namespace {
 
 constexpr UINT kIdsBackground = 524; // "底色"
 constexpr UINT kIdsRubber = 521;     // "橡筋"
+constexpr UINT kIdsInvalid = 590;    // "无效"
 
 constexpr int kClientCramel = 4;
 constexpr int kClientBrisca = 16;
@@ -117,6 +120,18 @@ QString GetLegendName(const ColourLegend& legend, COLORREF colour)
         return {};
     const int pos = FindLegendPos(legend, colour);
     return pos >= 0 ? legend[pos].m_strName : QString();
+}
+
+QString GetCellText(int kind, const CCellLayer& layer, const ColourLegend& legend, int col, int row,
+                    int lastControlColumn)
+{
+    const int value = layer.Get(col, row);
+    if (value < 0)
+        return {};
+    if (kind == kControlStripKind)
+        return GetStripCellText(col, row, value, lastControlColumn);
+    const int pos = FindLegendPos(legend, GetPaletteColor(value));
+    return pos >= 0 ? legend[pos].m_strName : LoadResString(kIdsInvalid, QStringLiteral("Invalid"));
 }
 
 int CollectLayerColours(const CCellLayer& layer, const ColourLegend& legend, QList<COLORREF>& found)

@@ -30,6 +30,12 @@ int FindLegendPos(const ColourLegend& legend, COLORREF colour);
 // The name of the first entry with colour; empty when none or for -1.
 QString GetLegendName(const ColourLegend& legend, COLORREF colour);
 
+// The name of a cell of a view's working layer, for the status bar and the tips: the strip cell
+// text for the control strip, else the legend name of the cell's colour, or "无效" (string 590)
+// when the legend lacks it; empty outside the layer.
+QString GetCellText(int kind, const CCellLayer& layer, const ColourLegend& legend, int col, int row,
+                    int lastControlColumn);
+
 // The distinct colours of the layer that the legend holds, collected until every legend colour
 // has been met; colours outside the legend do not count. Returns how many were found.
 int CollectLayerColours(const CCellLayer& layer, const ColourLegend& legend, QList<COLORREF>& found);

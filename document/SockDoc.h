@@ -63,7 +63,8 @@ public:
     void AttachView(IDocumentView* view);
     void DetachView(IDocumentView* view);
     IDocumentView* GetView(int kind) const;
-    // Builds the layers of every attached view from the pattern.
+    // Builds the layers of every attached view from the pattern by the rule of InitialiseView
+    // (a kind neither shown nor used keeps empty layers).
     void LoadViewsFromData();
     // A new view enters itself at its kind and gets its layers from the pattern. A layer is only
     // made for a kind the document shows or whose pattern bytes are not all 0, so that kinds a

@@ -2,6 +2,8 @@
 // colour bar marks as used.
 #include "document/ColourLegend.h"
 
+#include "document/ControlStrip.h"
+
 #include "tests/document/DocTestSupport.h"
 #include "tests/document/ViewTestSupport.h"
 
@@ -157,6 +159,25 @@ TEST_F(ColourLegendTest, LookupsTakeTheFirstEntry)
     EXPECT_EQ(GetLegendName(legend, Pal(7)), QString());
     EXPECT_EQ(GetLegendName(legend, CLR_INVALID), QString());
     EXPECT_EQ(FindLegendPos({}, Pal(0)), -1);
+}
+
+TEST_F(ColourLegendTest, CellNames)
+{
+    CStringTableScope texts("CHS", {"machines", "document", "document-views"});
+    LegendContext context;
+    const ColourLegend rubber = BuildLegend(2, context);
+    CCellLayer layer(3, 2, 0);
+    layer.Set(1, 0, 2);
+    layer.Set(2, 1, 9);
+    EXPECT_EQ(GetCellText(2, layer, rubber, 0, 0, 6), QString::fromUtf8("底色"));
+    EXPECT_EQ(GetCellText(2, layer, rubber, 1, 0, 6), QString::fromUtf8("橡筋-2"));
+    EXPECT_EQ(GetCellText(2, layer, rubber, 2, 1, 6), QString::fromUtf8("无效"));
+    EXPECT_EQ(GetCellText(2, layer, rubber, 3, 0, 6), QString());
+    EXPECT_EQ(GetCellText(2, CCellLayer(), rubber, 0, 0, 6), QString());
+    // The control strip names its cells by column and course.
+    CCellLayer strip(7, 12, 0);
+    strip.Set(stripcol::kBlow, 11, 1);
+    EXPECT_EQ(GetCellText(13, strip, {}, stripcol::kBlow, 11, 6), QString::fromUtf8("12行,吹气 开"));
 }
 
 TEST_F(ColourLegendTest, UsedColoursCountOnlyLegendColours)
