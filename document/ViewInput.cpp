@@ -1,7 +1,6 @@
 #include "document/ViewInput.h"
 
 #include "common/ColorTable.h"
-#include "common/StringTable.h"
 #include "document/ControlStrip.h"
 #include "document/SockDoc.h"
 #include "document/UndoHistory.h"
@@ -210,15 +209,7 @@ COLORREF GetCellColour(const IInputView& view, int col, int row)
 
 QString GetCellText(const IInputView& view, int col, int row)
 {
-    const CCellLayer& layer = view.Layers().m_bmpWork;
-    if (!layer.Contains(col, row))
-        return {};
-    if (IsStrip(view))
-        return GetStripCellText(col, row, layer.Get(col, row), Shell().LastControlColumn());
-    const COLORREF colour = GetCellColour(view, col, row);
-    if (FindLegendPos(view.Legend(), colour) < 0)
-        return LoadResString(kIdsInvalidColour, QStringLiteral("Invalid"));
-    return GetLegendName(view.Legend(), colour);
+    return ::GetCellText(view.Kind(), view.Layers().m_bmpWork, view.Legend(), col, row, Shell().LastControlColumn());
 }
 
 QString SelectionSizeText(const CMoveTool& tool)

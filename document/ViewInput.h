@@ -23,8 +23,6 @@ class CSockDoc;
 
 // The command the view runs for a Delete key: erase the selection.
 constexpr UINT ID_EDIT_CLEAR = 57632;
-// The cell's colour is missing from the legend.
-constexpr UINT kIdsInvalidColour = 590; // "无效"
 
 // A pattern view as input routing, scrolling and zooming see it. The document's views implement
 // it; the document holds them as IDocumentView.

@@ -892,8 +892,11 @@ void CMainFrame::OnDocumentsChanged()
     const std::vector<CDocument*> docs = OpenDocuments();
     // Windows of documents that are gone.
     for (auto it = m_documentWindows.begin(); it != m_documentWindows.end();) {
-        const bool open = std::find(docs.begin(), docs.end(), it->first) != docs.end();
-        if (open && it->second) {
+        // A window that let go of its document is gone even when a new document now lives where
+        // the old one did.
+        const bool open = std::find(docs.begin(), docs.end(), it->first) != docs.end() && it->second &&
+                          it->second->Document() == it->first;
+        if (open) {
             ++it;
             continue;
         }
