@@ -15,6 +15,7 @@
 #include "shell/widgets/MainFrame.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tools/ToolIds.h"
+#include "tools/ToolSettings.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -58,8 +59,8 @@ public:
     void OnLButtonUp(IToolView* view, UINT flags, int col, int row) override
     {
         CMoveTool::OnLButtonUp(view, flags, col, row);
+        m_bReady = m_nClicks; // only a stroke that was started
         m_nClicks = 0;
-        m_bReady = 1;
     }
     void Apply(CCellLayer& layer) override
     {
@@ -284,6 +285,20 @@ TEST_F(DocumentWindowTest, AStrokeDrawnWithTheMouseIsCommittedUndoneAndRedone)
     EXPECT_EQ(doc->Redo(1), 1);
     for (const POINT& p : stroke)
         EXPECT_EQ(work.Get(p.x, p.y), kStrokeColour);
+
+    // The control strip refuses a code its drawing column does not take, in a message box.
+    ToolSettingsEx& settings = *GetToolSettings();
+    const ToolSettings saved = settings;
+    settings.m_nStripColumn = 0; // speed: 0..3
+    settings.m_crFore = ColorTable[4];
+    CDrawView* strip = View(kControlStripKind);
+    QTest::mouseMove(strip->viewport(), PointOf(*strip, 0, 3));
+    QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, PointOf(*strip, 0, 3));
+    static_cast<ToolSettings&>(settings) = saved;
+    ASSERT_FALSE(m_boxes.shown.empty());
+    EXPECT_EQ(m_boxes.shown.back().text, LoadResString(167));
+    EXPECT_EQ(strip->Layers().m_bmpWork.Get(0, 3), 0);
+    EXPECT_EQ(view->GetUndoNames().size(), 1);
 
     // Hiding the control strip gives the pattern pane the whole width; the strip keeps the
     // cell size while hidden.
