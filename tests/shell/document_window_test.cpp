@@ -241,6 +241,12 @@ TEST_F(DocumentWindowTest, APatternShowsItsLayersAndItsViewsMoveTogether)
         EXPECT_EQ(View(kind)->ScrollPos(), position) << kind;
     EXPECT_EQ(View(kControlStripKind)->ScrollPos(), QPoint(0, position.y()));
     EXPECT_EQ(View(kControlStripKind)->verticalScrollBar()->maximum(), view->verticalScrollBar()->maximum());
+    // PageDown moves every view ten rows down.
+    QTest::keyClick(view, Qt::Key_PageDown);
+    for (int kind : {0, 1, kControlStripKind})
+        EXPECT_EQ(View(kind)->ScrollPos().y(), position.y() + 60) << kind;
+    QTest::keyClick(view, Qt::Key_PageUp);
+    EXPECT_EQ(View(kControlStripKind)->ScrollPos().y(), position.y());
     // A position the program sets is not forwarded.
     view->SetScrollPos(QPoint(0, 0));
     EXPECT_EQ(View(1)->ScrollPos(), position);
