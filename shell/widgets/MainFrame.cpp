@@ -39,7 +39,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
-#include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabBar>
@@ -933,8 +932,12 @@ void CMainFrame::OnDocumentsChanged()
 
 void CMainFrame::BroadcastMoveZoom(int code, bool flag)
 {
-    if (CChildFrame* child = ActiveChildFrame())
-        child->BroadcastMoveZoom(code, flag, QCursor::pos());
+    if (CChildFrame* child = ActiveChildFrame()) {
+        // Where the views last saw the mouse while it is over one of them, else the system's cursor.
+        const CDrawView* view = child->GetActivePatternView();
+        const QPoint cursor = view ? view->viewport()->mapToGlobal(view->CursorPos()) : QCursor::pos();
+        child->BroadcastMoveZoom(code, flag, cursor);
+    }
     UpdateStatusPanes();
 }
 
