@@ -10,10 +10,16 @@
 
 namespace {
 CDocManager* g_docManager = nullptr;
+DocumentCloseObserver& CloseObserver()
+{
+    static DocumentCloseObserver observer;
+    return observer;
+}
 }
 
 CDocManager* DocManager() { return g_docManager; }
 void SetDocManager(CDocManager* manager) { g_docManager = manager; }
+void SetDocumentCloseObserver(DocumentCloseObserver observer) { CloseObserver() = std::move(observer); }
 
 void CDocument::SetPathName(const QString& path, BOOL addToRecent)
 {
@@ -98,6 +104,8 @@ BOOL CDocument::DoFileSave()
 
 void CDocument::OnCloseDocument()
 {
+    if (const DocumentCloseObserver observer = CloseObserver())
+        observer(this);
     if (m_pTemplate)
         m_pTemplate->RemoveDocument(this); // destroys this
 }

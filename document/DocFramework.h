@@ -124,3 +124,8 @@ private:
 // The manager in force for the documents' save prompts (not owned); NULL = none.
 CDocManager* DocManager();
 void SetDocManager(CDocManager* manager);
+
+// Told of every document just before it closes, so that the windows showing it let go of it
+// (one observer; an empty function removes it).
+using DocumentCloseObserver = std::function<void(CDocument*)>;
+void SetDocumentCloseObserver(DocumentCloseObserver observer);

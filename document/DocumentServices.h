@@ -106,6 +106,15 @@ public:
     // The pattern-loop dialog is visible; it takes a click on a course (1-based).
     virtual bool IsLoopDialogVisible() const { return false; }
     virtual void AddMainLoopSetting(int /*course*/) {}
+    // The pattern-loop dialog stores its table back into store and loads the table of load
+    // (either may be null).
+    virtual void SendMainLoopData(CSockDoc* /*store*/, CSockDoc* /*load*/) {}
+    // The chain toolbar shows the chain name ("NO CAT" when empty); the docked chain editor
+    // reloads from the active document.
+    virtual void SetChainName(const QString& /*name*/) {}
+    virtual void UpdateCatPane() {}
+    // The colour context toolbar is visible.
+    virtual bool IsContextToolbarVisible() const { return false; }
 };
 
 // Dialog inputs and results.

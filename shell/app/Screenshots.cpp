@@ -11,6 +11,8 @@
 #include "document/DocumentServices.h"
 #include "document/HosmeraDocManager.h"
 #include "document/SockDoc.h"
+#include "document/ViewNavigation.h"
+#include "document/widgets/ChildFrame.h"
 #include "machines/ClientNames.h"
 #include "machines/Machine.h"
 #include "machines/MachineFiles.h"
@@ -54,6 +56,7 @@ struct Session
 {
     QString programFolder;
     QString patternPath;
+    QString motifPath; // a small pattern with a motif, for the document window
     QString outputFolder;
 };
 
@@ -116,6 +119,45 @@ bool WriteSamplePattern(const QString& path)
     return WritePatternFile(path, FindDocHandler(12), &data, GetCurrentMachineType()) != FALSE;
 }
 
+// A small pattern with a motif in the main layer, rubber rows, a 1C cell and settings in the
+// control strip.
+bool WriteMotifPattern(const QString& path)
+{
+    constexpr int kWidth = 48;
+    constexpr int kHeight = 60;
+    CBASEDATA data;
+    PatternSizeRecord sizes;
+    sizes.width = kWidth;
+    sizes.height = kHeight;
+    sizes.columnGroups = DWORD(GetColorGroupCount(GetCurrentMachineType()));
+    sizes.feederMaskCount = 8;
+    sizes.heelFeederMaskCount = 8;
+    sizes.loopCount = 20;
+    if (!data.Create(sizes))
+        return false;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            PatternCell& cell = data.m_pCells[std::size_t(y) * kWidth + std::size_t(x)];
+            // Diamonds of 12 × 12 cells in three colours.
+            const int dx = std::abs(x % 12 - 6);
+            const int dy = std::abs(y % 12 - 6);
+            if (dx + dy <= 5)
+                cell.value[0] = BYTE(1 + ((x / 12 + y / 12) % 3));
+            if (y < 8 && x % 2 == 0)
+                cell.value[2] = 1;
+        }
+    }
+    data.m_pCells[std::size_t(30) * kWidth + 20].value[4] = 1;
+    for (int y = 0; y < kHeight; ++y) {
+        PatternRow& row = data.m_pRows[std::size_t(y)];
+        row.value[kControlStripRowBytes[0]] = BYTE(1 + (y / 20) % 3); // speed
+        row.value[kControlStripRowBytes[1]] = BYTE(y >= 10 && y < 14); // blowing
+    }
+    const CMachine* machine = CurrentMachine();
+    data.m_pszClientName = GetClientName(machine && machine->GetClient() ? machine->GetClient()->m_nId : 0);
+    return WritePatternFile(path, FindDocHandler(12), &data, GetCurrentMachineType()) != FALSE;
+}
+
 bool Save(const QPixmap& picture, const Session& session, const QString& name)
 {
     const QString path = QDir(session.outputFolder).filePath(name + QStringLiteral(".png"));
@@ -165,6 +207,29 @@ void CloseMainWindow(std::unique_ptr<CMainFrame> frame)
 {
     frame->close();
     SetMainWindow(nullptr);
+}
+
+// The main window with the motif pattern open at a cell size, its control strip beside it.
+bool DocumentWindow(const Session& session, const QString& name, LCID language, int cellSize)
+{
+    Session motif = session;
+    motif.patternPath = session.motifPath;
+    std::unique_ptr<CMainFrame> frame = ShowMainWindow(motif, language, true);
+    if (!frame)
+        return false;
+    auto* child = qobject_cast<CChildFrame*>(frame->MdiArea()->activeSubWindow());
+    if (!child) {
+        CloseMainWindow(std::move(frame));
+        return false;
+    }
+    // Zoomed in as the zoom command does, about the top-left cell.
+    for (int z = 1; z < cellSize; z = NextCellSize(z, navcode::kZoomIn))
+        child->BroadcastMoveZoom(navcode::kZoomIn, false, QPoint(-1, -1));
+    frame->UpdateCommandUI();
+    Settle();
+    const bool ok = Save(frame->grab(), session, name);
+    CloseMainWindow(std::move(frame));
+    return ok;
 }
 
 bool MainWindow(const Session& session, const QString& name, LCID language, bool withDocument)
@@ -242,6 +307,10 @@ const std::vector<Shot> kShots = {
     {"main-window-enu", [](const Session& s, const QString& n) { return MainWindow(s, n, 1033, false); }},
     {"main-window-pattern-chs", [](const Session& s, const QString& n) { return MainWindow(s, n, 2052, true); }},
     {"main-window-pattern-enu", [](const Session& s, const QString& n) { return MainWindow(s, n, 1033, true); }},
+    {"document-window-chs", [](const Session& s, const QString& n) { return DocumentWindow(s, n, 2052, 6); }},
+    {"document-window-enu", [](const Session& s, const QString& n) { return DocumentWindow(s, n, 1033, 6); }},
+    {"document-window-zoomed-chs", [](const Session& s, const QString& n) { return DocumentWindow(s, n, 2052, 16); }},
+    {"document-window-zoomed-enu", [](const Session& s, const QString& n) { return DocumentWindow(s, n, 1033, 16); }},
     {"menus-chs", [](const Session& s, const QString& n) { return Menus(s, n, 2052); }},
     {"menus-enu", [](const Session& s, const QString& n) { return Menus(s, n, 1033); }},
     {"machine-dialog-chs", [](const Session& s, const QString& n) { return MachineDialog(s, n, 2052); }},
@@ -273,6 +342,7 @@ int main(int argc, char** argv)
     session.outputFolder = args.first();
     session.programFolder = QDir(temp.path()).filePath(QStringLiteral("program"));
     session.patternPath = QDir(temp.path()).filePath(QStringLiteral("SAMPLE.PAT"));
+    session.motifPath = QDir(temp.path()).filePath(QStringLiteral("MOTIF.PAT"));
     const QStringList wanted = args.mid(1);
     if (!QDir().mkpath(session.outputFolder) || !QDir().mkpath(session.programFolder)
         || !CopyInstallation(session.programFolder)) {
@@ -291,7 +361,8 @@ int main(int argc, char** argv)
     SetDocManager(&manager);
     VIRecentFileList recent;
     SetRecentFileList(&recent);
-    if (!UseLanguage(2052) || !UseFirstMachine() || !WriteSamplePattern(session.patternPath)) {
+    if (!UseLanguage(2052) || !UseFirstMachine() || !WriteSamplePattern(session.patternPath)
+        || !WriteMotifPattern(session.motifPath)) {
         std::fprintf(stderr, "could not set up the machine and the sample pattern\n");
         return 1;
     }

@@ -3,11 +3,14 @@
 #include "common/StringTable.h"
 #include "document/HosmeraDocManager.h"
 #include "document/SockDoc.h"
+#include "document/widgets/DrawView.h"
+#include "machines/Machine.h"
 #include "platform/SettingsStore.h"
 #include "shell/AppContext.h"
 #include "shell/Folders.h"
 #include "shell/RecentFileList.h"
 #include "shell/Startup.h"
+#include "shell/widgets/ContextToolbar.h"
 #include "shell/widgets/MainFrame.h"
 
 #include <QFileDialog>
@@ -74,7 +77,11 @@ bool CHosmeraDocShell::IsColourViewEnabled(int kind) const
 
 CSockDoc* CHosmeraDocShell::ActiveViewDocument() const
 {
-    // One pattern is open at a time; until it has views, its document is the active one.
+    if (const CMainFrame* frame = GetMainWindow())
+        if (const CDrawView* view = frame->GetActiveDrawView(); view && view->Document())
+            return view->Document();
+    // No view shows a document yet: one pattern is open at a time, and it stands for the active
+    // view's.
     if (!m_pManager) return nullptr;
     const std::vector<CDocument*> documents = m_pManager->Documents();
     return documents.empty() ? nullptr : dynamic_cast<CSockDoc*>(documents.front());
@@ -94,4 +101,114 @@ void CHosmeraDocShell::AddToRecentFiles(const QString& path)
 void CHosmeraDocShell::InvalidateMainWindow()
 {
     if (CMainFrame* frame = GetMainWindow()) frame->update();
+}
+
+int CHosmeraDocShell::ActiveViewKind() const
+{
+    const CMainFrame* frame = GetMainWindow();
+    const CDrawView* view = frame ? frame->GetActiveDrawView() : nullptr;
+    return view ? view->Kind() : -1;
+}
+
+void CHosmeraDocShell::ActivateDocumentFrame(CSockDoc& doc)
+{
+    if (CMainFrame* frame = GetMainWindow()) frame->ActivateDocument(&doc);
+}
+
+void CHosmeraDocShell::RepaintColourBar()
+{
+    if (CMainFrame* frame = GetMainWindow()) frame->RepaintColourBar();
+}
+
+void CHosmeraDocShell::OnFileTypeChanged(int /*fileType*/)
+{
+    if (CMainFrame* frame = GetMainWindow()) frame->OnFileTypeChanged();
+}
+
+void CHosmeraDocShell::RebindColourBar()
+{
+    CMainFrame* frame = GetMainWindow();
+    if (frame) frame->UpdateColorBar(frame->GetActiveDrawView());
+}
+
+void CHosmeraDocShell::OnShownViewsChanged(CSockDoc& doc)
+{
+    if (CMainFrame* frame = GetMainWindow()) frame->OnShownViewsChanged(doc);
+}
+
+void CHosmeraDocShell::OnDrawToViewChosen(CSockDoc& doc, int kind)
+{
+    if (CMainFrame* frame = GetMainWindow()) frame->OnDrawToViewChosen(doc, kind);
+}
+
+int CHosmeraDocShell::LastControlColumn() const
+{
+    const CMachine* machine = CurrentMachine();
+    return machine ? machine->m_nLastControlColumn : IDocumentShell::LastControlColumn();
+}
+
+int CHosmeraDocShell::ColourGroupCountOfView(int kind) const
+{
+    const MachineDefinition& definition = CurrentMachineDefinition();
+    switch (kind) {
+    case 4: return definition.T1C;
+    case 5: return definition.T2C;
+    case 6: return definition.T3C;
+    case 7: return definition.T4C;
+    case 8: return definition.T5C;
+    default: return 1;
+    }
+}
+
+bool CHosmeraDocShell::IsCrossCursorOn() const
+{
+    const CMainFrame* frame = GetMainWindow();
+    return frame && frame->m_bCrossCursor;
+}
+
+bool CHosmeraDocShell::IsControlStripShown() const
+{
+    const CMainFrame* frame = GetMainWindow();
+    return !frame || frame->m_bShowControlStrip;
+}
+
+void CHosmeraDocShell::SetCellStatus(const QString& text, bool coloured, QRgb background, QRgb textColour)
+{
+    if (CMainFrame* frame = GetMainWindow()) frame->SetCellStatus(text, coloured, background, textColour);
+}
+
+void CHosmeraDocShell::SetSelectionStatus(const QString& text)
+{
+    if (CMainFrame* frame = GetMainWindow()) frame->SetSelectionStatus(text);
+}
+
+void CHosmeraDocShell::SetInfoText(const QString& text)
+{
+    if (CMainFrame* frame = GetMainWindow()) frame->SetInfoText(text);
+}
+
+void CHosmeraDocShell::UpdateColorBar(IDocumentView* view)
+{
+    if (CMainFrame* frame = GetMainWindow()) frame->UpdateColorBar(view);
+}
+
+void CHosmeraDocShell::UpdateViewMergeList()
+{
+    if (CMainFrame* frame = GetMainWindow()) frame->UpdateViewMergeList();
+}
+
+void CHosmeraDocShell::BroadcastMoveZoom(int code, bool flag)
+{
+    if (CMainFrame* frame = GetMainWindow()) frame->BroadcastMoveZoom(code, flag);
+}
+
+void CHosmeraDocShell::SetChainName(const QString& name)
+{
+    if (CMainFrame* frame = GetMainWindow()) frame->SetChainName(name);
+}
+
+bool CHosmeraDocShell::IsContextToolbarVisible() const
+{
+    const CMainFrame* frame = GetMainWindow();
+    return frame && frame->ContextToolbar() && frame->ContextToolbar()->isVisible();
 }

@@ -27,9 +27,32 @@ public:
     void RefreshTitle() override;
     QString ActiveFrameTitle() const override;
     bool IsColourViewEnabled(int kind) const override;
+    // The document and kind of the main window's active pattern view; without a main window the
+    // open document stands for it.
     CSockDoc* ActiveViewDocument() const override;
+    int ActiveViewKind() const override;
+    void ActivateDocumentFrame(CSockDoc& doc) override;
     void AddToRecentFiles(const QString& path) override;
     void InvalidateMainWindow() override;
+    void RepaintColourBar() override;
+    void OnFileTypeChanged(int fileType) override;
+    void RebindColourBar() override;
+    void OnShownViewsChanged(CSockDoc& doc) override;
+    void OnDrawToViewChosen(CSockDoc& doc, int kind) override;
+
+    // --- the pattern views
+    int LastControlColumn() const override;
+    int ColourGroupCountOfView(int kind) const override;
+    bool IsCrossCursorOn() const override;
+    bool IsControlStripShown() const override;
+    void SetCellStatus(const QString& text, bool coloured, QRgb background, QRgb textColour) override;
+    void SetSelectionStatus(const QString& text) override;
+    void SetInfoText(const QString& text) override;
+    void UpdateColorBar(IDocumentView* view) override;
+    void UpdateViewMergeList() override;
+    void BroadcastMoveZoom(int code, bool flag) override;
+    void SetChainName(const QString& name) override;
+    bool IsContextToolbarVisible() const override;
 
 private:
     const CHosmeraDocManager* m_pManager;

@@ -2,9 +2,14 @@
 
 #include "common/StringTable.h"
 #include "document/DocFramework.h"
+#include "document/DocumentFrame.h"
 #include "document/DocumentServices.h"
 #include "document/DocumentStrings.h"
 #include "document/SockDoc.h"
+#include "document/ViewInput.h"
+#include "document/ViewNavigation.h"
+#include "document/widgets/ChildFrame.h"
+#include "document/widgets/DrawView.h"
 #include "machines/Machine.h"
 #include "platform/MessageBox.h"
 #include "shell/AppContext.h"
@@ -22,8 +27,10 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QCursor>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -84,53 +91,27 @@ Qt::DockWidgetArea DockArea(DockSide side)
     }
 }
 
-// The window of an open document until the child frame with its views takes its place: an
-// empty area under the document's title. Closing it closes the document.
-class CDocumentWindow : public QMdiSubWindow
+// The keys of the navigation codes that move every view of the document window (the zoom codes
+// have their commands).
+struct NavigationKey
 {
-public:
-    CDocumentWindow(CDocument* document, std::function<void()> closed)
-        : m_document(document), m_closed(std::move(closed))
-    {
-        setAttribute(Qt::WA_DeleteOnClose);
-        auto* area = new QWidget;
-        area->setAutoFillBackground(true);
-        QPalette pal = area->palette();
-        pal.setColor(QPalette::Window, Qt::white);
-        area->setPalette(pal);
-        setWidget(area);
-        Retitle();
-    }
-
-    CDocument* Document() const { return m_document; }
-    // The document was closed elsewhere: the window goes without asking.
-    void Detach() { m_document = nullptr; }
-    void Retitle()
-    {
-        if (m_document)
-            setWindowTitle(m_document->GetTitle());
-    }
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        if (m_document) {
-            if (!m_document->SaveModified()) {
-                event->ignore();
-                return;
-            }
-            CDocument* document = m_document;
-            m_document = nullptr;
-            document->OnCloseDocument();
-            if (m_closed)
-                m_closed();
-        }
-        QMdiSubWindow::closeEvent(event);
-    }
-
-private:
-    CDocument* m_document;
-    std::function<void()> m_closed;
+    QKeyCombination keys;
+    int code;
+};
+const NavigationKey kNavigationKeys[] = {
+    {QKeyCombination(Qt::Key_PageUp), 2},            // up by rows
+    {QKeyCombination(Qt::Key_PageDown), 10},         // down by rows
+    {Qt::SHIFT | Qt::Key_PageUp, 5},                 // left by columns
+    {Qt::SHIFT | Qt::Key_PageDown, 7},               // right by columns
+    {QKeyCombination(Qt::Key_Home), 6},              // to the left edge and the top
+    {Qt::CTRL | Qt::Key_PageUp, 1},                  // up and left
+    {Qt::CTRL | Qt::Key_PageDown, 9},                // down and left
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_PageUp, 3},      // up and right
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_PageDown, 11},   // down and right
+    {Qt::CTRL | Qt::Key_Left, 12},                   // the view under the cursor only
+    {Qt::CTRL | Qt::Key_Up, 13},
+    {Qt::CTRL | Qt::Key_Right, 14},
+    {Qt::CTRL | Qt::Key_Down, 15},
 };
 
 std::vector<CDocument*> OpenDocuments()
@@ -153,7 +134,8 @@ CMainFrame::~CMainFrame()
         pane->disconnect(this);
     for (const auto& [doc, window] : m_documentWindows)
         if (window)
-            static_cast<CDocumentWindow*>(window.data())->Detach();
+            window->DetachDocument();
+    SetDocumentCloseObserver(nullptr);
     if (GetMainWindow() == this)
         SetMainWindow(nullptr);
 }
@@ -164,12 +146,20 @@ bool CMainFrame::LoadFrame()
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("MdiArea"));
     setCentralWidget(m_mdiArea);
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] {
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        OnChildActivated(window);
         UpdateTitle();
         UpdateCommandUI();
     });
+    // A document that closes takes its window's views with it.
+    SetDocumentCloseObserver([this](CDocument* document) { OnDocumentClosing(document); });
+    CChildFrame::SetTypeIconSource([](int /*iconId*/) {
+        // The program carries one icon; it stands for every document type.
+        return DefaultFrameIcon();
+    });
 
     CreateActions();
+    CreateNavigationActions();
     CreateToolbars();
     CreateStatusBar();
     CreatePanes();
@@ -206,6 +196,10 @@ void CMainFrame::CreateActions()
     std::vector<UINT> ids = FrameCommandIds();
     for (int i = 1; i < kRecentFileCount; ++i)
         ids.push_back(ID_FILE_MRU_FILE1 + UINT(i));
+    // The control-strip column commands have no place on a menu or toolbar: they are the
+    // window's own actions.
+    for (UINT id : kStripColumnCommands)
+        ids.push_back(id);
     for (UINT id : ids) {
         if (id == ID_CHAIN_NAME)
             continue; // a box, not a command
@@ -217,7 +211,9 @@ void CMainFrame::CreateActions()
         // Shortcuts of actions that no visible bar holds still reach the window.
         addAction(action);
     }
-    for (UINT id : {ID_VIEW_STATUS_BAR})
+    for (UINT id : {ID_VIEW_STATUS_BAR, ID_VIEW_CONTROL_STRIP, ID_VIEW_CROSS_CURSOR})
+        m_actions.value(id)->setCheckable(true);
+    for (UINT id : kStripColumnCommands)
         m_actions.value(id)->setCheckable(true);
     for (UINT id = ID_LANGUAGE_FIRST; id <= ID_LANGUAGE_LAST; ++id)
         m_actions.value(id)->setCheckable(true);
@@ -265,6 +261,18 @@ void CMainFrame::RetranslateActions()
     m_chainName->setToolTip(chain.toolTip);
     m_chainName->setStatusTip(chain.statusTip);
     m_mapViewsLabel->setText(MapViewsLabel());
+}
+
+void CMainFrame::CreateNavigationActions()
+{
+    for (const NavigationKey& key : kNavigationKeys) {
+        auto* action = new QAction(this);
+        action->setObjectName(QStringLiteral("Navigate%1").arg(key.code));
+        action->setShortcut(QKeySequence(key.keys));
+        const int code = key.code;
+        connect(action, &QAction::triggered, this, [this, code] { BroadcastMoveZoom(code, true); });
+        addAction(action);
+    }
 }
 
 QAction* CMainFrame::Action(UINT id) const { return m_actions.value(id); }
@@ -328,6 +336,42 @@ void CMainFrame::RegisterHandlers()
             if (shown)
                 a.setText(items[std::size_t(i)].text);
         });
+    // Zooming and the views of the document window.
+    for (const bool in : {true, false})
+        SetCommandHandler(in ? ID_ZOOM_IN : ID_ZOOM_OUT,
+                          [this, in] {
+                              if (CDrawView* view = GetActiveDrawView())
+                                  viewinput::ZoomCommand(*view, in);
+                          },
+                          [this, in](QAction& a) {
+                              const CDrawView* view = GetActiveDrawView();
+                              a.setEnabled(view && view->Document() && viewinput::CanZoom(*view, in));
+                          });
+    SetCommandHandler(ID_VIEW_MAX_MIN, [this] { OnMaxMinView(); },
+                      [this](QAction& a) { a.setEnabled(GetActiveDrawView() != nullptr); });
+    SetCommandHandler(ID_VIEW_CROSS_CURSOR,
+                      [this] {
+                          m_bCrossCursor = !m_bCrossCursor;
+                          if (CChildFrame* child = ActiveChildFrame())
+                              for (CDrawView* view : child->findChildren<CDrawView*>())
+                                  view->Invalidate();
+                      },
+                      [this](QAction& a) {
+                          a.setEnabled(true);
+                          a.setChecked(m_bCrossCursor);
+                      });
+    SetCommandHandler(ID_VIEW_CONTROL_STRIP, [this] { OnShowControlStrip(); }, [this](QAction& a) {
+        a.setEnabled(true);
+        a.setChecked(m_bShowControlStrip);
+    });
+    for (UINT id : kStripColumnCommands)
+        SetCommandHandler(id, [id] { g_pToolSettings->m_nStripColumn = BYTE(StripColumnOfCommand(id)); },
+                          [id](QAction& a) {
+                              const CMachine* machine = CurrentMachine();
+                              a.setEnabled(IsStripColumnCommandEnabled(id, machine != nullptr,
+                                                                       machine ? machine->m_nLastControlColumn : 0));
+                              a.setChecked(int(g_pToolSettings->m_nStripColumn) == StripColumnOfCommand(id));
+                          });
     // The line-width button carries its menu and shows the width in use.
     SetCommandHandler(ID_LINE_WIDTH, [] {}, [](QAction& a) {
         a.setEnabled(true);
@@ -544,7 +588,8 @@ void CMainFrame::UpdateStatusPanes()
     }
     set(m_statusPanes[3], StatusSizeText(width, height));
     // The zoom factor comes from the active pattern view.
-    set(m_statusPanes[4], StatusZoomText(std::nullopt));
+    const CDrawView* view = GetActiveDrawView();
+    set(m_statusPanes[4], StatusZoomText(view ? std::optional<double>(view->CellSize()) : std::nullopt));
 }
 
 bool CMainFrame::event(QEvent* event)
@@ -765,6 +810,11 @@ void CMainFrame::OnLanguageChanged()
     RefreshInfoBar();
     RetranslateActions();
     BuildMenuBar();
+    // The layer tabs take the names of the language, the legends its colour names.
+    for (const auto& [doc, window] : m_documentWindows)
+        if (window)
+            window->RefreshViewTabs();
+    UpdateColorBar(GetActiveDrawView());
     UpdateCommandUI();
     FitPaneTabs();
     QApplication::restoreOverrideCursor();
@@ -775,14 +825,28 @@ void CMainFrame::OnLanguageChanged()
 
 CDocument* CMainFrame::ActiveDocument() const
 {
-    if (m_mdiArea) {
-        if (auto* window = dynamic_cast<CDocumentWindow*>(m_mdiArea->activeSubWindow()))
-            if (window->Document())
-                return window->Document();
-    }
+    if (const CChildFrame* child = ActiveChildFrame())
+        if (child->Document())
+            return child->Document();
     // Before the window is shown no child is active: the one open document counts.
     const std::vector<CDocument*> docs = OpenDocuments();
     return docs.size() == 1 ? docs.front() : nullptr;
+}
+
+CChildFrame* CMainFrame::ActiveChildFrame() const
+{
+    if (!m_mdiArea)
+        return nullptr;
+    if (auto* child = qobject_cast<CChildFrame*>(m_mdiArea->activeSubWindow()))
+        return child;
+    // While the main window itself is not active, the window that was active last counts.
+    return m_pActiveChild;
+}
+
+CDrawView* CMainFrame::GetActiveDrawView() const
+{
+    const CChildFrame* child = ActiveChildFrame();
+    return child ? child->GetActivePatternView() : nullptr;
 }
 
 void CMainFrame::ActivateDocument(CDocument* document)
@@ -792,18 +856,51 @@ void CMainFrame::ActivateDocument(CDocument* document)
         m_mdiArea->setActiveSubWindow(it->second);
 }
 
+void CMainFrame::OnChildActivated(QMdiSubWindow* window)
+{
+    // Only a change of the active document window counts: the main window losing and regaining
+    // the focus changes nothing.
+    auto* child = qobject_cast<CChildFrame*>(window);
+    if (!child || child == m_pActiveChild)
+        return;
+    CSockDoc* losing = m_pActiveChild ? m_pActiveChild->SockDocument() : nullptr;
+    m_pActiveChild = child;
+    OnDocumentWindowActivated(child->SockDocument(), losing);
+    child->GetTabbedView()->UpdateTabStates();
+    if (CDrawView* view = child->GetActivePatternView(); view && view->IsInitialised())
+        UpdateColorBar(view);
+}
+
+void CMainFrame::OnDocumentClosing(CDocument* document)
+{
+    const auto it = m_documentWindows.find(document);
+    if (it == m_documentWindows.end() || !it->second)
+        return;
+    const bool last = std::none_of(m_documentWindows.begin(), m_documentWindows.end(), [&](const auto& entry) {
+        return entry.first != document && entry.second && entry.second->Document();
+    });
+    if (last)
+        OnLastDocumentWindowClosing(dynamic_cast<CSockDoc*>(document));
+    it->second->DetachDocument();
+    if (m_pActiveChild == it->second)
+        m_pActiveChild = nullptr;
+}
+
 void CMainFrame::OnDocumentsChanged()
 {
     const std::vector<CDocument*> docs = OpenDocuments();
     // Windows of documents that are gone.
     for (auto it = m_documentWindows.begin(); it != m_documentWindows.end();) {
-        const bool open = std::find(docs.begin(), docs.end(), it->first) != docs.end();
-        if (open && it->second) {
+        // A window that let go of its document is gone even when a new document now lives where
+        // the old one did.
+        const bool open = std::find(docs.begin(), docs.end(), it->first) != docs.end() && it->second &&
+                          it->second->Document() == it->first;
+        if (open) {
             ++it;
             continue;
         }
-        if (auto* window = static_cast<CDocumentWindow*>(it->second.data())) {
-            window->Detach();
+        if (CChildFrame* window = it->second.data()) {
+            window->DetachDocument();
             window->close();
         }
         it = m_documentWindows.erase(it);
@@ -811,14 +908,13 @@ void CMainFrame::OnDocumentsChanged()
     for (CDocument* doc : docs) {
         auto it = m_documentWindows.find(doc);
         if (it != m_documentWindows.end()) {
-            static_cast<CDocumentWindow*>(it->second.data())->Retitle();
+            it->second->Retitle();
             continue;
         }
-        auto* window = new CDocumentWindow(doc, [this] {
+        auto* window = new CChildFrame(doc);
+        window->SetClosedCallback([this] {
             QMetaObject::invokeMethod(this, &CMainFrame::OnDocumentsChanged, Qt::QueuedConnection);
         });
-        window->setObjectName(QStringLiteral("DocumentWindow"));
-        window->setWindowIcon(windowIcon());
         connect(window, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::UpdateTitle, Qt::QueuedConnection);
         m_mdiArea->addSubWindow(window);
         m_documentWindows[doc] = window;
@@ -829,6 +925,140 @@ void CMainFrame::OnDocumentsChanged()
         BuildMenuBar();
     UpdateTitle();
     UpdateCommandUI();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pattern views
+
+void CMainFrame::BroadcastMoveZoom(int code, bool flag)
+{
+    if (CChildFrame* child = ActiveChildFrame()) {
+        // Where the views last saw the mouse while it is over one of them, else the system's cursor.
+        const CDrawView* view = child->GetActivePatternView();
+        const QPoint cursor = view ? view->viewport()->mapToGlobal(view->CursorPos()) : QCursor::pos();
+        child->BroadcastMoveZoom(code, flag, cursor);
+    }
+    UpdateStatusPanes();
+}
+
+void CMainFrame::OnMaxMinView()
+{
+    CDrawView* view = GetActiveDrawView();
+    if (!view)
+        return;
+    viewinput::RecordCursorAnchor(*view);
+    BroadcastMoveZoom(navcode::kZoomToggle, true);
+}
+
+void CMainFrame::OnShowControlStrip()
+{
+    m_bShowControlStrip = !m_bShowControlStrip;
+    CChildFrame* child = ActiveChildFrame();
+    if (!child)
+        return;
+    child->ApplyPaneWidths();
+    CDrawView* strip = child->StripView();
+    const CDrawView* pattern = child->GetActivePatternView();
+    if (strip && pattern)
+        strip->SetScrollPos(QPoint(strip->ScrollPos().x(), pattern->ScrollPos().y()));
+}
+
+void CMainFrame::UpdateColorBar(IDocumentView* view)
+{
+    if (auto* input = dynamic_cast<IInputView*>(view); input && input->IsInitialised())
+        viewinput::TakeLegendColours(*input);
+    // The colour bar pane shows the bound view's colours once it exists; until then it is
+    // repainted only.
+    RepaintColourBar();
+}
+
+void CMainFrame::UpdateViewMergeList()
+{
+    // The view merge list follows the active view once it exists.
+}
+
+void CMainFrame::RepaintColourBar()
+{
+    if (QDockWidget* colours = Pane(ID_COLOUR_BAR))
+        colours->update();
+}
+
+void CMainFrame::SetCellStatus(const QString& text, bool coloured, QRgb background, QRgb textColour)
+{
+    QLabel* pane = m_statusPanes[1];
+    if (!pane)
+        return;
+    pane->setText(text);
+    QPalette pal = pane->palette();
+    if (coloured) {
+        pal.setColor(QPalette::Window, QColor::fromRgb(background));
+        pal.setColor(QPalette::WindowText, QColor::fromRgb(textColour));
+    } else {
+        pal = statusBar()->palette();
+    }
+    pane->setAutoFillBackground(coloured);
+    pane->setPalette(pal);
+}
+
+void CMainFrame::SetSelectionStatus(const QString& text)
+{
+    QLabel* pane = m_statusPanes[2];
+    if (!pane)
+        return;
+    if (pane->text() != text)
+        pane->setText(text);
+    QPalette pal = pane->palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    pane->setPalette(pal);
+}
+
+void CMainFrame::OnShownViewsChanged(CSockDoc& doc)
+{
+    const auto it = m_documentWindows.find(&doc);
+    if (it != m_documentWindows.end() && it->second)
+        it->second->GetTabbedView()->UpdateTabStates();
+    UpdateViewMergeList();
+}
+
+void CMainFrame::OnDrawToViewChosen(CSockDoc& doc, int kind)
+{
+    auto* view = dynamic_cast<CDrawView*>(doc.GetView(kind));
+    if (!view)
+        return;
+    UpdateColorBar(view);
+    if (const CDrawView* active = GetActiveDrawView(); active && active != view)
+        view->SetScrollPos(active->ScrollPos());
+    view->Invalidate();
+}
+
+void CMainFrame::OnFileTypeChanged()
+{
+    for (const auto& [doc, window] : m_documentWindows) {
+        if (!window)
+            continue;
+        window->SetTypeIcon();
+        window->RefreshViewTabs();
+        window->GetTabbedView()->UpdateTabStates();
+    }
+    UpdateColorBar(GetActiveDrawView());
+}
+
+void CMainFrame::keyPressEvent(QKeyEvent* event)
+{
+    // The layer tabs of the active document window: F3 the next shown tab, the digits 1 to 9 the
+    // n-th shown one. A text box that takes the key keeps it; the key goes on either way.
+    const CChildFrame* child = ActiveChildFrame();
+    CTabbedView* tabs = child ? child->GetTabbedView() : nullptr;
+    if (tabs && !(event->modifiers() & Qt::ControlModifier)) {
+        int tab = -1;
+        if (event->key() == Qt::Key_F3)
+            tab = NextShownTab(tabs->ShownTabs(), tabs->currentIndex());
+        else if (event->key() >= Qt::Key_1 && event->key() <= Qt::Key_9)
+            tab = TabForDigit(tabs->ShownTabs(), event->key() - Qt::Key_0);
+        if (tab >= 0)
+            tabs->setCurrentIndex(tab);
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void CMainFrame::OpenDocumentPath(const QString& path)
@@ -884,12 +1114,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
             return;
         }
     }
-    for (CDocument* doc : docs) {
-        const auto it = m_documentWindows.find(doc);
-        if (it != m_documentWindows.end() && it->second)
-            static_cast<CDocumentWindow*>(it->second.data())->Detach();
-        doc->OnCloseDocument();
-    }
+    for (CDocument* doc : docs)
+        doc->OnCloseDocument(); // its window lets go of it first
     OnDocumentsChanged();
     if (m_idleTimer)
         m_idleTimer->stop();

@@ -13,15 +13,20 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRgb>
 #include <QString>
 
 #include <array>
 #include <functional>
 #include <map>
 
+class CChildFrame;
 class CContextToolbar;
 struct MenuEntry;
 class CDocument;
+class CDrawView;
+class CSockDoc;
+class IDocumentView;
 class CInfoBar;
 class QDockWidget;
 class QLabel;
@@ -95,6 +100,34 @@ public:
     CDocument* ActiveDocument() const;
     // Brings the document's window to the front.
     void ActivateDocument(CDocument* document);
+    // The active document window and the active view of its pattern pane; NULL when none.
+    CChildFrame* ActiveChildFrame() const;
+    CDrawView* GetActiveDrawView() const;
+
+    // --- what the pattern views ask of the main window
+    // Every view of the active document window moves or zooms by a navigation code; flag: the
+    // view under the cursor is the active one.
+    void BroadcastMoveZoom(int code, bool flag);
+    // The settings take the view's picked colours and the current tool the settings; the colour
+    // bar follows the view (none: unbound).
+    void UpdateColorBar(IDocumentView* view);
+    void UpdateViewMergeList();
+    void RepaintColourBar();
+    // Status pane 1 (the cell under the mouse; coloured: with the cell's colour behind the text)
+    // and pane 2 (the selection size, in black).
+    void SetCellStatus(const QString& text, bool coloured, QRgb background, QRgb textColour);
+    void SetSelectionStatus(const QString& text);
+    // The document's shown views changed: the tabs of its window follow.
+    void OnShownViewsChanged(CSockDoc& doc);
+    // A draw-to-view command chose a kind: the colour bar follows that view, which takes the place
+    // of the active pattern view.
+    void OnDrawToViewChosen(CSockDoc& doc, int kind);
+    // A save changed the file type: icons, legends and tabs follow.
+    void OnFileTypeChanged();
+
+    // The control-strip pane is shown; the views draw their cross-hair.
+    bool m_bShowControlStrip = true;
+    bool m_bCrossCursor = false;
 
     // Stands in for the language switch (tests).
     using LanguageSwitcher = std::function<LanguageSwitch(int index, QString* path)>;
@@ -102,6 +135,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -137,6 +171,11 @@ private:
     void OnLanguage(UINT id);
     void OnToggleInfoBar();
     void OpenDocumentPath(const QString& path);
+    void CreateNavigationActions();
+    void OnChildActivated(QMdiSubWindow* window);
+    void OnDocumentClosing(CDocument* document);
+    void OnShowControlStrip();
+    void OnMaxMinView();
 
     QMdiArea* m_mdiArea = nullptr;
     UINT m_nMenuId = 0;
@@ -151,7 +190,8 @@ private:
     QLineEdit* m_chainName = nullptr;
     std::array<QLabel*, 6> m_statusPanes{};
     QList<QPointer<QMenu>> m_barMenus;
-    std::map<CDocument*, QPointer<QMdiSubWindow>> m_documentWindows;
+    std::map<CDocument*, QPointer<CChildFrame>> m_documentWindows;
+    QPointer<CChildFrame> m_pActiveChild;
     QTimer* m_idleTimer = nullptr;
     LanguageSwitcher m_switchLanguage;
 };

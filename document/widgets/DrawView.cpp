@@ -1,0 +1,509 @@
+#include "document/widgets/DrawView.h"
+
+#include "common/ColorTable.h"
+#include "common/StringTable.h"
+#include "document/ControlStrip.h"
+#include "document/DocumentStrings.h"
+#include "document/SockDoc.h"
+#include "document/UndoHistory.h"
+#include "document/ViewPainter.h"
+#include "document/widgets/ChildFrame.h"
+#include "platform/MessageBox.h"
+#include "tools/MoveTool.h"
+#include "tools/ToolIds.h"
+#include "tools/ToolSettings.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace {
+
+// One notch of a mouse wheel.
+constexpr int kWheelNotch = 120;
+// The machine type whose control strip shows its own rubber column.
+constexpr int kOwnRubberColumnType = 16;
+
+// Where the mouse was last seen over a view (global), while the document knows it is inside.
+QPoint g_lastMouseGlobal;
+bool g_hasLastMouse = false;
+
+void NoteMouse(const QMouseEvent& event)
+{
+    g_lastMouseGlobal = event.globalPosition().toPoint();
+    g_hasLastMouse = true;
+}
+
+} // namespace
+
+CDrawView::CDrawView(int kind, QWidget* parent) : QAbstractScrollArea(parent), m_nKind(kind)
+{
+    setObjectName(QStringLiteral("DrawView%1").arg(kind));
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Every paint covers the whole viewport with the picture: nothing to erase first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAttribute(Qt::WA_NoSystemBackground);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setMouseTracking(true);
+    setMouseTracking(true);
+    // Only what the user does with a scroll bar is forwarded to the other views; a position the
+    // program sets is not.
+    connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this] { emit UserScrolled(this, true, horizontalScrollBar()->sliderPosition()); });
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this] { emit UserScrolled(this, false, verticalScrollBar()->sliderPosition()); });
+}
+
+CDrawView::~CDrawView()
+{
+    if (m_bCaptured)
+        releaseMouse();
+    if (m_pDoc)
+        m_pDoc->DetachView(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Document and layer
+
+void CDrawView::OnInitialUpdate(CSockDoc* doc)
+{
+    if (!doc)
+        return;
+    m_pDoc = doc;
+    doc->InitialiseView(*this);
+    m_legend = BuildLegend(m_nKind);
+    const CBASEDATA* data = doc->m_pData.get();
+    m_nLayerWidth = m_nKind == kControlStripKind ? doc->StripColumnCount()
+                                                  : data ? int(std::min<DWORD>(data->m_nWidth, kMaxPatternWidth)) : 0;
+    m_nLayerHeight = data ? int(std::min<DWORD>(data->m_nHeight, kMaxPatternHeight)) : 0;
+    m_nPixelWidth = m_nLayerWidth * m_nCellSize;
+    m_nPixelHeight = m_nLayerHeight * m_nCellSize;
+    m_bInitialised = 1;
+    OnUpdate();
+}
+
+void CDrawView::DetachDocument()
+{
+    if (m_bCaptured)
+        ReleaseMouseCapture();
+    if (m_pDoc)
+        m_pDoc->DetachView(this);
+    m_pDoc = nullptr;
+    viewport()->update();
+}
+
+void CDrawView::RebuildLegend()
+{
+    m_legend = BuildLegend(m_nKind);
+    viewport()->update();
+}
+
+bool CDrawView::IsLayerBlank() const
+{
+    const CCellLayer& layer = m_layers.m_bmpWork;
+    for (int r = 0; r < layer.Height(); ++r) {
+        const BYTE* row = layer.Row(r);
+        if (std::any_of(row, row + layer.Width(), [](BYTE cell) { return cell != 0; }))
+            return false;
+    }
+    return true;
+}
+
+int CDrawView::CollectLayerColours(QList<COLORREF>& found) const
+{
+    return ::CollectLayerColours(m_layers.m_bmpWork, m_legend, found);
+}
+
+bool CDrawView::ResetWorkFromBase()
+{
+    const CCellLayer& base = m_layers.m_bmpBase;
+    const CCellLayer& work = m_layers.m_bmpWork;
+    const bool resized = base.Width() != work.Width() || base.Height() != work.Height();
+    m_layers.ResetWorkFromBase();
+    if (resized)
+        UpdateLayerSize();
+    return resized;
+}
+
+QStringList CDrawView::GetUndoNames() const { return m_pDoc ? m_pDoc->Editing().UndoNames() : QStringList(); }
+
+QStringList CDrawView::GetRedoNames() const { return m_pDoc ? m_pDoc->Editing().RedoNames() : QStringList(); }
+
+void CDrawView::UpdateLayerSize()
+{
+    const CCellLayer& work = m_layers.m_bmpWork;
+    if (!work.IsEmpty()) {
+        m_nLayerWidth = work.Width();
+        m_nLayerHeight = work.Height();
+        if (m_nKind == 0 && m_pDoc && m_pDoc->m_pData) {
+            if (m_pDoc->m_pData->m_nWidth != DWORD(m_nLayerWidth))
+                m_pDoc->SetPatternWidth(m_nLayerWidth);
+            if (m_pDoc->m_pData->m_nHeight != DWORD(m_nLayerHeight))
+                m_pDoc->SetPatternHeight(m_nLayerHeight);
+        }
+    }
+    m_nPixelWidth = m_nLayerWidth * m_nCellSize;
+    m_nPixelHeight = m_nLayerHeight * m_nCellSize;
+    OnUpdate();
+}
+
+void CDrawView::Invalidate() { viewport()->update(); }
+
+// ---------------------------------------------------------------------------------------------
+// Scrolling and zooming
+
+void CDrawView::OnUpdate()
+{
+    const QSize client = viewport()->size();
+    const int z = std::max(1, m_nCellSize);
+    QScrollBar* h = horizontalScrollBar();
+    QScrollBar* v = verticalScrollBar();
+    int verticalMax = std::max(0, m_nPixelHeight - client.height());
+    if (m_nKind == kControlStripKind)
+        if (const CChildFrame* frame = Frame())
+            if (const CDrawView* pattern = frame->GetActivePatternView(); pattern && pattern->IsInitialised())
+                verticalMax = pattern->verticalScrollBar()->maximum();
+    h->setRange(0, std::max(0, m_nPixelWidth - client.width()));
+    h->setPageStep(10 * z);
+    h->setSingleStep(z);
+    v->setRange(0, verticalMax);
+    v->setPageStep(10 * z);
+    v->setSingleStep(z);
+    viewport()->update();
+    emit RangeChanged(this);
+}
+
+void CDrawView::SetCellSize(int cellSize)
+{
+    m_nCellSize = std::clamp(cellSize, 1, 20);
+    m_nPixelWidth = m_nLayerWidth * m_nCellSize;
+    m_nPixelHeight = m_nLayerHeight * m_nCellSize;
+    OnUpdate();
+}
+
+QPoint CDrawView::ScrollPos() const { return {horizontalScrollBar()->value(), verticalScrollBar()->value()}; }
+
+void CDrawView::SetScrollPos(QPoint position)
+{
+    horizontalScrollBar()->setValue(position.x());
+    verticalScrollBar()->setValue(position.y());
+}
+
+QSize CDrawView::ClientSize() const { return viewport()->size(); }
+
+void CDrawView::OnMoveZoom(int code, bool flag)
+{
+    viewinput::OnMoveZoom(*this, code, flag);
+    viewport()->repaint();
+}
+
+void CDrawView::SetLegendPos(bool foreground, int position)
+{
+    (foreground ? m_nForeLegendPos : m_nBackLegendPos) = position;
+}
+
+std::optional<QSize> CDrawView::PatternPaneClient() const
+{
+    const CChildFrame* frame = Frame();
+    const CDrawView* pattern = frame ? frame->GetActivePatternView() : nullptr;
+    if (!pattern)
+        return std::nullopt;
+    return pattern->ClientSize();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window side of the routing
+
+CChildFrame* CDrawView::Frame() const
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* frame = qobject_cast<CChildFrame*>(w))
+            return frame;
+    return nullptr;
+}
+
+CDrawView* CDrawView::Partner() const
+{
+    const CChildFrame* frame = Frame();
+    if (!frame)
+        return nullptr;
+    return m_nKind == kControlStripKind ? frame->GetActivePatternView() : frame->StripView();
+}
+
+void CDrawView::SetActive(bool active)
+{
+    if (m_bActive == int(active))
+        return;
+    m_bActive = active ? 1 : 0;
+    viewport()->update();
+}
+
+void CDrawView::Activate()
+{
+    if (CChildFrame* frame = Frame())
+        frame->SetActiveView(this);
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
+}
+
+void CDrawView::RepaintWithPartner()
+{
+    if (!m_pDoc || !m_pDoc->m_bTrackingMouse)
+        return;
+    viewport()->update();
+    if (CDrawView* partner = Partner(); partner && partner != this)
+        partner->viewport()->update();
+}
+
+QPoint CDrawView::CursorPos() const
+{
+    const QPoint global = m_pDoc && m_pDoc->m_bTrackingMouse && g_hasLastMouse ? g_lastMouseGlobal : QCursor::pos();
+    return viewport()->mapFromGlobal(global);
+}
+
+void CDrawView::MoveCursorTo(QPoint client)
+{
+    const QPoint global = viewport()->mapToGlobal(client);
+    QCursor::setPos(global);
+    g_lastMouseGlobal = global;
+    g_hasLastMouse = true;
+}
+
+void CDrawView::ShowStringMessage(UINT stringId)
+{
+    HosMessageBox(LoadResString(stringId), LoadResString(kIdsPrompt, QStringLiteral("Prompt")), MB_OK);
+}
+
+void CDrawView::SetMouseCapture()
+{
+    grabMouse();
+    m_bCaptured = true;
+}
+
+void CDrawView::ReleaseMouseCapture()
+{
+    if (m_bCaptured)
+        releaseMouse();
+    m_bCaptured = false;
+}
+
+void CDrawView::UpdateCursorShape()
+{
+    switch (viewinput::CursorFor(*this)) {
+    case viewinput::ViewCursor::Arrow:
+        viewport()->setCursor(Qt::ArrowCursor);
+        break;
+    case viewinput::ViewCursor::Forbidden:
+        viewport()->setCursor(Qt::ForbiddenCursor);
+        break;
+    case viewinput::ViewCursor::Default:
+        viewport()->unsetCursor();
+        break;
+    }
+}
+
+UINT CDrawView::MouseFlags(const QMouseEvent& event) const
+{
+    // The state the event carries, never a later query of the keyboard or the buttons.
+    UINT flags = 0;
+    if (event.buttons() & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (event.buttons() & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (event.modifiers() & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (event.modifiers() & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+bool CDrawView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Escape, Enter, Delete and the keys the tool wants reach the view before the window's
+        // shortcuts.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (viewinput::TakesKeyFirst(*this, viewinput::KeyMessageFromQt(key->key(), key->modifiers()))) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void CDrawView::keyPressEvent(QKeyEvent* event)
+{
+    if (viewinput::OnKeyDown(*this, viewinput::KeyMessageFromQt(event->key(), event->modifiers())))
+        event->accept();
+    else
+        event->ignore(); // on to the window (tab keys), never to the scroll area's own scrolling
+}
+
+bool CDrawView::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Leave:
+        viewinput::OnMouseLeave(*this);
+        viewport()->update();
+        if (CDrawView* partner = Partner(); partner && partner != this)
+            partner->viewport()->update();
+        break;
+    case QEvent::Enter:
+        UpdateCursorShape();
+        break;
+    default:
+        break;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void CDrawView::mousePressEvent(QMouseEvent* event)
+{
+    NoteMouse(*event);
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        viewinput::OnLButtonDown(*this, MouseFlags(*event), point);
+    else if (event->button() == Qt::RightButton)
+        viewinput::OnRButtonDown(*this, MouseFlags(*event), point);
+    UpdateCursorShape();
+    event->accept();
+}
+
+void CDrawView::mouseMoveEvent(QMouseEvent* event)
+{
+    NoteMouse(*event);
+    viewinput::OnMouseMove(*this, MouseFlags(*event), event->position().toPoint());
+    UpdateCursorShape();
+    event->accept();
+}
+
+void CDrawView::mouseReleaseEvent(QMouseEvent* event)
+{
+    NoteMouse(*event);
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        viewinput::OnLButtonUp(*this, MouseFlags(*event), point);
+    else if (event->button() == Qt::RightButton)
+        viewinput::OnRButtonUp(*this, MouseFlags(*event), point);
+    UpdateCursorShape();
+    event->accept();
+}
+
+void CDrawView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A double click is only a double click: its press was delivered before.
+    NoteMouse(*event);
+    if (event->button() == Qt::LeftButton)
+        viewinput::OnLButtonDblClk(*this, MouseFlags(*event), event->position().toPoint());
+    event->accept();
+}
+
+void CDrawView::wheelEvent(QWheelEvent* event)
+{
+    const QPoint angle = event->angleDelta();
+    const bool sideways = angle.y() == 0 && angle.x() != 0;
+    const bool shift = sideways || (event->modifiers() & Qt::ShiftModifier);
+    // One step per notch; finer wheels add up to a notch.
+    m_nWheelRest += sideways ? angle.x() : angle.y();
+    while (std::abs(m_nWheelRest) >= kWheelNotch) {
+        const int step = m_nWheelRest > 0 ? kWheelNotch : -kWheelNotch;
+        m_nWheelRest -= step;
+        viewinput::OnMouseWheel(*this, step, shift);
+    }
+    event->accept();
+}
+
+void CDrawView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    OnUpdate();
+}
+
+void CDrawView::scrollContentsBy(int /*dx*/, int /*dy*/)
+{
+    // The picture is made anew from the cells, never moved.
+    viewport()->update();
+}
+
+void CDrawView::paintEvent(QPaintEvent* /*event*/)
+{
+    ViewPaintInput input;
+    input.layer = &m_layers.m_bmpWork;
+    input.kind = m_nKind;
+    input.cellSize = std::max(1, m_nCellSize);
+    input.scroll = ScrollPos();
+    input.viewport = viewport()->size();
+    input.pixelWidth = m_nPixelWidth;
+    input.pixelHeight = m_nPixelHeight;
+    input.scrollSize = QSize(m_nPixelWidth, m_nPixelHeight);
+    input.font = font();
+    input.showGrid = GetToolSettings()->m_bShowGrid != 0;
+
+    CSockDoc* doc = m_pDoc;
+    const bool strip = m_nKind == kControlStripKind;
+    const IDocumentShell& shell = DocumentShell();
+    const CCellLayer* rubber = nullptr;
+    int rubberBackground = 0;
+    if (doc) {
+        if (!strip && m_nMergeView >= 0 && m_nMergeView < kViewKindCount && m_nMergeView != m_nKind)
+            if (const IDocumentView* merged = doc->GetView(m_nMergeView))
+                input.merged = &merged->Layers().m_bmpWork;
+        const int target = doc->GetFirstDrawTarget();
+        if (!strip && target != 255 && target != m_nKind && !doc->IsDrawTarget(m_nKind))
+            if (const IDocumentView* view = doc->GetView(target))
+                input.drawTarget = &view->Layers().m_bmpWork;
+        if (strip) {
+            input.stripColumns = doc->StripColumnCount();
+            if (shell.CurrentMachineType() != kOwnRubberColumnType) {
+                input.overrideColumn = stripcol::kRubber;
+                if (const IInputView* rubberView = InputViewOf(*doc, 2); rubberView && !rubberView->Legend().isEmpty()) {
+                    rubber = &rubberView->Layers().m_bmpWork;
+                    rubberBackground = GetPaletteIndex(COLORREF(rubberView->Legend().front().m_crColor));
+                }
+                input.overrideValue = [rubber, rubberBackground](int row) {
+                    return DerivedRubberValue(rubber, rubberBackground, row);
+                };
+            }
+        }
+        if (doc->m_bCatStale) {
+            doc->RefreshCatMap();
+            doc->m_bCatStale = 0;
+        }
+        input.partRows = &doc->m_catMap;
+        if (CMoveTool* tool = doc->GetTool(); tool && tool->m_nToolType != tooltype::kNone) {
+            if (IsToolForView(m_nKind, *tool)) {
+                const int z = input.cellSize;
+                input.preview = [tool, z](CCellLayer& overlay, QPoint first) {
+                    tool->m_ptScroll = POINT{first.x(), first.y()};
+                    tool->m_nCellSize = z;
+                    tool->DrawPreview(overlay);
+                };
+            }
+            if (!strip)
+                input.frame = [tool](QPainter& painter, int cellSize) { tool->DrawFrame(painter, cellSize); };
+        }
+        if (doc->m_bTrackingMouse) {
+            input.cursor = CursorPos();
+            input.crossHair = shell.IsCrossCursorOn();
+            if (m_bActive && input.cursor.x() >= 0 && input.cursor.y() >= 0) {
+                const POINT cell = viewinput::ClientToCell(*this, input.cursor);
+                input.tipText = strip ? GetCellText(cell.x, cell.y)
+                                      : QStringLiteral("%1,%2").arg(cell.x + 1).arg(cell.y + 1);
+            }
+        }
+    }
+    PaintCellView(m_image, input);
+    QPainter painter(viewport());
+    painter.drawImage(0, 0, m_image);
+}

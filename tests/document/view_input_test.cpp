@@ -1,0 +1,614 @@
+// How a pattern view hands the mouse, the keys and the wheel on: the tool gets the events in
+// cells, finished actions are committed, the control strip refuses codes its column does not
+// take, the status texts, and the views scrolling and zooming together.
+#include "document/ViewInput.h"
+
+#include "document/ViewNavigation.h"
+#include "tests/document/EditingTestSupport.h"
+#include "tests/document/ViewTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace edittest;
+
+constexpr int kWidth = 40;
+constexpr int kHeight = 30;
+
+// What the recording tools were asked, in order ("down 3,4", "up", "key", ...).
+std::vector<std::string> g_calls;
+
+// A tool that records its events, sets the cells it was moved over on Apply, and finishes when
+// told to.
+class CRecordingTool : public CMoveTool
+{
+public:
+    std::unique_ptr<CMoveTool> Clone() const override
+    {
+        auto clone = std::make_unique<CRecordingTool>(*this);
+        clone->m_bReady = 0;
+        clone->m_cells.clear();
+        return clone;
+    }
+    void OnMouseMove(IToolView*, UINT, int col, int row) override
+    {
+        g_calls.push_back("move " + Cell(col, row));
+        if (m_nClicks)
+            m_cells.push_back(POINT{col, row});
+    }
+    void OnLButtonDown(IToolView*, UINT flags, int col, int row) override
+    {
+        g_calls.push_back("down " + Cell(col, row) + ((flags & MK_SHIFT) ? " shift" : ""));
+        m_nClicks = 1;
+        m_cells.push_back(POINT{col, row});
+        if (readyOnDown)
+            m_bReady = 1;
+    }
+    void OnLButtonUp(IToolView*, UINT, int col, int row) override
+    {
+        g_calls.push_back("up " + Cell(col, row));
+        m_nClicks = 0;
+        m_bReady = 1;
+    }
+    void OnLButtonDblClk(IToolView*, UINT, int col, int row) override { g_calls.push_back("dblclk " + Cell(col, row)); }
+    void OnRButtonDown(IToolView*, UINT, int col, int row) override
+    {
+        g_calls.push_back("rdown " + Cell(col, row));
+        m_cells.push_back(POINT{col, row});
+    }
+    void OnRButtonUp(IToolView*, UINT, int x, int y) override
+    {
+        g_calls.push_back("rup " + Cell(x, y));
+        m_bReady = 1;
+    }
+    int Reset() override
+    {
+        g_calls.push_back("reset");
+        return 1;
+    }
+    bool WantsKey(const ToolKeyMessage& message) override { return message.key == VK_LEFT; }
+    int OnKey(const ToolKeyMessage& message, IToolView*) override
+    {
+        g_calls.push_back("key " + std::to_string(message.key));
+        if (message.key == VK_RETURN)
+            m_bReady = 1;
+        return 1;
+    }
+    bool IsClickOutside(int, int, IToolView*) override { return clickOutside; }
+    void Apply(CCellLayer& layer) override
+    {
+        for (const POINT& p : m_cells)
+            layer.Set(p.x, p.y, m_nColour);
+    }
+    bool KeepAfterCommit() const override { return true; }
+
+    static std::string Cell(int col, int row) { return std::to_string(col) + "," + std::to_string(row); }
+
+    std::vector<POINT> m_cells;
+    BYTE m_nColour = 1;
+    bool readyOnDown = false;
+    bool clickOutside = false;
+};
+
+class CInputShell : public CEditingShell
+{
+public:
+    int LastControlColumn() const override { return 6; }
+    void SetCellStatus(const QString& text, bool coloured, QRgb background, QRgb textColour) override
+    {
+        cellText = text;
+        cellColoured = coloured;
+        cellBackground = background;
+        cellTextColour = textColour;
+    }
+    void SetSelectionStatus(const QString& text) override { selectionText = text; }
+    void SetInfoText(const QString& text) override { infoText = text; }
+    void BroadcastMoveZoom(int code, bool flag) override { broadcasts.emplace_back(code, flag); }
+
+    QString cellText;
+    bool cellColoured = false;
+    QRgb cellBackground = 0;
+    QRgb cellTextColour = 0;
+    QString selectionText;
+    QString infoText;
+    std::vector<std::pair<int, bool>> broadcasts;
+};
+
+// A view without a window: scroll positions stay within pixel size less client size.
+class CFakeView : public IInputView
+{
+public:
+    CFakeView(int kind, CSockDoc* doc, QSize cells, QSize client) : m_kind(kind), m_doc(doc), m_cells(cells), m_client(client)
+    {
+        m_layers.m_bmpWork = CCellLayer(cells.width(), cells.height());
+        m_layers.m_bmpBase = m_layers.m_bmpWork;
+    }
+
+    int Kind() const override { return m_kind; }
+    CViewLayers& Layers() override { return m_layers; }
+    const CViewLayers& Layers() const override { return m_layers; }
+    QString GetCellText(int x, int y) const override { return viewinput::GetCellText(*this, x, y); }
+    void Invalidate() override { ++invalidations; }
+
+    void SetMouseCapture() override { m_captured = true; }
+    void ReleaseMouseCapture() override { m_captured = false; }
+    bool HasMouseCapture() const override { return m_captured; }
+    int PatternWidth() const override { return m_cells.width(); }
+    int PatternHeight() const override { return m_cells.height(); }
+
+    CSockDoc* Document() const override { return m_doc; }
+    bool IsInitialised() const override { return true; }
+    int CellSize() const override { return m_z; }
+    void SetCellSize(int z) override
+    {
+        m_z = z;
+        SetScrollPos(m_scroll);
+    }
+    QSize LayerSize() const override { return m_cells; }
+    QSize PixelSize() const override { return m_cells * m_z; }
+    QPoint ScrollPos() const override { return m_scroll; }
+    void SetScrollPos(QPoint p) override
+    {
+        const QSize max = (PixelSize() - m_client).expandedTo(QSize(0, 0));
+        m_scroll = QPoint(std::clamp(p.x(), 0, max.width()), std::clamp(p.y(), 0, max.height()));
+        if (onScrollSet)
+            onScrollSet();
+    }
+    QSize ClientSize() const override { return m_client; }
+    void SetClient(QSize client)
+    {
+        m_client = client;
+        SetScrollPos(m_scroll);
+    }
+    QPoint ZoomScroll() const override { return zoomScroll; }
+    const ColourLegend& Legend() const override { return legend; }
+    int ForeLegendPos() const override { return fore; }
+    int BackLegendPos() const override { return back; }
+    void SetLegendPos(bool foreground, int position) override { (foreground ? fore : back) = position; }
+    QPoint CursorPos() const override { return cursor; }
+    void MoveCursorTo(QPoint client) override { cursor = client; }
+    std::optional<QSize> PatternPaneClient() const override { return patternPane; }
+    void ShowStringMessage(UINT id) override { messages.push_back(id); }
+    void RunDeleteCommand() override { ++deletes; }
+
+    ColourLegend legend;
+    int fore = 1;
+    int back = 0;
+    QPoint cursor;
+    QPoint zoomScroll;
+    std::optional<QSize> patternPane;
+    std::vector<UINT> messages;
+    int deletes = 0;
+    int invalidations = 0;
+    std::function<void()> onScrollSet;
+
+private:
+    int m_kind;
+    CSockDoc* m_doc;
+    QSize m_cells;
+    QSize m_client;
+    CViewLayers m_layers;
+    int m_z = 1;
+    QPoint m_scroll;
+    bool m_captured = false;
+};
+
+class ViewInput : public ::testing::Test
+{
+protected:
+    ViewInput() : m_strings("CHS", {"document", "document-views"})
+    {
+        g_calls.clear();
+        SetDocumentShell(&shell);
+        shell.machineType = 0;
+        shell.toolBoxId = tooltype::kFreePen;
+        m_savedSettings = *GetToolSettings();
+        for (int type = 0; type < tooltype::kCount; ++type)
+            RegisterTool(type, [] { return std::make_unique<CRecordingTool>(); });
+        doc = std::make_unique<CSockDoc>();
+        doc->m_pData = std::make_unique<CBASEDATA>();
+        doc->m_pData->Create(PatternSizeRecord{kWidth, kHeight, 6, 0, 8, 8, 20});
+        // Pattern views larger than their windows (at cell size 4) and the narrow strip.
+        for (int kind = 0; kind < kViewKindCount; ++kind) {
+            const bool strip = kind == kControlStripKind;
+            views.push_back(std::make_unique<CFakeView>(kind, doc.get(), strip ? QSize(7, kHeight) : QSize(kWidth, kHeight),
+                                                        strip ? QSize(40, 50) : QSize(100, 50)));
+            views.back()->SetCellSize(4);
+            if (!strip)
+                views.back()->legend = {tagCOLOROBJ(int(ColorTable[0]), QStringLiteral("底色")),
+                                        tagCOLOROBJ(int(ColorTable[1]), QStringLiteral("红色"))};
+            doc->AttachView(views.back().get());
+        }
+    }
+    ~ViewInput() override
+    {
+        for (auto& view : views)
+            doc->DetachView(view.get());
+        doc.reset();
+        for (int type = 0; type < tooltype::kCount; ++type)
+            UnregisterTool(type);
+        static_cast<ToolSettings&>(*GetToolSettings()) = m_savedSettings;
+        SetDocumentShell(nullptr);
+    }
+
+    CFakeView& View(int kind) { return *views[std::size_t(kind)]; }
+    CRecordingTool* Tool() { return dynamic_cast<CRecordingTool*>(doc->GetTool()); }
+    // The current tool becomes one of the type, working in the view of the kind.
+    CRecordingTool& UseTool(int type, int kind = 0)
+    {
+        doc->SetTool(type, false);
+        CRecordingTool* tool = Tool();
+        EXPECT_TRUE(tool);
+        tool->m_nViewKind = kind;
+        return *tool;
+    }
+    int Undoable() const { return int(doc->Editing().UndoNames().size()); }
+    // Points of the view's client area at the middle of a cell (cell size 4, scrolled to 0).
+    static QPoint At(int col, int row) { return QPoint(col * 4 + 1, row * 4 + 2); }
+
+    CInputShell shell;
+    std::unique_ptr<CSockDoc> doc;
+    std::vector<std::unique_ptr<CFakeView>> views;
+
+private:
+    viewtest::CStringTableScope m_strings;
+    ToolSettings m_savedSettings;
+};
+
+TEST_F(ViewInput, ClientPointsBecomeCellsWithTheScrollPosition)
+{
+    CFakeView& view = View(0);
+    view.SetScrollPos(QPoint(10, 21));
+    EXPECT_EQ(viewinput::ClientToCell(view, QPoint(0, 0)).x, 2);
+    EXPECT_EQ(viewinput::ClientToCell(view, QPoint(0, 0)).y, 5);
+    EXPECT_EQ(viewinput::ClientToCell(view, QPoint(2, 3)).x, 3);
+    EXPECT_EQ(viewinput::ClientToCell(view, QPoint(2, 3)).y, 6);
+}
+
+TEST_F(ViewInput, WhichViewsATakesToolAndTheCursorItShows)
+{
+    struct Case
+    {
+        int type;
+        int toolKind; // the tool's view kind
+        int viewKind;
+        bool works;
+    };
+    const Case cases[] = {
+        {tooltype::kFreePen, 3, 3, true},   {tooltype::kFreePen, 3, 4, false},
+        {tooltype::kInsertNullRow, 3, 7, true}, // the row tool works in every layer
+        {tooltype::kNone, 3, 3, false},     // a kept tool no view takes
+        {tooltype::kFreePen, 0, kControlStripKind, true}, {tooltype::kEreaser, 0, kControlStripKind, true},
+        {tooltype::kLine, 0, kControlStripKind, true},    {tooltype::kRectangle, kControlStripKind, kControlStripKind, false},
+        {tooltype::kInsertNullRow, 0, kControlStripKind, false},
+    };
+    for (const Case& c : cases) {
+        doc->SetTool(c.type == tooltype::kNone ? tooltype::kFreePen : c.type, false);
+        CRecordingTool* tool = Tool();
+        ASSERT_TRUE(tool);
+        tool->m_nToolType = c.type;
+        tool->m_nViewKind = c.toolKind;
+        g_calls.clear();
+        viewinput::OnLButtonDown(View(c.viewKind), 0, At(1, 1));
+        const bool pressed = !g_calls.empty();
+        EXPECT_EQ(pressed, c.works) << "type " << c.type << " in view " << c.viewKind;
+        EXPECT_EQ(viewinput::CursorFor(View(c.viewKind)),
+                  c.works ? viewinput::ViewCursor::Arrow : viewinput::ViewCursor::Forbidden)
+            << "type " << c.type << " in view " << c.viewKind;
+    }
+}
+
+TEST_F(ViewInput, AStrokeIsCommittedAtTheReleaseAndUndone)
+{
+    UseTool(tooltype::kFreePen, 0);
+    viewinput::OnLButtonDown(View(0), MK_LBUTTON | MK_SHIFT, At(2, 3));
+    viewinput::OnMouseMove(View(0), MK_LBUTTON, At(3, 3));
+    viewinput::OnMouseMove(View(0), MK_LBUTTON, At(4, 4));
+    EXPECT_EQ(Undoable(), 0);
+    viewinput::OnLButtonUp(View(0), 0, At(4, 4));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"down 2,3 shift", "move 3,3", "move 4,4", "up 4,4"}));
+    EXPECT_EQ(Undoable(), 1);
+    const CCellLayer& work = View(0).Layers().m_bmpWork;
+    for (const POINT p : {POINT{2, 3}, POINT{3, 3}, POINT{4, 4}})
+        EXPECT_EQ(work.Get(p.x, p.y), 1);
+    EXPECT_EQ(doc->Undo(1), 1);
+    EXPECT_EQ(work.Get(3, 3), 0);
+    EXPECT_EQ(doc->Redo(1), 1);
+    EXPECT_EQ(work.Get(3, 3), 1);
+}
+
+TEST_F(ViewInput, ReleasesOfTheBlockToolsCommitNothing)
+{
+    for (int type : {tooltype::kSelMove, tooltype::kRotate, tooltype::kFlip, tooltype::kRoll}) {
+        UseTool(type, 0);
+        viewinput::OnLButtonUp(View(0), 0, At(1, 1));
+        EXPECT_EQ(Undoable(), 0) << "type " << type;
+    }
+    // A press outside the lifted block commits it first; the next tool takes the press.
+    CRecordingTool& select = UseTool(tooltype::kSelMove, 0);
+    select.clickOutside = true;
+    g_calls.clear();
+    viewinput::OnLButtonDown(View(0), MK_LBUTTON, At(5, 6));
+    EXPECT_EQ(Undoable(), 1);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"down 5,6"}));
+}
+
+TEST_F(ViewInput, APressOneCellBeyondTheLayerWritesNothingOutsideIt)
+{
+    UseTool(tooltype::kFreePen, 0).readyOnDown = true;
+    const CCellLayer before = View(0).Layers().m_bmpWork;
+    viewinput::OnLButtonDown(View(0), MK_LBUTTON, At(kWidth, kHeight));
+    ASSERT_EQ(Undoable(), 1);
+    const CCellLayer& work = View(0).Layers().m_bmpWork;
+    EXPECT_EQ(work, before);
+    // The bytes that pad the rows stay 0 as well.
+    for (int r = 0; r < work.Height(); ++r)
+        for (int c = work.Width(); c < work.Stride(); ++c)
+            EXPECT_EQ(work.Row(r)[c], 0);
+}
+
+TEST_F(ViewInput, TheControlStripChecksTheCodeOfTheColumnItWrites)
+{
+    CFakeView& strip = View(kControlStripKind);
+    ToolSettingsEx& settings = *GetToolSettings();
+    struct Case
+    {
+        int type;
+        bool right;
+        int column; // the strip column drawing fills
+        int fore;   // colour-table indexes
+        int back;
+        UINT refused; // string id, 0: the stroke starts
+    };
+    const Case cases[] = {
+        // The clicked cell is in the speed column (which takes 3), the blow column is written.
+        {tooltype::kFreePen, false, 1, 3, 0, 166},
+        {tooltype::kFreePen, false, 0, 3, 0, 0},
+        {tooltype::kFreePen, false, 0, 4, 0, 167},
+        // The right button writes the background.
+        {tooltype::kFreePen, true, 1, 1, 2, 166},
+        {tooltype::kFreePen, true, 1, 2, 1, 0},
+        // The eraser writes the background with either button.
+        {tooltype::kEreaser, false, 1, 3, 0, 0},
+        {tooltype::kEreaser, false, 4, 1, 5, 741},
+    };
+    for (const Case& c : cases) {
+        UseTool(c.type, kControlStripKind);
+        settings.m_nStripColumn = BYTE(c.column);
+        settings.m_crFore = ColorTable[c.fore];
+        settings.m_crBack = ColorTable[c.back];
+        strip.messages.clear();
+        g_calls.clear();
+        if (c.right)
+            viewinput::OnRButtonDown(strip, MK_RBUTTON, At(0, 2));
+        else
+            viewinput::OnLButtonDown(strip, MK_LBUTTON, At(0, 2));
+        EXPECT_EQ(strip.messages, c.refused ? std::vector<UINT>{c.refused} : std::vector<UINT>{})
+            << "type " << c.type << " column " << c.column << " fore " << c.fore << " back " << c.back;
+        EXPECT_EQ(g_calls.empty(), c.refused != 0);
+    }
+    // A press beside the strip's columns (in the grey) is checked as well.
+    UseTool(tooltype::kFreePen, kControlStripKind);
+    settings.m_nStripColumn = 1;
+    settings.m_crFore = ColorTable[3];
+    strip.messages.clear();
+    viewinput::OnLButtonDown(strip, MK_LBUTTON, At(9, 2));
+    EXPECT_EQ(strip.messages, std::vector<UINT>{166});
+}
+
+TEST_F(ViewInput, AFloodFillWithNothingToFillLeavesNoUndoEntry)
+{
+    ToolSettingsEx& settings = *GetToolSettings();
+    View(0).Layers().m_bmpWork.Set(1, 1, 1);
+    struct Case
+    {
+        int floodMode;
+        int fillSource;
+        COLORREF fore;
+        COLORREF keep;
+        QPoint at;
+        bool committed;
+    };
+    const Case cases[] = {
+        {0, 0, ColorTable[1], CLR_INVALID, At(1, 1), false}, // the cell has the fill colour
+        {1, 0, ColorTable[2], ColorTable[1], At(1, 1), false}, // the cell has the colour kept
+        {0, 1, ColorTable[2], CLR_INVALID, At(1, 1), false}, // no clipboard picture
+        {0, 0, ColorTable[2], CLR_INVALID, At(kWidth + 3, 1), false}, // outside the layer
+        {0, 0, ColorTable[2], CLR_INVALID, At(1, 1), true},
+    };
+    for (const Case& c : cases) {
+        const int before = Undoable();
+        UseTool(tooltype::kFillFlood, 0).readyOnDown = true;
+        settings.m_nFloodMode = BYTE(c.floodMode);
+        settings.m_nFillSource = c.fillSource;
+        settings.m_crFore = c.fore;
+        settings.m_crKeep = c.keep;
+        viewinput::OnLButtonDown(View(0), MK_LBUTTON, c.at);
+        EXPECT_EQ(Undoable() - before, c.committed ? 1 : 0) << "mode " << c.floodMode << " source " << c.fillSource;
+    }
+}
+
+TEST_F(ViewInput, StatusTextsOfTheCellUnderTheMouse)
+{
+    UseTool(tooltype::kFreePen, 0);
+    shell.mainWindow = true;
+    View(0).Layers().m_bmpWork.Set(0, 0, 1);
+    View(0).Layers().m_bmpWork.Set(2, 0, 5); // a colour the legend does not have
+    viewinput::OnMouseMove(View(0), 0, At(0, 0));
+    EXPECT_EQ(shell.cellText, QStringLiteral("(1,1) 红色"));
+    EXPECT_TRUE(shell.cellColoured);
+    EXPECT_EQ(shell.cellBackground, ColorRefToRgb(ColorTable[1]));
+    EXPECT_EQ(shell.cellTextColour, 0xFF000000u);
+    EXPECT_TRUE(shell.infoText.startsWith(QStringLiteral("(x= 1,y= 1)")));
+    EXPECT_EQ(doc->m_bTrackingMouse, 1);
+    viewinput::OnMouseMove(View(0), 0, At(2, 0));
+    EXPECT_EQ(shell.cellText, QStringLiteral("(3,1) 无效"));
+    EXPECT_FALSE(shell.cellColoured);
+    viewinput::OnMouseLeave(View(0));
+    EXPECT_EQ(doc->m_bTrackingMouse, 0);
+
+    // The size of the drag for a line or shape tool, of the selection for the others.
+    CMoveTool& line = UseTool(tooltype::kLine, 0);
+    EXPECT_EQ(viewinput::SelectionSizeText(line), QString());
+    line.m_ptStart = POINT{5, 2};
+    line.m_ptCur = POINT{2, 6};
+    EXPECT_EQ(viewinput::SelectionSizeText(line), QStringLiteral("4 x 5"));
+    CMoveTool& select = UseTool(tooltype::kSelMove, 0);
+    select.SetSelRect(1, 1, 3, 1);
+    EXPECT_EQ(viewinput::SelectionSizeText(select), QStringLiteral("3 x 1"));
+}
+
+TEST_F(ViewInput, KeysReachTheToolFirstAndDeleteRunsOnce)
+{
+    UseTool(tooltype::kSelMove, 0);
+    const ToolKeyMessage escape = viewinput::KeyMessageFromQt(Qt::Key_Escape, {});
+    const ToolKeyMessage enter = viewinput::KeyMessageFromQt(Qt::Key_Return, {});
+    const ToolKeyMessage left = viewinput::KeyMessageFromQt(Qt::Key_Left, {});
+    const ToolKeyMessage del = viewinput::KeyMessageFromQt(Qt::Key_Delete, {});
+    const ToolKeyMessage letter = viewinput::KeyMessageFromQt(Qt::Key_Q, {});
+    EXPECT_EQ(viewinput::KeyMessageFromQt(Qt::Key_Pause, Qt::ControlModifier).key, VK_CANCEL);
+    for (const ToolKeyMessage& m : {escape, enter, left, del})
+        EXPECT_TRUE(viewinput::TakesKeyFirst(View(0), m)) << m.key;
+    EXPECT_FALSE(viewinput::TakesKeyFirst(View(0), letter));
+
+    EXPECT_TRUE(viewinput::OnKeyDown(View(0), escape));
+    EXPECT_TRUE(viewinput::OnKeyDown(View(0), left));
+    EXPECT_FALSE(viewinput::OnKeyDown(View(0), letter));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"reset", "key " + std::to_string(VK_LEFT)}));
+    // Enter finishes the operation: it is committed.
+    EXPECT_TRUE(viewinput::OnKeyDown(View(0), enter));
+    EXPECT_EQ(Undoable(), 1);
+    // Delete runs the delete command once and goes no further.
+    EXPECT_TRUE(viewinput::OnKeyDown(View(0), del));
+    EXPECT_EQ(View(0).deletes, 1);
+}
+
+TEST_F(ViewInput, ScrollsOfTheUserReachTheViewsThatShareThem)
+{
+    viewinput::CScrollSync sync;
+    for (auto& view : views)
+        sync.AddView(view.get());
+    // A view that forwards what is set on it, as a careless window would: the guard stops it.
+    int reentries = 0;
+    View(5).onScrollSet = [&] {
+        ++reentries;
+        sync.OnUserScroll(View(5), false, 3);
+    };
+    View(3).SetScrollPos(QPoint(20, 0));
+    sync.OnUserScroll(View(3), true, 20);
+    for (int kind = 0; kind < kControlStripKind; ++kind)
+        EXPECT_EQ(View(kind).ScrollPos().x(), 20) << kind;
+    EXPECT_EQ(View(kControlStripKind).ScrollPos().x(), 0);
+    View(3).SetScrollPos(QPoint(20, 40));
+    sync.OnUserScroll(View(3), false, 40);
+    for (int kind = 0; kind < kViewKindCount; ++kind)
+        EXPECT_EQ(View(kind).ScrollPos().y(), kind == kControlStripKind ? std::min(40, kHeight * 4 - 50) : 40) << kind;
+    EXPECT_EQ(reentries, 2);
+    EXPECT_FALSE(sync.IsForwarding());
+    // The strip scrolled sideways takes no pattern view with it.
+    sync.OnUserScroll(View(kControlStripKind), true, 0);
+    EXPECT_EQ(View(0).ScrollPos().x(), 20);
+}
+
+TEST_F(ViewInput, TheWheelScrollsSidewaysWithShiftAndNeverTakesTheStripAlong)
+{
+    // Pattern views wider than their windows but lower: they still scroll sideways.
+    for (int kind = 0; kind < kControlStripKind; ++kind) {
+        View(kind).SetClient(QSize(100, 200));
+        View(kind).SetScrollPos(QPoint(50, 0));
+    }
+    viewinput::OnMouseWheel(View(2), -120, true);
+    for (int kind = 0; kind < kControlStripKind; ++kind)
+        EXPECT_EQ(View(kind).ScrollPos().x(), kWidth * 4 - 100) << kind;
+    EXPECT_EQ(View(kControlStripKind).ScrollPos().x(), 0);
+    viewinput::OnMouseWheel(View(2), 120, true);
+    EXPECT_EQ(View(7).ScrollPos().x(), kWidth * 4 - 100 - 40);
+    EXPECT_EQ(View(kControlStripKind).ScrollPos().x(), 0);
+    // Over the strip only the strip moves (this one is narrower than its window).
+    viewinput::OnMouseWheel(View(kControlStripKind), -120, true);
+    EXPECT_EQ(View(7).ScrollPos().x(), kWidth * 4 - 100 - 40);
+    // Without Shift every view moves down.
+    for (int kind = 0; kind < kControlStripKind; ++kind)
+        View(kind).SetClient(QSize(100, 50));
+    viewinput::OnMouseWheel(View(2), -120, false);
+    for (int kind = 0; kind < kViewKindCount; ++kind)
+        EXPECT_EQ(View(kind).ScrollPos().y(), 40) << kind;
+}
+
+TEST_F(ViewInput, ADragNearTheEdgeScrollsThePatternViewsOneCell)
+{
+    CRecordingTool& tool = UseTool(tooltype::kFreePen, 0);
+    tool.m_bShowBlock = 1;
+    viewinput::OnMouseMove(View(0), MK_LBUTTON, QPoint(98, 48));
+    for (int kind = 0; kind < kControlStripKind; ++kind)
+        EXPECT_EQ(View(kind).ScrollPos(), QPoint(4, 4)) << kind;
+    EXPECT_EQ(View(kControlStripKind).ScrollPos(), QPoint(0, 4));
+}
+
+TEST_F(ViewInput, ThePanOfClientEightKeepsEveryViewInStep)
+{
+    shell.clientId = 8;
+    UseTool(tooltype::kMoveMove, 0);
+    viewinput::OnLButtonDown(View(0), MK_LBUTTON, QPoint(50, 40));
+    viewinput::OnMouseMove(View(0), MK_LBUTTON, QPoint(30, 30));
+    for (int kind = 0; kind < kControlStripKind; ++kind)
+        EXPECT_EQ(View(kind).ScrollPos(), QPoint(20, 10)) << kind;
+    EXPECT_EQ(View(kControlStripKind).ScrollPos(), QPoint(0, 10));
+    // Its wheel zooms.
+    viewinput::OnMouseWheel(View(0), 120, false);
+    ASSERT_EQ(shell.broadcasts.size(), 1u);
+    EXPECT_EQ(shell.broadcasts[0].first, navcode::kZoomIn);
+}
+
+TEST_F(ViewInput, ZoomingKeepsTheCellUnderTheCursor)
+{
+    // Larger views: 200 × 300 cells at cell size 2 in a 300 × 200 window.
+    for (auto& old : views)
+        doc->DetachView(old.get());
+    views.clear();
+    for (int kind : {0, kControlStripKind}) {
+        views.push_back(std::make_unique<CFakeView>(kind, doc.get(), QSize(kind ? 7 : 200, 300), QSize(300, 200)));
+        views.back()->SetCellSize(2);
+        doc->AttachView(views.back().get());
+    }
+    CFakeView& view = *views[0];
+    view.SetScrollPos(QPoint(20, 120));
+    view.cursor = QPoint(60, 80); // cell (40, 100)
+    doc->m_bTrackingMouse = 1;
+    viewinput::ZoomCommand(view, true);
+    ASSERT_EQ(shell.broadcasts, (std::vector<std::pair<int, bool>>{{navcode::kZoomIn, true}}));
+    view.zoomScroll = view.ScrollPos();
+    viewinput::OnMoveZoom(view, navcode::kZoomIn, true);
+    EXPECT_EQ(view.CellSize(), 4);
+    const POINT cell = viewinput::ClientToCell(view, view.cursor);
+    EXPECT_EQ(cell.x, 40);
+    EXPECT_EQ(cell.y, 100);
+    // Navigation codes move the view by the settings' steps; 12..15 only the flagged one.
+    const QPoint before = view.ScrollPos();
+    viewinput::OnMoveZoom(view, 14, false);
+    EXPECT_EQ(view.ScrollPos(), before);
+    viewinput::OnMoveZoom(view, 14, true);
+    EXPECT_EQ(view.ScrollPos(), before + QPoint(40, 0));
+}
+
+TEST_F(ViewInput, TheColourBarTakesTheLegendColoursExceptInTheStrip)
+{
+    ToolSettingsEx& settings = *GetToolSettings();
+    UseTool(tooltype::kFreePen, 0);
+    settings.m_crFore = ColorTable[7];
+    settings.m_crBack = ColorTable[8];
+    viewinput::TakeLegendColours(View(kControlStripKind));
+    EXPECT_EQ(settings.m_crFore, ColorTable[7]);
+    View(0).back = 5; // beyond the legend
+    viewinput::TakeLegendColours(View(0));
+    EXPECT_EQ(settings.m_crFore, ColorTable[1]);
+    EXPECT_EQ(settings.m_crBack, CLR_INVALID);
+    EXPECT_EQ(Tool()->m_settings.m_crFore, ColorTable[1]);
+}
+
+} // namespace

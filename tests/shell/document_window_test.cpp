@@ -1,0 +1,319 @@
+// The window of an open pattern, driven as a user drives it: a dropped PAT file shows its layers
+// as tabs, a tab chosen becomes the draw target, zooming keeps the cell under the mouse, one
+// view scrolled takes the others along, and a stroke drawn with the mouse is committed, undone
+// and redone.
+#include "document/HosmeraDocManager.h"
+#include "document/SockDoc.h"
+#include "document/ToolFactory.h"
+#include "document/widgets/ChildFrame.h"
+#include "document/widgets/DrawView.h"
+#include "machines/ClientNames.h"
+#include "machines/Machine.h"
+#include "machines/MachineTables.h"
+#include "shell/FrameCommands.h"
+#include "shell/widgets/HosmeraDocShell.h"
+#include "shell/widgets/MainFrame.h"
+#include "tests/shell/ShellTestSupport.h"
+#include "tools/ToolIds.h"
+#include "tools/ToolSettings.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kWidth = 300;
+constexpr int kHeight = 300;
+constexpr BYTE kStrokeColour = 3;
+
+// Sets the cells it was moved over, from the press to the release.
+class CStrokeTool : public CMoveTool
+{
+public:
+    std::unique_ptr<CMoveTool> Clone() const override
+    {
+        auto clone = std::make_unique<CStrokeTool>(*this);
+        clone->m_cells.clear();
+        clone->m_bReady = 0;
+        return clone;
+    }
+    void OnLButtonDown(IToolView* view, UINT flags, int col, int row) override
+    {
+        CMoveTool::OnLButtonDown(view, flags, col, row);
+        m_nClicks = 1;
+        m_cells.push_back(POINT{col, row});
+    }
+    void OnMouseMove(IToolView*, UINT, int col, int row) override
+    {
+        if (m_nClicks)
+            m_cells.push_back(POINT{col, row});
+    }
+    void OnLButtonUp(IToolView* view, UINT flags, int col, int row) override
+    {
+        CMoveTool::OnLButtonUp(view, flags, col, row);
+        m_bReady = m_nClicks; // only a stroke that was started
+        m_nClicks = 0;
+    }
+    void Apply(CCellLayer& layer) override
+    {
+        for (const POINT& p : m_cells)
+            layer.Set(p.x, p.y, kStrokeColour);
+    }
+    bool KeepAfterCommit() const override { return true; }
+
+    std::vector<POINT> m_cells;
+};
+
+// A PAT file of the client with one cell in each of the layers of kinds 4 (1C), 6 (3C) and 10.
+QByteArray PatternFile(const QString& client)
+{
+    RegisterDocHandlers();
+    CBASEDATA data;
+    PatternSizeRecord sizes;
+    sizes.width = kWidth;
+    sizes.height = kHeight;
+    sizes.columnGroups = 6;
+    sizes.feederMaskCount = 8;
+    sizes.heelFeederMaskCount = 8;
+    sizes.loopCount = 20;
+    EXPECT_TRUE(data.Create(sizes));
+    for (int kind : {4, 6, 10})
+        data.m_pCells[std::size_t(kind) * kWidth + kind].value[PatternCellByteOfViewKind(kind)] = 1;
+    data.m_pszClientName = client;
+    QByteArray file;
+    EXPECT_TRUE(PatDocHandler()->Write(file, &data, kFileTypePAT, -1, nullptr));
+    return file;
+}
+
+class DocumentWindowTest : public shelltest::ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        ASSERT_TRUE(CurrentStringTable().LoadFile(shelltest::BuiltTablePath(QStringLiteral("CHS"))));
+        SetCurrentLanguage(2052);
+        MachineDefinition definition;
+        definition.ChineseName = QString::fromUtf8("测试机");
+        definition.EnglishName = QStringLiteral("Test Machine");
+        definition.T1C = 2;
+        definition.T2C = 2; // no 3C colour groups: the 3C tab stays hidden
+        SetCurrentMachineDefinition(definition);
+        SetCurrentMachine(CreateMachine(4));
+        SetCurrentFileType(kFileTypePAT);
+        RegisterDocHandlers();
+        manager.AddDocTemplate(MakeSockDocTemplate());
+        SetDocManager(&manager);
+        SetDocumentShell(&shell);
+        RegisterTool(tooltype::kFreePen, [] { return std::make_unique<CStrokeTool>(); });
+
+        frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(frame->LoadFrame());
+        SetMainWindow(frame.get());
+        frame->resize(1280, 800);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    }
+
+    void TearDown() override
+    {
+        for (CDocument* doc : manager.Documents())
+            doc->SetModifiedFlag(FALSE);
+        frame->close();
+        frame.reset();
+        SetMainWindow(nullptr);
+        UnregisterTool(tooltype::kFreePen);
+        SetDocumentShell(nullptr);
+        SetDocManager(nullptr);
+        SetCurrentMachine(nullptr);
+        SetCurrentMachineDefinition(MachineDefinition{});
+        ShellFixture::TearDown();
+    }
+
+    // Drops the file on the main window, as from a file manager.
+    void Drop(const QString& path)
+    {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frame.get(), &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frame.get(), &drop);
+        QApplication::processEvents();
+    }
+
+    CChildFrame* Child() const { return qobject_cast<CChildFrame*>(frame->MdiArea()->activeSubWindow()); }
+    CDrawView* View(int kind) const
+    {
+        return kind == kControlStripKind ? Child()->StripView() : Child()->GetTabbedView()->View(kind);
+    }
+    // The client point at the middle of a cell of the view.
+    static QPoint PointOf(const CDrawView& view, int col, int row)
+    {
+        const int z = view.CellSize();
+        return QPoint(col * z + z / 2, row * z + z / 2) - view.ScrollPos();
+    }
+    static POINT CellUnderCursor(const CDrawView& view)
+    {
+        return viewinput::ClientToCell(view, view.viewport()->mapFromGlobal(QCursor::pos()));
+    }
+
+    shelltest::StateScope state;
+    CHosmeraDocManager manager;
+    CHosmeraDocShell shell{&manager};
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(DocumentWindowTest, APatternShowsItsLayersAndItsViewsMoveTogether)
+{
+    const CMachine* machine = CurrentMachine();
+    ASSERT_TRUE(machine && machine->GetClient());
+    Drop(Write(QStringLiteral("MOTIF.PAT"), PatternFile(GetClientName(machine->GetClient()->m_nId))));
+    ASSERT_TRUE(Child());
+    auto* doc = dynamic_cast<CSockDoc*>(Child()->Document());
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(Child()->windowTitle(), QStringLiteral("MOTIF.PAT"));
+    EXPECT_TRUE(Child()->isMaximized());
+
+    // The tabs the machine type and the document have: the three of every pattern and the 1C
+    // layer that holds a cell; not 3C (no colour groups), not kind 10 (the machine lacks it).
+    CTabbedView* tabs = Child()->GetTabbedView();
+    EXPECT_EQ(tabs->tabPosition(), QTabWidget::South);
+    const std::array<bool, 13> shown = tabs->ShownTabs();
+    std::array<bool, 13> expected{};
+    for (int kind : {0, 1, 2, 4})
+        expected[std::size_t(kind)] = true;
+    EXPECT_EQ(shown, expected);
+    QStringList names;
+    GetViewNames(names, GetCurrentMachineType());
+    for (int kind = 0; kind < 13; ++kind)
+        EXPECT_EQ(tabs->tabText(kind), names.value(kind)) << kind;
+    EXPECT_EQ(Child()->GetTabbedControl()->tabText(0), QString::fromUtf8("控制条"));
+    const int width = Child()->Splitter()->width();
+    EXPECT_EQ(Child()->Splitter()->sizes().value(0), width - width / 5);
+
+    // A tab the user chooses becomes the draw target, unless the target is locked.
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(frame->GetActiveDrawView(), View(1));
+    EXPECT_EQ(doc->m_drawTargets, std::set<int>{1});
+    doc->m_bLockDrawTarget = 1;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    EXPECT_EQ(doc->m_drawTargets, std::set<int>{1});
+    doc->m_bLockDrawTarget = 0;
+    // F3 goes to the next shown tab, a digit to the n-th.
+    QTest::keyClick(View(2), Qt::Key_F3);
+    EXPECT_EQ(tabs->currentIndex(), 4);
+    QTest::keyClick(View(4), Qt::Key_1);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(doc->m_drawTargets, std::set<int>{0});
+
+    // Zooming in with the mouse over cell (40, 50) keeps that cell under the mouse.
+    CDrawView* view = View(0);
+    QTest::mouseMove(view->viewport(), PointOf(*view, 40, 50));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(view, Qt::Key_F12);
+    EXPECT_EQ(view->CellSize(), 6);
+    for (int kind : {1, 4, kControlStripKind})
+        EXPECT_EQ(View(kind)->CellSize(), 6) << kind;
+    const POINT anchor = CellUnderCursor(*view);
+    EXPECT_EQ(anchor.x, 40);
+    EXPECT_EQ(anchor.y, 50);
+    EXPECT_EQ(frame->StatusPane(4)->text(), QStringLiteral("600%"));
+
+    // The user scrolls one view: the pattern views follow sideways, every view up and down, the
+    // control strip never sideways.
+    view->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    const QPoint position = view->ScrollPos();
+    ASSERT_GT(position.x(), 0);
+    ASSERT_GT(position.y(), 0);
+    for (int kind : {1, 2, 4})
+        EXPECT_EQ(View(kind)->ScrollPos(), position) << kind;
+    EXPECT_EQ(View(kControlStripKind)->ScrollPos(), QPoint(0, position.y()));
+    EXPECT_EQ(View(kControlStripKind)->verticalScrollBar()->maximum(), view->verticalScrollBar()->maximum());
+    // PageDown moves every view ten rows down.
+    QTest::keyClick(view, Qt::Key_PageDown);
+    for (int kind : {0, 1, kControlStripKind})
+        EXPECT_EQ(View(kind)->ScrollPos().y(), position.y() + 60) << kind;
+    QTest::keyClick(view, Qt::Key_PageUp);
+    EXPECT_EQ(View(kControlStripKind)->ScrollPos().y(), position.y());
+    // A position the program sets is not forwarded.
+    view->SetScrollPos(QPoint(0, 0));
+    EXPECT_EQ(View(1)->ScrollPos(), position);
+    // Switching the tab brings the place along.
+    QTest::keyClick(view, Qt::Key_2);
+    EXPECT_EQ(View(1)->ScrollPos(), QPoint(0, 0));
+    QTest::keyClick(View(1), Qt::Key_1);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+}
+
+TEST_F(DocumentWindowTest, AStrokeDrawnWithTheMouseIsCommittedUndoneAndRedone)
+{
+    const CMachine* machine = CurrentMachine();
+    Drop(Write(QStringLiteral("MOTIF.PAT"), PatternFile(GetClientName(machine->GetClient()->m_nId))));
+    ASSERT_TRUE(Child());
+    auto* doc = dynamic_cast<CSockDoc*>(Child()->Document());
+    ASSERT_TRUE(doc);
+    doc->SetTool(tooltype::kFreePen, false);
+    CDrawView* view = View(0);
+    QTest::keyClick(view, Qt::Key_F12); // cell size 2
+    ASSERT_EQ(view->CellSize(), 2);
+
+    QTest::mouseMove(view->viewport(), PointOf(*view, 5, 7));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, PointOf(*view, 5, 7));
+    QTest::mouseMove(view->viewport(), PointOf(*view, 6, 7));
+    QTest::mouseMove(view->viewport(), PointOf(*view, 7, 8));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, PointOf(*view, 7, 8));
+    EXPECT_FALSE(view->HasMouseCapture());
+
+    const CCellLayer& work = view->Layers().m_bmpWork;
+    const std::vector<POINT> stroke{{5, 7}, {6, 7}, {7, 8}};
+    for (const POINT& p : stroke)
+        EXPECT_EQ(work.Get(p.x, p.y), kStrokeColour) << p.x << "," << p.y;
+    EXPECT_EQ(view->GetUndoNames(), QStringList{tooltype::Label(tooltype::kFreePen)});
+    EXPECT_TRUE(doc->IsModified());
+    // The status bar names the cell under the mouse.
+    EXPECT_TRUE(frame->StatusPane(1)->text().startsWith(QStringLiteral("(8,9) ")));
+
+    EXPECT_EQ(doc->Undo(1), 1);
+    for (const POINT& p : stroke)
+        EXPECT_EQ(work.Get(p.x, p.y), 0);
+    EXPECT_EQ(doc->Redo(1), 1);
+    for (const POINT& p : stroke)
+        EXPECT_EQ(work.Get(p.x, p.y), kStrokeColour);
+
+    // The control strip refuses a code its drawing column does not take, in a message box.
+    ToolSettingsEx& settings = *GetToolSettings();
+    const ToolSettings saved = settings;
+    settings.m_nStripColumn = 0; // speed: 0..3
+    settings.m_crFore = ColorTable[4];
+    CDrawView* strip = View(kControlStripKind);
+    QTest::mouseMove(strip->viewport(), PointOf(*strip, 0, 3));
+    QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, PointOf(*strip, 0, 3));
+    static_cast<ToolSettings&>(settings) = saved;
+    ASSERT_FALSE(m_boxes.shown.empty());
+    EXPECT_EQ(m_boxes.shown.back().text, LoadResString(167));
+    EXPECT_EQ(strip->Layers().m_bmpWork.Get(0, 3), 0);
+    EXPECT_EQ(view->GetUndoNames().size(), 1);
+
+    // Hiding the control strip gives the pattern pane the whole width; the strip keeps the
+    // cell size while hidden.
+    frame->Action(ID_VIEW_CONTROL_STRIP)->trigger();
+    EXPECT_EQ(Child()->Splitter()->sizes().value(1), 0);
+    QTest::keyClick(view, Qt::Key_F12);
+    EXPECT_EQ(View(kControlStripKind)->CellSize(), view->CellSize());
+    frame->Action(ID_VIEW_CONTROL_STRIP)->trigger();
+    EXPECT_GT(Child()->Splitter()->sizes().value(1), 0);
+}
+
+} // namespace
