@@ -86,6 +86,7 @@ void CDocumentEditing::MakeTool(CSockDoc& doc, int type, const CMoveTool* from)
                 break;
             case tooltype::kText:
             case tooltype::kFreePen:
+            case tooltype::kEreaser: // erases from the keyboard with the chosen background at once
                 copySettings();
                 break;
             case tooltype::kMultipleCopy:

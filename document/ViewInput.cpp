@@ -170,8 +170,11 @@ bool ToolKeyPath(IInputView& view, const ToolKeyMessage& message)
             return true;
         }
     } else if (message.key == VK_RETURN && tool->m_nToolType != kFreePen) {
-        if (tool->OnKey(message, &view) != 0 && tool->m_bReady) {
-            viewinput::CommitToolAction(view);
+        // Enter reaches the tool once: a tool that took it without finishing is not asked again
+        // (a second call would undo what the first one switched).
+        if (tool->OnKey(message, &view) != 0) {
+            if (tool->m_bReady)
+                viewinput::CommitToolAction(view);
             ShowContextToolbarForTool(*doc);
             return true;
         }
@@ -180,6 +183,10 @@ bool ToolKeyPath(IInputView& view, const ToolKeyMessage& message)
     if (!tool || !tool->WantsKey(message))
         return false;
     const int handled = tool->OnKey(message, &view);
+    // A tool that finished its action with the key (the pen painting a cell) is committed here,
+    // after its handler has returned, never from inside it.
+    if (handled != 0 && CurrentTool(view) == tool && tool->m_bReady)
+        viewinput::CommitToolAction(view);
     if (handled != 0 && Shell().HasMainWindow())
         ShowContextToolbarForTool(*doc);
     return handled != 0;
@@ -582,6 +589,34 @@ bool TakesKeyFirst(const IInputView& view, const ToolKeyMessage& message)
     if (!tool)
         return false;
     return message.key == VK_ESCAPE || message.key == VK_CANCEL || message.key == VK_RETURN || tool->WantsKey(message);
+}
+
+void MoveCursorByArrowKey(IInputView& view, const ToolKeyMessage& message)
+{
+    CMoveTool* tool = CurrentTool(view);
+    if (!tool || (tool->m_nToolType != kFreePen && tool->m_nToolType != tooltype::kMultipleCopy)
+        || !tool->WantsKey(message))
+        return;
+    const int z = std::max(1, view.CellSize());
+    QPoint delta;
+    switch (message.key) {
+    case VK_LEFT: delta = QPoint(-z, 0); break;
+    case VK_UP: delta = QPoint(0, -z); break;
+    case VK_RIGHT: delta = QPoint(z, 0); break;
+    case VK_DOWN: delta = QPoint(0, z); break;
+    default: return;
+    }
+    const QPoint point = view.CursorPos() + delta;
+    const QSize client = view.ClientSize();
+    const bool inside = point.x() >= 0 && point.y() >= 0 && point.x() < client.width() && point.y() < client.height();
+    if (inside)
+        view.MoveCursorTo(point);
+    const int shown = tool->m_bShowBlock;
+    if (!inside)
+        tool->m_bShowBlock = 1;
+    OnMouseMove(view, 0, point);
+    if (CurrentTool(view) == tool)
+        tool->m_bShowBlock = shown;
 }
 
 bool OnKeyDown(IInputView& view, const ToolKeyMessage& message)

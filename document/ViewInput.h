@@ -140,6 +140,10 @@ bool TakesKeyFirst(const IInputView& view, const ToolKeyMessage& message);
 // A key-down: the tool's key path, then Delete runs the delete command. True when the key was
 // used up.
 bool OnKeyDown(IInputView& view, const ToolKeyMessage& message);
+// The pen and the multiple copy move the cursor one cell with an arrow key: the pointer goes
+// there when the point lies in the view, and the tool hears of the move at once (also where the
+// pointer cannot be moved, and with its block shown when the point lies outside the view).
+void MoveCursorByArrowKey(IInputView& view, const ToolKeyMessage& message);
 
 // --- scrolling and zooming
 

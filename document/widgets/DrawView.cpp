@@ -7,6 +7,7 @@
 #include "document/SockDoc.h"
 #include "document/UndoHistory.h"
 #include "document/ViewPainter.h"
+#include "tools/ToolIds.h"
 #include "document/widgets/ChildFrame.h"
 #include "platform/MessageBox.h"
 #include "tools/MoveTool.h"
@@ -295,11 +296,25 @@ void CDrawView::ReleaseMouseCapture()
     m_bCaptured = false;
 }
 
+void CDrawView::SetToolCursor(int shape)
+{
+    m_nToolCursor = shape;
+    UpdateCursorShape();
+}
+
 void CDrawView::UpdateCursorShape()
 {
     switch (viewinput::CursorFor(*this)) {
     case viewinput::ViewCursor::Arrow:
-        viewport()->setCursor(Qt::ArrowCursor);
+        // Only the selection tool asks for handle cursors; another tool shows the arrow.
+        switch (m_pDoc && m_pDoc->GetTool() && m_pDoc->GetTool()->m_nToolType == tooltype::kSelMove ? m_nToolCursor : 0) {
+        case kToolCursorSizeAll: viewport()->setCursor(Qt::SizeAllCursor); break;
+        case kToolCursorSizeNWSE: viewport()->setCursor(Qt::SizeFDiagCursor); break;
+        case kToolCursorSizeNESW: viewport()->setCursor(Qt::SizeBDiagCursor); break;
+        case kToolCursorSizeNS: viewport()->setCursor(Qt::SizeVerCursor); break;
+        case kToolCursorSizeWE: viewport()->setCursor(Qt::SizeHorCursor); break;
+        default: viewport()->setCursor(Qt::ArrowCursor); break;
+        }
         break;
     case viewinput::ViewCursor::Forbidden:
         viewport()->setCursor(Qt::ForbiddenCursor);

@@ -63,6 +63,9 @@ public:
     bool HasMouseCapture() const override { return m_bCaptured; }
     int PatternWidth() const override { return m_nLayerWidth; }
     int PatternHeight() const override { return m_nLayerHeight; }
+    POINT CursorCell() const override { return viewinput::ClientToCell(*this, CursorPos()); }
+    void MoveCursorByArrowKey(const ToolKeyMessage& message) override { viewinput::MoveCursorByArrowKey(*this, message); }
+    void SetToolCursor(int shape) override;
 
     // --- IInputView
     CSockDoc* Document() const override { return m_pDoc; }
@@ -131,6 +134,7 @@ private:
 
     CSockDoc* m_pDoc = nullptr;
     bool m_bCaptured = false;
+    int m_nToolCursor = 0; // the cursor the tool asked for (ToolCursor)
     QImage m_image; // the picture of the viewport, reused between paints
     int m_nWheelRest = 0;
 };

@@ -5,6 +5,7 @@
 #include "common/InstallPaths.h"
 #include "common/StringTable.h"
 #include "document/DocumentServices.h"
+#include "document/DrawingTools.h"
 #include "document/HosmeraDocManager.h"
 #include "machines/MacSelectorProfile.h"
 #include "machines/widgets/MachineDlg.h"
@@ -44,6 +45,7 @@ BOOL CHosmeraApp::InitInstance(const QStringList& arguments)
     m_bStarted = false;
     m_bMachineDialogShown = false;
     RegisterDocHandlers();
+    RegisterDrawingTools();
 
     // Settings key, recent files and the interface language with its texts.
     m_pSettings = OpenAppSettings();

@@ -75,7 +75,7 @@ public:
     int OnKey(const ToolKeyMessage& message, IToolView*) override
     {
         g_calls.push_back("key " + std::to_string(message.key));
-        if (message.key == VK_RETURN)
+        if ((message.key == VK_RETURN && !enterKeepsGoing) || (message.key == VK_LEFT && readyOnKey))
             m_bReady = 1;
         return 1;
     }
@@ -93,6 +93,8 @@ public:
     BYTE m_nColour = 1;
     bool readyOnDown = false;
     bool clickOutside = false;
+    bool readyOnKey = false;      // a key finishes an action (painting a cell from the keyboard)
+    bool enterKeepsGoing = false; // Enter is taken without finishing (a mode switch)
 };
 
 class CInputShell : public CEditingShell
@@ -486,6 +488,23 @@ TEST_F(ViewInput, KeysReachTheToolFirstAndDeleteRunsOnce)
     // Delete runs the delete command once and goes no further.
     EXPECT_TRUE(viewinput::OnKeyDown(View(0), del));
     EXPECT_EQ(View(0).deletes, 1);
+}
+
+TEST_F(ViewInput, AnActionFinishedByAKeyIsCommittedAfterTheToolsHandlerAndEnterReachesItOnce)
+{
+    CRecordingTool& painter = UseTool(tooltype::kFreePen, 0);
+    painter.readyOnKey = true;
+    painter.m_cells = {POINT{2, 3}};
+    EXPECT_TRUE(viewinput::OnKeyDown(View(0), viewinput::KeyMessageFromQt(Qt::Key_Left, {})));
+    EXPECT_EQ(Undoable(), 1);
+    EXPECT_EQ(View(0).Layers().m_bmpWork.Get(2, 3), 1);
+
+    CRecordingTool& eraser = UseTool(tooltype::kEreaser, 0);
+    eraser.enterKeepsGoing = true;
+    g_calls.clear();
+    EXPECT_TRUE(viewinput::OnKeyDown(View(0), viewinput::KeyMessageFromQt(Qt::Key_Return, {})));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"key " + std::to_string(VK_RETURN)}));
+    EXPECT_EQ(Undoable(), 1);
 }
 
 TEST_F(ViewInput, ScrollsOfTheUserReachTheViewsThatShareThem)
