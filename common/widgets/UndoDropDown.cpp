@@ -153,6 +153,8 @@ CUndoButton::CUndoButton(QAction* action, UndoMode mode, QWidget* parent)
     m_pMenu->SetNoReplayFor(this);
     SetLabelFormat(UndoLabelFormat(mode));
     connect(m_pMenu->Bar()->ListBox(), &CUndoListBox::Released, this, &CUndoButton::OnReleased);
+    // However the drop-down opens, it lists the names of that moment.
+    connect(m_pMenu, &QMenu::aboutToShow, this, &CUndoButton::FillDropDown);
 }
 
 void CUndoButton::SetLabelFormat(const QString& format)
@@ -164,11 +166,15 @@ bool CUndoButton::OpenDropDown()
 {
     if (!isEnabled())
         return false;
+    m_pMenu->popup(mapToGlobal(QPoint(0, height())));
+    return true;
+}
+
+void CUndoButton::FillDropDown()
+{
     m_nCount = 0;
     m_listNames = m_names ? m_names() : QStringList();
     m_pMenu->Bar()->SetNames(m_listNames);
-    m_pMenu->popup(mapToGlobal(QPoint(0, height())));
-    return true;
 }
 
 bool CUndoButton::IsOnArrow(const QPoint& pos) const

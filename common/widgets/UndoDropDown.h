@@ -134,6 +134,7 @@ protected:
 
 private:
     bool IsOnArrow(const QPoint& pos) const;
+    void FillDropDown();
     void OnReleased(int n);
 
     UndoMode m_mode;
