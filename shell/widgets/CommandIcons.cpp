@@ -422,3 +422,47 @@ QIcon DefaultFrameIcon()
     }
     return icon;
 }
+
+QIcon DocumentTypeIcon(int iconId)
+{
+    QColor band;
+    switch (iconId) {
+    case 131: band = QColor(40, 90, 200); break;  // PAT, COL
+    case 132: band = QColor(30, 150, 70); break;  // DAQ
+    case 133: band = QColor(230, 120, 20); break; // DAP
+    default: return DefaultFrameIcon();
+    }
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        const qreal u = size / 16.0;
+        // The sheet with a folded corner.
+        QPainterPath sheet;
+        sheet.moveTo(2 * u, 1 * u);
+        sheet.lineTo(11 * u, 1 * u);
+        sheet.lineTo(14 * u, 4 * u);
+        sheet.lineTo(14 * u, 15 * u);
+        sheet.lineTo(2 * u, 15 * u);
+        sheet.closeSubpath();
+        p.setRenderHint(QPainter::Antialiasing, size > 16);
+        p.setPen(QPen(QColor(90, 90, 90), 1));
+        p.setBrush(Qt::white);
+        p.drawPath(sheet);
+        // The band of the type, then a small motif of cells below it.
+        p.setPen(Qt::NoPen);
+        p.setBrush(band);
+        p.drawRect(QRectF(3 * u, 2.5 * u, 7.5 * u, 3 * u));
+        const QColor cells[3] = {QColor(220, 40, 40), QColor(40, 170, 60), band};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                if ((r + c) % 2 == 0) {
+                    p.setBrush(cells[(r + c / 2) % 3]);
+                    p.drawRect(QRectF((4 + 3 * c) * u, (7 + 2.5 * r) * u, 2.5 * u, 2 * u));
+                }
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}

@@ -18,3 +18,6 @@ struct CommandIconOptions
 QIcon CommandIcon(UINT id, const CommandIconOptions& options = {});
 // The program's own icon, the pictures it carries (also the window icon of every machine).
 QIcon DefaultFrameIcon();
+// The icon of a document window by its resource id: 131 patterns (PAT, COL), 132 DAQ, 133 DAP,
+// each a sheet of coloured cells under a band of its own colour; any other id the program's icon.
+QIcon DocumentTypeIcon(int iconId);

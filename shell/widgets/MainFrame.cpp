@@ -153,10 +153,7 @@ bool CMainFrame::LoadFrame()
     });
     // A document that closes takes its window's views with it.
     SetDocumentCloseObserver([this](CDocument* document) { OnDocumentClosing(document); });
-    CChildFrame::SetTypeIconSource([](int /*iconId*/) {
-        // The program carries one icon; it stands for every document type.
-        return DefaultFrameIcon();
-    });
+    CChildFrame::SetTypeIconSource([](int iconId) { return DocumentTypeIcon(iconId); });
 
     CreateActions();
     CreateNavigationActions();

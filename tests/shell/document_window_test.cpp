@@ -11,6 +11,7 @@
 #include "machines/Machine.h"
 #include "machines/MachineTables.h"
 #include "shell/FrameCommands.h"
+#include "shell/widgets/CommandIcons.h"
 #include "shell/widgets/HosmeraDocShell.h"
 #include "shell/widgets/MainFrame.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -182,6 +183,12 @@ TEST_F(DocumentWindowTest, APatternShowsItsLayersAndItsViewsMoveTogether)
     ASSERT_TRUE(doc);
     EXPECT_EQ(Child()->windowTitle(), QStringLiteral("MOTIF.PAT"));
     EXPECT_TRUE(Child()->isMaximized());
+    // A pattern window shows the pattern icon, which differs from the other types' and the program's.
+    const auto picture = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+    EXPECT_EQ(picture(Child()->windowIcon()), picture(DocumentTypeIcon(131)));
+    EXPECT_NE(picture(DocumentTypeIcon(131)), picture(DocumentTypeIcon(132)));
+    EXPECT_NE(picture(DocumentTypeIcon(132)), picture(DocumentTypeIcon(133)));
+    EXPECT_NE(picture(DocumentTypeIcon(131)), picture(DocumentTypeIcon(129)));
 
     // The tabs the machine type and the document have: the three of every pattern and the 1C
     // layer that holds a cell; not 3C (no colour groups), not kind 10 (the machine lacks it).
