@@ -63,9 +63,10 @@ int GroupCount(int machineType) { return machineType == 48 || machineType == 53 
 QStringList SlotNames(int machineType)
 {
     QStringList names;
-    if (GetColorSlotNames(names, machineType) == 0)
-        names = BuiltInSlotNames(machineType);
-    return names;
+    GetColorSlotNames(names, machineType);
+    // A string table without the whole list leaves the bar with its own names.
+    QStringList builtIn = BuiltInSlotNames(machineType);
+    return names.size() < builtIn.size() ? builtIn : names;
 }
 
 Layout RebuildCells(const LayoutInput& input)

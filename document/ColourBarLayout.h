@@ -54,7 +54,8 @@ bool Holds(const RECT& rect, POINT point);
 
 // The number of colour groups the bar lays out: 7 for types 48 and 53, else 6.
 int GroupCount(int machineType);
-// The colour-slot names of a machine type; the built-in names when the string table lacks them.
+// The colour-slot names of a machine type; the built-in names when the string table lacks them
+// (or holds fewer).
 QStringList SlotNames(int machineType);
 
 // What the cells are built from.
