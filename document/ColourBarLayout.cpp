@@ -10,6 +10,7 @@
 #include "tools/ToolSettings.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace colourbar {
 
@@ -194,6 +195,18 @@ RECT ForegroundNameRect(int textWidth, int right)
     if (textWidth <= kForeName.right - kForeName.left)
         return kForeName;
     return RECT{kForeName.left, kForeName.top, std::max<LONG>(right, kForeName.right), kForeName.bottom};
+}
+
+std::vector<int> SpreadLabels(const std::vector<std::pair<int, int>>& labels, int gap)
+{
+    std::vector<int> lefts;
+    int end = INT_MIN / 2;
+    for (const auto& [centre, width] : labels) {
+        const int left = std::max(centre - width / 2, end + gap);
+        lefts.push_back(left);
+        end = left + width;
+    }
+    return lefts;
 }
 
 bool ShowsHandOverButton(int machineType, int viewKind)

@@ -101,6 +101,11 @@ RECT UsedMarkRect(const RECT& cell);
 // place's left edge on, up to right.
 RECT ForegroundNameRect(int textWidth, int right);
 
+// The left edges of label texts, each centred on its centre unless that would bring it closer
+// than gap to the one before, in which case it follows that one. Labels are given left to right
+// as (centre, text width).
+std::vector<int> SpreadLabels(const std::vector<std::pair<int, int>>& labels, int gap);
+
 // The hand-over button is shown for the heel-jacquard layer (kind 11) of types 48 and 52.
 bool ShowsHandOverButton(int machineType, int viewKind);
 // Its place: centred vertically, its left edge two button widths left of the client's right edge.

@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QToolTip>
 
-#include <set>
+#include <vector>
 
 using namespace colourbar;
 
@@ -35,11 +35,11 @@ QRect ToQRect(const RECT& r) { return QRect(QPoint(r.left, r.top), QPoint(r.righ
 
 QColor FromColorRef(COLORREF colour) { return QColor::fromRgb(ColorRefToRgb(colour)); }
 
-// Black on light colours, white on dark ones.
+// Black on light colours, white on dark ones (by their perceived brightness).
 QColor TextOn(COLORREF colour)
 {
-    const QColor c = FromColorRef(colour);
-    return qGray(c.rgb()) < 128 ? Qt::white : Qt::black;
+    const int brightness = (299 * GetRValue(colour) + 587 * GetGValue(colour) + 114 * GetBValue(colour)) / 1000;
+    return brightness < 140 ? Qt::white : Qt::black;
 }
 
 } // namespace
@@ -216,7 +216,6 @@ void CColorBar::paintEvent(QPaintEvent* /*event*/)
 
     const int kind = m_pView ? m_pView->Kind() : -1;
     const int count = int(m_layout.cells.size());
-    std::set<std::pair<std::pair<int, int>, QString>> labels; // each group label once
     for (int i = 0; i < count; ++i) {
         const tagColorCell& cell = m_layout.cells[i];
         if (IsEmpty(cell.m_rcCell))
@@ -225,8 +224,7 @@ void CColorBar::paintEvent(QPaintEvent* /*event*/)
         const POINT frame = FrameOrigin(cell.m_rcCell);
         if (!m_frame.isNull())
             painter.drawImage(QPoint(frame.x, frame.y), m_frame);
-        const QRect swatch = ToQRect(ColourRect(cell.m_rcCell));
-        painter.fillRect(swatch, FromColorRef(colour));
+        painter.fillRect(ToQRect(ColourRect(cell.m_rcCell)), FromColorRef(colour));
         if (const int number = CellNumber(kind, i, count); number >= 0) {
             painter.setPen(TextOn(colour));
             painter.drawText(ToQRect(NumberRect(cell.m_rcCell)), Qt::AlignCenter | Qt::TextSingleLine,
@@ -241,11 +239,24 @@ void CColorBar::paintEvent(QPaintEvent* /*event*/)
             painter.setRenderHint(QPainter::Antialiasing, false);
             painter.setBrush(Qt::NoBrush);
         }
-        if (!cell.m_strLabel.isEmpty()
-            && labels.insert({{int(cell.m_rcLabel.left), int(cell.m_rcLabel.top)}, cell.m_strLabel}).second) {
-            painter.setPen(Qt::black);
-            painter.drawText(ToQRect(cell.m_rcLabel), Qt::AlignCenter | Qt::TextSingleLine, cell.m_strLabel);
-        }
+    }
+    // The group labels, each once; a long one next to another moves right rather than overlap it.
+    std::vector<const tagColorCell*> labelled;
+    for (const tagColorCell& cell : m_layout.cells)
+        if (!IsEmpty(cell.m_rcCell) && !cell.m_strLabel.isEmpty()
+            && (labelled.empty() || labelled.back()->m_rcLabel.left != cell.m_rcLabel.left
+                || labelled.back()->m_strLabel != cell.m_strLabel))
+            labelled.push_back(&cell);
+    std::vector<std::pair<int, int>> places;
+    for (const tagColorCell* cell : labelled)
+        places.emplace_back((cell->m_rcLabel.left + cell->m_rcLabel.right) / 2,
+                            fontMetrics().horizontalAdvance(cell->m_strLabel));
+    const std::vector<int> lefts = SpreadLabels(places, 6);
+    painter.setPen(Qt::black);
+    for (std::size_t i = 0; i < labelled.size(); ++i) {
+        const RECT& r = labelled[i]->m_rcLabel;
+        painter.drawText(QRect(lefts[i], r.top, places[i].second + 1, r.bottom - r.top),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, labelled[i]->m_strLabel);
     }
 
     for (unsigned x : m_layout.separators)

@@ -27,6 +27,7 @@
 #include "shell/ColumnMap.h"
 #include "shell/Languages.h"
 #include "shell/Startup.h"
+#include "shell/FrameCommands.h"
 #include "shell/RecentFileList.h"
 #include "shell/widgets/HosmeraDocShell.h"
 #include "shell/widgets/MainFrame.h"
@@ -34,6 +35,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QDockWidget>
 #include <QFile>
 #include <QMdiArea>
 #include <QMenu>
@@ -232,6 +234,28 @@ bool DocumentWindow(const Session& session, const QString& name, LCID language, 
     return ok;
 }
 
+// The colour bar of the motif pattern's layer of a kind, as its pane shows it.
+bool ColourBar(const Session& session, const QString& name, LCID language, int kind)
+{
+    Session motif = session;
+    motif.patternPath = session.motifPath;
+    std::unique_ptr<CMainFrame> frame = ShowMainWindow(motif, language, true);
+    if (!frame)
+        return false;
+    auto* child = qobject_cast<CChildFrame*>(frame->MdiArea()->activeSubWindow());
+    QDockWidget* pane = frame->Pane(ID_COLOUR_BAR);
+    if (!child || !pane) {
+        CloseMainWindow(std::move(frame));
+        return false;
+    }
+    child->GetTabbedView()->setCurrentIndex(kind);
+    frame->UpdateCommandUI();
+    Settle();
+    const bool ok = Save(pane->grab(), session, name);
+    CloseMainWindow(std::move(frame));
+    return ok;
+}
+
 bool MainWindow(const Session& session, const QString& name, LCID language, bool withDocument)
 {
     std::unique_ptr<CMainFrame> frame = ShowMainWindow(session, language, withDocument);
@@ -311,6 +335,10 @@ const std::vector<Shot> kShots = {
     {"document-window-enu", [](const Session& s, const QString& n) { return DocumentWindow(s, n, 1033, 6); }},
     {"document-window-zoomed-chs", [](const Session& s, const QString& n) { return DocumentWindow(s, n, 2052, 16); }},
     {"document-window-zoomed-enu", [](const Session& s, const QString& n) { return DocumentWindow(s, n, 1033, 16); }},
+    {"colour-bar-main-chs", [](const Session& s, const QString& n) { return ColourBar(s, n, 2052, 0); }},
+    {"colour-bar-main-enu", [](const Session& s, const QString& n) { return ColourBar(s, n, 1033, 0); }},
+    {"colour-bar-rubber-chs", [](const Session& s, const QString& n) { return ColourBar(s, n, 2052, 2); }},
+    {"colour-bar-rubber-enu", [](const Session& s, const QString& n) { return ColourBar(s, n, 1033, 2); }},
     {"menus-chs", [](const Session& s, const QString& n) { return Menus(s, n, 2052); }},
     {"menus-enu", [](const Session& s, const QString& n) { return Menus(s, n, 1033); }},
     {"machine-dialog-chs", [](const Session& s, const QString& n) { return MachineDialog(s, n, 2052); }},

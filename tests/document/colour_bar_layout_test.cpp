@@ -248,6 +248,8 @@ TEST(ColourBarPlaces, GlyphsNameAndHandOverButton)
     EXPECT_EQ(ForegroundNameRect(80, 100), (RECT{3, 2, 100, 14}));
     EXPECT_EQ(UsedMarkRect(kFirstCell), (RECT{115, 59, 122, 66}));
     EXPECT_EQ(HandOverButtonRect(QSize(1000, 75)), (RECT{800, 20, 900, 55}));
+    // Labels too long for their place move right of the one before instead of overlapping it.
+    EXPECT_EQ(SpreadLabels({{100, 20}, {120, 40}, {300, 10}}, 6), (std::vector<int>{90, 116, 295}));
     for (int type : {0, 8, 47, 48, 52})
         for (int kind = 0; kind < 14; ++kind)
             EXPECT_EQ(ShowsHandOverButton(type, kind), (type == 48 || type == 52) && kind == 11) << type << kind;
