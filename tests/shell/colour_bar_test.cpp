@@ -1,6 +1,7 @@
 // The colour bar in the main window, driven as a user drives it: colours picked with the mouse and
-// typed numbers are drawn with the pen, a swap outlives a change of tabs, and the legends of
-// the seven-group, the 7F terry and the heel-jacquard machine types.
+// typed numbers are drawn with the pen, a swap outlives a change of tabs, the colour context
+// toolbar of a lifted block, and the legends of the seven-group, the 7F terry and the
+// heel-jacquard machine types.
 #include "document/DrawingTools.h"
 #include "document/HosmeraDocManager.h"
 #include "document/SockDoc.h"
@@ -13,17 +14,20 @@
 #include "machines/MachineTables.h"
 #include "shell/ColumnMap.h"
 #include "shell/FrameCommands.h"
+#include "shell/widgets/ContextToolbar.h"
 #include "shell/widgets/HosmeraDocShell.h"
 #include "shell/widgets/MainFrame.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tools/ToolIds.h"
 #include "tools/ToolSettings.h"
 
+#include <QHelpEvent>
 #include <QMdiArea>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QToolTip>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -198,6 +202,57 @@ TEST_F(ColourBarWindowTest, ColoursPickedWithTheMouseAndTypedNumbersAreDrawnWith
     EXPECT_FALSE(bar->UsedColours().contains(CellColour(7)));
     Doc()->Undo(1);
     EXPECT_FALSE(bar->UsedColours().contains(CellColour(11)));
+
+    // The pointer over a cell highlights it and its tip names the colour.
+    QTest::mouseMove(bar, Centre(bar->Cells()[3].m_rcCell));
+    const RECT hovered = bar->Cells()[3].m_rcCell;
+    EXPECT_EQ(bar->HighlightRect(), QRect(QPoint(hovered.left, hovered.top), QPoint(hovered.right - 1, hovered.bottom - 1)));
+    QHelpEvent tip(QEvent::ToolTip, Centre(hovered), bar->mapToGlobal(Centre(hovered)));
+    QApplication::sendEvent(bar, &tip);
+    EXPECT_EQ(QToolTip::text(), view->Legend()[4].m_strName);
+
+    // A language change names the cells in the new language.
+    ASSERT_TRUE(CurrentStringTable().LoadFile(shelltest::BuiltTablePath(QStringLiteral("ENU"))));
+    frame->OnLanguageChanged();
+    EXPECT_EQ(bar->Cells()[16].m_strLabel, QStringLiteral("Tuck"));
+    EXPECT_EQ(bar->Cells()[0].m_colour.m_strName, QStringLiteral("1C-1"));
+}
+
+TEST_F(ColourBarWindowTest, TheContextToolbarOffersTheColoursOfALiftedBlock)
+{
+    Drop(Pattern(QStringLiteral("LIFT.PAT"), {}));
+    ASSERT_TRUE(Doc());
+    CDrawView* view = View(0);
+    ClickCell(2);
+    Stroke(view, 3);
+    const int drawn = GetPaletteIndex(CellColour(2));
+    // The selection tool lifts the rows 2..4 of columns 4..9: the stroke's colour and white.
+    Doc()->SetTool(tooltype::kSelMove, false);
+    QTest::mouseMove(view->viewport(), QPoint(4, 2));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, QPoint(4, 2));
+    QTest::mouseMove(view->viewport(), QPoint(9, 4));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, QPoint(9, 4));
+    ASSERT_TRUE(Doc()->GetTool() && Doc()->GetTool()->HasFloatingBitmap());
+    QApplication::processEvents();
+
+    CContextToolbar* context = frame->ContextToolbar();
+    EXPECT_TRUE(context->isVisible());
+    for (int k = 0; k < 17; ++k) {
+        QAction* action = frame->Action(ID_CONTEXT_COLOUR_FIRST + UINT(k));
+        const bool present = k == 0 || k == drawn;
+        EXPECT_EQ(action->isVisible(), present) << k;
+        if (present) {
+            EXPECT_EQ(action->iconText(), view->Legend()[k].m_strName) << k;
+            EXPECT_TRUE(action->isChecked()) << k;
+        }
+    }
+    // Its button leaves the colour out of what the block moves.
+    QAction* button = frame->Action(ID_CONTEXT_COLOUR_FIRST + UINT(drawn));
+    QTest::mouseClick(context->widgetForAction(button), Qt::LeftButton);
+    EXPECT_EQ(Doc()->m_bColourMarked[std::size_t(drawn)], 0);
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_TRUE(Doc()->GetTool()->m_settings.m_setUnmarked.count(CellColour(2)));
+    EXPECT_FALSE(Doc()->GetTool()->m_settings.m_setMarked.count(CellColour(2)));
 }
 
 TEST_F(ColourBarWindowTest, ASwapOutlivesAChangeOfTabs)
