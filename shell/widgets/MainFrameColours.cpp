@@ -12,6 +12,9 @@
 #include "tools/ToolIds.h"
 
 #include <QAction>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -75,6 +78,16 @@ void CMainFrame::UpdateContextToolbar(bool show)
                 action->setVisible(true);
             }
         }
+        // The buttons of the column are as wide as the widest.
+        int width = 0;
+        for (UINT id = ID_CONTEXT_COLOUR_FIRST; id <= ID_CONTEXT_COLOUR_LAST; ++id)
+            if (QWidget* widget = m_contextToolbar->widgetForAction(Action(id))) {
+                widget->setMinimumWidth(0);
+                width = std::max(width, widget->sizeHint().width());
+            }
+        for (UINT id = ID_CONTEXT_COLOUR_FIRST; id <= ID_CONTEXT_COLOUR_LAST; ++id)
+            if (QWidget* widget = m_contextToolbar->widgetForAction(Action(id)))
+                widget->setMinimumWidth(width);
         m_contextToolbar->adjustSize();
         m_contextToolbar->updateGeometry();
     }
