@@ -7,6 +7,7 @@
 #include "document/ViewLayers.h"
 #include "machines/MachineTables.h"
 #include "patterndata/DocHandler.h"
+#include "patterndata/PatFile.h"
 #include "patterndata/PatternData.h"
 
 #include <array>
@@ -16,9 +17,6 @@ namespace {
 constexpr UINT kIdsBackground = 524; // "底色"
 constexpr UINT kIdsRubber = 521;     // "橡筋"
 constexpr UINT kIdsInvalid = 590;    // "无效"
-
-constexpr int kClientCramel = 4;
-constexpr int kClientBrisca = 16;
 
 // The main layer: one entry per feeder column the file type's map has, between the background
 // and the empty marker.
@@ -73,8 +71,8 @@ ColourLegend BuildLegend(int kind, const LegendContext& context)
         break;
     }
     case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 12: {
-        const bool marker = (kind == 4 && context.clientId == kClientCramel)
-                            || (kind == 3 && context.clientId == kClientBrisca);
+        // The layers whose marked cells hold the marker colour name it "1#".
+        const bool marker = UsesMarkerColour(context.machineType, kind);
         add(GetPaletteColor(0), background);
         add(marker ? kMarkerColor : GetPaletteColor(1), QStringLiteral("1#"));
         break;
@@ -94,7 +92,6 @@ ColourLegend BuildLegend(int kind)
     const IDocumentShell& shell = DocumentShell();
     LegendContext context;
     context.machineType = shell.CurrentMachineType();
-    context.clientId = shell.CurrentClientId();
     if (kind == 0) {
         if (const CBaseDocX* handler = FindDocHandler(shell.FileType())) {
             context.columnMap = handler->m_pColumnMap.get();

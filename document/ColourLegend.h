@@ -14,7 +14,6 @@ using ColourLegend = QList<tagCOLOROBJ>;
 struct LegendContext
 {
     int machineType = -1;
-    int clientId = 36;
     const WORD* columnMap = nullptr; // the current file type's handler column map
     int columnMapCount = 0;
     int colourGroups = 0;            // the machine type's colour group count

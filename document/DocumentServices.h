@@ -5,6 +5,7 @@
 #pragma once
 
 #include "chain/ChainBlock.h"
+#include "common/ColorTable.h"
 #include "chain/MainLoopTable.h"
 #include "patterndata/PatternData.h"
 #include "platform/WinTypes.h"
@@ -159,6 +160,17 @@ struct LoadConformRequest
     std::array<BYTE, 20> colourMap{}; // out: file colour index → document colour index
 };
 
+// The colour-change dialog: the colours of the selection and the view's legend to choose from,
+// the chosen pair and the swap flag back.
+struct ColourChangeRequest
+{
+    bool swap = false;              // in: the dialog starts swapping; out: the mode chosen
+    QList<tagCOLOROBJ> usedColours; // the first list: the colours of the selection
+    QList<tagCOLOROBJ> legend;      // the second list: the view's legend
+    COLORREF first = CLR_INVALID;   // out
+    COLORREF second = CLR_INVALID;  // out
+};
+
 // The modal dialogs the document, the views and the tools open. Each returns true after OK with
 // its results written back; Cancel returns false and changes nothing.
 class IDocumentDialogs
@@ -176,6 +188,7 @@ public:
     virtual bool RunDensity(DensityRequest& /*request*/) { return false; }           // CPatDenDlg
     virtual bool RunLoadChain(LoadChainRequest& /*request*/) { return false; }       // CLoadChainDlg
     virtual bool RunLoadConform(LoadConformRequest& /*request*/) { return false; }   // CLoadConform
+    virtual bool RunColourChange(ColourChangeRequest& /*request*/) { return false; } // CColorChange
     // The chain editor on a copy of the block (CControlData); true after OK with the edited copy.
     virtual bool RunChainEditor(CSockDoc& /*doc*/, PatternMainBlock& /*block*/, bool /*advanced*/) { return false; }
     // The access code dialog (CPasswordDlg); true after OK with the typed code.

@@ -62,8 +62,8 @@ struct CellCoding
         : bitPlane(PatHasBitPlane(machineType))
         , bytePlane(PatHasBytePlane(machineType))
         , type48(machineType == 48)
-        , markerInC3(machineType == 22 || machineType == 23)
-        , markerInC4(Is7FTerryType(machineType) != FALSE)
+        , markerInC3(UsesMarkerColour(machineType, kCell1F))
+        , markerInC4(UsesMarkerColour(machineType, kCell1C))
     {
     }
     bool bitPlane;
@@ -154,6 +154,15 @@ bool PatHasBitPlane(int machineType)
 bool PatHasBytePlane(int machineType)
 {
     return machineType == 48 || machineType == 52;
+}
+
+bool UsesMarkerColour(int machineType, int viewKind)
+{
+    switch (viewKind) {
+    case kCell1F: return machineType == 22 || machineType == 23;
+    case kCell1C: return Is7FTerryType(machineType) != FALSE;
+    default: return false;
+    }
 }
 
 std::uint64_t PatImageBytes(std::uint64_t width, std::uint64_t height, int machineType)

@@ -70,6 +70,11 @@ static_assert(kPatHeaderBytes == 16896 && kPatKeyOffset == 16844);
 // The planes a PAT image carries for a machine type.
 bool PatHasBitPlane(int machineType);  // 7, 30, 34, 36, 39, 42
 bool PatHasBytePlane(int machineType); // 48, 52
+// Whether the cells of a view kind hold the marker colour 0xE8A200 on a machine type: the reader
+// stores the marker index for the marked cells of the 1F layer (kind 3) of types 22 and 23 and of
+// the 1C layer (kind 4) of the 7F terry types 8 and 38. The legend, the floating-block colours,
+// the layer transfer and the paste check follow the same rule.
+bool UsesMarkerColour(int machineType, int viewKind);
 
 // The image length a pattern of width × height has for a machine type (64-bit: never wraps).
 std::uint64_t PatImageBytes(std::uint64_t width, std::uint64_t height, int machineType);

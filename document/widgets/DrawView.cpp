@@ -2,6 +2,7 @@
 
 #include "common/ColorTable.h"
 #include "common/StringTable.h"
+#include "document/ColourCommands.h"
 #include "document/ControlStrip.h"
 #include "document/DocumentStrings.h"
 #include "document/SockDoc.h"
@@ -281,6 +282,12 @@ void CDrawView::MoveCursorTo(QPoint client)
 void CDrawView::ShowStringMessage(UINT stringId)
 {
     HosMessageBox(LoadResString(stringId), LoadResString(kIdsPrompt, QStringLiteral("Prompt")), MB_OK);
+}
+
+void CDrawView::RefreshFloatingColours()
+{
+    if (m_pDoc)
+        ::RefreshFloatingColours(*m_pDoc, m_nKind);
 }
 
 void CDrawView::SetMouseCapture()

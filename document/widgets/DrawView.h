@@ -88,6 +88,7 @@ public:
     void Activate() override;
     void RepaintWithPartner() override;
     void ShowStringMessage(UINT stringId) override;
+    void RefreshFloatingColours() override;
 
     // The members of the view, as the other parts of the editor use them.
     int m_bActive = 0;

@@ -9,10 +9,12 @@
 #include "common/widgets/VeltaStyle.h"
 #include "common/StringTable.h"
 #include "document/DocumentServices.h"
+#include "document/DrawingTools.h"
 #include "document/HosmeraDocManager.h"
 #include "document/SockDoc.h"
 #include "document/ViewNavigation.h"
 #include "document/widgets/ChildFrame.h"
+#include "document/widgets/DrawView.h"
 #include "machines/ClientNames.h"
 #include "machines/Machine.h"
 #include "machines/MachineFiles.h"
@@ -27,13 +29,17 @@
 #include "shell/ColumnMap.h"
 #include "shell/Languages.h"
 #include "shell/Startup.h"
+#include "shell/FrameCommands.h"
 #include "shell/RecentFileList.h"
 #include "shell/widgets/HosmeraDocShell.h"
 #include "shell/widgets/MainFrame.h"
+#include "tools/MoveTool.h"
+#include "tools/ToolIds.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QDockWidget>
 #include <QFile>
 #include <QMdiArea>
 #include <QMenu>
@@ -232,6 +238,63 @@ bool DocumentWindow(const Session& session, const QString& name, LCID language, 
     return ok;
 }
 
+// The colour bar of the motif pattern's layer of a kind, as its pane shows it.
+bool ColourBar(const Session& session, const QString& name, LCID language, int kind)
+{
+    Session motif = session;
+    motif.patternPath = session.motifPath;
+    std::unique_ptr<CMainFrame> frame = ShowMainWindow(motif, language, true);
+    if (!frame)
+        return false;
+    auto* child = qobject_cast<CChildFrame*>(frame->MdiArea()->activeSubWindow());
+    QDockWidget* pane = frame->Pane(ID_COLOUR_BAR);
+    if (!child || !pane) {
+        CloseMainWindow(std::move(frame));
+        return false;
+    }
+    child->GetTabbedView()->setCurrentIndex(kind);
+    frame->UpdateCommandUI();
+    Settle();
+    const bool ok = Save(pane->grab(), session, name);
+    CloseMainWindow(std::move(frame));
+    return ok;
+}
+
+// The main window with a block of the motif lifted by the selection tool: the colour context
+// toolbar offers the block's colours, white left out.
+bool ContextToolbar(const Session& session, const QString& name, LCID language)
+{
+    Session motif = session;
+    motif.patternPath = session.motifPath;
+    std::unique_ptr<CMainFrame> frame = ShowMainWindow(motif, language, true);
+    if (!frame)
+        return false;
+    auto* child = qobject_cast<CChildFrame*>(frame->MdiArea()->activeSubWindow());
+    CDrawView* view = child ? child->GetActivePatternView() : nullptr;
+    CSockDoc* doc = view ? dynamic_cast<CSockDoc*>(view->Document()) : nullptr;
+    if (doc)
+        doc->SetTool(tooltype::kSelMove, false);
+    CMoveTool* tool = doc ? doc->GetTool() : nullptr;
+    if (!tool) {
+        CloseMainWindow(std::move(frame));
+        return false;
+    }
+    for (int z = 1; z < 6; z = NextCellSize(z, navcode::kZoomIn))
+        child->BroadcastMoveZoom(navcode::kZoomIn, false, QPoint(-1, -1));
+    tool->m_nViewKind = view->Kind();
+    tool->SetSelection(&view->Layers().m_bmpWork, 2, 2, 27, 27);
+    view->RefreshFloatingColours();
+    frame->UpdateContextToolbar(true);
+    // White is left out of the block, as its button does it.
+    if (QAction* white = frame->Action(ID_CONTEXT_COLOUR_FIRST))
+        white->trigger();
+    frame->UpdateCommandUI();
+    Settle();
+    const bool ok = Save(frame->grab(), session, name);
+    CloseMainWindow(std::move(frame));
+    return ok;
+}
+
 bool MainWindow(const Session& session, const QString& name, LCID language, bool withDocument)
 {
     std::unique_ptr<CMainFrame> frame = ShowMainWindow(session, language, withDocument);
@@ -311,6 +374,12 @@ const std::vector<Shot> kShots = {
     {"document-window-enu", [](const Session& s, const QString& n) { return DocumentWindow(s, n, 1033, 6); }},
     {"document-window-zoomed-chs", [](const Session& s, const QString& n) { return DocumentWindow(s, n, 2052, 16); }},
     {"document-window-zoomed-enu", [](const Session& s, const QString& n) { return DocumentWindow(s, n, 1033, 16); }},
+    {"colour-bar-main-chs", [](const Session& s, const QString& n) { return ColourBar(s, n, 2052, 0); }},
+    {"colour-bar-main-enu", [](const Session& s, const QString& n) { return ColourBar(s, n, 1033, 0); }},
+    {"colour-bar-rubber-chs", [](const Session& s, const QString& n) { return ColourBar(s, n, 2052, 2); }},
+    {"colour-bar-rubber-enu", [](const Session& s, const QString& n) { return ColourBar(s, n, 1033, 2); }},
+    {"context-toolbar-chs", [](const Session& s, const QString& n) { return ContextToolbar(s, n, 2052); }},
+    {"context-toolbar-enu", [](const Session& s, const QString& n) { return ContextToolbar(s, n, 1033); }},
     {"menus-chs", [](const Session& s, const QString& n) { return Menus(s, n, 2052); }},
     {"menus-enu", [](const Session& s, const QString& n) { return Menus(s, n, 1033); }},
     {"machine-dialog-chs", [](const Session& s, const QString& n) { return MachineDialog(s, n, 2052); }},
@@ -354,6 +423,7 @@ int main(int argc, char** argv)
     CScriptedMessageBoxes boxes; // every question gets its safe answer; the texts are printed
     CMessageBoxServiceScope boxScope(&boxes);
     RegisterDocHandlers();
+    RegisterDrawingTools();
     CHosmeraDocManager manager;
     CHosmeraDocShell shell(&manager);
     SetDocumentShell(&shell);

@@ -2,6 +2,9 @@
 // is set it keeps its whole length on a docking row shared with other bars.
 #pragma once
 
+#include "platform/WinTypes.h"
+
+#include <QIcon>
 #include <QToolBar>
 
 class CContextToolbar : public QToolBar
@@ -14,6 +17,10 @@ public:
     void SetExpand(bool expand);
 
     QSize minimumSizeHint() const override;
+
+    // The picture of a colour's button: the colour while it is processed (checked), the colour
+    // faded and crossed out while it is left alone.
+    static QIcon ColourIcon(COLORREF colour);
 
 private:
     bool m_bExpand = true;

@@ -100,7 +100,11 @@ void CHosmeraDocShell::AddToRecentFiles(const QString& path)
 
 void CHosmeraDocShell::InvalidateMainWindow()
 {
-    if (CMainFrame* frame = GetMainWindow()) frame->update();
+    // The layers changed: the colour bar's marks of the used colours follow.
+    if (CMainFrame* frame = GetMainWindow()) {
+        frame->update();
+        frame->RepaintColourBar();
+    }
 }
 
 int CHosmeraDocShell::ActiveViewKind() const
@@ -211,4 +215,9 @@ bool CHosmeraDocShell::IsContextToolbarVisible() const
 {
     const CMainFrame* frame = GetMainWindow();
     return frame && frame->ContextToolbar() && frame->ContextToolbar()->isVisible();
+}
+
+void CHosmeraDocShell::UpdateContextToolbar(bool show)
+{
+    if (CMainFrame* frame = GetMainWindow()) frame->UpdateContextToolbar(show);
 }

@@ -53,6 +53,7 @@ public:
     void BroadcastMoveZoom(int code, bool flag) override;
     void SetChainName(const QString& name) override;
     bool IsContextToolbarVisible() const override;
+    void UpdateContextToolbar(bool show) override;
 
 private:
     const CHosmeraDocManager* m_pManager;

@@ -9,6 +9,7 @@
 #include "document/ViewInput.h"
 #include "document/ViewNavigation.h"
 #include "document/widgets/ChildFrame.h"
+#include "document/widgets/ColorBar.h"
 #include "document/widgets/DrawView.h"
 #include "machines/Machine.h"
 #include "platform/MessageBox.h"
@@ -374,6 +375,7 @@ void CMainFrame::RegisterHandlers()
         a.setEnabled(true);
         a.setIconText(LineWidthText(g_pToolSettings->m_nLineWidth));
     });
+    RegisterColourHandlers();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -610,6 +612,10 @@ void CMainFrame::CreatePanes()
         if (def.id == ID_INFO_BAR) {
             m_infoBar = new CInfoBar(QString::fromUtf8(kInfoBarCaption), this);
             dock = m_infoBar;
+        } else if (def.id == ID_COLOUR_BAR) {
+            dock = new QDockWidget(PaneCaption(def.id), this);
+            m_colorBar = new CColorBar;
+            dock->setWidget(m_colorBar);
         } else {
             dock = new QDockWidget(PaneCaption(def.id), this);
             auto* placeholder = new QWidget;
@@ -962,11 +968,24 @@ void CMainFrame::OnShowControlStrip()
 
 void CMainFrame::UpdateColorBar(IDocumentView* view)
 {
-    if (auto* input = dynamic_cast<IInputView*>(view); input && input->IsInitialised())
-        viewinput::TakeLegendColours(*input);
-    // The colour bar pane shows the bound view's colours once it exists; until then it is
-    // repainted only.
-    RepaintColourBar();
+    auto* drawView = dynamic_cast<CDrawView*>(view);
+    if (view && !(drawView && drawView->IsInitialised())) {
+        RepaintColourBar();
+        return;
+    }
+    // The settings take the view's picked colours (a view without a legend, the control strip,
+    // leaves them) and the current tool takes the settings.
+    if (drawView)
+        viewinput::TakeLegendColours(*drawView);
+    if (m_colorBar) {
+        m_colorBar->setUpdatesEnabled(false);
+        m_colorBar->SetActiveView(drawView);
+        m_colorBar->setUpdatesEnabled(true);
+        m_colorBar->update();
+    }
+    // The context toolbar's names are the bound view's.
+    if (m_contextToolbar && m_contextToolbar->isVisible())
+        UpdateContextToolbar(true);
 }
 
 void CMainFrame::UpdateViewMergeList()
@@ -976,8 +995,8 @@ void CMainFrame::UpdateViewMergeList()
 
 void CMainFrame::RepaintColourBar()
 {
-    if (QDockWidget* colours = Pane(ID_COLOUR_BAR))
-        colours->update();
+    if (m_colorBar)
+        m_colorBar->OnLayersChanged();
 }
 
 void CMainFrame::SetCellStatus(const QString& text, bool coloured, QRgb background, QRgb textColour)

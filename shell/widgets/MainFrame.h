@@ -21,6 +21,7 @@
 #include <map>
 
 class CChildFrame;
+class CColorBar;
 class CContextToolbar;
 struct MenuEntry;
 class CDocument;
@@ -75,6 +76,8 @@ public:
     // A toolbar by its resource id (128, 248, 281, 291, 315).
     QToolBar* ToolBar(UINT resourceId) const;
     CContextToolbar* ContextToolbar() const { return m_contextToolbar; }
+    // The colour bar inside its pane (32804).
+    CColorBar* ColorBar() const { return m_colorBar; }
     // A docking pane by its id (information bar 2065, tool box 32805, tool-options pane 32806,
     // colour bar 32804, view merge list 32773, docked chain editor 32779).
     QDockWidget* Pane(UINT paneId) const;
@@ -112,7 +115,14 @@ public:
     // bar follows the view (none: unbound).
     void UpdateColorBar(IDocumentView* view);
     void UpdateViewMergeList();
+    // The colour bar is repainted; the colours the layers use are read again.
     void RepaintColourBar();
+    // show: the colour context toolbar offers a button for each colour the active document's
+    // floating block holds, labelled with the active view's legend; then it is shown or hidden.
+    void UpdateContextToolbar(bool show);
+    // The colour-change dialog for tool type 23 (replace) or 24 (swap) with the active view's
+    // colours; after OK the active view replaces or swaps the chosen pair.
+    void DoColourChange(int toolType);
     // Status pane 1 (the cell under the mouse; coloured: with the cell's colour behind the text)
     // and pane 2 (the selection size, in black).
     void SetCellStatus(const QString& text, bool coloured, QRgb background, QRgb textColour);
@@ -157,6 +167,7 @@ private:
     void CreateStatusBar();
     void CreatePanes();
     void RegisterHandlers();
+    void RegisterColourHandlers();
     void BuildMenuBar();
     void FillMenu(QMenu* menu, const MenuEntry& popup);
     void UpdateRecentFileMenu(QMenu* menu);
@@ -184,6 +195,7 @@ private:
     std::map<UINT, QToolBar*> m_toolbars;
     std::map<UINT, QDockWidget*> m_panes;
     CContextToolbar* m_contextToolbar = nullptr;
+    CColorBar* m_colorBar = nullptr;
     CInfoBar* m_infoBar = nullptr;
     bool m_bInfoBarPlaced = false;
     QLabel* m_mapViewsLabel = nullptr;

@@ -9,7 +9,7 @@ TEST(PngResource, LoadsTheStyleImagesAndRefusesMissingOnes)
     const Case cases[] = {{369, 13, 72}, {379, 13, 72},  {380, 13, 72}, {378, 143, 90}, {370, 19, 24},
                           {371, 19, 24}, {372, 19, 24},  {347, 221, 30}, {349, 220, 2}, {356, 1148, 20},
                           {389, 178, 26}, {390, 48, 26}, {374, 20, 26}, {352, 41, 41}, {353, 35, 35},
-                          {373, 20, 26}, {375, 20, 26}};
+                          {373, 20, 26}, {375, 20, 26}, {354, 24, 24}, {355, 2, 78}, {214, 22, 11}};
     for (const Case& c : cases) {
         QImage image;
         ASSERT_TRUE(LoadPngFromResource(image, c.id)) << c.id;

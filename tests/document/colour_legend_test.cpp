@@ -43,7 +43,6 @@ TEST_F(ColourLegendTest, LegendsOfTheLayerKinds)
 {
     LegendContext context;
     context.machineType = 0;
-    context.clientId = 0;
     EXPECT_EQ(Names(BuildLegend(1, context)), (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
     EXPECT_EQ(Colours(BuildLegend(1, context)), (std::vector<COLORREF>{Pal(0), Pal(1), Pal(2), Pal(3), Pal(4), Pal(5), Pal(6)}));
     const QString background = QString::fromUtf8("底色");
@@ -63,18 +62,20 @@ TEST_F(ColourLegendTest, LegendsOfTheLayerKinds)
     context.machineType = 48;
     EXPECT_EQ(BuildLegend(1, context).size(), 4);
 
-    // The marker colour's layers: kind 4 of client 4 and kind 3 of client 16.
+    // The layers whose marked cells the PAT reader stores as the marker colour: the 1F layer of
+    // types 22 and 23, the 7F layer of types 8 and 38.
     struct Marker
     {
         int kind;
-        int client;
+        int machineType;
         COLORREF second;
     };
-    for (const Marker& m : {Marker{4, 4, kMarkerColor}, Marker{3, 16, kMarkerColor}, Marker{3, 4, Pal(1)},
-                            Marker{4, 16, Pal(1)}, Marker{5, 4, Pal(1)}}) {
-        context.clientId = m.client;
+    for (const Marker& m : {Marker{3, 22, kMarkerColor}, Marker{3, 23, kMarkerColor}, Marker{4, 8, kMarkerColor},
+                            Marker{4, 38, kMarkerColor}, Marker{4, 22, Pal(1)}, Marker{3, 8, Pal(1)},
+                            Marker{5, 38, Pal(1)}, Marker{4, 4, Pal(1)}}) {
+        context.machineType = m.machineType;
         EXPECT_EQ(Colours(BuildLegend(m.kind, context)), (std::vector<COLORREF>{Pal(0), m.second}))
-            << m.kind << " " << m.client;
+            << m.kind << " " << m.machineType;
     }
 }
 
@@ -132,7 +133,6 @@ TEST_F(ColourLegendTest, LegendOfTheCurrentMachineAndFileType)
 {
     CFakeDocumentShell shell;
     shell.machineType = 48; // seven groups: twenty columns
-    shell.clientId = 4;
     // A file type of its own, which the program's handlers (registered by other tests) lack.
     shell.fileType = kFileTypeDON;
     SetDocumentShell(&shell);
@@ -143,7 +143,9 @@ TEST_F(ColourLegendTest, LegendOfTheCurrentMachineAndFileType)
     GetFeederNames(48, feeders);
     EXPECT_EQ(legend[0].m_strName, feeders[0]);
     EXPECT_EQ(legend[19], tagCOLOROBJ(std::int32_t(Pal(32)), feeders.back()));
+    shell.machineType = 8;
     EXPECT_EQ(COLORREF(BuildLegend(4)[1].m_crColor), kMarkerColor);
+    shell.machineType = 48;
     // A file type without a handler gives the main layer no feeder columns.
     shell.fileType = kFileTypeSEL;
     EXPECT_TRUE(BuildLegend(0).isEmpty());

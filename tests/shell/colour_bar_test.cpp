@@ -1,0 +1,335 @@
+// The colour bar in the main window, driven as a user drives it: colours picked with the mouse and
+// typed numbers are drawn with the pen, a swap outlives a change of tabs, the colour context
+// toolbar of a lifted block, and the legends of the seven-group, the 7F terry and the
+// heel-jacquard machine types.
+#include "document/DrawingTools.h"
+#include "document/HosmeraDocManager.h"
+#include "document/SockDoc.h"
+#include "document/ToolFactory.h"
+#include "document/widgets/ChildFrame.h"
+#include "document/widgets/ColorBar.h"
+#include "document/widgets/DrawView.h"
+#include "machines/ClientNames.h"
+#include "machines/Machine.h"
+#include "machines/MachineTables.h"
+#include "shell/ColumnMap.h"
+#include "shell/FrameCommands.h"
+#include "shell/widgets/ContextToolbar.h"
+#include "shell/widgets/HosmeraDocShell.h"
+#include "shell/widgets/MainFrame.h"
+#include "tests/shell/ShellTestSupport.h"
+#include "tools/ToolIds.h"
+#include "tools/ToolSettings.h"
+
+#include <QHelpEvent>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolTip>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kWidth = 60;
+constexpr int kHeight = 40;
+
+QPoint Centre(const RECT& r) { return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+class ColourBarWindowTest : public shelltest::ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        ASSERT_TRUE(CurrentStringTable().LoadFile(shelltest::BuiltTablePath(QStringLiteral("CHS"))));
+        SetCurrentLanguage(2052);
+        SetCurrentFileType(kFileTypePAT);
+        RegisterDocHandlers();
+        UseMachine(4);
+        manager.AddDocTemplate(MakeSockDocTemplate());
+        SetDocManager(&manager);
+        SetDocumentShell(&shell);
+        RegisterDrawingTools();
+        m_saved = *GetToolSettings();
+
+        frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(frame->LoadFrame());
+        SetMainWindow(frame.get());
+        frame->resize(1280, 800);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        bar = frame->ColorBar();
+        ASSERT_TRUE(bar);
+    }
+
+    void TearDown() override
+    {
+        for (CDocument* doc : manager.Documents())
+            doc->SetModifiedFlag(FALSE);
+        frame->close();
+        frame.reset();
+        SetMainWindow(nullptr);
+        for (int type = 0; type < tooltype::kCount; ++type)
+            UnregisterTool(type);
+        static_cast<ToolSettings&>(*GetToolSettings()) = m_saved;
+        SetDocumentShell(nullptr);
+        SetDocManager(nullptr);
+        SetCurrentMachine(nullptr);
+        SetCurrentMachineDefinition(MachineDefinition{});
+        ShellFixture::TearDown();
+    }
+
+    // The machine type becomes the current machine, with three columns in every colour group.
+    static void UseMachine(int type)
+    {
+        MachineDefinition definition;
+        definition.ChineseName = QString::fromUtf8("测试机");
+        definition.EnglishName = QStringLiteral("Test Machine");
+        definition.T1C = definition.T2C = definition.T3C = definition.T4C = definition.T5C = 3;
+        definition.flag = BYTE(type);
+        SetCurrentMachineDefinition(definition);
+        SetCurrentMachine(CreateMachine(type));
+        ASSERT_TRUE(RebuildPatColumnMap());
+    }
+
+    // A PAT file of the current machine's client, written for its type, with one cell of value 1
+    // in each of the kinds.
+    QString Pattern(const QString& name, std::initializer_list<int> kinds)
+    {
+        const CMachine* machine = CurrentMachine();
+        CBASEDATA data;
+        PatternSizeRecord sizes;
+        sizes.width = kWidth;
+        sizes.height = kHeight;
+        sizes.columnGroups = DWORD(GetColorGroupCount(GetCurrentMachineType()));
+        sizes.feederMaskCount = 8;
+        sizes.heelFeederMaskCount = 8;
+        sizes.loopCount = 20;
+        EXPECT_TRUE(data.Create(sizes));
+        const CBaseDocX* pat = PatDocHandler();
+        std::copy(pat->m_pColumnMap.get(), pat->m_pColumnMap.get() + pat->m_nColumnMapCount, data.m_pColumnMap.get());
+        for (int kind : kinds)
+            data.m_pCells[std::size_t(kind) * kWidth + 2].value[PatternCellByteOfViewKind(kind)] = 1;
+        data.m_pszClientName = GetClientName(machine->GetClient()->m_nId);
+        QByteArray file;
+        EXPECT_TRUE(PatDocHandler()->Write(file, &data, kFileTypePAT, GetCurrentMachineType(), nullptr));
+        return Write(name, file);
+    }
+
+    void Drop(const QString& path)
+    {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frame.get(), &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frame.get(), &drop);
+        QApplication::processEvents();
+    }
+
+    CChildFrame* Child() const { return qobject_cast<CChildFrame*>(frame->MdiArea()->activeSubWindow()); }
+    CSockDoc* Doc() const { return Child() ? dynamic_cast<CSockDoc*>(Child()->Document()) : nullptr; }
+    CDrawView* View(int kind) const { return Child()->GetTabbedView()->View(kind); }
+    void ChooseTab(int kind)
+    {
+        QTabBar* tabs = Child()->GetTabbedView()->tabBar();
+        ASSERT_TRUE(tabs->isTabVisible(kind)) << kind;
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(kind).center());
+        ASSERT_EQ(frame->GetActiveDrawView(), View(kind));
+    }
+    COLORREF CellColour(int i) const { return COLORREF(bar->Cells().value(i).m_colour.m_crColor); }
+    void ClickCell(int i, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(bar, button, {}, Centre(bar->Cells()[i].m_rcCell));
+    }
+    // A stroke with the pen along a row of the view (cell size 1), the pen chosen first.
+    void Stroke(CDrawView* view, int row, Qt::MouseButton button = Qt::LeftButton)
+    {
+        Doc()->SetTool(tooltype::kFreePen, false);
+        QTest::mouseMove(view->viewport(), QPoint(5, row));
+        QTest::mousePress(view->viewport(), button, {}, QPoint(5, row));
+        QTest::mouseMove(view->viewport(), QPoint(8, row));
+        QTest::mouseRelease(view->viewport(), button, {}, QPoint(8, row));
+    }
+    static int Cell(CDrawView* view, int col, int row) { return view->Layers().m_bmpWork.Get(col, row); }
+
+    shelltest::StateScope state;
+    CHosmeraDocManager manager;
+    CHosmeraDocShell shell{&manager};
+    std::unique_ptr<CMainFrame> frame;
+    CColorBar* bar = nullptr;
+
+private:
+    ToolSettings m_saved;
+};
+
+TEST_F(ColourBarWindowTest, ColoursPickedWithTheMouseAndTypedNumbersAreDrawnWithThePen)
+{
+    Drop(Pattern(QStringLiteral("PICK.PAT"), {}));
+    ASSERT_TRUE(Doc());
+    CDrawView* view = View(0);
+    ASSERT_EQ(bar->ActiveView(), view);
+    ASSERT_EQ(bar->Cells().size(), view->Legend().size());
+    ASSERT_EQ(bar->Cells().size(), 17);
+    ToolSettingsEx& settings = *GetToolSettings();
+
+    // A left click picks the foreground, a right click the background.
+    ClickCell(4);
+    ClickCell(0, Qt::RightButton);
+    EXPECT_EQ(settings.m_crFore, CellColour(4));
+    EXPECT_EQ(settings.m_crBack, CellColour(0));
+    EXPECT_EQ(view->ForeLegendPos(), 5);
+    Stroke(view, 3);
+    Stroke(view, 6, Qt::RightButton);
+    EXPECT_EQ(Cell(view, 6, 3), GetPaletteIndex(CellColour(4)));
+    EXPECT_EQ(Cell(view, 6, 6), GetPaletteIndex(CellColour(0)));
+
+    // Typed while the bar has the focus: 1 then 2 picks cell 12.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(80, 8));
+    ASSERT_TRUE(bar->hasFocus());
+    QTest::keyClick(bar, Qt::Key_1);
+    QTest::keyClick(bar, Qt::Key_2);
+    EXPECT_EQ(settings.m_crFore, CellColour(11));
+    Stroke(view, 10);
+    EXPECT_EQ(Cell(view, 7, 10), GetPaletteIndex(CellColour(11)));
+    // The red marks follow the colours the layer now holds.
+    EXPECT_TRUE(bar->UsedColours().contains(CellColour(4)));
+    EXPECT_TRUE(bar->UsedColours().contains(CellColour(11)));
+    EXPECT_FALSE(bar->UsedColours().contains(CellColour(7)));
+    Doc()->Undo(1);
+    EXPECT_FALSE(bar->UsedColours().contains(CellColour(11)));
+
+    // The pointer over a cell highlights it and its tip names the colour.
+    QTest::mouseMove(bar, Centre(bar->Cells()[3].m_rcCell));
+    const RECT hovered = bar->Cells()[3].m_rcCell;
+    EXPECT_EQ(bar->HighlightRect(), QRect(QPoint(hovered.left, hovered.top), QPoint(hovered.right - 1, hovered.bottom - 1)));
+    QHelpEvent tip(QEvent::ToolTip, Centre(hovered), bar->mapToGlobal(Centre(hovered)));
+    QApplication::sendEvent(bar, &tip);
+    EXPECT_EQ(QToolTip::text(), view->Legend()[4].m_strName);
+
+    // A language change names the cells in the new language.
+    ASSERT_TRUE(CurrentStringTable().LoadFile(shelltest::BuiltTablePath(QStringLiteral("ENU"))));
+    frame->OnLanguageChanged();
+    EXPECT_EQ(bar->Cells()[16].m_strLabel, QStringLiteral("Tuck"));
+    EXPECT_EQ(bar->Cells()[0].m_colour.m_strName, QStringLiteral("1C-1"));
+}
+
+TEST_F(ColourBarWindowTest, TheContextToolbarOffersTheColoursOfALiftedBlock)
+{
+    Drop(Pattern(QStringLiteral("LIFT.PAT"), {}));
+    ASSERT_TRUE(Doc());
+    CDrawView* view = View(0);
+    ClickCell(2);
+    Stroke(view, 3);
+    const int drawn = GetPaletteIndex(CellColour(2));
+    // The selection tool lifts the rows 2..4 of columns 4..9: the stroke's colour and white.
+    Doc()->SetTool(tooltype::kSelMove, false);
+    QTest::mouseMove(view->viewport(), QPoint(4, 2));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, QPoint(4, 2));
+    QTest::mouseMove(view->viewport(), QPoint(9, 4));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, QPoint(9, 4));
+    ASSERT_TRUE(Doc()->GetTool() && Doc()->GetTool()->HasFloatingBitmap());
+    QApplication::processEvents();
+
+    CContextToolbar* context = frame->ContextToolbar();
+    EXPECT_TRUE(context->isVisible());
+    for (int k = 0; k < 17; ++k) {
+        QAction* action = frame->Action(ID_CONTEXT_COLOUR_FIRST + UINT(k));
+        const bool present = k == 0 || k == drawn;
+        EXPECT_EQ(action->isVisible(), present) << k;
+        if (present) {
+            EXPECT_EQ(action->iconText(), view->Legend()[k].m_strName) << k;
+            EXPECT_TRUE(action->isChecked()) << k;
+        }
+    }
+    // Its button leaves the colour out of what the block moves.
+    QAction* button = frame->Action(ID_CONTEXT_COLOUR_FIRST + UINT(drawn));
+    QTest::mouseClick(context->widgetForAction(button), Qt::LeftButton);
+    EXPECT_EQ(Doc()->m_bColourMarked[std::size_t(drawn)], 0);
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_TRUE(Doc()->GetTool()->m_settings.m_setUnmarked.count(CellColour(2)));
+    EXPECT_FALSE(Doc()->GetTool()->m_settings.m_setMarked.count(CellColour(2)));
+}
+
+TEST_F(ColourBarWindowTest, ASwapOutlivesAChangeOfTabs)
+{
+    Drop(Pattern(QStringLiteral("SWAP.PAT"), {}));
+    ASSERT_TRUE(Doc());
+    ToolSettingsEx& settings = *GetToolSettings();
+    ClickCell(2);
+    ClickCell(5, Qt::RightButton);
+    const COLORREF fore = CellColour(2);
+    const COLORREF back = CellColour(5);
+    const RECT swap = colourbar::Placed(colourbar::kSwapGlyph);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, Centre(swap));
+    EXPECT_EQ(settings.m_crFore, back);
+    EXPECT_EQ(settings.m_crBack, fore);
+
+    ChooseTab(1);
+    EXPECT_EQ(bar->ActiveView(), View(1));
+    EXPECT_EQ(bar->Cells().size(), View(1)->Legend().size());
+    EXPECT_NE(settings.m_crFore, back);
+    ChooseTab(0);
+    EXPECT_EQ(settings.m_crFore, back);
+    EXPECT_EQ(settings.m_crBack, fore);
+
+    // The reset glyph brings red and white back.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, Centre(colourbar::Placed(colourbar::kResetGlyph)));
+    EXPECT_EQ(settings.m_crFore, ColorTable[1]);
+    EXPECT_EQ(settings.m_crBack, ColorTable[0]);
+
+    // The last document closing unbinds the bar; the glyphs then change only the settings.
+    frame->Action(ID_FILE_CLOSE)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(bar->ActiveView(), nullptr);
+    EXPECT_TRUE(bar->Cells().isEmpty());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, Centre(swap));
+    EXPECT_EQ(settings.m_crFore, ColorTable[0]);
+}
+
+TEST_F(ColourBarWindowTest, TheLegendsOfTheSevenGroupThe7FAndTheHeelJacquardTypes)
+{
+    struct Case
+    {
+        int type;
+        int mainCells;
+        int handOverKind; // -1: no hand-over button
+    };
+    for (const Case& c : {Case{48, 20, 11}, Case{8, 18, -1}, Case{52, 17, 11}}) {
+        SCOPED_TRACE(c.type);
+        UseMachine(c.type);
+        Drop(Pattern(QStringLiteral("T%1.PAT").arg(c.type), {4, 11}));
+        ASSERT_TRUE(Doc());
+        ASSERT_EQ(bar->ActiveView(), View(0));
+        EXPECT_EQ(bar->Cells().size(), c.mainCells);
+        EXPECT_FALSE(bar->HandOverButton()->isVisible());
+        QStringList names;
+        GetColorSlotNames(names, c.type);
+        const int groups = colourbar::GroupCount(c.type);
+        EXPECT_EQ(bar->Cells()[3 * (groups - 1)].m_strLabel, names[groups - 1]);
+        if (c.type == 8) {
+            // The 7F layer's marked cells hold the marker colour, which its legend names.
+            EXPECT_EQ(bar->Cells().back().m_colour, View(0)->Legend().back());
+            ChooseTab(4);
+            EXPECT_EQ(CellColour(1), kMarkerColor);
+            EXPECT_TRUE(bar->UsedColours().contains(kMarkerColor));
+        }
+        if (c.handOverKind >= 0) {
+            ChooseTab(c.handOverKind);
+            EXPECT_EQ(bar->Cells().size(), 10);
+            EXPECT_TRUE(bar->HandOverButton()->isVisible());
+            EXPECT_EQ(bar->HandOverButton()->text(), QString::fromUtf8("花样编辑"));
+            ChooseTab(0);
+            EXPECT_FALSE(bar->HandOverButton()->isVisible());
+        }
+        frame->Action(ID_FILE_CLOSE)->trigger();
+        QApplication::processEvents();
+        ASSERT_FALSE(Doc());
+    }
+}
+
+} // namespace
