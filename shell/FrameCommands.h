@@ -56,6 +56,7 @@ constexpr UINT ID_EDIT_COPY = 57634;
 constexpr UINT ID_EDIT_CUT = 57635;
 constexpr UINT ID_EDIT_PASTE = 57637;
 constexpr UINT ID_EDIT_SELECT_ALL = 57642;
+constexpr UINT ID_COPY_SWITCH = 32776; // the rectangle selection copies or moves its block
 constexpr UINT ID_UNDO = 57643;
 constexpr UINT ID_REDO = 57644;
 constexpr UINT ID_BITMAP_TRANSPARENT = 33051;

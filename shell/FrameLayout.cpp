@@ -109,7 +109,8 @@ std::vector<MenuItemDef> MakeDocumentMenu()
              Cmd(ID_VIEW_CROSS_CURSOR, 45123, "Cross-hair Cursor\tF9")}),
         Pop(IDS_MENU_EDIT, "&Edit",
             {Cmd(ID_UNDO, 45130, "&Undo\tCtrl+Z"), Sep(), Cmd(ID_BITMAP_TRANSPARENT, 45131, "Transparent Bitmap"),
-             Cmd(ID_EDIT_SELECT_ALL, 45132, "Select All\tCtrl+A"), Cmd(ID_EDIT_CLEAR_ALL, 45133, "Clear Pattern"), Sep(),
+             Cmd(ID_EDIT_SELECT_ALL, 45132, "Select All\tCtrl+A"), Cmd(ID_COPY_SWITCH, 45137, "Copy Switch\tShift"),
+             Cmd(ID_EDIT_CLEAR_ALL, 45133, "Clear Pattern"), Sep(),
              Cmd(ID_EDIT_CUT, 45134, "Cu&t\tCtrl+X"), Cmd(ID_EDIT_COPY, 45135, "&Copy\tCtrl+C"),
              Cmd(ID_EDIT_PASTE, 45136, "&Paste\tCtrl+V")}),
         Pop(IDS_MENU_NEEDLE_VIEWS, "&Colour Views",
@@ -589,6 +590,8 @@ std::vector<ToolbarButton> ResetToolbar(UINT toolbarId, int machineType, const C
             button.kind = ToolbarButtonKind::Label;
         else if (toolbarId == IDR_DRAW_SETTINGS_TOOLBAR && id == ID_LINE_WIDTH)
             button = {id, ToolbarButtonKind::MenuButton, IDR_LINE_WIDTH_MENU};
+        else if (toolbarId == IDR_DRAW_SETTINGS_TOOLBAR && id == ID_TEMPLATE_FILL)
+            button.kind = ToolbarButtonKind::ShapeMenuButton;
         buttons.push_back(button);
     }
     return buttons;

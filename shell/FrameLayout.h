@@ -159,6 +159,7 @@ enum class ToolbarButtonKind
     Label,        // shows a text (the view toolbar's first button)
     ReadOnlyEdit, // the chain name
     MenuButton,   // a button that carries a menu (menuId)
+    ShapeMenuButton, // a button that carries the template-shape popup
 };
 struct ToolbarButton
 {

@@ -31,9 +31,13 @@
 #include "shell/Startup.h"
 #include "shell/FrameCommands.h"
 #include "shell/RecentFileList.h"
+#include "common/widgets/UndoDropDown.h"
+#include "document/DrawingTools.h"
+#include "document/widgets/DrawView.h"
 #include "shell/widgets/HosmeraDocShell.h"
 #include "shell/widgets/MainFrame.h"
 #include "tools/MoveTool.h"
+#include "shell/widgets/ToolBox.h"
 #include "tools/ToolIds.h"
 
 #include <QApplication>
@@ -43,6 +47,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -208,9 +213,11 @@ std::unique_ptr<CMainFrame> ShowMainWindow(const Session& session, LCID language
     return frame;
 }
 
-// Closes the window (and with it the open pattern).
+// Closes the window (and with it the open pattern, whatever was drawn in it).
 void CloseMainWindow(std::unique_ptr<CMainFrame> frame)
 {
+    for (CDocument* doc : DocManager()->Documents())
+        doc->SetModifiedFlag(FALSE);
     frame->close();
     SetMainWindow(nullptr);
 }
@@ -305,6 +312,131 @@ bool MainWindow(const Session& session, const QString& name, LCID language, bool
     return ok;
 }
 
+// The mouse on a cell of a view, as the designer moves and presses it.
+void SendMouse(CDrawView* view, QEvent::Type type, int col, int row, Qt::MouseButtons buttons)
+{
+    const int z = view->CellSize();
+    const QPointF local = QPointF(col * z + z / 2, row * z + z / 2) - view->ScrollPos();
+    const QPointF global = view->viewport()->mapToGlobal(local);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, local, global, button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &event);
+}
+
+// A drag from the first cell to the last through the others.
+void Drag(CDrawView* view, const std::vector<QPoint>& cells)
+{
+    SendMouse(view, QEvent::MouseMove, cells.front().x(), cells.front().y(), Qt::NoButton);
+    SendMouse(view, QEvent::MouseButtonPress, cells.front().x(), cells.front().y(), Qt::LeftButton);
+    for (const QPoint& cell : cells)
+        SendMouse(view, QEvent::MouseMove, cell.x(), cell.y(), Qt::LeftButton);
+    SendMouse(view, QEvent::MouseButtonRelease, cells.back().x(), cells.back().y(), Qt::NoButton);
+}
+
+// The main window with the motif pattern open at cell size 8 and its main layer's view; NULL
+// when it could not be set up.
+std::unique_ptr<CMainFrame> DrawingWindow(const Session& session, LCID language, CDrawView** view)
+{
+    Session motif = session;
+    motif.patternPath = session.motifPath;
+    std::unique_ptr<CMainFrame> frame = ShowMainWindow(motif, language, true);
+    auto* child = frame ? qobject_cast<CChildFrame*>(frame->MdiArea()->activeSubWindow()) : nullptr;
+    if (!child) {
+        if (frame)
+            CloseMainWindow(std::move(frame));
+        return nullptr;
+    }
+    for (int z = 1; z < 8; z = NextCellSize(z, navcode::kZoomIn))
+        child->BroadcastMoveZoom(navcode::kZoomIn, false, QPoint(-1, -1));
+    *view = child->GetActivePatternView();
+    Settle();
+    return frame;
+}
+
+// The main window with a tool chosen in the tool box: the whole window, or only the tool box
+// with the tool's options below it.
+bool ToolOptions(const Session& session, const QString& name, LCID language, int tool, bool panesOnly)
+{
+    CDrawView* view = nullptr;
+    std::unique_ptr<CMainFrame> frame = DrawingWindow(session, language, &view);
+    if (!frame)
+        return false;
+    frame->ActivateTool(tool);
+    frame->UpdateCommandUI();
+    Settle();
+    QPixmap picture;
+    if (panesOnly) {
+        const QDockWidget* box = frame->Pane(32805);
+        const QDockWidget* options = frame->Pane(32806);
+        const QRect area = box->geometry().united(options->geometry()).adjusted(-4, -4, 4, 4);
+        picture = frame->grab(area);
+    } else {
+        picture = frame->grab();
+    }
+    const bool ok = Save(picture, session, name);
+    CloseMainWindow(std::move(frame));
+    return ok;
+}
+
+// A block lifted with the rectangle selection, floating with its eight handles.
+bool FloatingBlock(const Session& session, const QString& name, LCID language)
+{
+    CDrawView* view = nullptr;
+    std::unique_ptr<CMainFrame> frame = DrawingWindow(session, language, &view);
+    if (!frame)
+        return false;
+    frame->ActivateTool(tooltype::kSelMove);
+    Drag(view, {QPoint(13, 13), QPoint(22, 22)});
+    // The pointer moves on, so that its cell tip stays clear of the block.
+    SendMouse(view, QEvent::MouseMove, 36, 36, Qt::NoButton);
+    frame->UpdateCommandUI();
+    Settle();
+    const bool ok = Save(frame->grab(), session, name);
+    CloseMainWindow(std::move(frame));
+    return ok;
+}
+
+// A few strokes drawn, and the undo drop-down open with three names chosen.
+bool UndoDropDown(const Session& session, const QString& name, LCID language)
+{
+    CDrawView* view = nullptr;
+    std::unique_ptr<CMainFrame> frame = DrawingWindow(session, language, &view);
+    if (!frame)
+        return false;
+    frame->ActivateTool(tooltype::kFreePen);
+    Drag(view, {QPoint(2, 40), QPoint(10, 40), QPoint(20, 40)});
+    Drag(view, {QPoint(2, 44), QPoint(10, 46), QPoint(20, 48)});
+    frame->ActivateTool(tooltype::kEreaser);
+    Drag(view, {QPoint(6, 40), QPoint(12, 40)});
+    frame->ActivateTool(tooltype::kFreePen);
+    Drag(view, {QPoint(30, 40), QPoint(30, 50)});
+    frame->UpdateCommandUI();
+    CUndoButton* button = frame->UndoButton(UndoMode::Undo);
+    if (!button || !button->OpenDropDown()) {
+        CloseMainWindow(std::move(frame));
+        return false;
+    }
+    Settle();
+    CUndoMenu* menu = button->DropDown();
+    CUndoListBox* list = menu->Bar()->ListBox();
+    if (list->count() >= 3) {
+        // The pointer over the third name.
+        const QPointF at = list->visualItemRect(list->item(2)).center();
+        QMouseEvent move(QEvent::MouseMove, at, list->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &move);
+    }
+    Settle();
+    // The drop-down is a window of its own: it is drawn over the main window where it opened.
+    QPixmap picture = frame->grab();
+    QPainter painter(&picture);
+    painter.drawPixmap(frame->mapFromGlobal(menu->pos()), menu->grab());
+    painter.end();
+    menu->close();
+    const bool ok = Save(picture, session, name);
+    CloseMainWindow(std::move(frame));
+    return ok;
+}
+
 // Every popup of the menu bar and its submenus, side by side, as they open.
 void CollectMenuPictures(QMenu* menu, std::vector<QPixmap>& pictures)
 {
@@ -380,6 +512,16 @@ const std::vector<Shot> kShots = {
     {"colour-bar-rubber-enu", [](const Session& s, const QString& n) { return ColourBar(s, n, 1033, 2); }},
     {"context-toolbar-chs", [](const Session& s, const QString& n) { return ContextToolbar(s, n, 2052); }},
     {"context-toolbar-enu", [](const Session& s, const QString& n) { return ContextToolbar(s, n, 1033); }},
+    {"drawing-tools-line-chs", [](const Session& s, const QString& n) { return ToolOptions(s, n, 2052, tooltype::kLine, false); }},
+    {"drawing-tools-line-enu", [](const Session& s, const QString& n) { return ToolOptions(s, n, 1033, tooltype::kLine, false); }},
+    {"tool-options-text-chs", [](const Session& s, const QString& n) { return ToolOptions(s, n, 2052, tooltype::kText, true); }},
+    {"tool-options-text-enu", [](const Session& s, const QString& n) { return ToolOptions(s, n, 1033, tooltype::kText, true); }},
+    {"tool-options-rotate-chs", [](const Session& s, const QString& n) { return ToolOptions(s, n, 2052, tooltype::kRotate, true); }},
+    {"tool-options-rotate-enu", [](const Session& s, const QString& n) { return ToolOptions(s, n, 1033, tooltype::kRotate, true); }},
+    {"floating-block-chs", [](const Session& s, const QString& n) { return FloatingBlock(s, n, 2052); }},
+    {"floating-block-enu", [](const Session& s, const QString& n) { return FloatingBlock(s, n, 1033); }},
+    {"undo-drop-down-chs", [](const Session& s, const QString& n) { return UndoDropDown(s, n, 2052); }},
+    {"undo-drop-down-enu", [](const Session& s, const QString& n) { return UndoDropDown(s, n, 1033); }},
     {"menus-chs", [](const Session& s, const QString& n) { return Menus(s, n, 2052); }},
     {"menus-enu", [](const Session& s, const QString& n) { return Menus(s, n, 1033); }},
     {"machine-dialog-chs", [](const Session& s, const QString& n) { return MachineDialog(s, n, 2052); }},

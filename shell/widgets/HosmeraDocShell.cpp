@@ -12,10 +12,13 @@
 #include "shell/Startup.h"
 #include "shell/widgets/ContextToolbar.h"
 #include "shell/widgets/MainFrame.h"
+#include "shell/widgets/ToolBox.h"
 
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include <algorithm>
 
 int CHosmeraDocShell::CurrentMachineType() const { return GetCurrentMachineType(); }
 
@@ -117,6 +120,18 @@ int CHosmeraDocShell::ActiveViewKind() const
 void CHosmeraDocShell::ActivateDocumentFrame(CSockDoc& doc)
 {
     if (CMainFrame* frame = GetMainWindow()) frame->ActivateDocument(&doc);
+}
+
+int CHosmeraDocShell::ToolBoxToolId() const
+{
+    const CMainFrame* frame = GetMainWindow();
+    const CToolBoxBarEx* box = frame ? frame->ToolBox() : nullptr;
+    return box ? std::max(0, box->GetSelected()) : 0;
+}
+
+void CHosmeraDocShell::ActivateTool(int toolId)
+{
+    if (CMainFrame* frame = GetMainWindow()) frame->ActivateTool(toolId);
 }
 
 void CHosmeraDocShell::RepaintColourBar()

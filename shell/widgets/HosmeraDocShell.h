@@ -32,6 +32,10 @@ public:
     CSockDoc* ActiveViewDocument() const override;
     int ActiveViewKind() const override;
     void ActivateDocumentFrame(CSockDoc& doc) override;
+    // The tool selected in the main window's tool box (0 without a main window); choosing one
+    // there as if the user did.
+    int ToolBoxToolId() const override;
+    void ActivateTool(int toolId) override;
     void AddToRecentFiles(const QString& path) override;
     void InvalidateMainWindow() override;
     void RepaintColourBar() override;

@@ -14,6 +14,7 @@
 #include "machines/Machine.h"
 #include "platform/MessageBox.h"
 #include "shell/AppContext.h"
+#include "shell/Folders.h"
 #include "shell/FrameCommands.h"
 #include "shell/FrameLayout.h"
 #include "shell/FrameStrings.h"
@@ -22,6 +23,9 @@
 #include "shell/widgets/ContextToolbar.h"
 #include "shell/widgets/InfoBar.h"
 #include "shell/widgets/LineStyleMenuItem.h"
+#include "shell/widgets/ShapeMenu.h"
+#include "shell/widgets/ToolBox.h"
+#include "shell/widgets/ToolOptionsPane.h"
 #include "tools/ToolSettings.h"
 
 #include <QApplication>
@@ -133,10 +137,16 @@ CMainFrame::~CMainFrame()
         m_mdiArea->disconnect(this);
     for (const auto& [id, pane] : m_panes)
         pane->disconnect(this);
+    if (m_pToolBox)
+        m_pToolBox->disconnect(this);
+    // The options pane's boxes hand their values to this window: they go first.
+    delete m_pPropertiesBar;
+    m_pPropertiesBar = nullptr;
     for (const auto& [doc, window] : m_documentWindows)
         if (window)
             window->DetachDocument();
     SetDocumentCloseObserver(nullptr);
+    GetToolSettings()->FreeShapes();
     if (GetMainWindow() == this)
         SetMainWindow(nullptr);
 }
@@ -156,12 +166,16 @@ bool CMainFrame::LoadFrame()
     SetDocumentCloseObserver([this](CDocument* document) { OnDocumentClosing(document); });
     CChildFrame::SetTypeIconSource([](int iconId) { return DocumentTypeIcon(iconId); });
 
+    // The template shapes the fills and the template popup draw with.
+    GetToolSettings()->LoadShapes(GetPatternFolder());
     CreateActions();
     CreateNavigationActions();
     CreateToolbars();
+    CreateUndoButtons();
     CreateStatusBar();
     CreatePanes();
     RegisterHandlers();
+    RegisterToolHandlers();
     RetranslateActions();
     BuildMenuBar();
     UpdateToolbarTitles();
@@ -301,6 +315,7 @@ void CMainFrame::UpdateCommandUI()
         else
             it.value()->setEnabled(true);
     }
+    UpdateToolPanes();
     UpdateStatusPanes();
 }
 
@@ -500,6 +515,7 @@ void CMainFrame::FillToolbar(QToolBar* bar, UINT resourceId)
         case ToolbarButtonKind::ReadOnlyEdit:
             bar->addWidget(m_chainName);
             break;
+        case ToolbarButtonKind::ShapeMenuButton:
         case ToolbarButtonKind::Command:
         case ToolbarButtonKind::MenuButton: {
             QAction* action = Action(button.id);
@@ -507,6 +523,15 @@ void CMainFrame::FillToolbar(QToolBar* bar, UINT resourceId)
                 break;
             action->setIcon(CommandIcon(button.id, options));
             bar->addAction(action);
+            if (button.kind == ToolbarButtonKind::ShapeMenuButton) {
+                if (auto* tool = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
+                    tool->setMenu(BuildShapeMenu(
+                        tool, [this] { return CSettingsCommands::TemplateShapesEnabled(SettingsContext()); },
+                        [this] { UpdateCommandUI(); }));
+                    tool->setPopupMode(QToolButton::MenuButtonPopup);
+                }
+                break;
+            }
             if (button.kind == ToolbarButtonKind::MenuButton) {
                 auto* tool = qobject_cast<QToolButton*>(bar->widgetForAction(action));
                 if (!tool)
@@ -618,9 +643,12 @@ void CMainFrame::CreatePanes()
             dock->setWidget(m_colorBar);
         } else {
             dock = new QDockWidget(PaneCaption(def.id), this);
-            auto* placeholder = new QWidget;
-            placeholder->setMinimumSize(40, 20);
-            dock->setWidget(placeholder);
+            QWidget* content = MakeToolPaneContent(def.id, dock);
+            if (!content) {
+                content = new QWidget;
+                content->setMinimumSize(40, 20);
+            }
+            dock->setWidget(content);
         }
         dock->setObjectName(QStringLiteral("Pane%1").arg(def.id));
         QDockWidget::DockWidgetFeatures features;
@@ -719,9 +747,10 @@ void CMainFrame::FitPropertiesPane()
         || dockWidgetArea(toolBox) != dockWidgetArea(options))
         return;
     const int height = toolBox->height() + options->height();
-    if (height < kToolOptionsKeptHeight + 4)
+    const int kept = std::max(kToolOptionsKeptHeight, options->minimumSizeHint().height());
+    if (height < kept + 4)
         return;
-    resizeDocks({toolBox, options}, {height - kToolOptionsKeptHeight, kToolOptionsKeptHeight}, Qt::Vertical);
+    resizeDocks({toolBox, options}, {height - kept, kept}, Qt::Vertical);
 }
 
 void CMainFrame::SetInfoText(const QString& text)
@@ -813,6 +842,7 @@ void CMainFrame::OnLanguageChanged()
     RefreshInfoBar();
     RetranslateActions();
     BuildMenuBar();
+    RetranslateToolPanes();
     // The layer tabs take the names of the language, the legends its colour names.
     for (const auto& [doc, window] : m_documentWindows)
         if (window)

@@ -7,8 +7,11 @@
 // functions run before a menu opens and on an idle timer.
 #pragma once
 
+#include "common/UndoLabels.h"
+#include "document/ToolOptionCommands.h"
 #include "platform/WinTypes.h"
 #include "shell/Languages.h"
+#include "shell/SettingsCommands.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -29,6 +32,9 @@ class CDrawView;
 class CSockDoc;
 class IDocumentView;
 class CInfoBar;
+class CPropertiesViewBar;
+class CToolBoxBarEx;
+class CUndoButton;
 class QDockWidget;
 class QLabel;
 class QLineEdit;
@@ -95,8 +101,32 @@ public:
     void SetChainName(const QString& name);
     // The docked chain editor gets its working width.
     void ResizeCatPane();
-    // The tool-options pane keeps a small height below the tool box.
+    // The tool-options pane keeps a small height below the tool box, or the height its toolbar
+    // needs.
     void FitPropertiesPane();
+
+    // --- the drawing tools
+    // The tool box, the tool-options pane's contents and the undo and redo drop-down buttons.
+    CToolBoxBarEx* ToolBox() const { return m_pToolBox; }
+    CPropertiesViewBar* PropertiesBar() const { return m_pPropertiesBar; }
+    CUndoButton* UndoButton(UndoMode mode) const { return mode == UndoMode::Undo ? m_pUndoButton : m_pRedoButton; }
+    // The tool id chosen last in the tool box.
+    int CurrentTool() const { return m_nCurrentTool; }
+    // With an active document window: the tool becomes the current tool id, and the active view's
+    // document takes it (a moved selection block is dropped first).
+    void SelectTool(int toolId);
+    // Selects the tool's button in the tool box, rebuilds the tool-options pane when the tool's
+    // toolbar differs and selects the tool; false without that button.
+    bool ActivateTool(int toolId);
+    // Rebuilds the tool-options pane for the tool when its toolbar differs from the pane's, or
+    // when forced; then the result of the rebuild (1 made, 0 failed), else the toolbar id.
+    int UpdateToolOptions(int toolId, bool force);
+    // A new tool-options pane for the toolbar and its pictures in the old pane's place.
+    bool CreatePropertiesBar(UINT toolbarId, UINT cold, UINT disabled, UINT hot);
+    // The option bit of the current tool id.
+    DWORD GetToolOptionFlags() const;
+    // The pattern document of the active document window; NULL when none.
+    CSockDoc* ActiveSockDoc() const;
 
     // --- documents
     // The document of the active MDI child; NULL when none.
@@ -188,6 +218,19 @@ private:
     void OnShowControlStrip();
     void OnMaxMinView();
 
+    // The drawing tools (MainFrameTools.cpp).
+    // The contents of the tool box and tool-options panes; NULL for another pane.
+    QWidget* MakeToolPaneContent(UINT paneId, QDockWidget* dock);
+    void CreateOptionActions();
+    void CreateUndoButtons();
+    void RegisterToolHandlers();
+    void RetranslateToolPanes();
+    void UpdateToolPanes();
+    void OnToolBox(int toolId);
+    // A combo box or an edit box of the tool-options pane chose a value.
+    void RunOptionValue(UINT id, const ToolOptionValue& value);
+    SettingsCommandContext SettingsContext() const;
+
     QMdiArea* m_mdiArea = nullptr;
     UINT m_nMenuId = 0;
     QHash<UINT, QAction*> m_actions;
@@ -206,4 +249,11 @@ private:
     QPointer<CChildFrame> m_pActiveChild;
     QTimer* m_idleTimer = nullptr;
     LanguageSwitcher m_switchLanguage;
+
+    CToolBoxBarEx* m_pToolBox = nullptr;
+    CPropertiesViewBar* m_pPropertiesBar = nullptr;
+    CUndoButton* m_pUndoButton = nullptr;
+    CUndoButton* m_pRedoButton = nullptr;
+    int m_nCurrentTool = 0;
+    CSettingsCommands m_settingsCommands;
 };

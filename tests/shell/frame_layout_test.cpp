@@ -128,7 +128,7 @@ TEST(Toolbars, ResetGivesTheButtonsAndTheirReplacements)
     EXPECT_EQ(ResetToolbar(IDR_CHAIN_TOOLBAR, 10, all),
               (std::vector<B>{cmd(33063), B{33029, K::MenuButton, 33028}, B{33064, K::ReadOnlyEdit, 0}}));
     EXPECT_EQ(ResetToolbar(IDR_DRAW_SETTINGS_TOOLBAR, 10, all),
-              (std::vector<B>{B{2010, K::MenuButton, 294}, sep, cmd(33051), sep, cmd(32925), cmd(32927), sep,
+              (std::vector<B>{B{2010, K::MenuButton, 294}, sep, cmd(33051), sep, B{32925, K::ShapeMenuButton, 0}, cmd(32927), sep,
                               cmd(33052), cmd(33103), cmd(33104)}));
     const std::vector<B> context = ResetToolbar(IDR_CONTEXT_TOOLBAR, 10, all);
     ASSERT_EQ(context.size(), 17u);
@@ -189,7 +189,7 @@ TEST(Menus, DefinitionsHoldTheItemsInOrder)
 {
     EXPECT_EQ(Shape(MenuDefinition(IDR_PATTERN_MENU)),
               "[57600 57601 - 57603 2062 57604 - 33027 33046 - 33063 - 33279 33047 33209 - 33271 - [R] - 57602 - 57665] "
-              "[[T] 59393 33267 33268 33272] [57643 - 33051 57642 57633 - 57635 57634 57637] "
+              "[[T] 59393 33267 33268 33272] [57643 - 33051 57642 32776 57633 - 57635 57634 57637] "
               "[32763 32764 32765 32766 32767 32768 33278 33282 33283 33284 - 32759] "
               "[33050 33056 - 33060 33061 32782 33049 32781 33058 - [33029 33035] 33057 - 33024] [33073 33074] "
               "[33280 33281] [33108 33109] [57667 - 57664 33072]");

@@ -1,0 +1,78 @@
+// The main window's commands that set one drawing setting each, as the options panes and the
+// template-shape popup offer them: the template fill and its shapes, the rubber tool's shape and
+// ratio, rows or columns and their count, the single-view switch, linear or array copies and the
+// mirror kind. Each changes the global settings and copies them into the document's current tool
+// when that tool is of the kind concerned; the update rules give the enabled and checked states.
+#pragma once
+
+#include "document/ToolOptionCommands.h"
+#include "platform/WinTypes.h"
+
+#include <vector>
+
+class CSockDoc;
+struct ToolSettings;
+
+namespace settingscmd {
+
+inline constexpr UINT kTemplateFill = 32925;
+inline constexpr UINT kMesh = 33223; // .. 33225: mesh, vertical stripes, mosaic
+inline constexpr UINT kMosaic = 33225;
+inline constexpr UINT kRatioCombo = 33226; // value.index = the chosen ratio
+inline constexpr UINT kRows = 33235;
+inline constexpr UINT kColumns = 33236;
+inline constexpr UINT kCountEdit = 33237; // value.text = the typed count
+inline constexpr UINT kSingleView = 33300;
+inline constexpr UINT kLinear = 33238;
+inline constexpr UINT kArray = 33239;
+inline constexpr UINT kMirrorHalf = 33243;
+inline constexpr UINT kMirrored = 33244;
+
+// The largest count of rows or columns the count box takes.
+inline constexpr int kMaxInsertCount = 100;
+// The message a count above it shows once.
+inline constexpr UINT IDS_INSERT_COUNT_LIMIT = 140;
+
+} // namespace settingscmd
+
+// What the update rules look at besides the settings.
+struct SettingsCommandContext
+{
+    CSockDoc* doc = nullptr;  // the active document (its current tool takes the settings)
+    int toolBoxToolId = 0;    // the tool chosen in the tool box
+    bool hasActiveView = false;
+};
+
+enum class SettingsCommandResult
+{
+    NotHandled, // not one of these commands, or refused without a message
+    Done,
+    CountTooLarge, // the count box's text is out of range: show message 140 (once)
+    CountRefused,  // out of range again: nothing to show
+};
+
+// The commands and their warn-once state of the count box.
+class CSettingsCommands
+{
+public:
+    static const std::vector<UINT>& Ids();
+    static bool Handles(UINT id);
+
+    SettingsCommandResult Run(UINT id, const SettingsCommandContext& context, const ToolOptionValue& value = {});
+    static CommandState State(UINT id, const SettingsCommandContext& context);
+
+    // The template shapes take a click while a view is active with the flood fill or a shape tool
+    // chosen.
+    static bool TemplateShapesEnabled(const SettingsCommandContext& context);
+
+    bool WarnsOnce() const { return m_bWarnOnce; }
+
+private:
+    bool m_bWarnOnce = true;
+};
+
+// A shape button of the template popup was clicked: the template becomes size and shape, and
+// the shapes fill with the template (fill mode 4, fill and outline on).
+void ChooseTemplateShape(ToolSettings& settings, int size, int shape);
+// The shape is the current template.
+bool IsCurrentTemplateShape(const ToolSettings& settings, int size, int shape);
