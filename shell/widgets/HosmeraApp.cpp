@@ -4,6 +4,7 @@
 
 #include "common/InstallPaths.h"
 #include "common/StringTable.h"
+#include "dialogs/widgets/DocumentDialogs.h"
 #include "document/DocumentServices.h"
 #include "document/DrawingTools.h"
 #include "document/HosmeraDocManager.h"
@@ -28,6 +29,21 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+
+namespace {
+
+// The dialogs the documents open (new pattern, canvas size, rubber ratio), over the main window.
+CDocumentDialogs& ProgramDocumentDialogs()
+{
+    static CDocumentDialogs dialogs([]() -> QWidget* {
+        if (CMainFrame* frame = GetMainWindow())
+            return frame;
+        return QApplication::activeWindow();
+    });
+    return dialogs;
+}
+
+} // namespace
 
 CHosmeraApp::CHosmeraApp(IMessageBoxService* messageBoxes)
     : m_pBoxScope(messageBoxes ? std::make_unique<CMessageBoxServiceScope>(messageBoxes) : nullptr),
@@ -89,6 +105,7 @@ BOOL CHosmeraApp::InitInstance(const QStringList& arguments)
     SetDocManager(m_pDocManager.get());
     m_pDocShell = std::make_unique<CHosmeraDocShell>(m_pDocManager.get());
     SetDocumentShell(m_pDocShell.get());
+    SetDocumentDialogs(&ProgramDocumentDialogs());
 
     if (!CreateMainFrame()) return FALSE;
     // From here on a later step that fails ends a run that has read everything it writes back.
@@ -185,6 +202,7 @@ int CHosmeraApp::ExitInstance()
     m_pDocManager.reset();
     SetDocManager(nullptr);
     SetDocumentShell(nullptr);
+    SetDocumentDialogs(nullptr);
     m_pDocShell.reset();
 
     // Only a run that read the settings writes them back: an ended start-up leaves them alone.

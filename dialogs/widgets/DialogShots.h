@@ -1,0 +1,11 @@
+// Pictures of the small value dialogs as they open, in the language of the loaded string table,
+// for the screenshots program. Each is a null picture when the dialog could not be shown.
+#pragma once
+
+#include <QPixmap>
+
+QPixmap RenderFileNewDialog();      // CFileNew with its first size
+QPixmap RenderResizeDialog();       // CResizeDlg on a 144 x 400 pattern
+QPixmap RenderStitchChangeDialog(); // CStichChangeDlg
+QPixmap RenderRubberDialog();       // CRubberDlg for the rubber tool's custom ratio
+QPixmap RenderTempCopyDialog();     // CTmpCfgDlg with copies every 5 minutes

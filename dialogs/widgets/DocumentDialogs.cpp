@@ -1,0 +1,49 @@
+#include "dialogs/widgets/DocumentDialogs.h"
+
+#include "dialogs/widgets/SmallValueDialogs.h"
+#include "platform/MessageBox.h"
+#include "tools/ToolSettings.h"
+
+#include <QApplication>
+
+#include <algorithm>
+
+CDocumentDialogs::CDocumentDialogs(ParentSource parent) : m_parent(std::move(parent)) {}
+
+QWidget* CDocumentDialogs::Parent() const { return m_parent ? m_parent() : QApplication::activeWindow(); }
+
+bool CDocumentDialogs::RunFileNew(FileNewRequest& request)
+{
+    CFileNew dlg(Parent());
+    dlg.m_nWidth = static_cast<unsigned int>(std::max(request.width, 0));
+    dlg.m_nHeight = static_cast<unsigned int>(std::max(request.height, 0));
+    if (dlg.DoModal() != IDOK)
+        return false;
+    request.width = static_cast<int>(dlg.m_nWidth);
+    request.height = static_cast<int>(dlg.m_nHeight);
+    return true;
+}
+
+bool CDocumentDialogs::RunResize(ResizeRequest& request)
+{
+    CResizeDlg dlg(Parent());
+    dlg.m_nWidth = request.width;
+    dlg.m_nHeight = request.height;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    request.width = dlg.m_nWidth;
+    request.height = dlg.m_nHeight;
+    request.stretch = dlg.m_bScale ? 1 : 0;
+    return true;
+}
+
+bool CDocumentDialogs::RunRubberRatio(int& on, int& off)
+{
+    CRubberDlg dlg(Parent());
+    dlg.m_nMode = 0;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    on = g_pToolSettings->m_nRubberOn;
+    off = g_pToolSettings->m_nRubberOff;
+    return true;
+}

@@ -1,0 +1,30 @@
+// The dialogs the pattern document, its views and its tools open, as the program installs them
+// (SetDocumentDialogs): the new-canvas size, the canvas size and the custom rubber ratio.
+#pragma once
+
+#include "document/DocumentServices.h"
+
+#include <functional>
+
+class QWidget;
+
+class CDocumentDialogs : public IDocumentDialogs
+{
+public:
+    // The window the dialogs open over (by default the active window).
+    using ParentSource = std::function<QWidget*()>;
+    explicit CDocumentDialogs(ParentSource parent = {});
+
+    // CFileNew on the request's size; after OK the chosen width and height.
+    bool RunFileNew(FileNewRequest& request) override;
+    // CResizeDlg on the request's size; after OK the new size and the stretch flag.
+    bool RunResize(ResizeRequest& request) override;
+    // CRubberDlg for the custom ratio; after OK the two counts, which are in the global tool
+    // settings as well.
+    bool RunRubberRatio(int& on, int& off) override;
+
+private:
+    QWidget* Parent() const;
+
+    ParentSource m_parent;
+};
