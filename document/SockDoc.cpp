@@ -576,6 +576,9 @@ BOOL CSockDoc::SaveTempCopy(const QString& path)
 {
     if (path.isEmpty() || !m_pData)
         return FALSE;
+    // The copy keeps what is drawn since the last save: the layers go into the pattern first
+    // (as a save does); the document's name and modified flag stay.
+    SyncLayersToData();
     QString error;
     return WritePatternFile(path, FindDocHandler(kFileTypeTMP), m_pData.get(), MachineType(), nullptr, &error);
 }

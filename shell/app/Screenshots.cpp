@@ -6,6 +6,7 @@
 // dialog that is added to the program gets an entry there.
 #include "common/InstallPaths.h"
 #include "common/widgets/ControlGallery.h"
+#include "dialogs/widgets/DialogShots.h"
 #include "common/widgets/VeltaStyle.h"
 #include "common/StringTable.h"
 #include "document/DocumentServices.h"
@@ -526,6 +527,16 @@ const std::vector<Shot> kShots = {
     {"menus-enu", [](const Session& s, const QString& n) { return Menus(s, n, 1033); }},
     {"machine-dialog-chs", [](const Session& s, const QString& n) { return MachineDialog(s, n, 2052); }},
     {"machine-dialog-enu", [](const Session& s, const QString& n) { return MachineDialog(s, n, 1033); }},
+    {"file-new-dialog-chs", [](const Session& s, const QString& n) { return UseLanguage(2052) && Save(RenderFileNewDialog(), s, n); }},
+    {"file-new-dialog-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderFileNewDialog(), s, n); }},
+    {"resize-dialog-chs", [](const Session& s, const QString& n) { return UseLanguage(2052) && Save(RenderResizeDialog(), s, n); }},
+    {"resize-dialog-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderResizeDialog(), s, n); }},
+    {"needle-count-dialog-chs", [](const Session& s, const QString& n) { return UseLanguage(2052) && Save(RenderStitchChangeDialog(), s, n); }},
+    {"needle-count-dialog-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderStitchChangeDialog(), s, n); }},
+    {"rubber-dialog-chs", [](const Session& s, const QString& n) { return UseLanguage(2052) && Save(RenderRubberDialog(), s, n); }},
+    {"rubber-dialog-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderRubberDialog(), s, n); }},
+    {"temp-copy-dialog-chs", [](const Session& s, const QString& n) { return UseLanguage(2052) && Save(RenderTempCopyDialog(), s, n); }},
+    {"temp-copy-dialog-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderTempCopyDialog(), s, n); }},
     {"controls", [](const Session& s, const QString&) { return RenderControlGallery(s.outputFolder); }},
 };
 

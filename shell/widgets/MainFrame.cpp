@@ -1,6 +1,7 @@
 #include "shell/widgets/MainFrame.h"
 
 #include "common/StringTable.h"
+#include "dialogs/widgets/SmallValueDialogs.h"
 #include "document/DocFramework.h"
 #include "document/DocumentFrame.h"
 #include "document/DocumentServices.h"
@@ -16,6 +17,7 @@
 #include "shell/AppContext.h"
 #include "shell/Folders.h"
 #include "shell/FrameCommands.h"
+#include "shell/TempCopies.h"
 #include "shell/FrameLayout.h"
 #include "shell/FrameStrings.h"
 #include "shell/RecentFileList.h"
@@ -126,7 +128,16 @@ std::vector<CDocument*> OpenDocuments()
 
 } // namespace
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), m_switchLanguage(&SwitchInterfaceLanguage) {}
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), m_switchLanguage(&SwitchInterfaceLanguage)
+{
+    // The temporary copies of the active view's pattern; the interval of an earlier run starts them.
+    m_tempCopies = new CTempCopies(this);
+    m_tempCopies->SetDocumentSource([this]() -> CSockDoc* {
+        const CDrawView* view = GetActiveDrawView();
+        return view ? view->Document() : nullptr;
+    });
+    m_tempCopies->StartFromSettings();
+}
 
 CMainFrame::~CMainFrame()
 {
@@ -321,6 +332,23 @@ void CMainFrame::UpdateCommandUI()
 
 void CMainFrame::RegisterHandlers()
 {
+    SetCommandHandler(ID_FILE_NEW,
+                      [this] {
+                          if (DocManager() && DocManager()->OnFileNew())
+                              OnDocumentsChanged();
+                      },
+                      [](QAction& a) { a.setEnabled(DocManager() != nullptr); });
+    // Temporary-copy settings: the dialog on the interval; ticked while the copies are on.
+    SetCommandHandler(ID_BACKUP_SETTINGS,
+                      [this] {
+                          m_tempCopies->OnSettingsCommand(
+                              [this](int& interval) { return RunTempCopySettings(this, interval); });
+                      },
+                      [this](QAction& a) {
+                          a.setEnabled(true);
+                          a.setCheckable(true);
+                          a.setChecked(m_tempCopies->IsSettingsChecked());
+                      });
     SetCommandHandler(ID_FILE_OPEN, [this] { OnFileOpen(); },
                       [](QAction& a) { a.setEnabled(DocManager() != nullptr); });
     SetCommandHandler(ID_FILE_CLOSE, [this] { OnFileClose(); },

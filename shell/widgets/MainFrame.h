@@ -26,6 +26,7 @@
 class CChildFrame;
 class CColorBar;
 class CContextToolbar;
+class CTempCopies;
 struct MenuEntry;
 class CDocument;
 class CDrawView;
@@ -64,6 +65,8 @@ public:
     void OnDocumentsChanged();
 
     QMdiArea* MdiArea() const { return m_mdiArea; }
+    // The periodic temporary copy of the active pattern; its timer stops with the window.
+    CTempCopies* TempCopies() const { return m_tempCopies; }
 
     // --- commands
     using CommandFunction = std::function<void()>;
@@ -232,6 +235,7 @@ private:
     SettingsCommandContext SettingsContext() const;
 
     QMdiArea* m_mdiArea = nullptr;
+    CTempCopies* m_tempCopies = nullptr;
     UINT m_nMenuId = 0;
     QHash<UINT, QAction*> m_actions;
     std::map<UINT, Handler> m_handlers;

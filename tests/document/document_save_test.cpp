@@ -265,6 +265,22 @@ TEST_F(DocumentSave, SyncKeepsTheBytesNoViewOwnsThroughSaveAndTemporaryCopy)
     EXPECT_EQ(tmp.writes, 1);
 }
 
+TEST_F(DocumentSave, ATemporaryCopyHoldsWhatWasDrawnSinceTheLastSave)
+{
+    CSockDoc* doc = OpenGood("draft.pat");
+    ASSERT_TRUE(doc);
+    CLayerView colour(0);
+    doc->AttachView(&colour);
+    colour.Layers().LoadLayerFromData(0, doc->m_pData.get());
+    colour.Layers().m_bmpWork.Set(3, 2, 6);
+    doc->SetModifiedFlag(TRUE);
+    ASSERT_TRUE(doc->SaveTempCopy(Path("draft.tmp")));
+    doc->DetachView(&colour);
+    EXPECT_EQ(doc->m_pData->m_pCells[2 * doc->m_pData->m_nWidth + 3].value[0], 6);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->GetPathName(), Path("draft.pat"));
+}
+
 TEST_F(DocumentSave, PatternSizeSettersClampAndKeepTheCells)
 {
     CSockDoc* doc = OpenGood("size.pat");
