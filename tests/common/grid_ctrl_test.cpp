@@ -4,6 +4,7 @@
 #include "common/StringTable.h"
 #include "common/widgets/ColorCmb.h"
 #include "common/widgets/GridCtrlExt.h"
+#include "common/widgets/GridShots.h"
 #include "platform/MessageBox.h"
 #include "tests/support/TestSupport.h"
 
@@ -356,3 +357,35 @@ TEST_F(GridCtrl, BackgroundBrushSelectedRowsAndToolbarButtons)
     EXPECT_TRUE(bar.actions().at(2)->isVisible());
 }
 
+
+TEST(GridShots, EveryTextFitsInBothLanguages)
+{
+    const CStringTable saved = CurrentStringTable();
+    const QString folder = QDir(testsupport::BuildBinDir()).filePath(QStringLiteral("Language"));
+    for (const char* abbrev : {"CHS", "ENU"}) {
+        SCOPED_TRACE(abbrev);
+        ASSERT_TRUE(CurrentStringTable().LoadFile(CStringTable::TablePath(folder, QStringLiteral("Hosmera"), abbrev)));
+        std::unique_ptr<QWidget> window(CreateGridShotWidget());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->grab();
+        const QList<CGridCtrlExt*> grids = window->findChildren<CGridCtrlExt*>();
+        ASSERT_EQ(grids.size(), 2);
+        for (CGridCtrlExt* grid : grids) {
+            const CGridModel* model = grid->GetGridModel();
+            for (int c = 0; c < model->GetColumnCount(); ++c) {
+                EXPECT_LE(grid->horizontalHeader()->sectionSizeHint(c), grid->columnWidth(c)) << model->GetColumnTitle(c).toStdString();
+                for (int r = 0; r < model->GetRowCount(); ++r)
+                    EXPECT_FALSE(model->GetItem(r, c)->IsTruncated()) << r << "," << c;
+            }
+        }
+        // The refused valve number and the selector's data index out of range.
+        const QString invalid = QStringLiteral(":(%1)").arg(GridFaultWord(kFaultInvalid));
+        EXPECT_EQ(grids[0]->GetGridModel()->data(grids[0]->GetGridModel()->index(1, 1)).toString(), "5" + invalid);
+        EXPECT_EQ(grids[0]->GetGridModel()->GetItem(1, 1)->GetCellBackground(), kHeadingCellColour);
+        EXPECT_EQ(grids[1]->GetGridModel()->data(grids[1]->GetGridModel()->index(2, 1)).toString(), "25" + invalid);
+        EXPECT_EQ(grids[1]->GetGridModel()->GetItem(2, 1)->GetCellBackground(), kInvalidCellColour);
+        EXPECT_FALSE(RenderGridShot().isNull());
+    }
+    CurrentStringTable() = saved;
+}
