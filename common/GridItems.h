@@ -182,7 +182,7 @@ public:
 protected:
     // Stores a value taken from an edit or the program and marks the cell changed.
     void StoreValue(const QVariant& value);
-    // The kit's conversion of a text to the value's type; nothing when the text does not give a
+    // The standard conversion of a text to the value's type; nothing when the text does not give a
     // value of that type (a number beyond the type's limits, a negative number for an unsigned
     // type, a real that does not read).
     static std::optional<QVariant> ConvertText(const QString& text, GridValueType type);

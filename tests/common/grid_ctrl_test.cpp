@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -181,6 +182,22 @@ TEST_F(GridCtrl, TypingEnterTabAndArrowsMoveToTheNextEditableCell)
     Key(Qt::Key_Escape);
     EXPECT_EQ(Model()->GetValue(1, kRange), U16(5));
     EXPECT_EQ(grid.GetCurrentCell(), (GridCellPos{1, kRange}));
+}
+
+TEST_F(GridCtrl, ASpinCellEditsWithinItsRange)
+{
+    Model()->GetItemAs<CGridItemEx>(1, kRange)->SetSpin(true);
+    grid.SetCurrentCell(1, kRange);
+    Key(Qt::Key_F2);
+    auto* spin = qobject_cast<QSpinBox*>(QApplication::focusWidget());
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->minimum(), 1);
+    EXPECT_EQ(spin->maximum(), 20);
+    EXPECT_EQ(spin->value(), 5);
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Model()->GetValue(1, kRange), U16(6));
+    EXPECT_EQ(grid.GetCurrentCell(), (GridCellPos{1, kState}));
 }
 
 TEST_F(GridCtrl, AValueOutOfRangeShowsRedWithItsFaultWord)
