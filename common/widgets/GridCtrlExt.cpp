@@ -1,0 +1,486 @@
+#include "common/widgets/GridCtrlExt.h"
+
+#include "common/widgets/ColorCmb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolBar>
+#include <qdrawutil.h>
+
+namespace {
+
+QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+// Padding between a cell's edge and its text.
+constexpr int kTextMargin = 3;
+
+// Properties of an in-place list: its window names its combo; the combo is marked while its list
+// closes and once its edit was taken.
+constexpr const char* kListOfEditor = "hosListOfEditor";
+constexpr const char* kListClosing = "hosListClosing";
+constexpr const char* kCommitted = "hosCommitted";
+
+} // namespace
+
+// ---- CGridItemDelegate ----
+
+CGridItemDelegate::CGridItemDelegate(CGridCtrlExt* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+void CGridItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    CGridItem* item = m_grid->GetGridModel()->GetItem(index.row(), index.column());
+    if (!item)
+        return;
+    painter->save();
+    const QRect rect = option.rect;
+    const QVariant own = index.data(Qt::BackgroundRole);
+    const bool selected = option.state & QStyle::State_Selected;
+    QColor background = own.isValid() ? own.value<QColor>() : option.palette.color(QPalette::Base);
+    QColor text = option.palette.color(item->IsEditable() ? QPalette::Active : QPalette::Disabled, QPalette::Text);
+    // A selected cell keeps a colour of its own and is framed; others take the selection colour.
+    if (selected && !own.isValid()) {
+        background = option.palette.color(QPalette::Highlight);
+        if (item->IsEditable())
+            text = option.palette.color(QPalette::HighlightedText);
+    }
+    painter->fillRect(rect, background);
+    if (selected && own.isValid()) {
+        painter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));
+        painter->drawRect(rect.adjusted(1, 1, -1, -1));
+    }
+
+    if (!item->PaintValue(*painter, rect, option.palette)) {
+        QRect textRect = rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
+        if (const std::optional<COLORREF> swatch = item->GetSwatchColour()) {
+            const ColourCellLayout layout =
+                LayoutColourCell(RECT{rect.x(), rect.y(), rect.x() + rect.width(), rect.y() + rect.height()});
+            const QRect square = ToQRect(layout.swatch);
+            if (square.isValid()) {
+                painter->fillRect(square, *swatch == CLR_INVALID ? background : QColor::fromRgb(ColorRefToRgb(*swatch)));
+                qDrawShadePanel(painter, square, option.palette, true, 1);
+            }
+            textRect.setLeft(int(layout.textLeft));
+        }
+        const QString label = index.data(Qt::DisplayRole).toString();
+        const bool truncated = option.fontMetrics.horizontalAdvance(label) > textRect.width();
+        const QString shown = !truncated           ? label
+                              : textRect.width() > 0 ? option.fontMetrics.elidedText(label, Qt::ElideRight, textRect.width())
+                                                     : QString();
+        item->SetTruncated(truncated);
+        const auto alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).value<Qt::Alignment>());
+        painter->setPen(text);
+        painter->setFont(option.font);
+        painter->drawText(textRect, int(alignment | Qt::TextSingleLine), shown);
+    }
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(option.palette.color(QPalette::Text), 1, Qt::DotLine));
+        painter->drawRect(rect.adjusted(0, 0, -1, -1));
+    }
+    painter->restore();
+}
+
+QSize CGridItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QString label = index.data(Qt::DisplayRole).toString();
+    int width = option.fontMetrics.horizontalAdvance(label) + 2 * kTextMargin;
+    const int height = option.fontMetrics.height() + 6;
+    if (index.data(CGridModel::SwatchRole).isValid())
+        width += height + 4;
+    return QSize(width, height);
+}
+
+QWidget* CGridItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    CGridItem* item = m_grid->GetGridModel()->GetItem(index.row(), index.column());
+    if (!item)
+        return nullptr;
+    QWidget* editor = nullptr;
+    switch (GridEditor(index.data(CGridModel::EditorRole).toInt())) {
+    case GridEditor::None: return nullptr;
+    case GridEditor::Text: {
+        auto* line = new QLineEdit(parent);
+        line->setFrame(false);
+        editor = line;
+        break;
+    }
+    case GridEditor::Spin: {
+        auto* spin = new QSpinBox(parent);
+        spin->setFrame(false);
+        const auto [low, high] = item->GetSpinRange();
+        spin->setRange(low, high);
+        editor = spin;
+        break;
+    }
+    case GridEditor::Options:
+    case GridEditor::Colour: {
+        QComboBox* combo = nullptr;
+        if (const QList<tagCOLOROBJ>* colours = item->GetColourList()) {
+            auto* colourCombo = new CColorCmb(parent);
+            colourCombo->SetColours(*colours);
+            combo = colourCombo;
+        } else {
+            combo = new QComboBox(parent);
+            combo->setEditable(item->IsAllowEdit());
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            QStringList options = item->GetOptions();
+            if (options.isEmpty() && item->GetValueType() == GridValueType::Bool)
+                options = {QStringLiteral("True"), QStringLiteral("False")};
+            combo->addItems(options);
+        }
+        combo->setFrame(false);
+        // A choice from the dropped list ends the edit: the cell takes it at once. The list's
+        // window tells when it closes; the choice (activated) follows at once.
+        auto* self = const_cast<CGridItemDelegate*>(this);
+        QWidget* list = combo->view()->window();
+        list->setProperty(kListOfEditor, QVariant::fromValue<QObject*>(combo));
+        list->installEventFilter(self);
+        connect(combo, &QComboBox::activated, self, [self, combo] {
+            if (!combo->property(kListClosing).toBool() || combo->property(kCommitted).toBool())
+                return;
+            emit self->commitData(combo);
+            combo->setProperty(kCommitted, true);
+            emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
+            self->m_grid->OnInPlaceListClosed();
+        });
+        editor = combo;
+        break;
+    }
+    }
+    editor->setFont(m_grid->font());
+    m_lastEditor = editor;
+    return editor;
+}
+
+void CGridItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto* colours = qobject_cast<CColorCmb*>(editor)) {
+        colours->SetSelectedColour(index.data(CGridModel::ValueRole).toUInt());
+    } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        if (combo->isEditable()) {
+            combo->setEditText(text);
+            combo->lineEdit()->selectAll();
+        } else {
+            combo->setCurrentIndex(combo->findText(text));
+        }
+    } else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
+        spin->setValue(text.toInt());
+        spin->selectAll();
+    } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        line->setText(text);
+        line->selectAll();
+    }
+}
+
+void CGridItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    // One commit per edit: a question a cell asks may take the focus from the editor, which must
+    // not commit the same text again.
+    if (m_bInCommit || editor->property(kCommitted).toBool())
+        return;
+    m_bInCommit = true;
+    if (auto* colours = qobject_cast<CColorCmb*>(editor)) {
+        if (colours->currentIndex() >= 0 || colours->count() == 0)
+            model->setData(index, QVariant::fromValue<uint>(colours->GetSelectedColour()), CGridModel::ValueRole);
+    } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        model->setData(index, combo->currentText(), Qt::EditRole);
+    } else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
+        spin->interpretText();
+        model->setData(index, QString::number(spin->value()), Qt::EditRole);
+    } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        model->setData(index, line->text(), Qt::EditRole);
+    }
+    m_bInCommit = false;
+}
+
+bool CGridItemDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(object->property(kListOfEditor).value<QObject*>())) {
+        // The window of an in-place list: while it hides, a choice from it ends the edit.
+        if (event->type() == QEvent::Hide) {
+            combo->setProperty(kListClosing, true);
+            QTimer::singleShot(0, combo, [combo] { combo->setProperty(kListClosing, false); });
+        }
+        return false;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+void CGridItemDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    editor->setGeometry(option.rect);
+}
+
+// ---- CGridCtrlExt ----
+
+CGridCtrlExt::CGridCtrlExt(int gridId, QWidget* parent)
+    : QTableView(parent), m_pModel(new CGridModel(gridId, this)), m_pDelegate(new CGridItemDelegate(this))
+{
+    setModel(m_pModel);
+    setItemDelegate(m_pDelegate);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                    | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setHighlightSections(false);
+    connect(m_pModel, &CGridModel::columnLayoutChanged, this, &CGridCtrlExt::ApplyColumnLayout);
+}
+
+CGridCtrlExt::~CGridCtrlExt() = default;
+
+void CGridCtrlExt::ApplyColumnLayout()
+{
+    for (int c = 0; c < m_pModel->GetColumnCount(); ++c)
+        setColumnWidth(c, m_pModel->GetColumnWidth(c));
+}
+
+GridCellPos CGridCtrlExt::GetNextCell(int row, int column, GridKey key) const
+{
+    return GetNextGridCell(
+        m_pModel->GetRowCount(), m_pModel->GetColumnCount(),
+        [this](int r, int c) { return bool(m_pModel->flags(m_pModel->index(r, c)) & Qt::ItemIsEditable); }, row,
+        column, key);
+}
+
+void CGridCtrlExt::SetBackgroundBrush(const QBrush& brush)
+{
+    m_brBackground = brush;
+    viewport()->update();
+}
+
+void CGridCtrlExt::ClearBackgroundBrush()
+{
+    m_brBackground.reset();
+    viewport()->update();
+}
+
+void CGridCtrlExt::SetCurrentCell(int row, int column) { setCurrentIndex(m_pModel->index(row, column)); }
+
+GridCellPos CGridCtrlExt::GetCurrentCell() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? GridCellPos{current.row(), current.column()} : GridCellPos{-1, -1};
+}
+
+void CGridCtrlExt::GetSelectedRowSet(const CGridCtrlExt& grid, std::set<int>& rows)
+{
+    for (const QModelIndex& index : grid.selectionModel()->selectedIndexes())
+        rows.insert(index.row());
+}
+
+void CGridCtrlExt::RemoveRows(CGridCtrlExt& grid, const std::set<int>& rows, bool redraw)
+{
+    grid.m_pModel->RemoveRows(rows);
+    if (redraw)
+        grid.viewport()->update();
+}
+
+void CGridCtrlExt::OnInPlaceListClosed()
+{
+    if (m_pRepaintHost)
+        m_pRepaintHost->update();
+}
+
+void CGridCtrlExt::MoveTo(GridCellPos pos)
+{
+    const QModelIndex target = m_pModel->index(pos.row, pos.column);
+    if (target.isValid())
+        setCurrentIndex(target);
+}
+
+QModelIndex CGridCtrlExt::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    GridKey key = GridKey::Other;
+    switch (cursorAction) {
+    case MoveNext: key = GridKey::Tab; break;
+    case MoveRight: key = GridKey::Right; break;
+    case MoveLeft: key = GridKey::Left; break;
+    case MoveUp: key = GridKey::Up; break;
+    case MoveDown: key = GridKey::Down; break;
+    default: return QTableView::moveCursor(cursorAction, modifiers);
+    }
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return QTableView::moveCursor(cursorAction, modifiers);
+    const GridCellPos next = GetNextCell(current.row(), current.column(), key);
+    return m_pModel->index(next.row, next.column);
+}
+
+void CGridCtrlExt::keyPressEvent(QKeyEvent* event)
+{
+    if (!IsEditing() && currentIndex().isValid() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        std::optional<GridKey> key;
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            key = GridKey::Enter;
+        else if (event->key() == Qt::Key_Space)
+            key = GridKey::Space;
+        if (key) {
+            MoveTo(GetNextCell(currentIndex().row(), currentIndex().column(), *key));
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void CGridCtrlExt::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Enter in an in-place editor ends the edit and goes on to the next editable cell.
+    const bool enter = hint == QAbstractItemDelegate::SubmitModelCache;
+    QTableView::closeEditor(editor, hint);
+    const QModelIndex current = currentIndex();
+    if (enter && current.isValid())
+        MoveTo(GetNextCell(current.row(), current.column(), GridKey::Enter));
+}
+
+bool CGridCtrlExt::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool editing = QTableView::edit(index, trigger, event);
+    // A double click on a cell with a list drops the list, once the click has ended.
+    if (editing && trigger == DoubleClicked)
+        if (auto* combo = qobject_cast<QComboBox*>(m_pDelegate->LastEditor()))
+            QTimer::singleShot(0, combo, &QComboBox::showPopup);
+    return editing;
+}
+
+void CGridCtrlExt::paintEvent(QPaintEvent* event)
+{
+    if (m_brBackground) {
+        QPainter painter(viewport());
+        painter.fillRect(event->rect(), *m_brBackground);
+    }
+    QTableView::paintEvent(event);
+}
+
+// ---- CTipGridCtrl ----
+
+CTipGridCtrl::CTipGridCtrl(int gridId, QWidget* parent)
+    : CGridCtrlExt(gridId, parent), m_pTip(new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint))
+{
+    setMouseTracking(true);
+    verticalHeader()->setMouseTracking(true);
+    verticalHeader()->viewport()->installEventFilter(this);
+    m_pTip->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pTip->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_pTip->setForegroundRole(QPalette::ToolTipText);
+    m_pTip->setBackgroundRole(QPalette::ToolTipBase);
+    m_pTip->setAutoFillBackground(true);
+    m_pTip->setFrameShape(QFrame::Box);
+    m_pTip->setMargin(1);
+}
+
+CTipGridCtrl::~CTipGridCtrl() { delete m_pTip; }
+
+bool CTipGridCtrl::IsToolTipVisible() const { return m_pTip->isVisible(); }
+
+QString CTipGridCtrl::GetToolTipText() const { return m_pTip->isVisible() ? m_pTip->text() : QString(); }
+
+void CTipGridCtrl::TrackToolTip(const QPoint& point)
+{
+    if (IsEditing() || QApplication::activePopupWidget())
+        return;
+    const QPoint global = mapToGlobal(point);
+    if (m_pTip->isVisible() && m_pTip->geometry().contains(global))
+        return;
+
+    QHeaderView* rows = verticalHeader();
+    if (rows->isVisible() && rows->geometry().contains(point)) {
+        const int row = rows->logicalIndexAt(rows->viewport()->mapFrom(this, point));
+        if (row < 0)
+            return HideTip();
+        const QString text = GetGridModel()->headerData(row, Qt::Vertical, Qt::DisplayRole).toString();
+        const QRect section(rows->viewport()->mapToGlobal(QPoint(0, rows->sectionViewportPosition(row))),
+                            QSize(rows->viewport()->width(), rows->sectionSize(row)));
+        return text.isEmpty() ? HideTip() : ShowTip(text, section);
+    }
+
+    const QPoint inViewport = viewport()->mapFrom(this, point);
+    const QModelIndex index = viewport()->rect().contains(inViewport) ? indexAt(inViewport) : QModelIndex();
+    if (!index.isValid())
+        return HideTip();
+    const QString text = index.data(CGridModel::TooltipRole).toString();
+    if (text.isEmpty())
+        return HideTip();
+    const QRect cell = visualRect(index);
+    ShowTip(text, QRect(viewport()->mapToGlobal(cell.topLeft()), cell.size()));
+}
+
+void CTipGridCtrl::ShowTip(const QString& text, const QRect& globalRect)
+{
+    m_pTip->setFont(font());
+    m_pTip->setText(text);
+    const QSize hint = m_pTip->sizeHint();
+    m_pTip->setGeometry(QRect(globalRect.topLeft(),
+                              QSize(std::max(hint.width(), globalRect.width()), std::max(hint.height(), globalRect.height()))));
+    m_pTip->show();
+}
+
+void CTipGridCtrl::HideTip() { m_pTip->hide(); }
+
+bool CTipGridCtrl::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        TrackToolTip(viewport()->mapTo(this, move->position().toPoint()));
+        break;
+    }
+    case QEvent::Leave: HideTip(); break;
+    case QEvent::ToolTip: return true; // the grid shows its own tips
+    default: break;
+    }
+    return CGridCtrlExt::viewportEvent(event);
+}
+
+bool CTipGridCtrl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == verticalHeader()->viewport()) {
+        if (event->type() == QEvent::MouseMove) {
+            const auto* move = static_cast<QMouseEvent*>(event);
+            TrackToolTip(verticalHeader()->viewport()->mapTo(this, move->position().toPoint()));
+        } else if (event->type() == QEvent::Leave) {
+            HideTip();
+        }
+    }
+    return CGridCtrlExt::eventFilter(watched, event);
+}
+
+bool CTipGridCtrl::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool editing = CGridCtrlExt::edit(index, trigger, event);
+    if (editing)
+        HideTip();
+    return editing;
+}
+
+void CTipGridCtrl::hideEvent(QHideEvent* event)
+{
+    HideTip();
+    CGridCtrlExt::hideEvent(event);
+}
+
+// ---- tool bars ----
+
+void SetToolbarButtonsVisible(QToolBar* toolBar, UINT firstId, UINT lastId, bool visible)
+{
+    if (!toolBar)
+        return;
+    for (QAction* action : toolBar->actions()) {
+        bool ok = false;
+        const UINT id = action->data().toUInt(&ok);
+        if (ok && id >= firstId && id <= lastId)
+            action->setVisible(visible);
+    }
+}
