@@ -6,6 +6,7 @@
 // dialog that is added to the program gets an entry there.
 #include "common/InstallPaths.h"
 #include "common/widgets/ControlGallery.h"
+#include "common/widgets/GridShots.h"
 #include "dialogs/widgets/DialogShots.h"
 #include "common/widgets/VeltaStyle.h"
 #include "common/StringTable.h"
@@ -537,6 +538,8 @@ const std::vector<Shot> kShots = {
     {"rubber-dialog-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderRubberDialog(), s, n); }},
     {"temp-copy-dialog-chs", [](const Session& s, const QString& n) { return UseLanguage(2052) && Save(RenderTempCopyDialog(), s, n); }},
     {"temp-copy-dialog-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderTempCopyDialog(), s, n); }},
+    {"grids-chs", [](const Session& s, const QString& n) { return UseLanguage(2052) && Save(QPixmap::fromImage(RenderGridShot()), s, n); }},
+    {"grids-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(QPixmap::fromImage(RenderGridShot()), s, n); }},
     {"controls", [](const Session& s, const QString&) { return RenderControlGallery(s.outputFolder); }},
 };
 
