@@ -233,7 +233,9 @@ TEST_F(SettingsCommandsTest, EachSetsItsValueAndOnlyTheToolOfItsKindTakesIt)
     // A combo without a selection chooses nothing.
     Settings() = ToolSettings();
     EXPECT_EQ(Run(kRatioCombo, Index(-1)), SettingsCommandResult::NotHandled);
-    EXPECT_EQ(Run(kRatioCombo, Index(8)), SettingsCommandResult::NotHandled);
+    EXPECT_EQ(Run(kRatioCombo, Index(9)), SettingsCommandResult::NotHandled);
+    // The last entry leaves the counts to the rubber-stripe dialog.
+    EXPECT_EQ(Run(kRatioCombo, Index(8)), SettingsCommandResult::CustomRatio);
     EXPECT_EQ(Settings().m_nRubberRatio, 0);
     EXPECT_EQ(Run(kSingleView), SettingsCommandResult::Done);
     EXPECT_EQ(Settings().m_bSingleView, 1);
