@@ -1,6 +1,8 @@
 #include "shell/widgets/AboutDlg.h"
 
+#include "common/InstallPaths.h"
 #include "common/StringTable.h"
+#include "platform/PrivateProfile.h"
 #include "shell/AppContext.h"
 #include "shell/Folders.h"
 #include "shell/FrameCommandRules.h"
@@ -16,7 +18,18 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-const char* const CAboutDlg::kMakerSite = "https://www.veltaworks.com/";
+QUrl CAboutDlg::MakerSite()
+{
+    // The installation names the maker's site ([about] site= in manufactory.ini); only a web
+    // address is taken, so the button never starts anything else.
+    const QUrl url(GetPrivateProfileString(QStringLiteral("about"), QStringLiteral("site"), QString(),
+                                           GetManufactoryIniPath()).trimmed(),
+                   QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()
+        || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+        return {};
+    return url;
+}
 
 namespace {
 
@@ -52,7 +65,9 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CDialogEx(parent)
     QFont underlined = link->font();
     underlined.setUnderline(true);
     link->setFont(underlined);
-    connect(link, &QPushButton::clicked, this, [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kMakerSite))); });
+    const QUrl site = MakerSite();
+    link->setVisible(!site.isEmpty());
+    connect(link, &QPushButton::clicked, this, [site] { QDesktopServices::openUrl(site); });
 
     auto* faq = new QPushButton(LoadResString(IDS_ABOUT_FAQ, QStringLiteral("Version Notes")), this);
     faq->setObjectName(Name(kFaqButton));

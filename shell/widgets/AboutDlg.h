@@ -5,6 +5,7 @@
 #include "common/widgets/DialogEx.h"
 
 #include <QPixmap>
+#include <QUrl>
 
 class QLabel;
 class QPushButton;
@@ -27,7 +28,8 @@ public:
     QPushButton* Button(int id) const;
 
     // Where the link button leads.
-    static const char* const kMakerSite;
+    // The maker's web site from the installation; empty (the link hidden) when none is set.
+    static QUrl MakerSite();
 };
 
 // The about box as the screenshots show it.

@@ -32,6 +32,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "common/InstallPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -684,6 +686,34 @@ TEST_F(MainFrameTest, PopupsAreFittedToTheMachineType)
     }
 }
 
+TEST_F(MainFrameTest, AboutBoxLinksOnlyToAWebSiteTheInstallationNames)
+{
+    const QString path = GetManufactoryIniPath();
+    QFile original(path);
+    const bool existed = original.open(QIODevice::ReadOnly);
+    const QByteArray kept = existed ? original.readAll() : QByteArray();
+    original.close();
+    QFile::remove(path);
+    EXPECT_TRUE(CAboutDlg::MakerSite().isEmpty()); // no manufactory.ini entry: no link
+    for (const auto& [value, expected] : {std::pair{"https://maker.example/", "https://maker.example/"},
+                                          {"http://maker.example/socks", "http://maker.example/socks"},
+                                          {"file:///etc/passwd", ""},
+                                          {"javascript:alert(1)", ""},
+                                          {"not a url", ""}}) {
+        QFile ini(GetManufactoryIniPath());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QByteArray("[about]\r\nsite=") + value + "\r\n");
+        ini.close();
+        EXPECT_EQ(CAboutDlg::MakerSite().toString(), QString::fromLatin1(expected)) << value;
+    }
+    QFile::remove(path);
+    if (existed) {
+        QFile restore(path);
+        ASSERT_TRUE(restore.open(QIODevice::WriteOnly));
+        restore.write(kept);
+    }
+}
+
 TEST_F(MainFrameTest, AboutBoxNamesTheMachineAndTheBuild)
 {
     for (const auto& [language, table, update] : {std::tuple{2052, "CHS", "更新"}, {1033, "ENU", "Update"}}) {
@@ -703,7 +733,9 @@ TEST_F(MainFrameTest, AboutBoxNamesTheMachineAndTheBuild)
             for (QLabel* label : dlg->findChildren<QLabel*>())
                 EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
             for (QPushButton* button : dlg->findChildren<QPushButton*>())
-                EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+                if (button->isVisible()) {
+                    EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+                }
             ASSERT_TRUE(dlg->Button(CAboutDlg::kLinkButton) && dlg->Button(CAboutDlg::kFaqButton));
             QTest::mouseClick(dlg->Button(CAboutDlg::kOkButton), Qt::LeftButton);
         });
