@@ -283,8 +283,19 @@ void TidySeparators(std::vector<MenuEntry>& items)
     items = std::move(tidy);
 }
 
+// The two import items read "import" with what they import.
+void RelabelImportItems(std::vector<MenuEntry>& items)
+{
+    const QString import = LoadResString(IDS_IMPORT_PREFIX, QStringLiteral("Import "));
+    if (Holds(items, ID_IMPORT_CHAIN_TEMPLATE))
+        Relabel(items, ID_IMPORT_CHAIN_TEMPLATE, import + LoadResString(IDS_CHAIN_WORD, QStringLiteral("Chain")));
+    if (Holds(items, ID_IMPORT_PATTERN))
+        Relabel(items, ID_IMPORT_PATTERN, import + LoadResString(IDS_PATTERN_WORD, QStringLiteral("Pattern")));
+}
+
 void FitPopup(std::vector<MenuEntry>& items, const MenuContext& context)
 {
+    RelabelImportItems(items);
     FitViewItems(items, context);
     RemoveId(items, ID_COLOUR_SCHEME);
     // The face-needle heel item only for the machines that have that view.

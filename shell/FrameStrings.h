@@ -40,3 +40,14 @@ constexpr UINT IDS_LABEL_RECENT_FILE = 45113;
 // Fixed texts.
 constexpr UINT IDS_NO_RECENT_FILES = 45210; // "NO recent files"
 constexpr UINT IDS_NO_CHAIN_NAME = 45211;   // "NO CAT"
+
+// The import items: string 786 ("import") followed by 146 ("chain") or 785 ("pattern").
+constexpr UINT IDS_IMPORT_PREFIX = 786;
+constexpr UINT IDS_CHAIN_WORD = 146;
+constexpr UINT IDS_PATTERN_WORD = 785;
+
+// The about box.
+constexpr UINT IDS_ABOUT_NOTICE = 45220;     // the maker's legal notice
+constexpr UINT IDS_ABOUT_LINK = 45221;       // the link text to the maker's web site
+constexpr UINT IDS_ABOUT_FAQ = 45222;        // the button that opens the help text
+constexpr UINT IDS_ABOUT_OK = 45223;

@@ -24,18 +24,62 @@ void PushFor(const SettingsCommandContext& context, int type)
         tool->m_settings = static_cast<const ToolSettings&>(*GetToolSettings());
 }
 
+bool ShapeTool(int toolId)
+{
+    return toolId >= tooltype::kRectangle && toolId <= tooltype::kRhomb;
+}
+
 bool ShapeFillTool(int toolId)
 {
-    return toolId == tooltype::kFillFlood || (toolId >= tooltype::kRectangle && toolId <= tooltype::kRhomb);
+    return toolId == tooltype::kFillFlood || ShapeTool(toolId);
+}
+
+// The tools that draw with the pen width: the eraser, the pen, the line and the shapes.
+bool WidthTool(int toolId)
+{
+    return toolId == tooltype::kEreaser || (toolId >= tooltype::kFreePen && toolId <= tooltype::kEllipse);
+}
+
+// The tools whose lines have ends: the pen up to the curve.
+bool LineEndTool(int toolId)
+{
+    return toolId >= tooltype::kFreePen && toolId <= tooltype::kCurveLine;
+}
+
+void SetFill(ToolSettingsEx& s, int mode)
+{
+    s.m_nFillMode = BYTE(mode);
+    s.m_bFilled = mode != 0 ? 1 : 0;
+    s.m_bOutline = 1;
+}
+
+void RedrawViews(const SettingsCommandContext& context)
+{
+    if (context.doc)
+        for (IDocumentView* view : context.doc->m_pViews)
+            if (view)
+                view->Invalidate();
 }
 
 } // namespace
 
 const std::vector<UINT>& CSettingsCommands::Ids()
 {
-    static const std::vector<UINT> ids = {kTemplateFill, kMesh,        kMesh + 1, kMosaic,   kRatioCombo, kRows,
-                                          kColumns,      kCountEdit,   kSingleView, kLinear, kArray,      kMirrorHalf,
-                                          kMirrored};
+    static const std::vector<UINT> ids = [] {
+        std::vector<UINT> out = {kToggleGrid,      kWidthOne,       kRoundEnds,       kSquareEnds,  kPolygon,
+                                 kNoFill,          kForegroundFill, kBackgroundFill,  kAreaPatternFill,
+                                 kTemplateFill,    kCreateAreaPattern, kFloodRegion,  kFloodKeepColour,
+                                 kMesh,            kMesh + 1,       kMosaic,          kRatioCombo,  kRows,
+                                 kColumns,         kCountEdit,      kSingleView,      kLinear,      kArray,
+                                 kMirrorHalf,      kMirrored};
+        for (UINT id = kCopyAllColours; id <= kCopyOtherColours; ++id)
+            out.push_back(id);
+        for (UINT id = kMultiAllColours; id <= kMultiOtherColours; ++id)
+            out.push_back(id);
+        for (UINT id = kBorderAll; id <= kBorderRight; ++id)
+            out.push_back(id);
+        return out;
+    }();
     return ids;
 }
 
@@ -54,10 +98,44 @@ SettingsCommandResult CSettingsCommands::Run(UINT id, const SettingsCommandConte
 {
     ToolSettingsEx& s = *GetToolSettings();
     switch (id) {
-    case kTemplateFill:
-        s.m_nFillMode = 4;
-        s.m_bFilled = 1;
-        s.m_bOutline = 1;
+    case kToggleGrid:
+        s.m_bShowGrid = s.m_bShowGrid ? 0 : 1;
+        RedrawViews(context);
+        break;
+    case kWidthOne: s.m_nLineWidth = 1; break;
+    case kRoundEnds: s.m_nLineCap = 2; break;
+    case kSquareEnds: s.m_nLineCap = 1; break;
+    case kPolygon: s.m_bPolygon = s.m_bPolygon ? 0 : 1; break;
+    case kNoFill: SetFill(s, 0); break;
+    case kForegroundFill: SetFill(s, 1); break;
+    case kBackgroundFill: SetFill(s, 2); break;
+    case kAreaPatternFill: SetFill(s, 3); break;
+    case kTemplateFill: SetFill(s, 4); break;
+    case kCreateAreaPattern: s.m_bAreaPattern = context.viewHoldsAreaPattern ? 1 : 0; break;
+    case kFloodRegion: s.m_nFloodMode = 0; break;
+    case kFloodKeepColour:
+        s.m_nFloodMode = 1;
+        s.m_crKeep = CLR_INVALID; // no colour kept until one is picked
+        break;
+    case kCopyAllColours:
+    case kCopyAllColours + 1:
+    case kCopyOtherColours:
+        s.m_nCopyColourScope = BYTE(id - kCopyAllColours);
+        PushFor(context, tooltype::kSelectCopy);
+        break;
+    case kMultiAllColours:
+    case kMultiAllColours + 1:
+    case kMultiOtherColours:
+        s.m_nColourScope = BYTE(id - kMultiAllColours);
+        PushFor(context, tooltype::kMultipleCopy);
+        break;
+    case kBorderAll:
+    case kBorderAll + 1:
+    case kBorderAll + 2:
+    case kBorderAll + 3:
+    case kBorderRight:
+        s.m_nBorderKind = BYTE(id - kBorderAll);
+        PushFor(context, tooltype::kBorder);
         break;
     case kMesh:
     case kMesh + 1:
@@ -66,7 +144,9 @@ SettingsCommandResult CSettingsCommands::Run(UINT id, const SettingsCommandConte
         PushFor(context, tooltype::kRubber);
         break;
     case kRatioCombo:
-        // A combo without a selection chooses nothing.
+        // A combo without a selection chooses nothing; its last entry asks for the counts.
+        if (value.index == kRubberRatioCustom)
+            return SettingsCommandResult::CustomRatio;
         if (value.index < 0 || value.index >= int(std::size(kRubberRatioPresets)))
             return SettingsCommandResult::NotHandled;
         s.SetRubberRatioPreset(value.index);
@@ -122,13 +202,58 @@ CommandState CSettingsCommands::State(UINT id, const SettingsCommandContext& con
     CommandState state;
     if (!Handles(id))
         return state;
+    const int t = context.toolBoxToolId;
+    const bool view = context.hasActiveView;
     state.enabled = true;
-    state.checkable = id != kRatioCombo && id != kCountEdit;
+    state.checkable = id != kRatioCombo && id != kCountEdit && id != kWidthOne && id != kCreateAreaPattern;
     switch (id) {
+    case kToggleGrid: state.checked = s.m_bShowGrid != 0; break;
+    case kWidthOne: state.enabled = WidthTool(t); break;
+    case kRoundEnds:
+    case kSquareEnds:
+        state.enabled = LineEndTool(t);
+        state.checked = s.m_nLineCap == (id == kRoundEnds ? 2 : 1);
+        break;
+    case kPolygon:
+        state.enabled = t == tooltype::kCurveLine;
+        state.checked = s.m_bPolygon != 0;
+        break;
+    case kNoFill:
+        state.enabled = view && ShapeTool(t);
+        state.checked = s.m_nFillMode == 0 || s.m_bFilled == 0;
+        break;
+    case kForegroundFill:
+        state.enabled = view && ShapeFillTool(t);
+        state.checked = s.m_nFillMode == 1;
+        break;
+    case kBackgroundFill:
+        state.enabled = view && (ShapeTool(t) || (t == tooltype::kFillFlood && s.m_nFloodMode == 1));
+        state.checked = s.m_nFillMode == 2;
+        break;
+    case kAreaPatternFill:
+        state.enabled = context.viewHoldsAreaPattern && ShapeFillTool(t) && s.m_bAreaPattern != 0;
+        state.checked = s.m_bAreaPattern != 0 && s.m_nFillMode == 3;
+        break;
     case kTemplateFill:
         state.enabled = TemplateShapesEnabled(context);
         state.checked = s.m_nFillMode == 4;
         break;
+    case kFloodRegion:
+    case kFloodKeepColour:
+        state.enabled = view && t == tooltype::kFillFlood;
+        state.checked = s.m_nFloodMode == id - kFloodRegion;
+        break;
+    case kCopyAllColours:
+    case kCopyAllColours + 1:
+    case kCopyOtherColours: state.checked = s.m_nCopyColourScope == id - kCopyAllColours; break;
+    case kMultiAllColours:
+    case kMultiAllColours + 1:
+    case kMultiOtherColours: state.checked = s.m_nColourScope == id - kMultiAllColours; break;
+    case kBorderAll:
+    case kBorderAll + 1:
+    case kBorderAll + 2:
+    case kBorderAll + 3:
+    case kBorderRight: state.checked = s.m_nBorderKind == id - kBorderAll; break;
     case kMesh:
     case kMesh + 1:
     case kMosaic: state.checked = s.m_nRubberShape == id - kMesh; break;
@@ -142,6 +267,12 @@ CommandState CSettingsCommands::State(UINT id, const SettingsCommandContext& con
     default: break;
     }
     return state;
+}
+
+void CSettingsCommands::ApplyCustomRatio(const SettingsCommandContext& context)
+{
+    GetToolSettings()->SetRubberRatioPreset(kRubberRatioCustom);
+    PushFor(context, tooltype::kRubber);
 }
 
 void ChooseTemplateShape(ToolSettings& settings, int size, int shape)

@@ -115,6 +115,7 @@ struct ToolSettings
     BYTE m_nCopyMode = 0;              // select-copy repeats linearly (0) or as an array (1)
     BYTE m_nCopyColourScope = 0;       // select-copy takes 0 all, 1 current, 2 other colours
     BYTE m_nMirrorMode = 0;            // mirror: 0 left half unchanged, 1 mirrored
+    BYTE m_nBorderKind = 0;            // area border: 0 all sides, 1 top, 2 bottom, 3 left, 4 right
     COLORREF m_crFore = ColorTable[1]; // foreground colour
     COLORREF m_crBack = ColorTable[0]; // background colour
     std::int32_t m_nButton = 0;        // mouse button of the current operation: 1 left, 2 right

@@ -36,6 +36,7 @@
 #include "common/widgets/UndoDropDown.h"
 #include "document/DrawingTools.h"
 #include "document/widgets/DrawView.h"
+#include "shell/widgets/AboutDlg.h"
 #include "shell/widgets/HosmeraDocShell.h"
 #include "shell/widgets/MainFrame.h"
 #include "tools/MoveTool.h"
@@ -540,6 +541,8 @@ const std::vector<Shot> kShots = {
     {"temp-copy-dialog-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderTempCopyDialog(), s, n); }},
     {"grids-chs", [](const Session& s, const QString& n) { return UseLanguage(2052) && Save(QPixmap::fromImage(RenderGridShot()), s, n); }},
     {"grids-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(QPixmap::fromImage(RenderGridShot()), s, n); }},
+    {"about-box-chs", [](const Session& s, const QString& n) { return UseLanguage(2052) && Save(RenderAboutBox(), s, n); }},
+    {"about-box-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderAboutBox(), s, n); }},
     {"controls", [](const Session& s, const QString&) { return RenderControlGallery(s.outputFolder); }},
 };
 

@@ -246,6 +246,8 @@ void CMainFrame::CreateActions()
     QHash<UINT, QList<QKeySequence>> shortcuts;
     for (const Accelerator& accelerator : FrameAccelerators())
         shortcuts[accelerator.id].append(QKeySequence(accelerator.keys));
+    // Ctrl+G switches the grid as its button does.
+    shortcuts[ID_TOGGLE_GRID].append(QKeySequence(Qt::CTRL | Qt::Key_G));
     for (auto it = shortcuts.begin(); it != shortcuts.end(); ++it)
         if (QAction* action = m_actions.value(it.key()))
             action->setShortcuts(it.value());
@@ -402,7 +404,7 @@ void CMainFrame::RegisterHandlers()
                           a.setChecked(m_bCrossCursor);
                       });
     SetCommandHandler(ID_VIEW_CONTROL_STRIP, [this] { OnShowControlStrip(); }, [this](QAction& a) {
-        a.setEnabled(true);
+        a.setEnabled(ActiveDocument() != nullptr);
         a.setChecked(m_bShowControlStrip);
     });
     for (UINT id : kStripColumnCommands)
@@ -419,6 +421,7 @@ void CMainFrame::RegisterHandlers()
         a.setIconText(LineWidthText(g_pToolSettings->m_nLineWidth));
     });
     RegisterColourHandlers();
+    RegisterFrameCommands();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1120,15 +1123,15 @@ void CMainFrame::OnFileTypeChanged()
 void CMainFrame::keyPressEvent(QKeyEvent* event)
 {
     // The layer tabs of the active document window: F3 the next shown tab, the digits 1 to 9 the
-    // n-th shown one. A text box that takes the key keeps it; the key goes on either way.
+    // n-th shown one while a pattern view has the focus (a digit typed into any other box is
+    // only typed). The key goes on either way.
     const CChildFrame* child = ActiveChildFrame();
     CTabbedView* tabs = child ? child->GetTabbedView() : nullptr;
-    if (tabs && !(event->modifiers() & Qt::ControlModifier)) {
-        int tab = -1;
-        if (event->key() == Qt::Key_F3)
-            tab = NextShownTab(tabs->ShownTabs(), tabs->currentIndex());
-        else if (event->key() >= Qt::Key_1 && event->key() <= Qt::Key_9)
-            tab = TabForDigit(tabs->ShownTabs(), event->key() - Qt::Key_0);
+    if (tabs) {
+        const QWidget* focus = QApplication::focusWidget();
+        const bool viewFocused = focus && (focus == tabs || tabs->isAncestorOf(focus));
+        const int tab = LayerTabForKey(event->key(), event->modifiers() & Qt::ControlModifier, viewFocused,
+                                       tabs->ShownTabs(), tabs->currentIndex());
         if (tab >= 0)
             tabs->setCurrentIndex(tab);
     }

@@ -11,6 +11,7 @@
 #include "document/ToolOptionCommands.h"
 #include "platform/WinTypes.h"
 #include "shell/Languages.h"
+#include "shell/FrameCommandRules.h"
 #include "shell/SettingsCommands.h"
 
 #include <QHash>
@@ -172,6 +173,16 @@ public:
     bool m_bShowControlStrip = true;
     bool m_bCrossCursor = false;
 
+    // The pattern-loop dialog's table goes into the active document (marked modified): 0, or -1
+    // without a document or a table.
+    int OnSaveMainLoopData(const MainLoopTable* table);
+    // Hands a table to the pattern-loop dialog: its answer, -1 while it has no window.
+    int OnSendMainLoopData(CSockDoc* store, CSockDoc* load);
+    // The access code typed once and kept for the run (only a code that passed its check).
+    CAccessCodeCache& AccessCode() { return m_accessCode; }
+    // The about box, modal.
+    void OnAppAbout();
+
     // Stands in for the language switch (tests).
     using LanguageSwitcher = std::function<LanguageSwitch(int index, QString* path)>;
     void SetLanguageSwitcher(LanguageSwitcher switcher) { m_switchLanguage = std::move(switcher); }
@@ -201,6 +212,8 @@ private:
     void CreatePanes();
     void RegisterHandlers();
     void RegisterColourHandlers();
+    // The view and draw-to-view commands of the active document, the about box (MainFrameCommands.cpp).
+    void RegisterFrameCommands();
     void BuildMenuBar();
     void FillMenu(QMenu* menu, const MenuEntry& popup);
     void UpdateRecentFileMenu(QMenu* menu);
@@ -260,4 +273,5 @@ private:
     CUndoButton* m_pRedoButton = nullptr;
     int m_nCurrentTool = 0;
     CSettingsCommands m_settingsCommands;
+    CAccessCodeCache m_accessCode;
 };

@@ -4,6 +4,7 @@
 
 #include "common/StringTable.h"
 #include "common/widgets/UndoDropDown.h"
+#include "document/DocumentServices.h"
 #include "document/SelectionCommands.h"
 #include "document/SockDoc.h"
 #include "document/ToolSelection.h"
@@ -224,6 +225,13 @@ void CMainFrame::RunOptionValue(UINT id, const ToolOptionValue& value)
 {
     if (CSettingsCommands::Handles(id)) {
         const SettingsCommandResult result = m_settingsCommands.Run(id, SettingsContext(), value);
+        if (result == SettingsCommandResult::CustomRatio) {
+            // The dialog keeps the two counts in the settings.
+            int on = 0;
+            int off = 0;
+            if (DocumentDialogs().RunRubberRatio(on, off))
+                CSettingsCommands::ApplyCustomRatio(SettingsContext());
+        }
         if (id == settingscmd::kCountEdit && result != SettingsCommandResult::Done) {
             if (m_pPropertiesBar)
                 m_pPropertiesBar->ShowCount(GetToolSettings()->m_nInsertCount);

@@ -24,6 +24,8 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabBar>
+#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QUrl>
 
@@ -321,6 +323,37 @@ TEST_F(DocumentWindowTest, AStrokeDrawnWithTheMouseIsCommittedUndoneAndRedone)
     EXPECT_EQ(View(kControlStripKind)->CellSize(), view->CellSize());
     frame->Action(ID_VIEW_CONTROL_STRIP)->trigger();
     EXPECT_GT(Child()->Splitter()->sizes().value(1), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentWindowTest, DigitKeysChooseALayerTabOnlyFromAPatternView)
+{
+    const CMachine* machine = CurrentMachine();
+    ASSERT_TRUE(machine && machine->GetClient());
+    Drop(Write(QStringLiteral("MOTIF.PAT"), PatternFile(GetClientName(machine->GetClient()->m_nId))));
+    ASSERT_TRUE(Child());
+    CTabbedView* tabs = Child()->GetTabbedView();
+    tabs->setCurrentIndex(0);
+    QApplication::processEvents();
+
+    // A digit typed while another box has the focus chooses no tab.
+    QLineEdit* box = frame->ChainNameBox();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_2);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+
+    // From the pattern view the second shown tab (kind 1), then the fourth (kind 4).
+    CDrawView* view = View(0);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_2);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    QTest::keyClick(View(1), Qt::Key_4, Qt::KeypadModifier);
+    EXPECT_EQ(tabs->currentIndex(), 4);
+    QTest::keyClick(View(4), Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(tabs->currentIndex(), 4) << "not with Ctrl";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "document/DocFramework.h"
 #include "machines/Machine.h"
+#include "machines/MachineTables.h"
 #include "patterndata/DocHandler.h"
 #include "patterndata/PatternData.h"
 #include "platform/MessageBox.h"
@@ -10,6 +11,7 @@
 #include "shell/widgets/ContextToolbar.h"
 #include "shell/widgets/InfoBar.h"
 #include "shell/widgets/LineStyleMenuItem.h"
+#include "shell/widgets/AboutDlg.h"
 #include "shell/widgets/MainFrame.h"
 #include "tests/shell/ShellTestSupport.h"
 
@@ -23,9 +25,14 @@
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTest>
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+
+#include "common/InstallPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -284,9 +291,10 @@ TEST_F(MainFrameTest, ToolbarsPanesAndTheirPlaces)
 
     // Commands of later issues are in their places, disabled; the few served here are enabled.
     f.UpdateCommandUI();
-    for (UINT id : {ID_FILE_SAVE, ID_UNDO, ID_REDO, ID_ZOOM_IN, ID_MACHINE_FILE, ID_APP_ABOUT})
+    for (UINT id : {ID_FILE_SAVE, ID_UNDO, ID_REDO, ID_ZOOM_IN, ID_MACHINE_FILE, ID_PATTERN_LOOPS})
         EXPECT_FALSE(f.Action(id)->isEnabled()) << id;
-    for (UINT id : {ID_FILE_NEW, ID_FILE_OPEN, ID_APP_EXIT, ID_VIEW_STATUS_BAR, ID_NEEDLE_INFO, ID_LANGUAGE_FIRST, ID_LINE_WIDTH})
+    for (UINT id : {ID_FILE_NEW, ID_FILE_OPEN, ID_APP_EXIT, ID_VIEW_STATUS_BAR, ID_NEEDLE_INFO, ID_LANGUAGE_FIRST, ID_LINE_WIDTH,
+                    ID_APP_ABOUT})
         EXPECT_TRUE(f.Action(id)->isEnabled()) << id;
     EXPECT_FALSE(f.Action(ID_FILE_CLOSE)->isEnabled());
     EXPECT_EQ(f.Action(ID_FILE_OPEN)->toolTip(), QString::fromUtf8("打开"));
@@ -622,6 +630,121 @@ TEST_F(MainFrameTest, LineWidthMenuDrawsItsSevenLines)
     QWidget* disabled = static_cast<QWidgetAction*>(items[3])->requestWidget(&host);
     QTest::mouseClick(disabled, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_EQ(chosen, 1);
+}
+
+TEST_F(MainFrameTest, PopupsAreFittedToTheMachineType)
+{
+    // The needle-selection view items of two machine types: the heel-jacquard type 48 has every
+    // view and names them itself; type 4 has neither the terry nor the heel views.
+    struct Row
+    {
+        int type;
+        std::vector<UINT> shown;
+        std::vector<UINT> hidden;
+    };
+    const Row rows[] = {
+        {48, {32763, 32764, 33278, 33282, 33283, 33284, ID_SHOW_ALL_VIEWS}, {}},
+        {4, {32763, 32764, ID_SHOW_ALL_VIEWS}, {33278, 33282, 33283, 33284}},
+    };
+    for (const Row& row : rows) {
+        frame.reset();
+        UseMachine(row.type, FullMap(row.type == 48 ? 7 : 6));
+        CMainFrame& f = ShownFrame();
+        manager.answer = QStringLiteral("/patterns/RED.PAT");
+        f.Action(ID_FILE_OPEN)->trigger();
+        ASSERT_EQ(f.CurrentMenuId(), IDR_PATTERN_MENU);
+        QMenu* views = PopupHolding(ID_SHOW_ALL_VIEWS);
+        ASSERT_TRUE(views) << row.type;
+        emit views->aboutToShow();
+        QStringList names;
+        GetViewNames(names, row.type);
+        for (UINT id : row.shown)
+            EXPECT_TRUE(views->actions().contains(f.Action(id))) << row.type << " " << id;
+        for (UINT id : row.hidden)
+            EXPECT_FALSE(views->actions().contains(f.Action(id))) << row.type << " " << id;
+        if (row.type == 48) {
+            for (const auto& [id, kind] : {std::pair{33278u, 9}, {33282u, 10}, {33283u, 11}, {33284u, 12}}) {
+                EXPECT_EQ(f.Action(id)->text(), names.value(kind).isEmpty() ? GetDefaultViewName(48, kind) : names.value(kind));
+            }
+        }
+        EXPECT_EQ(PopupHolding(ID_FACE_HEEL_FEEDERS) != nullptr, row.type == 48) << row.type;
+
+        // The import items read "import" and what they import; the items never shown are gone,
+        // and the backup popup keeps its settings item.
+        EXPECT_EQ(f.Action(ID_IMPORT_CHAIN_TEMPLATE)->text(), QString::fromUtf8("导入链条"));
+        EXPECT_EQ(f.Action(ID_IMPORT_PATTERN)->text(), QString::fromUtf8("导入花样"));
+        QMenu* file = PopupHolding(ID_IMPORT_CHAIN_TEMPLATE);
+        ASSERT_TRUE(file);
+        const qsizetype at = file->actions().indexOf(f.Action(ID_IMPORT_CHAIN_TEMPLATE));
+        ASSERT_GE(at, 0);
+        EXPECT_TRUE(file->actions().value(at + 1) && file->actions().value(at + 1)->isSeparator());
+        for (UINT id : {ID_COLOUR_SCHEME, ID_WORK_FILE, ID_UPDATE_HISTORY, ID_RESTORE})
+            EXPECT_EQ(PopupHolding(id), nullptr) << id;
+        ASSERT_TRUE(PopupHolding(ID_BACKUP_SETTINGS));
+        for (CDocument* doc : manager.Documents())
+            doc->OnCloseDocument();
+    }
+}
+
+TEST_F(MainFrameTest, AboutBoxLinksOnlyToAWebSiteTheInstallationNames)
+{
+    const QString path = GetManufactoryIniPath();
+    QFile original(path);
+    const bool existed = original.open(QIODevice::ReadOnly);
+    const QByteArray kept = existed ? original.readAll() : QByteArray();
+    original.close();
+    QFile::remove(path);
+    EXPECT_TRUE(CAboutDlg::MakerSite().isEmpty()); // no manufactory.ini entry: no link
+    for (const auto& [value, expected] : {std::pair{"https://maker.example/", "https://maker.example/"},
+                                          {"http://maker.example/socks", "http://maker.example/socks"},
+                                          {"file:///etc/passwd", ""},
+                                          {"javascript:alert(1)", ""},
+                                          {"not a url", ""}}) {
+        QFile ini(GetManufactoryIniPath());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QByteArray("[about]\r\nsite=") + value + "\r\n");
+        ini.close();
+        EXPECT_EQ(CAboutDlg::MakerSite().toString(), QString::fromLatin1(expected)) << value;
+    }
+    QFile::remove(path);
+    if (existed) {
+        QFile restore(path);
+        ASSERT_TRUE(restore.open(QIODevice::WriteOnly));
+        restore.write(kept);
+    }
+}
+
+TEST_F(MainFrameTest, AboutBoxNamesTheMachineAndTheBuild)
+{
+    for (const auto& [language, table, update] : {std::tuple{2052, "CHS", "更新"}, {1033, "ENU", "Update"}}) {
+        ASSERT_TRUE(LoadBuiltTable(QString::fromLatin1(table)));
+        SetCurrentLanguage(language);
+        CMainFrame& f = ShownFrame();
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dlg);
+            const QString name = language == 2052 ? QString::fromUtf8("测试机") : QStringLiteral("Test Machine");
+            EXPECT_EQ(dlg->windowTitle(), ProductTitle());
+            EXPECT_EQ(dlg->Text(CAboutDlg::kVersionText)->text(), name + QStringLiteral(" v1428d"));
+            EXPECT_TRUE(dlg->Text(CAboutDlg::kDateText)->text().startsWith(QStringLiteral("2016/11/11:1000")));
+            EXPECT_TRUE(dlg->Text(CAboutDlg::kDateText)->text().endsWith(QString::fromUtf8(update)));
+            EXPECT_FALSE(dlg->Text(CAboutDlg::kNoticeText)->text().isEmpty());
+            // No text is cut off.
+            for (QLabel* label : dlg->findChildren<QLabel*>())
+                EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+            for (QPushButton* button : dlg->findChildren<QPushButton*>())
+                if (button->isVisible()) {
+                    EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+                }
+            ASSERT_TRUE(dlg->Button(CAboutDlg::kLinkButton) && dlg->Button(CAboutDlg::kFaqButton));
+            QTest::mouseClick(dlg->Button(CAboutDlg::kOkButton), Qt::LeftButton);
+        });
+        f.UpdateCommandUI();
+        ASSERT_TRUE(f.Action(ID_APP_ABOUT)->isEnabled());
+        f.Action(ID_APP_ABOUT)->trigger();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        frame.reset();
+    }
 }
 
 TEST(ContextToolbar, KeepsItsLengthOnASharedRow)

@@ -171,7 +171,7 @@ protected:
     SettingsCommandsTest()
     {
         SetDocumentShell(&shell);
-        for (int type : {kInsertNullRow, kRubber, kSelectCopy, kMirrorV, kFreePen})
+        for (int type : {kInsertNullRow, kRubber, kSelectCopy, kMirrorV, kFreePen, kMultipleCopy, kBorder})
             RegisterTool(type, [] { return std::make_unique<CMoveMove>(); });
         doc = std::make_unique<CSockDoc>();
         doc->AttachView(&view);
@@ -182,7 +182,7 @@ protected:
     {
         doc->DetachView(&view);
         doc.reset();
-        for (int type : {kInsertNullRow, kRubber, kSelectCopy, kMirrorV, kFreePen})
+        for (int type : {kInsertNullRow, kRubber, kSelectCopy, kMirrorV, kFreePen, kMultipleCopy, kBorder})
             UnregisterTool(type);
         SetDocumentShell(nullptr);
     }
@@ -233,10 +233,99 @@ TEST_F(SettingsCommandsTest, EachSetsItsValueAndOnlyTheToolOfItsKindTakesIt)
     // A combo without a selection chooses nothing.
     Settings() = ToolSettings();
     EXPECT_EQ(Run(kRatioCombo, Index(-1)), SettingsCommandResult::NotHandled);
-    EXPECT_EQ(Run(kRatioCombo, Index(8)), SettingsCommandResult::NotHandled);
+    EXPECT_EQ(Run(kRatioCombo, Index(9)), SettingsCommandResult::NotHandled);
+    // The last entry leaves the counts to the rubber-stripe dialog.
+    EXPECT_EQ(Run(kRatioCombo, Index(8)), SettingsCommandResult::CustomRatio);
     EXPECT_EQ(Settings().m_nRubberRatio, 0);
     EXPECT_EQ(Run(kSingleView), SettingsCommandResult::Done);
     EXPECT_EQ(Settings().m_bSingleView, 1);
+}
+
+TEST_F(SettingsCommandsTest, DrawingSettingsCommandsSetTheirValueAndFollowTheChosenTool)
+{
+    using namespace settingscmd;
+    // Each command: its value after it ran, the tool box tools that enable it (with a view), and
+    // the kind whose tool takes the settings at once (-1: none).
+    const struct
+    {
+        UINT id;
+        std::function<bool(const ToolSettingsEx&)> set;
+        std::vector<int> enabledFor;
+        int pushedTo;
+    } rows[] = {
+        {kWidthOne, [](const ToolSettingsEx& s) { return s.m_nLineWidth == 1; }, {kEreaser, kFreePen, kLine, kEllipse}, -1},
+        {kRoundEnds, [](const ToolSettingsEx& s) { return s.m_nLineCap == 2; }, {kFreePen, kLine, kRubber, kCurveLine}, -1},
+        {kSquareEnds, [](const ToolSettingsEx& s) { return s.m_nLineCap == 1; }, {kFreePen, kLine, kCurveLine}, -1},
+        {kPolygon, [](const ToolSettingsEx& s) { return s.m_bPolygon == 1; }, {kCurveLine}, -1},
+        {kNoFill, [](const ToolSettingsEx& s) { return s.m_nFillMode == 0 && !s.m_bFilled; }, {kRectangle, kRhomb}, -1},
+        {kForegroundFill, [](const ToolSettingsEx& s) { return s.m_nFillMode == 1 && s.m_bFilled; }, {kFillFlood, kRectangle}, -1},
+        {kBackgroundFill, [](const ToolSettingsEx& s) { return s.m_nFillMode == 2 && s.m_bFilled; }, {kRectangle, kRhomb}, -1},
+        {kFloodRegion, [](const ToolSettingsEx& s) { return s.m_nFloodMode == 0; }, {kFillFlood}, -1},
+        {kFloodKeepColour, [](const ToolSettingsEx& s) { return s.m_nFloodMode == 1 && s.m_crKeep == CLR_INVALID; }, {kFillFlood}, -1},
+        {kCopyAllColours + 2, [](const ToolSettingsEx& s) { return s.m_nCopyColourScope == 2; }, {kLine, kSelectCopy}, kSelectCopy},
+        {kMultiAllColours + 1, [](const ToolSettingsEx& s) { return s.m_nColourScope == 1; }, {kLine, kMultipleCopy}, kMultipleCopy},
+        {kBorderAll + 3, [](const ToolSettingsEx& s) { return s.m_nBorderKind == 3; }, {kLine, kBorder}, kBorder},
+        {kToggleGrid, [](const ToolSettingsEx& s) { return s.m_bShowGrid == 1; }, {kLine, kFillFlood}, -1},
+    };
+    const int tools[] = {kEreaser, kFillFlood, kFreePen, kLine, kRectangle, kEllipse, kRhomb, kRubber,
+                         kMultipleCopy, kSelectCopy, kBorder, kCurveLine};
+    for (const auto& row : rows) {
+        Settings() = ToolSettings();
+        Settings().m_crKeep = RGB(1, 2, 3);
+        Settings().m_bShowGrid = 0;
+        for (int tool : tools) {
+            context.toolBoxToolId = tool;
+            const bool listed = std::find(row.enabledFor.begin(), row.enabledFor.end(), tool) != row.enabledFor.end();
+            if (listed) {
+                EXPECT_TRUE(CSettingsCommands::State(row.id, context).enabled) << row.id << " tool " << tool;
+            }
+        }
+        context.toolBoxToolId = kLine;
+        if (std::find(row.enabledFor.begin(), row.enabledFor.end(), kLine) == row.enabledFor.end()) {
+            EXPECT_FALSE(CSettingsCommands::State(row.id, context).enabled) << row.id << " is not for the line";
+        }
+        UseTool(row.pushedTo >= 0 ? row.pushedTo : kFreePen);
+        view.invalidations = 0;
+        EXPECT_EQ(Run(row.id), SettingsCommandResult::Done) << row.id;
+        EXPECT_TRUE(row.set(Settings())) << row.id;
+        const ToolSettings& toolSettings = doc->GetTool()->m_settings;
+        EXPECT_EQ(row.set(static_cast<const ToolSettingsEx&>(*GetToolSettings())) && row.pushedTo >= 0
+                      && toolSettings.m_nBorderKind == Settings().m_nBorderKind
+                      && toolSettings.m_nColourScope == Settings().m_nColourScope
+                      && toolSettings.m_nCopyColourScope == Settings().m_nCopyColourScope,
+                  row.pushedTo >= 0)
+            << row.id;
+        if (CSettingsCommands::State(row.id, context).checkable) {
+            EXPECT_TRUE(CSettingsCommands::State(row.id, context).checked) << row.id;
+        }
+    }
+    EXPECT_GT(view.invalidations, 0) << "the grid redraws the views";
+
+    // Without a view the fills and flood modes wait; the background fill of the flood fill needs
+    // its keep-colour mode; the area pattern fill needs a view that keeps one.
+    context.hasActiveView = false;
+    context.toolBoxToolId = kRectangle;
+    EXPECT_FALSE(CSettingsCommands::State(kNoFill, context).enabled);
+    context.hasActiveView = true;
+    context.toolBoxToolId = kFillFlood;
+    Settings().m_nFloodMode = 0;
+    EXPECT_FALSE(CSettingsCommands::State(kBackgroundFill, context).enabled);
+    Settings().m_nFloodMode = 1;
+    EXPECT_TRUE(CSettingsCommands::State(kBackgroundFill, context).enabled);
+    EXPECT_EQ(Run(kCreateAreaPattern), SettingsCommandResult::Done);
+    EXPECT_EQ(Settings().m_bAreaPattern, 0);
+    EXPECT_FALSE(CSettingsCommands::State(kAreaPatternFill, context).enabled);
+    context.viewHoldsAreaPattern = true;
+    EXPECT_EQ(Run(kCreateAreaPattern), SettingsCommandResult::Done);
+    EXPECT_TRUE(CSettingsCommands::State(kAreaPatternFill, context).enabled);
+
+    // The custom rubber ratio is taken once its dialog stored the counts.
+    UseTool(kRubber);
+    Settings().m_nRubberOn = 5;
+    Settings().m_nRubberOff = 7;
+    CSettingsCommands::ApplyCustomRatio(context);
+    EXPECT_EQ(doc->GetTool()->m_settings.m_nRubberRatio, kRubberRatioCustom);
+    EXPECT_EQ(doc->GetTool()->m_settings.m_nRubberOn, 5);
 }
 
 TEST_F(SettingsCommandsTest, TheCountOutOfRangeWarnsOnceUntilAGoodOne)

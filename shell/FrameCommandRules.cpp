@@ -1,0 +1,63 @@
+#include "shell/FrameCommandRules.h"
+
+#include "chain/MainLoopTable.h"
+#include "common/StringTable.h"
+#include "document/DocumentFrame.h"
+#include "document/SockDoc.h"
+
+#include <Qt>
+
+namespace {
+
+constexpr unsigned IDS_UPDATE = 770;
+
+} // namespace
+
+bool CAccessCodeCache::Offer(const QString& code, const Check& check)
+{
+    if (!code.isEmpty() && check && check(code)) {
+        m_code = code;
+        return true;
+    }
+    m_code.clear();
+    return false;
+}
+
+QString ColourButtonToolTip(const QString& text37, int machineType)
+{
+    QString text = text37;
+    if (machineType == 8 || machineType == 38)
+        text.replace(QStringLiteral("1C"), QStringLiteral("7F"));
+    return text;
+}
+
+int LayerTabForKey(int qtKey, bool ctrl, bool patternViewFocused, const std::array<bool, 13>& shown, int current)
+{
+    if (ctrl)
+        return -1;
+    if (qtKey == Qt::Key_F3)
+        return NextShownTab(shown, current);
+    if (qtKey >= Qt::Key_1 && qtKey <= Qt::Key_9 && patternViewFocused)
+        return TabForDigit(shown, qtKey - Qt::Key_0);
+    return -1;
+}
+
+int SaveMainLoopData(CSockDoc* doc, const MainLoopTable* table)
+{
+    if (!doc || !table || !doc->m_pData)
+        return -1;
+    doc->SetMainLoopTable(table);
+    doc->SetModifiedFlag(TRUE);
+    return 0;
+}
+
+QString AboutVersionText(const QString& machineName)
+{
+    return QString::asprintf("%s v%4d", machineName.toUtf8().constData(), kBuildNumber) + QLatin1Char('d');
+}
+
+QString AboutDateText()
+{
+    const QString update = LoadResString(IDS_UPDATE, QString());
+    return QString::fromLatin1(kBuildDate) + QLatin1Char('\t') + (update.isEmpty() ? QStringLiteral("Update") : update);
+}

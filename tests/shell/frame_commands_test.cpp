@@ -1,0 +1,76 @@
+// The main window's rules without windows: the kept access code, the colour button's tooltip,
+// the keys that choose a layer tab, the pattern-loop table handed to the document and the
+// about box's texts; and the digit keys in the real window.
+#include "chain/MainLoopTable.h"
+#include "document/SockDoc.h"
+#include "patterndata/PatternData.h"
+#include "shell/FrameCommandRules.h"
+#include "tests/document/EditingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AccessCode, OnlyACodeThatPassedIsKept)
+{
+    CAccessCodeCache cache;
+    int checks = 0;
+    const auto check = [&checks](const QString& code) { ++checks; return code == QStringLiteral("4711"); };
+    EXPECT_FALSE(cache.Offer(QStringLiteral("1234"), check));
+    EXPECT_FALSE(cache.HasCode()) << "a wrong code is not kept";
+    EXPECT_FALSE(cache.Offer(QString(), check));
+    EXPECT_TRUE(cache.Offer(QStringLiteral("4711"), check)) << "a wrong code does not block the next try";
+    EXPECT_EQ(cache.Code(), QStringLiteral("4711"));
+    EXPECT_FALSE(cache.Offer(QStringLiteral("0000"), check));
+    EXPECT_FALSE(cache.HasCode()) << "a failing code replaces the kept one";
+    EXPECT_EQ(checks, 3);
+}
+
+TEST(FrameRules, ColourButtonTipAndLayerTabKeys)
+{
+    for (const auto& [type, tip] : {std::pair{8, "7F view 7F"}, {38, "7F view 7F"}, {4, "1C view 1C"}})
+        EXPECT_EQ(ColourButtonToolTip(QStringLiteral("1C view 1C"), type), QString::fromLatin1(tip)) << type;
+
+    std::array<bool, 13> shown{};
+    shown[0] = shown[2] = shown[3] = true;
+    const struct
+    {
+        int key;
+        bool ctrl;
+        bool viewFocused;
+        int tab;
+    } rows[] = {
+        {Qt::Key_2, false, true, 2},  {Qt::Key_3, false, true, 3},   {Qt::Key_4, false, true, 3},
+        {Qt::Key_5, false, true, -1}, {Qt::Key_0, false, true, -1},  {Qt::Key_2, true, true, -1},
+        {Qt::Key_2, false, false, -1}, // a digit typed into a box elsewhere only types
+        {Qt::Key_F3, false, false, 2}, {Qt::Key_A, false, true, -1},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(LayerTabForKey(row.key, row.ctrl, row.viewFocused, shown, 0), row.tab) << row.key << row.viewFocused;
+}
+
+TEST(FrameRules, PatternLoopTableAndAboutTexts)
+{
+    edittest::CEditingShell shell;
+    SetDocumentShell(&shell);
+    MainLoopTable table{};
+    table.entries[0] = MainLoopEntry{1, 4, 2};
+    EXPECT_EQ(SaveMainLoopData(nullptr, &table), -1);
+    CSockDoc empty;
+    EXPECT_EQ(SaveMainLoopData(&empty, &table), -1) << "nothing to store into";
+    CSockDoc doc;
+    doc.m_pData = std::make_unique<CBASEDATA>();
+    doc.SetModifiedFlag(FALSE);
+    EXPECT_EQ(SaveMainLoopData(&doc, nullptr), -1);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(SaveMainLoopData(&doc, &table), 0);
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_TRUE(doc.m_pData && doc.m_pData->m_pLoopTable);
+    EXPECT_EQ(doc.m_pData->m_pLoopTable[0].loopEnd, 4);
+    SetDocumentShell(nullptr);
+
+    EXPECT_EQ(AboutVersionText(QStringLiteral("KS-7")), QStringLiteral("KS-7 v1428d"));
+    EXPECT_TRUE(AboutDateText().startsWith(QStringLiteral("2016/11/11:1000\t")));
+}
+
+} // namespace
