@@ -274,12 +274,14 @@ Glyph GlyphFor(UINT id, const CommandIconOptions& options)
             Pencil(p);
         };
     case ID_LOCK_MAPPING:
-        return [](QPainter& p) {
+        return [unlocked = options.unlocked](QPainter& p) {
             p.setPen(Pen(kInk, 1.6));
             p.setBrush(Qt::NoBrush);
-            p.drawArc(QRectF(4.5, 1.5, 7, 8), 0, 180 * 16);
-            p.drawLine(QPointF(4.5, 5.5), QPointF(4.5, 7.5));
-            p.drawLine(QPointF(11.5, 5.5), QPointF(11.5, 7.5));
+            // Open: the shackle lifted out of its right socket.
+            const double lift = unlocked ? 2.5 : 0;
+            p.drawArc(QRectF(4.5, 1.5 - lift, 7, 8), 0, 180 * 16);
+            p.drawLine(QPointF(4.5, 5.5 - lift), QPointF(4.5, 7.5));
+            p.drawLine(QPointF(11.5, 5.5 - lift), QPointF(11.5, 7.5 - (unlocked ? 3 : 0)));
             p.setPen(Pen(kInk));
             p.setBrush(kFolder);
             p.drawRoundedRect(QRectF(2.5, 7.5, 11, 7), 1, 1);

@@ -12,6 +12,8 @@ struct CommandIconOptions
     bool terry7F = false;
     // Hot pictures for the pointer above a button (the high-colour sets).
     bool hot = true;
+    // The lock button of the draw target: an open padlock while the choice is not kept.
+    bool unlocked = false;
 };
 
 // The picture of a command; a null icon for a command without one.

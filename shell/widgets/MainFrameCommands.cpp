@@ -2,6 +2,8 @@
 // view the drawing goes to, the lock of that choice), the about box and the pattern-loop table.
 #include "shell/widgets/MainFrame.h"
 
+#include "shell/widgets/CommandIcons.h"
+
 #include "document/SockDoc.h"
 #include "shell/FrameCommands.h"
 #include "shell/widgets/AboutDlg.h"
@@ -48,8 +50,12 @@ void CMainFrame::RegisterFrameCommands()
                 // The lock button says whether the choice stays.
                 if (id == ID_LOCK_MAPPING && doc) {
                     const QString state = doc->LockStateText();
-                    if (a.iconText() != state)
+                    if (a.iconText() != state) {
                         a.setIconText(state);
+                        CommandIconOptions look;
+                        look.unlocked = !doc->m_bLockDrawTarget;
+                        a.setIcon(CommandIcon(ID_LOCK_MAPPING, look));
+                    }
                 }
             });
     }

@@ -357,3 +357,30 @@ TEST_F(DocumentWindowTest, DigitKeysChooseALayerTabOnlyFromAPatternView)
 }
 
 } // namespace
+
+TEST_F(DocumentWindowTest, TheLockButtonTogglesTheDocumentsLockAndShowsItsState)
+{
+    const CMachine* machine = CurrentMachine();
+    ASSERT_TRUE(machine && machine->GetClient());
+    Drop(Write(QStringLiteral("LOCK.PAT"), PatternFile(GetClientName(machine->GetClient()->m_nId))));
+    ASSERT_TRUE(Child());
+    auto* doc = dynamic_cast<CSockDoc*>(Child()->Document());
+    ASSERT_TRUE(doc);
+    QAction* lock = frame->Action(ID_LOCK_MAPPING);
+    ASSERT_TRUE(lock);
+    frame->UpdateCommandUI();
+    ASSERT_TRUE(lock->isEnabled());
+    const QImage open = lock->icon().pixmap(16, 16).toImage();
+    EXPECT_EQ(lock->iconText(), doc->LockStateText());
+    lock->trigger();
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(doc->m_bLockDrawTarget);
+    EXPECT_TRUE(lock->isChecked());
+    EXPECT_EQ(lock->iconText(), QString::fromUtf8("锁定状态"));
+    EXPECT_NE(lock->icon().pixmap(16, 16).toImage(), open);
+    lock->trigger();
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(doc->m_bLockDrawTarget);
+    EXPECT_EQ(lock->iconText(), QString::fromUtf8("解锁状态"));
+    EXPECT_EQ(lock->icon().pixmap(16, 16).toImage(), open);
+}
