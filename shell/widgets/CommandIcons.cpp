@@ -401,12 +401,17 @@ QPixmap Render(const Glyph& glyph, int size, bool hot)
 QIcon CommandIcon(UINT id, const CommandIconOptions& options)
 {
     const Glyph glyph = GlyphFor(id, options);
-    if (!glyph)
-        return {};
+    return glyph ? GlyphIcon(glyph, options.hot) : QIcon();
+}
+
+QIcon GlyphIcon(const std::function<void(QPainter&)>& glyph, bool hot)
+{
     QIcon icon;
+    if (!glyph)
+        return icon;
     for (int size : {16, 22, 32}) {
         icon.addPixmap(Render(glyph, size, false), QIcon::Normal);
-        if (options.hot)
+        if (hot)
             icon.addPixmap(Render(glyph, size, true), QIcon::Active);
     }
     return icon;

@@ -6,6 +6,10 @@
 
 #include <QIcon>
 
+#include <functional>
+
+class QPainter;
+
 struct CommandIconOptions
 {
     // The view toolbar's 7F picture set: the 1C button reads "7F".
@@ -18,6 +22,9 @@ struct CommandIconOptions
 
 // The picture of a command; a null icon for a command without one.
 QIcon CommandIcon(UINT id, const CommandIconOptions& options = {});
+// A picture drawn on a 16 x 16 grid as an icon at 16, 22 and 32 pixels, with a brighter hot
+// picture for the pointer above a button when hot is set.
+QIcon GlyphIcon(const std::function<void(QPainter&)>& glyph, bool hot = true);
 // The program's own icon, the pictures it carries (also the window icon of every machine).
 QIcon DefaultFrameIcon();
 // The icon of a document window by its resource id: 131 patterns (PAT, COL), 132 DAQ, 133 DAP,

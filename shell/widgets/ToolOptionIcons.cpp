@@ -396,23 +396,6 @@ Glyph GlyphFor(UINT id)
     }
 }
 
-QPixmap Render(const Glyph& glyph, int size, bool hot)
-{
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.scale(size / 16.0, size / 16.0);
-    glyph(p);
-    if (hot) {
-        p.resetTransform();
-        p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-        p.fillRect(pixmap.rect(), QColor(255, 255, 255, 48));
-    }
-    return pixmap;
-}
-
 } // namespace
 
 QIcon ToolOptionIcon(UINT id)
@@ -420,10 +403,5 @@ QIcon ToolOptionIcon(UINT id)
     const Glyph glyph = GlyphFor(id);
     if (!glyph)
         return CommandIcon(id); // a command the main window's bars carry as well
-    QIcon icon;
-    for (int size : {16, 22, 32}) {
-        icon.addPixmap(Render(glyph, size, false), QIcon::Normal);
-        icon.addPixmap(Render(glyph, size, true), QIcon::Active);
-    }
-    return icon;
+    return GlyphIcon(glyph);
 }
