@@ -1,6 +1,7 @@
 #include "document/DrawingTools.h"
 
 #include "document/ToolFactory.h"
+#include "tools/CopyTools.h"
 #include "tools/FreePen.h"
 #include "tools/MoveMove.h"
 #include "tools/SelMove.h"
@@ -12,4 +13,7 @@ void RegisterDrawingTools()
     RegisterTool(tooltype::kSelMove, [] { return std::make_unique<CSelMove>(); });
     RegisterTool(tooltype::kEreaser, [] { return std::make_unique<CEreaser>(); });
     RegisterTool(tooltype::kFreePen, [] { return std::make_unique<CFreePen>(); });
+    RegisterTool(tooltype::kMultipleCopy, [] { return std::make_unique<CMultipleCopy>(); });
+    RegisterTool(tooltype::kSelectCopy, [] { return std::make_unique<CSelectCopy>(); });
+    RegisterTool(tooltype::kMirrorV, [] { return std::make_unique<CMirrorV>(); });
 }
