@@ -3,6 +3,7 @@
 #include "document/ToolFactory.h"
 #include "tools/FreePen.h"
 #include "tools/MoveMove.h"
+#include "tools/Rotate.h"
 #include "tools/SelMove.h"
 #include "tools/ToolIds.h"
 
@@ -12,4 +13,7 @@ void RegisterDrawingTools()
     RegisterTool(tooltype::kSelMove, [] { return std::make_unique<CSelMove>(); });
     RegisterTool(tooltype::kEreaser, [] { return std::make_unique<CEreaser>(); });
     RegisterTool(tooltype::kFreePen, [] { return std::make_unique<CFreePen>(); });
+    RegisterTool(tooltype::kRotate, [] { return std::make_unique<CRotate>(); });
+    RegisterTool(tooltype::kFlip, [] { return std::make_unique<CFlip>(); });
+    RegisterTool(tooltype::kRoll, [] { return std::make_unique<CRoll>(); });
 }
