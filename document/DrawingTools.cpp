@@ -4,6 +4,7 @@
 #include "tools/CopyTools.h"
 #include "tools/FreePen.h"
 #include "tools/MoveMove.h"
+#include "tools/Rotate.h"
 #include "tools/SelMove.h"
 #include "tools/ToolIds.h"
 
@@ -16,4 +17,7 @@ void RegisterDrawingTools()
     RegisterTool(tooltype::kMultipleCopy, [] { return std::make_unique<CMultipleCopy>(); });
     RegisterTool(tooltype::kSelectCopy, [] { return std::make_unique<CSelectCopy>(); });
     RegisterTool(tooltype::kMirrorV, [] { return std::make_unique<CMirrorV>(); });
+    RegisterTool(tooltype::kRotate, [] { return std::make_unique<CRotate>(); });
+    RegisterTool(tooltype::kFlip, [] { return std::make_unique<CFlip>(); });
+    RegisterTool(tooltype::kRoll, [] { return std::make_unique<CRoll>(); });
 }

@@ -2,6 +2,7 @@
 
 #include "document/SockDoc.h"
 #include "tools/MoveTool.h"
+#include "tools/Rotate.h"
 #include "tools/ToolIds.h"
 #include "tools/ToolSettings.h"
 
@@ -141,6 +142,9 @@ unsigned ToggleRotateByMouse(RunContext& c)
         c.tool->m_settings = static_cast<const ToolSettings&>(c.s);
         c.tool->m_fAngle = 0;
         c.tool->m_settings.m_bManualRotate = c.s.m_bManualRotate;
+        // The rotate tool's own switch: the angle follows the mouse from now on, or no longer.
+        if (auto* rotate = dynamic_cast<CRotate*>(c.tool))
+            rotate->m_bRotating = c.s.m_bManualRotate ? 1 : 0;
     }
     return kDone | kUpdate;
 }

@@ -2,6 +2,7 @@
 
 #include "document/SockDoc.h"
 #include "document/ToolFactory.h"
+#include "tools/Rotate.h"
 #include "tools/ToolIds.h"
 #include "tools/ToolSettings.h"
 
@@ -98,6 +99,9 @@ void CDocumentEditing::MakeTool(CSockDoc& doc, int type, const CMoveTool* from)
                 handOver(target);
                 tool->m_fAngle = 0;
                 tool->m_settings.m_bManualRotate = settings.m_bManualRotate;
+                // Its own switch: with manual rotation the angle follows the mouse at once.
+                if (auto* rotate = dynamic_cast<CRotate*>(tool.get()))
+                    rotate->m_bRotating = settings.m_bManualRotate ? 1 : 0;
                 break;
             case tooltype::kFlip:
                 handOver(target);
