@@ -116,6 +116,10 @@ public:
     virtual void UpdateCatPane() {}
     // The colour context toolbar is visible.
     virtual bool IsContextToolbarVisible() const { return false; }
+    // A command of the main window (menus, the view's context menu): whether a handler takes it
+    // now, and running it for the active view.
+    virtual bool IsCommandEnabled(UINT /*id*/) const { return false; }
+    virtual void RunCommand(UINT /*id*/) {}
 };
 
 // Dialog inputs and results.

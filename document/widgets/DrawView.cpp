@@ -7,18 +7,23 @@
 #include "document/DocumentStrings.h"
 #include "document/SockDoc.h"
 #include "document/UndoHistory.h"
+#include "document/ViewContextMenu.h"
 #include "document/ViewPainter.h"
-#include "tools/ToolIds.h"
 #include "document/widgets/ChildFrame.h"
 #include "platform/MessageBox.h"
 #include "tools/MoveTool.h"
 #include "tools/ToolIds.h"
 #include "tools/ToolSettings.h"
 
+#include <QClipboard>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -41,6 +46,27 @@ void NoteMouse(const QMouseEvent& event)
     g_hasLastMouse = true;
 }
 
+void FillContextMenu(QMenu* menu, const std::vector<ContextMenuItem>& items)
+{
+    for (const ContextMenuItem& item : items) {
+        switch (item.kind) {
+        case ContextItemKind::Separator:
+            menu->addSeparator();
+            break;
+        case ContextItemKind::Popup:
+            FillContextMenu(menu->addMenu(item.text), item.items);
+            break;
+        case ContextItemKind::Command: {
+            QAction* action = menu->addAction(item.text);
+            action->setObjectName(QStringLiteral("ID_%1").arg(item.id));
+            action->setData(item.id);
+            action->setEnabled(item.enabled);
+            break;
+        }
+        }
+    }
+}
+
 } // namespace
 
 CDrawView::CDrawView(int kind, QWidget* parent) : QAbstractScrollArea(parent), m_nKind(kind)
@@ -56,12 +82,21 @@ CDrawView::CDrawView(int kind, QWidget* parent) : QAbstractScrollArea(parent), m
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
     setMouseTracking(true);
+    // A right press opens the view's own menu (or goes to the tool); the windows around the view
+    // offer none of theirs.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
     // Only what the user does with a scroll bar is forwarded to the other views; a position the
     // program sets is not.
     connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
             [this] { emit UserScrolled(this, true, horizontalScrollBar()->sliderPosition()); });
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
             [this] { emit UserScrolled(this, false, verticalScrollBar()->sliderPosition()); });
+    OnMessage(VIEWMSG_CATMAPPATTERN, [this](WPARAM, LPARAM) -> LRESULT {
+        if (m_pDoc)
+            Invalidate();
+        return 0;
+    });
 }
 
 CDrawView::~CDrawView()
@@ -288,6 +323,35 @@ void CDrawView::RefreshFloatingColours()
 {
     if (m_pDoc)
         ::RefreshFloatingColours(*m_pDoc, m_nKind);
+}
+
+QMenu* CDrawView::CreateContextMenu(QWidget* parent)
+{
+    ContextMenuState state = ContextMenuStateOf(*this);
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    state.clipboardBitmap = clipboard && clipboard->hasImage();
+    state.commandEnabled = [](UINT id) { return DocumentShell().IsCommandEnabled(id); };
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("ViewContextMenu"));
+    FillContextMenu(menu, BuildViewContextMenu(state));
+    return menu;
+}
+
+void CDrawView::ShowContextMenu(QPoint client)
+{
+    if (!m_pDoc)
+        return;
+    // The main window's commands work on the active view.
+    Activate();
+    QPointer<CDrawView> self(this);
+    QMenu* menu = CreateContextMenu(this);
+    const QAction* chosen = menu->exec(viewport()->mapToGlobal(client));
+    if (!self)
+        return; // the menu went with the view
+    const UINT id = chosen ? chosen->data().toUInt() : 0;
+    delete menu;
+    if (id != 0)
+        DocumentShell().RunCommand(id);
 }
 
 void CDrawView::SetMouseCapture()

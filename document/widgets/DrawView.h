@@ -4,6 +4,7 @@
 // the viewport shows.
 #pragma once
 
+#include "common/WindowMessages.h"
 #include "document/ColourLegend.h"
 #include "document/ViewInput.h"
 #include "document/ViewLayers.h"
@@ -15,8 +16,11 @@
 
 class CChildFrame;
 class CSockDoc;
+class QMenu;
 
-class CDrawView : public QAbstractScrollArea, public IInputView
+// The view handles VIEWMSG_CATMAPPATTERN (the chain editor's part-row map changed): a view with a
+// document repaints its part-row markers.
+class CDrawView : public QAbstractScrollArea, public IInputView, public CMessageTarget
 {
     Q_OBJECT
 public:
@@ -89,6 +93,13 @@ public:
     void RepaintWithPartner() override;
     void ShowStringMessage(UINT stringId) override;
     void RefreshFloatingColours() override;
+    // The context menu at a client point: the chosen command goes to the main window's command
+    // path, for this view as the active one; nothing when none was chosen. Only with a document.
+    void ShowContextMenu(QPoint client) override;
+
+    // The context menu as the view fits it to the moment (the caller owns it; parent: its
+    // parent widget). Each command's action holds its id as data.
+    QMenu* CreateContextMenu(QWidget* parent);
 
     // The members of the view, as the other parts of the editor use them.
     int m_bActive = 0;

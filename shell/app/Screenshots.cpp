@@ -399,6 +399,61 @@ bool FloatingBlock(const Session& session, const QString& name, LCID language)
     return ok;
 }
 
+// The pattern view's context menu over a block lifted with the rectangle selection, its
+// submenus opened beside it one below the other.
+bool ContextMenu(const Session& session, const QString& name, LCID language)
+{
+    CDrawView* view = nullptr;
+    std::unique_ptr<CMainFrame> frame = DrawingWindow(session, language, &view);
+    if (!frame)
+        return false;
+    frame->ActivateTool(tooltype::kSelMove);
+    Drag(view, {QPoint(13, 13), QPoint(22, 22)});
+    SendMouse(view, QEvent::MouseMove, 18, 18, Qt::NoButton);
+    frame->UpdateCommandUI();
+    Settle();
+    const int z = view->CellSize();
+    const QPoint at = view->viewport()->mapToGlobal(QPoint(18 * z + z / 2, 18 * z + z / 2) - view->ScrollPos());
+    QMenu* menu = view->CreateContextMenu(frame.get());
+    menu->popup(at);
+    Settle();
+    struct Placed
+    {
+        QPixmap picture;
+        QPoint pos;
+    };
+    std::vector<Placed> pictures{{menu->grab(), frame->mapFromGlobal(menu->pos())}};
+    const int column = pictures.front().pos.x() + pictures.front().picture.width() + 4;
+    int next = 0;
+    for (QAction* action : menu->actions()) {
+        QMenu* sub = action->menu();
+        if (!sub)
+            continue;
+        sub->popup(menu->mapToGlobal(menu->actionGeometry(action).topRight()));
+        Settle();
+        const int top = std::max(pictures.front().pos.y() + menu->actionGeometry(action).top(), next);
+        pictures.push_back({sub->grab(), QPoint(column, top)});
+        next = top + pictures.back().picture.height() + 4;
+        sub->hide();
+    }
+    menu->hide();
+    QPixmap window = frame->grab();
+    QSize size = window.size();
+    for (const Placed& placed : pictures)
+        size = size.expandedTo(QSize(placed.pos.x() + placed.picture.width() + 8, placed.pos.y() + placed.picture.height() + 8));
+    QPixmap picture(size);
+    picture.fill(QColor(0x80, 0x80, 0x80));
+    QPainter painter(&picture);
+    painter.drawPixmap(0, 0, window);
+    for (const Placed& placed : pictures)
+        painter.drawPixmap(placed.pos, placed.picture);
+    painter.end();
+    delete menu;
+    const bool ok = Save(picture, session, name);
+    CloseMainWindow(std::move(frame));
+    return ok;
+}
+
 // A few strokes drawn, and the undo drop-down open with three names chosen.
 bool UndoDropDown(const Session& session, const QString& name, LCID language)
 {
@@ -523,6 +578,8 @@ const std::vector<Shot> kShots = {
     {"tool-options-rotate-enu", [](const Session& s, const QString& n) { return ToolOptions(s, n, 1033, tooltype::kRotate, true); }},
     {"floating-block-chs", [](const Session& s, const QString& n) { return FloatingBlock(s, n, 2052); }},
     {"floating-block-enu", [](const Session& s, const QString& n) { return FloatingBlock(s, n, 1033); }},
+    {"context-menu-chs", [](const Session& s, const QString& n) { return ContextMenu(s, n, 2052); }},
+    {"context-menu-enu", [](const Session& s, const QString& n) { return ContextMenu(s, n, 1033); }},
     {"undo-drop-down-chs", [](const Session& s, const QString& n) { return UndoDropDown(s, n, 2052); }},
     {"undo-drop-down-enu", [](const Session& s, const QString& n) { return UndoDropDown(s, n, 1033); }},
     {"menus-chs", [](const Session& s, const QString& n) { return Menus(s, n, 2052); }},

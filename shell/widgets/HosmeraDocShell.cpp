@@ -236,3 +236,14 @@ void CHosmeraDocShell::UpdateContextToolbar(bool show)
 {
     if (CMainFrame* frame = GetMainWindow()) frame->UpdateContextToolbar(show);
 }
+
+bool CHosmeraDocShell::IsCommandEnabled(UINT id) const
+{
+    CMainFrame* frame = GetMainWindow();
+    return frame && frame->IsCommandEnabled(id);
+}
+
+void CHosmeraDocShell::RunCommand(UINT id)
+{
+    if (CMainFrame* frame = GetMainWindow()) frame->RunCommand(id);
+}

@@ -58,6 +58,8 @@ public:
     void SetChainName(const QString& name) override;
     bool IsContextToolbarVisible() const override;
     void UpdateContextToolbar(bool show) override;
+    bool IsCommandEnabled(UINT id) const override;
+    void RunCommand(UINT id) override;
 
 private:
     const CHosmeraDocManager* m_pManager;

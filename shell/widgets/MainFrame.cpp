@@ -317,6 +317,23 @@ void CMainFrame::OnCommand(UINT id)
     command();
 }
 
+bool CMainFrame::IsCommandEnabled(UINT id)
+{
+    const auto it = m_handlers.find(id);
+    if (it == m_handlers.end() || !it->second.command)
+        return false;
+    if (!it->second.update)
+        return true;
+    // The update function keeps the command's action, where it has one, as the menus show it.
+    if (QAction* action = Action(id)) {
+        it->second.update(*action);
+        return action->isEnabled();
+    }
+    QAction scratch;
+    it->second.update(scratch);
+    return scratch.isEnabled();
+}
+
 void CMainFrame::UpdateCommandUI()
 {
     for (auto it = m_actions.begin(); it != m_actions.end(); ++it) {

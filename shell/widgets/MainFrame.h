@@ -79,6 +79,10 @@ public:
     QAction* Action(UINT id) const;
     // Runs every update function now (and refreshes the status panes).
     void UpdateCommandUI();
+    // A handler takes the command now (its update function, where it has one, enables it).
+    bool IsCommandEnabled(UINT id);
+    // Runs the command's handler as if it was chosen from a menu; nothing without a handler.
+    void RunCommand(UINT id) { OnCommand(id); }
 
     // --- bars and panes
     // The menu on the menu bar: 128 without a document, 129 with one.
@@ -240,6 +244,8 @@ private:
     void CreateOptionActions();
     void CreateUndoButtons();
     void RegisterToolHandlers();
+    // The commands that choose a block tool with a preset.
+    void RegisterToolCommands();
     void RetranslateToolPanes();
     void UpdateToolPanes();
     void OnToolBox(int toolId);

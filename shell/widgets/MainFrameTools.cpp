@@ -7,6 +7,7 @@
 #include "document/DocumentServices.h"
 #include "document/SelectionCommands.h"
 #include "document/SockDoc.h"
+#include "document/ToolCommands.h"
 #include "document/ToolSelection.h"
 #include "document/UndoHistory.h"
 #include "document/widgets/ChildFrame.h"
@@ -73,6 +74,31 @@ void ApplyState(QAction& action, const CommandState& state)
     action.setCheckable(state.checkable);
     action.setChecked(state.checked);
 }
+
+// The main window as the tool commands use it.
+class CFrameToolCommandHost : public IToolCommandHost
+{
+public:
+    explicit CFrameToolCommandHost(CMainFrame& frame) : m_frame(frame) {}
+
+    bool SelectToolBoxButton(int toolType) override
+    {
+        return m_frame.ToolBox() && m_frame.ToolBox()->SetSelected(toolType);
+    }
+    UINT OptionsPaneToolbar() const override
+    {
+        return m_frame.PropertiesBar() ? m_frame.PropertiesBar()->ToolbarId() : 0;
+    }
+    void CreatePropertiesBar(UINT toolbarId, UINT cold, UINT disabled, UINT hot) override
+    {
+        m_frame.CreatePropertiesBar(toolbarId, cold, disabled, hot);
+    }
+    void SelectTool(int toolType) override { m_frame.SelectTool(toolType); }
+    CSockDoc* Document() const override { return m_frame.ActiveSockDoc(); }
+
+private:
+    CMainFrame& m_frame;
+};
 
 } // namespace
 
@@ -219,6 +245,20 @@ void CMainFrame::RegisterToolHandlers()
             const QString text = applies ? CopySwitchText(*doc) : QString();
             a.setText(text.isEmpty() ? CommandMenuLabel(ID_COPY_SWITCH) : text);
         });
+
+    RegisterToolCommands();
+}
+
+void CMainFrame::RegisterToolCommands()
+{
+    for (const ToolCommandRow& row : ToolCommandTable()) {
+        const UINT id = row.id;
+        SetCommandHandler(id, [this, id] {
+            CFrameToolCommandHost host(*this);
+            RunToolCommand(id, host);
+            UpdateCommandUI();
+        });
+    }
 }
 
 void CMainFrame::RunOptionValue(UINT id, const ToolOptionValue& value)
