@@ -2,6 +2,7 @@
 
 #include "document/SockDoc.h"
 #include "tools/MoveTool.h"
+#include "tools/Rotate.h"
 #include "tools/ToolIds.h"
 #include "tools/ToolSettings.h"
 
@@ -63,6 +64,10 @@ bool ApplyToolPreset(const ToolCommandRow& row, CSockDoc* doc)
         return true;
     case ToolPreset::Angle:
         tool->m_fAngle = float(row.value);
+        // The chosen angle stands: with turning by the mouse on, the next mouse move would
+        // otherwise replace it before the block could be placed.
+        if (auto* rotate = dynamic_cast<CRotate*>(tool))
+            rotate->m_bRotating = 0;
         return true;
     }
     return false;

@@ -317,16 +317,18 @@ TEST_F(ViewContextMenuTest, RotateLeftLeavesTheRotateToolWithItsAngle)
 
 TEST_F(ViewContextMenuTest, RotateASelectionBy90DegreesFromTheMenuAndUndo)
 {
-    if (!IsToolRegistered(tooltype::kRotate))
-        GTEST_SKIP() << "the rotate tool is not registered in this build";
     OpenPattern();
     const std::vector<std::vector<int>> before = Motif();
     ASSERT_EQ(before, (std::vector<std::vector<int>>{{1, 2, 3}, {0, 0, 4}, {0, 0, 5}}));
-    GetToolSettings()->m_bManualRotate = 0;
+    // Turning by the mouse is on (as it starts): the chosen angle still stands when the mouse
+    // moves on.
+    GetToolSettings()->m_bManualRotate = 1;
     ChooseTool(kSelMove);
     Select(4, 4, 6, 6);
     RightClick(5, 5, [](QMenu* menu) { Choose(menu, toolcmd::kRotateRight); });
     ASSERT_EQ(Doc()->GetTool()->m_nToolType, kRotate);
+    QTest::mouseMove(Viewport(), At(*MainView(), 9, 2));
+    QTest::mouseMove(Viewport(), At(*MainView(), 2, 9));
     ASSERT_EQ(Doc()->GetTool()->m_fAngle, 90.0f);
     QTest::keyClick(MainView(), Qt::Key_Return);
     EXPECT_EQ(Motif(), (std::vector<std::vector<int>>{{0, 0, 1}, {0, 0, 2}, {5, 4, 3}})) << "turned clockwise";
