@@ -1,5 +1,7 @@
-// The flood fill on the largest layer (512 x 65,535 cells), uniform and comb-shaped, beside a
-// memset of the same bytes. Prints each fill's time as a multiple of the memset's.
+// The flood fill and the magic wand's pick on the largest layer (512 x 65,535 cells), uniform and
+// comb-shaped, beside a memset of the same bytes. Prints each one's time as a multiple of the
+// memset's.
+#include "tools/Cutout.h"
 #include "tools/DibData.h"
 #include "tools/FloodFill.h"
 
@@ -36,6 +38,33 @@ void MakeLayer(CDibData& dib, int height, int period)
     dib.CreateFromCells(cells.data(), kWidth, height, kWidth, palette);
 }
 
+// The same comb as cells of a layer.
+CCellLayer MakeCells(int height, int period)
+{
+    CCellLayer layer(kWidth, height, 1);
+    if (period > 0)
+        for (int y = 1; y < height; ++y)
+            for (int x = period - 1; x < kWidth; x += period) layer.Row(y)[x] = kWall;
+    return layer;
+}
+
+// A view that gives the wand the capture and the layer's size.
+class BenchView : public IToolView
+{
+public:
+    BenchView(int width, int height) : m_width(width), m_height(height) {}
+    void SetMouseCapture() override { m_capture = true; }
+    void ReleaseMouseCapture() override { m_capture = false; }
+    bool HasMouseCapture() const override { return m_capture; }
+    int PatternWidth() const override { return m_width; }
+    int PatternHeight() const override { return m_height; }
+
+private:
+    int m_width;
+    int m_height;
+    bool m_capture = false;
+};
+
 void BM_Memset(benchmark::State& state)
 {
     const int height = static_cast<int>(state.range(0));
@@ -68,11 +97,50 @@ void BM_FloodFill(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * height);
 }
 
+// The same bytes set in a buffer allocated anew each time, as a pick's results are: the cost of
+// touching fresh memory, which the pick pays for its area and its block.
+void BM_MemsetFresh(benchmark::State& state)
+{
+    const int height = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        std::vector<BYTE> cells(static_cast<std::size_t>(kWidth) * height, 1);
+        benchmark::DoNotOptimize(cells.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * height);
+}
+
+// One pick of the wand at the comb's corner: the press and the release, which finds the area and
+// lifts it as a block.
+void BM_MagicWand(benchmark::State& state)
+{
+    const int height = static_cast<int>(state.range(0));
+    const int period = static_cast<int>(state.range(1));
+    const CCellLayer layer = MakeCells(height, period);
+    BenchView view(kWidth, height);
+    for (auto _ : state) {
+        CMagicWand wand;
+        wand.m_nLayerWidth = kWidth;
+        wand.m_nLayerHeight = height;
+        wand.OnLButtonDown(&view, MK_LBUTTON, 0, 0);
+        wand.m_pTarget = &layer;
+        wand.OnLButtonUp(&view, 0, 0, 0);
+        if (!wand.HasFloatingBitmap()) state.SkipWithError("nothing picked");
+        benchmark::DoNotOptimize(wand.m_hBlock.m_cells.Bits());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * height);
+}
+
 BENCHMARK(BM_Memset)->Arg(kHeight)->Arg(16384)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemsetFresh)->Arg(kHeight)->Arg(16384)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloodFill)->Args({kHeight, 0})->Args({kHeight, 8})->Args({16384, 8})->Args({kHeight, 2})->Args({16384, 2})
     ->ArgNames({"rows", "comb"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MagicWand)->Args({kHeight, 8})->Args({16384, 8})->Args({kHeight, 2})->Args({16384, 2})
+    ->ArgNames({"rows", "comb"})->Unit(benchmark::kMillisecond);
 
-// Console output plus, at the end, each fill's time over the memset of the same number of rows.
+// Console output plus, at the end, each fill's and pick's time over the memset of the same number
+// of rows.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -87,10 +155,13 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\nfill time / memset time of the same bytes:\n");
+        std::printf("\nfill or pick time / memset time of the same bytes:\n");
         for (const auto& [name, t] : m_times) {
-            if (name.rfind("BM_FloodFill/", 0) != 0) continue;
-            const std::string rows = name.substr(std::strlen("BM_FloodFill/rows:"), name.find('/', 13) - 18);
+            if (name.rfind("BM_FloodFill/", 0) != 0 && name.rfind("BM_MagicWand/", 0) != 0) continue;
+            const std::size_t from = name.find("rows:");
+            if (from == std::string::npos) continue;
+            const std::size_t to = name.find('/', from);
+            const std::string rows = name.substr(from + 5, to == std::string::npos ? std::string::npos : to - from - 5);
             const auto base = m_times.find("BM_Memset/" + rows);
             if (base == m_times.end() || base->second <= 0) continue;
             std::printf("  %-36s %8.2f ms  memset %7.2f ms  ratio %6.1f\n", name.c_str(), t * 1e3,

@@ -2,6 +2,7 @@
 
 #include "document/ToolFactory.h"
 #include "tools/CopyTools.h"
+#include "tools/Cutout.h"
 #include "tools/FreePen.h"
 #include "tools/MoveMove.h"
 #include "tools/Rotate.h"
@@ -20,4 +21,6 @@ void RegisterDrawingTools()
     RegisterTool(tooltype::kRotate, [] { return std::make_unique<CRotate>(); });
     RegisterTool(tooltype::kFlip, [] { return std::make_unique<CFlip>(); });
     RegisterTool(tooltype::kRoll, [] { return std::make_unique<CRoll>(); });
+    RegisterTool(tooltype::kCutout, [] { return std::make_unique<CCutout>(); });
+    RegisterTool(tooltype::kMagicWand, [] { return std::make_unique<CMagicWand>(); });
 }

@@ -16,17 +16,21 @@ CCellRegion CCellRegion::FromRect(const RECT& rect)
 
 CCellRegion CCellRegion::FromMask(const CCellLayer& mask, POINT origin)
 {
-    // The bounding box of the set cells, in mask coordinates.
+    // The bounding box of the set cells, in mask coordinates: per row the first and the last set
+    // cell.
     int left = std::numeric_limits<int>::max(), top = left, right = -1, bottom = -1;
+    const int width = mask.Width();
     for (int y = 0; y < mask.Height(); ++y) {
         const BYTE* row = mask.Row(y);
-        for (int x = 0; x < mask.Width(); ++x) {
-            if (!row[x]) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
+        int first = 0;
+        while (first < width && !row[first]) ++first;
+        if (first == width) continue;
+        int last = width - 1;
+        while (!row[last]) --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
     }
     CCellRegion region;
     if (right < 0) return region;
@@ -34,12 +38,25 @@ CCellRegion CCellRegion::FromMask(const CCellLayer& mask, POINT origin)
     const qint64 r = qint64(origin.x) + right + 1, b = qint64(origin.y) + bottom + 1;
     constexpr qint64 lo = std::numeric_limits<LONG>::min(), hi = std::numeric_limits<LONG>::max();
     if (l < lo || t < lo || r > hi || b > hi) return region;
-    if (!region.m_mask.Create(right - left + 1, bottom - top + 1)) return CCellRegion();
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x)
-            if (mask.Row(y)[x]) region.m_mask.Set(x - left, y - top, 1);
+    const int w = right - left + 1;
+    if (!region.m_mask.Create(w, bottom - top + 1)) return CCellRegion();
+    for (int y = top; y <= bottom; ++y) {
+        const BYTE* src = mask.Row(y) + left;
+        BYTE* dst = region.m_mask.Row(y - top);
+        for (int x = 0; x < w; ++x) dst[x] = src[x] ? 1 : 0;
+    }
     region.m_box = RECT{LONG(l), LONG(t), LONG(r), LONG(b)};
     return region;
+}
+
+bool CCellRegion::Offset(qint64 dx, qint64 dy)
+{
+    if (IsEmpty()) return true;
+    const qint64 l = m_box.left + dx, t = m_box.top + dy, r = m_box.right + dx, b = m_box.bottom + dy;
+    constexpr qint64 lo = std::numeric_limits<LONG>::min(), hi = std::numeric_limits<LONG>::max();
+    if (l < lo || t < lo || r > hi || b > hi) return false;
+    m_box = RECT{LONG(l), LONG(t), LONG(r), LONG(b)};
+    return true;
 }
 
 bool CCellRegion::Contains(qint64 x, qint64 y) const

@@ -21,6 +21,9 @@ public:
     RECT Box() const { return m_box; }
     bool Contains(qint64 x, qint64 y) const;
     qint64 CellCount() const;
+    // Moves every cell by (dx, dy). False, and the region unchanged, when its box would leave the
+    // coordinate range.
+    bool Offset(qint64 dx, qint64 dy);
 
     bool operator==(const CCellRegion& other) const;
 

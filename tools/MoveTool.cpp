@@ -27,6 +27,16 @@ bool FitsLong(qint64 v)
     return v >= std::numeric_limits<LONG>::min() && v <= std::numeric_limits<LONG>::max();
 }
 
+// A GDI-style rectangle outline: the pixels left..right-1 × top..bottom-1 on its edges.
+void OutlineRect(QPainter& painter, qint64 left, qint64 top, qint64 right, qint64 bottom)
+{
+    constexpr qint64 lim = qint64(1) << 28;
+    if (right - 1 < left || bottom - 1 < top || std::abs(left) > lim || std::abs(top) > lim || std::abs(right) > lim ||
+        std::abs(bottom) > lim)
+        return;
+    painter.drawRect(QRect(int(left), int(top), int(right - 1 - left), int(bottom - 1 - top)));
+}
+
 } // namespace
 
 CMoveTool::CMoveTool()
@@ -380,6 +390,16 @@ void CMoveTool::DrawMarquee(int cellSize, const RECT& sel, QPainter& painter)
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
     painter.drawRect(QRect(int(x1), int(y1), int(x2 - 1 - x1), int(y2 - 1 - y1)));
     painter.restore();
+}
+
+void CMoveTool::DrawHandleBox(QPainter& painter, qint64 left, qint64 top, qint64 right, qint64 bottom)
+{
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::white, 1));
+    OutlineRect(painter, left, top, right, bottom);
+    painter.setPen(QPen(Qt::black, 1));
+    OutlineRect(painter, left - 1, top - 1, right + 1, bottom + 1);
+    OutlineRect(painter, left + 1, top + 1, right - 1, bottom - 1);
 }
 
 bool CMoveTool::IsPointInRect(int x, int y, int left, int top, int right, int bottom)

@@ -152,6 +152,9 @@ public:
     // Paints the dash-dot selection frame through the centres of the corner cells of sel (corners
     // inclusive), inverting the pixels under it; nothing for (-1, -1, -1, -1).
     static void DrawMarquee(int cellSize, const RECT& sel, QPainter& painter);
+    // Paints a handle box on the pixel rectangle left..right-1 × top..bottom-1: a white frame on
+    // its edges with black frames one pixel outside and one pixel inside.
+    static void DrawHandleBox(QPainter& painter, qint64 left, qint64 top, qint64 right, qint64 bottom);
     // left <= x <= right and top <= y <= bottom.
     static bool IsPointInRect(int x, int y, int left, int top, int right, int bottom);
     // The view holds the mouse capture and the cell lies in 0..pattern width × 0..pattern height

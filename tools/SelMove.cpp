@@ -22,27 +22,6 @@ int HandleReach(int cellSize)
 
 bool IsResizeCode(int code) { return code >= CSelMove::kHitTopLeft && code <= CSelMove::kHitLeft; }
 
-// A GDI-style rectangle outline: the pixels left..right-1 × top..bottom-1 on its edges.
-void OutlineRect(QPainter& painter, qint64 left, qint64 top, qint64 right, qint64 bottom)
-{
-    constexpr qint64 lim = qint64(1) << 28;
-    if (right - 1 < left || bottom - 1 < top || std::abs(left) > lim || std::abs(top) > lim || std::abs(right) > lim ||
-        std::abs(bottom) > lim)
-        return;
-    painter.drawRect(QRect(int(left), int(top), int(right - 1 - left), int(bottom - 1 - top)));
-}
-
-// A handle: a white frame on the rectangle's edges with black frames just outside and inside.
-void DrawHandleBox(QPainter& painter, qint64 left, qint64 top, qint64 right, qint64 bottom)
-{
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Qt::white, 1));
-    OutlineRect(painter, left, top, right, bottom);
-    painter.setPen(QPen(Qt::black, 1));
-    OutlineRect(painter, left - 1, top - 1, right + 1, bottom + 1);
-    OutlineRect(painter, left + 1, top + 1, right - 1, bottom - 1);
-}
-
 } // namespace
 
 std::unique_ptr<CMoveTool> CSelMove::Clone() const

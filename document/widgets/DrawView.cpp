@@ -11,6 +11,7 @@
 #include "document/ViewPainter.h"
 #include "document/widgets/ChildFrame.h"
 #include "platform/MessageBox.h"
+#include "tools/Cutout.h"
 #include "tools/MoveTool.h"
 #include "tools/ToolIds.h"
 #include "tools/ToolSettings.h"
@@ -570,10 +571,17 @@ void CDrawView::paintEvent(QPaintEvent* /*event*/)
         if (CMoveTool* tool = doc->GetTool(); tool && tool->m_nToolType != tooltype::kNone) {
             if (IsToolForView(m_nKind, *tool)) {
                 const int z = input.cellSize;
-                input.preview = [tool, z](CCellLayer& overlay, QPoint first) {
+                input.preview = [tool, z, strip](CCellLayer& overlay, QPoint first) {
                     tool->m_ptScroll = POINT{first.x(), first.y()};
                     tool->m_nCellSize = z;
                     tool->DrawPreview(overlay);
+                    // The outline of a free-form selection goes on top of its block.
+                    if (strip)
+                        return;
+                    if (const auto* cutout = dynamic_cast<const CCutout*>(tool))
+                        cutout->DrawPolygon(overlay);
+                    else if (const auto* wand = dynamic_cast<const CMagicWand*>(tool))
+                        wand->DrawOutline(overlay);
                 };
             }
             if (!strip)
