@@ -1,12 +1,15 @@
 #include "document/DrawingTools.h"
 
 #include "document/ToolFactory.h"
+#include "tools/Border.h"
 #include "tools/CopyTools.h"
 #include "tools/Cutout.h"
 #include "tools/FreePen.h"
 #include "tools/MoveMove.h"
 #include "tools/Rotate.h"
 #include "tools/SelMove.h"
+#include "tools/SmallTools.h"
+#include "tools/Sync.h"
 #include "tools/ToolIds.h"
 
 void RegisterDrawingTools()
@@ -23,4 +26,11 @@ void RegisterDrawingTools()
     RegisterTool(tooltype::kRoll, [] { return std::make_unique<CRoll>(); });
     RegisterTool(tooltype::kCutout, [] { return std::make_unique<CCutout>(); });
     RegisterTool(tooltype::kMagicWand, [] { return std::make_unique<CMagicWand>(); });
+    RegisterTool(tooltype::kPickMove, [] { return std::make_unique<CPickMove>(); });
+    RegisterTool(tooltype::kBorder, [] { return std::make_unique<CBorder>(); });
+    RegisterTool(tooltype::kLoadImg, [] { return std::make_unique<CLoadImg>(); });
+    RegisterTool(tooltype::kResize, [] { return std::make_unique<CResize>(); });
+    RegisterTool(tooltype::kClear, [] { return std::make_unique<CClear>(); });
+    RegisterTool(tooltype::kClipboardMove, [] { return std::make_unique<CClipboardMove>(); });
+    RegisterTool(tooltype::kSync, [] { return std::make_unique<CSync>(); });
 }

@@ -79,6 +79,18 @@ public:
     // The control strip's width in columns: the current machine's last control column + 1.
     int StripColumnCount() const;
 
+    // --- pattern size (PatternSize.cpp)
+    // The pattern properties command (33050, and 175 from the status bar's size pane): the
+    // canvas-size dialog on the pattern's size, then ResizePattern. When the height changed, for
+    // client 2 the open pattern-loop dialog's table follows it (its full-height entries take the
+    // new height).
+    void OnPatternProperties();
+    // Gives the pattern a new size through the resize tool: every layer is cropped or extended
+    // (stretch 0; new cells 0) or scaled (stretch 1) in one undoable action, the control strip
+    // keeping its columns. FALSE when nothing was done: no active pattern view of this document in
+    // the main window, the same size, a size outside 30..512 × 1..65,535, or no resize tool.
+    BOOL ResizePattern(int stretch, int width, int height);
+
     // --- shown views and draw targets
     BOOL IsViewShown(int kind) const;
     void ShowView(int kind);

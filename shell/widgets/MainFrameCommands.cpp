@@ -1,16 +1,42 @@
 // The main window's commands that go to the active document's views (which views are shown, the
-// view the drawing goes to, the lock of that choice), the about box and the pattern-loop table.
+// view the drawing goes to, the lock of that choice), the pattern's size, the about box and the
+// pattern-loop table.
 #include "shell/widgets/MainFrame.h"
 
 #include "shell/widgets/CommandIcons.h"
 
 #include "document/SockDoc.h"
 #include "shell/FrameCommands.h"
+#include "shell/FrameLayout.h"
 #include "shell/widgets/AboutDlg.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QLabel>
+
+#include <functional>
 
 namespace {
+
+// Runs a command when the widget it watches is double-clicked (the status bar's panes).
+class CDoubleClickCommand : public QObject
+{
+public:
+    CDoubleClickCommand(QObject* parent, std::function<void()> command) : QObject(parent), m_command(std::move(command)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            m_command();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_command;
+};
 
 // The commands the document answers itself: the views it shows, "all views", the view the
 // drawing goes to and the lock of that choice.
@@ -60,6 +86,20 @@ void CMainFrame::RegisterFrameCommands()
             });
     }
     SetCommandHandler(ID_APP_ABOUT, [this] { OnAppAbout(); });
+
+    // The pattern's size: the menu command and a double click on the status bar's size pane.
+    for (UINT id : {ID_PATTERN_PROPERTIES, ID_INDICATOR_SIZE})
+        SetCommandHandler(
+            id,
+            [this] {
+                if (CSockDoc* doc = ActiveSockDoc())
+                    doc->OnPatternProperties();
+                UpdateCommandUI();
+            },
+            [this](QAction& a) { a.setEnabled(GetActiveDrawView() != nullptr); });
+    for (int i = 0; i < kStatusPaneCount; ++i)
+        if (QLabel* pane = StatusPane(i); pane && StatusPanes()[std::size_t(i)].indicator == ID_INDICATOR_SIZE)
+            pane->installEventFilter(new CDoubleClickCommand(pane, [this] { OnCommand(ID_INDICATOR_SIZE); }));
 }
 
 void CMainFrame::OnAppAbout()
