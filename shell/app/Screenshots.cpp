@@ -42,6 +42,7 @@
 #include "tools/MoveTool.h"
 #include "shell/widgets/ToolBox.h"
 #include "tools/ToolIds.h"
+#include "tools/ToolSettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -454,6 +455,48 @@ bool ContextMenu(const Session& session, const QString& name, LCID language)
     return ok;
 }
 
+// A block lifted with the selection and handed to the rotate tool, turned by the mouse: the
+// turned frame, the angle's sector and its label.
+bool RotatedBlock(const Session& session, const QString& name, LCID language)
+{
+    CDrawView* view = nullptr;
+    std::unique_ptr<CMainFrame> frame = DrawingWindow(session, language, &view);
+    if (!frame)
+        return false;
+    GetToolSettings()->m_bManualRotate = 1;
+    frame->ActivateTool(tooltype::kSelMove);
+    Drag(view, {QPoint(13, 13), QPoint(22, 22)});
+    frame->ActivateTool(tooltype::kRotate);
+    SendMouse(view, QEvent::MouseMove, 25, 20, Qt::NoButton);
+    SendMouse(view, QEvent::MouseMove, 30, 25, Qt::NoButton);
+    frame->UpdateCommandUI();
+    Settle();
+    const bool ok = Save(frame->grab(), session, name);
+    CloseMainWindow(std::move(frame));
+    return ok;
+}
+
+// A diamond picked with the magic wand and carried one diamond's width to the right: its outline
+// over the floating block.
+bool WandSelection(const Session& session, const QString& name, LCID language)
+{
+    CDrawView* view = nullptr;
+    std::unique_ptr<CMainFrame> frame = DrawingWindow(session, language, &view);
+    if (!frame)
+        return false;
+    frame->ActivateTool(tooltype::kMagicWand);
+    Drag(view, {QPoint(6, 18), QPoint(6, 18)});
+    SendMouse(view, QEvent::MouseButtonPress, 6, 18, Qt::LeftButton);
+    SendMouse(view, QEvent::MouseButtonRelease, 6, 18, Qt::NoButton);
+    SendMouse(view, QEvent::MouseMove, 9, 20, Qt::NoButton);
+    SendMouse(view, QEvent::MouseMove, 12, 22, Qt::NoButton);
+    frame->UpdateCommandUI();
+    Settle();
+    const bool ok = Save(frame->grab(), session, name);
+    CloseMainWindow(std::move(frame));
+    return ok;
+}
+
 // A few strokes drawn, and the undo drop-down open with three names chosen.
 bool UndoDropDown(const Session& session, const QString& name, LCID language)
 {
@@ -578,6 +621,10 @@ const std::vector<Shot> kShots = {
     {"tool-options-rotate-enu", [](const Session& s, const QString& n) { return ToolOptions(s, n, 1033, tooltype::kRotate, true); }},
     {"floating-block-chs", [](const Session& s, const QString& n) { return FloatingBlock(s, n, 2052); }},
     {"floating-block-enu", [](const Session& s, const QString& n) { return FloatingBlock(s, n, 1033); }},
+    {"rotated-block-chs", [](const Session& s, const QString& n) { return RotatedBlock(s, n, 2052); }},
+    {"rotated-block-enu", [](const Session& s, const QString& n) { return RotatedBlock(s, n, 1033); }},
+    {"wand-selection-chs", [](const Session& s, const QString& n) { return WandSelection(s, n, 2052); }},
+    {"wand-selection-enu", [](const Session& s, const QString& n) { return WandSelection(s, n, 1033); }},
     {"context-menu-chs", [](const Session& s, const QString& n) { return ContextMenu(s, n, 2052); }},
     {"context-menu-enu", [](const Session& s, const QString& n) { return ContextMenu(s, n, 1033); }},
     {"undo-drop-down-chs", [](const Session& s, const QString& n) { return UndoDropDown(s, n, 2052); }},
