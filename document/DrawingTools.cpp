@@ -5,8 +5,10 @@
 #include "tools/CopyTools.h"
 #include "tools/Cutout.h"
 #include "tools/FreePen.h"
+#include "tools/Line.h"
 #include "tools/MoveMove.h"
 #include "tools/Rotate.h"
+#include "tools/Rubber.h"
 #include "tools/SelMove.h"
 #include "tools/SmallTools.h"
 #include "tools/Sync.h"
@@ -33,4 +35,7 @@ void RegisterDrawingTools()
     RegisterTool(tooltype::kClear, [] { return std::make_unique<CClear>(); });
     RegisterTool(tooltype::kClipboardMove, [] { return std::make_unique<CClipboardMove>(); });
     RegisterTool(tooltype::kSync, [] { return std::make_unique<CSync>(); });
+    RegisterTool(tooltype::kLine, [] { return std::make_unique<CLine>(); });
+    RegisterTool(tooltype::kRubber, [] { return std::make_unique<CRubber>(); });
+    RegisterTool(tooltype::kCurveLine, [] { return std::make_unique<CCurveLine>(); });
 }
