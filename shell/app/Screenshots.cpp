@@ -476,6 +476,62 @@ bool RotatedBlock(const Session& session, const QString& name, LCID language)
     return ok;
 }
 
+// A few lines (free, wide horizontal with square ends, dashed at a fixed angle), a curve through
+// four clicks and a rubber area in the mesh pattern, each drawn with the mouse.
+bool LineTools(const Session& session, const QString& name, LCID language)
+{
+    CDrawView* view = nullptr;
+    std::unique_ptr<CMainFrame> frame = DrawingWindow(session, language, &view);
+    if (!frame)
+        return false;
+    ToolSettingsEx& settings = *GetToolSettings();
+    frame->ActivateTool(tooltype::kLine);
+    settings.m_crFore = ColorTable[1];
+    settings.m_crBack = ColorTable[0];
+    settings.m_nLineKind = 0;
+    settings.m_nLineWidth = 1;
+    Drag(view, {QPoint(2, 2), QPoint(14, 10), QPoint(26, 20)});
+    settings.m_crFore = ColorTable[3];
+    settings.m_nLineKind = 1;
+    settings.m_nLineWidth = 3;
+    settings.m_nLineCap = 1;
+    Drag(view, {QPoint(4, 30), QPoint(40, 33)});
+    settings.m_crFore = ColorTable[6];
+    settings.m_nLineKind = 3;
+    settings.m_nLineWidth = 2;
+    settings.m_dLineAngle = 30;
+    settings.m_nDashStyle = 5;
+    settings.m_nDashOn = 3;
+    settings.m_nDashOff = 2;
+    Drag(view, {QPoint(24, 56), QPoint(12, 44), QPoint(8, 40)});
+    settings.m_nDashStyle = 0;
+    settings.m_nLineWidth = 2;
+    settings.m_nLineCap = 2;
+    settings.m_crFore = ColorTable[5];
+    // The tool box has no button of its own for the curve.
+    if (!frame->ActivateTool(tooltype::kCurveLine))
+        frame->SelectTool(tooltype::kCurveLine);
+    const std::vector<QPoint> clicks = {QPoint(26, 40), QPoint(32, 50), QPoint(38, 42), QPoint(44, 54)};
+    for (const QPoint& p : clicks) {
+        SendMouse(view, QEvent::MouseMove, p.x(), p.y(), Qt::NoButton);
+        SendMouse(view, QEvent::MouseButtonPress, p.x(), p.y(), Qt::LeftButton);
+        SendMouse(view, QEvent::MouseButtonRelease, p.x(), p.y(), Qt::NoButton);
+    }
+    SendMouse(view, QEvent::MouseButtonDblClick, clicks.back().x(), clicks.back().y(), Qt::LeftButton);
+    SendMouse(view, QEvent::MouseButtonRelease, clicks.back().x(), clicks.back().y(), Qt::NoButton);
+    frame->ActivateTool(tooltype::kRubber);
+    settings.m_crFore = ColorTable[4];
+    settings.m_nRubberShape = 0;
+    settings.SetRubberRatioPreset(4); // 2:1
+    Drag(view, {QPoint(30, 4), QPoint(44, 18)});
+    SendMouse(view, QEvent::MouseMove, 47, 20, Qt::NoButton);
+    frame->UpdateCommandUI();
+    Settle();
+    const bool ok = Save(frame->grab(), session, name);
+    CloseMainWindow(std::move(frame));
+    return ok;
+}
+
 // A diamond picked with the magic wand and carried one diamond's width to the right: its outline
 // over the floating block.
 bool WandSelection(const Session& session, const QString& name, LCID language)
@@ -623,6 +679,8 @@ const std::vector<Shot> kShots = {
     {"floating-block-enu", [](const Session& s, const QString& n) { return FloatingBlock(s, n, 1033); }},
     {"rotated-block-chs", [](const Session& s, const QString& n) { return RotatedBlock(s, n, 2052); }},
     {"rotated-block-enu", [](const Session& s, const QString& n) { return RotatedBlock(s, n, 1033); }},
+    {"line-tools-chs", [](const Session& s, const QString& n) { return LineTools(s, n, 2052); }},
+    {"line-tools-enu", [](const Session& s, const QString& n) { return LineTools(s, n, 1033); }},
     {"wand-selection-chs", [](const Session& s, const QString& n) { return WandSelection(s, n, 2052); }},
     {"wand-selection-enu", [](const Session& s, const QString& n) { return WandSelection(s, n, 1033); }},
     {"context-menu-chs", [](const Session& s, const QString& n) { return ContextMenu(s, n, 2052); }},
