@@ -5,6 +5,7 @@
 #include "tests/document/EditingTestSupport.h"
 #include "tests/tools/ToolViewDouble.h"
 #include "tools/FreePen.h"
+#include "tools/Line.h"
 #include "tools/MoveMove.h"
 #include "tools/SelMove.h"
 
@@ -170,7 +171,7 @@ TEST_F(DrawingTools, TheFactoryMakesEachRegisteredTool)
     doc->SetTool(tooltype::kEreaser, false);
     EXPECT_TRUE(dynamic_cast<CEreaser*>(doc->GetTool()));
     doc->SetTool(tooltype::kLine, false);
-    EXPECT_EQ(doc->GetTool(), nullptr) << "not registered here";
+    EXPECT_TRUE(dynamic_cast<CLine*>(doc->GetTool()));
 }
 
 TEST_F(DrawingTools, AStrokeIsTheSameCellsAfterUndoRedoAndTheFold)
