@@ -95,6 +95,12 @@ void CFillFlood::OnLButtonDown(IToolView* view, UINT, int col, int row)
     m_bReady = 1;
 }
 
+void CFillFlood::OnLButtonUp(IToolView* view, UINT, int, int)
+{
+    if (view) view->ReleaseMouseCapture();
+    m_bReady = 0;
+}
+
 void CFillFlood::DoFill(CCellLayer& layer) const
 {
     // A seed one cell beyond the last column or row (the press accepts it) finds no cell.

@@ -17,6 +17,9 @@ public:
     // Takes the capture; a press on a cell of 0..pattern width × 0..pattern height (both ends
     // included) becomes the seed and makes the tool ready.
     void OnLButtonDown(IToolView* view, UINT flags, int col, int row) override;
+    // Gives the capture back. The fill is committed at the press; a fill the view did not
+    // commit there (no picture on the clipboard) is dropped, so the release does not commit it.
+    void OnLButtonUp(IToolView* view, UINT flags, int col, int row) override;
 
     // By the fill source of the settings: 0 the foreground colour (FillWithColour), 1 the
     // clipboard picture m_hPicture, 2 the template picture m_hPattern (FillWithPicture). A seed
