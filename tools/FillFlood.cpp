@@ -41,26 +41,52 @@ private:
     std::vector<std::uint64_t> m_bits;
 };
 
-// Cells x1..x2 of row take the tiled picture row (cells beyond tileWidth keep their value).
-void PaintTiled(BYTE* row, int x1, int x2, const BYTE* picture, int pictureWidth, int tileWidth)
+// The picture's rows repeated across the tiled width, so that a run is one copy; kept only up to
+// a bound (a large picture is copied from its own rows piece by piece instead).
+class TiledRows
 {
-    x2 = std::min(x2, tileWidth - 1);
-    if (x2 < x1) return;
-    int p = x1 % pictureWidth;
-    if (pictureWidth >= 16) {
-        for (int x = x1; x <= x2;) {
-            const int n = std::min(pictureWidth - p, x2 - x + 1);
+public:
+    static constexpr qint64 kMaxBytes = qint64(8) << 20;
+
+    TiledRows(const CCellLayer& picture, int tileWidth) : m_picture(picture), m_tileWidth(tileWidth)
+    {
+        if (picture.Width() >= 64 || qint64(tileWidth) * picture.Height() > kMaxBytes) return;
+        m_rows.resize(std::size_t(tileWidth) * std::size_t(picture.Height()));
+        for (int y = 0; y < picture.Height(); ++y) {
+            const BYTE* src = picture.Row(y);
+            BYTE* dst = m_rows.data() + std::size_t(y) * std::size_t(tileWidth);
+            for (int x = 0, p = 0; x < tileWidth; ++x) {
+                dst[x] = src[p];
+                if (++p == picture.Width()) p = 0;
+            }
+        }
+    }
+
+    // Cells x1..x2 of row y take the tiled picture (cells beyond the tiled width keep their value).
+    void Paint(BYTE* row, int y, int x1, int x2) const
+    {
+        x2 = std::min(x2, m_tileWidth - 1);
+        if (x2 < x1) return;
+        const int pw = m_picture.Width();
+        const int py = y % m_picture.Height();
+        if (!m_rows.empty()) {
+            std::memcpy(row + x1, m_rows.data() + std::size_t(py) * std::size_t(m_tileWidth) + x1, std::size_t(x2 - x1 + 1));
+            return;
+        }
+        const BYTE* picture = m_picture.Row(py);
+        for (int x = x1, p = x1 % pw; x <= x2;) {
+            const int n = std::min(pw - p, x2 - x + 1);
             std::memcpy(row + x, picture + p, std::size_t(n));
             x += n;
             p = 0;
         }
-        return;
     }
-    for (int x = x1; x <= x2; ++x) {
-        row[x] = picture[p];
-        if (++p == pictureWidth) p = 0;
-    }
-}
+
+private:
+    const CCellLayer& m_picture;
+    int m_tileWidth;
+    std::vector<BYTE> m_rows;
+};
 
 } // namespace
 
@@ -134,13 +160,28 @@ void CFillFlood::FillWithPicture(CCellLayer& layer, const CCellLayer& picture) c
     ScanLineFill(layer, m_ptStart, picture, tileWidth, tileHeight);
 }
 
-void CFillFlood::ScanLineFill(CCellLayer& layer, POINT seed, const CCellLayer& picture, int tileWidth, int tileHeight)
+namespace {
+
+// The seed fill itself. With Marks, visited marks keep the cells whose picture value equals the
+// seed's from being taken again; a picture without the seed's value needs none (every taken cell
+// then differs from the seed's value).
+template <bool Marks>
+void SeedFill(CCellLayer& layer, POINT seed, BYTE c, const TiledRows& tiles, int tileHeight)
 {
-    if (!layer.Contains(seed.x, seed.y) || picture.IsEmpty()) return;
     const int w = layer.Width(), h = layer.Height();
-    const int pw = picture.Width(), ph = picture.Height();
-    const BYTE c = layer.Row(seed.y)[seed.x];
-    VisitedMarks visited(w, h);
+    VisitedMarks visited(Marks ? w : 0, Marks ? h : 0);
+    const auto free = [&](const BYTE* row, const std::uint64_t* marks, int x) {
+        if constexpr (Marks)
+            return row[x] == c && !VisitedMarks::Test(marks, x);
+        else
+            return row[x] == c;
+    };
+    const auto marksOf = [&](int y) -> std::uint64_t* {
+        if constexpr (Marks)
+            return visited.Row(y);
+        else
+            return nullptr;
+    };
 
     // Last in, first out; each pending seed is the last cell of a stretch still to take.
     std::vector<POINT> seeds{seed};
@@ -148,27 +189,44 @@ void CFillFlood::ScanLineFill(CCellLayer& layer, POINT seed, const CCellLayer& p
         const POINT s = seeds.back();
         seeds.pop_back();
         BYTE* row = layer.Row(s.y);
-        std::uint64_t* marks = visited.Row(s.y);
-        if (row[s.x] != c || VisitedMarks::Test(marks, s.x)) continue;
+        std::uint64_t* marks = marksOf(s.y);
+        if (!free(row, marks, s.x)) continue;
 
         int right = s.x;
-        while (right + 1 < w && row[right + 1] == c && !VisitedMarks::Test(marks, right + 1)) ++right;
+        while (right + 1 < w && free(row, marks, right + 1)) ++right;
         int left = s.x;
-        while (left > 0 && row[left - 1] == c && !VisitedMarks::Test(marks, left - 1)) --left;
-        VisitedMarks::Mark(marks, left, right);
-        if (s.y < tileHeight) PaintTiled(row, left, right, picture.Row(s.y % ph), pw, tileWidth);
+        while (left > 0 && free(row, marks, left - 1)) --left;
+        if constexpr (Marks) VisitedMarks::Mark(marks, left, right);
+        if (s.y < tileHeight) tiles.Paint(row, s.y, left, right);
 
         // One seed for each stretch of untaken cells of the seed's value next to the run: the
         // row below, then the row above; a stretch may reach past the run's end.
         for (const int ny : {s.y + 1, s.y - 1}) {
             if (ny < 0 || ny >= h) continue;
             const BYTE* next = layer.Row(ny);
-            const std::uint64_t* nextMarks = visited.Row(ny);
+            const std::uint64_t* nextMarks = marksOf(ny);
             for (int x = left; x <= right; ++x) {
-                if (next[x] != c || VisitedMarks::Test(nextMarks, x)) continue;
-                while (x + 1 < w && next[x + 1] == c && !VisitedMarks::Test(nextMarks, x + 1)) ++x;
+                if (!free(next, nextMarks, x)) continue;
+                while (x + 1 < w && free(next, nextMarks, x + 1)) ++x;
                 seeds.push_back(POINT{x, ny});
             }
         }
     }
+}
+
+} // namespace
+
+void CFillFlood::ScanLineFill(CCellLayer& layer, POINT seed, const CCellLayer& picture, int tileWidth, int tileHeight)
+{
+    if (!layer.Contains(seed.x, seed.y) || picture.IsEmpty()) return;
+    const BYTE c = layer.Row(seed.y)[seed.x];
+    const TiledRows tiles(picture, std::max(0, tileWidth));
+    bool pictureHasSeedValue = false;
+    for (int y = 0; y < picture.Height() && !pictureHasSeedValue; ++y)
+        pictureHasSeedValue = std::memchr(picture.Row(y), c, std::size_t(picture.Width())) != nullptr;
+    // Cells beyond the tiled part keep the seed's value when taken: they need the marks too.
+    if (pictureHasSeedValue || tileWidth < layer.Width() || tileHeight < layer.Height())
+        SeedFill<true>(layer, seed, c, tiles, tileHeight);
+    else
+        SeedFill<false>(layer, seed, c, tiles, tileHeight);
 }
