@@ -1,8 +1,9 @@
-// The flood fill and the magic wand's pick on the largest layer (512 x 65,535 cells), uniform and
+// The flood fill (with a colour and with a picture) and the magic wand's pick on the largest layer (512 x 65,535 cells), uniform and
 // comb-shaped, beside a memset of the same bytes. Prints each one's time as a multiple of the
 // memset's.
 #include "tools/Cutout.h"
 #include "tools/DibData.h"
+#include "tools/FillFlood.h"
 #include "tools/FloodFill.h"
 
 #include <benchmark/benchmark.h>
@@ -132,11 +133,41 @@ void BM_MagicWand(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * height);
 }
 
+// The flood fill tool with a picture source: the comb's area shows a 3 x 2 picture tiled from the
+// layer's top-left cell. The layer's cells are put back between passes, outside the timing.
+void BM_FillPicture(benchmark::State& state)
+{
+    const int height = static_cast<int>(state.range(0));
+    const int period = static_cast<int>(state.range(1));
+    const CCellLayer start = MakeCells(height, period);
+    CCellLayer layer = start;
+    CCellLayer picture(3, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) picture.Set(x, y, static_cast<BYTE>(2 + x + 3 * y));
+    CFillFlood fill;
+    fill.m_settings.m_nFillSource = 1;
+    fill.m_hPicture = picture;
+    fill.m_ptStart = POINT{0, 0};
+    fill.m_nLayerWidth = kWidth;
+    fill.m_nLayerHeight = height;
+    for (auto _ : state) {
+        fill.Apply(layer);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        if (layer.Get(0, 0) != 2) state.SkipWithError("nothing filled");
+        std::memcpy(layer.Bits(), start.Bits(), static_cast<std::size_t>(start.ByteCount()));
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * height);
+}
+
 BENCHMARK(BM_Memset)->Arg(kHeight)->Arg(16384)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemsetFresh)->Arg(kHeight)->Arg(16384)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloodFill)->Args({kHeight, 0})->Args({kHeight, 8})->Args({16384, 8})->Args({kHeight, 2})->Args({16384, 2})
     ->ArgNames({"rows", "comb"})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MagicWand)->Args({kHeight, 8})->Args({16384, 8})->Args({kHeight, 2})->Args({16384, 2})
+    ->ArgNames({"rows", "comb"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillPicture)->Args({kHeight, 0})->Args({kHeight, 8})->Args({16384, 8})->Args({kHeight, 2})->Args({16384, 2})
     ->ArgNames({"rows", "comb"})->Unit(benchmark::kMillisecond);
 
 // Console output plus, at the end, each fill's and pick's time over the memset of the same number
@@ -157,7 +188,9 @@ public:
         ConsoleReporter::Finalize();
         std::printf("\nfill or pick time / memset time of the same bytes:\n");
         for (const auto& [name, t] : m_times) {
-            if (name.rfind("BM_FloodFill/", 0) != 0 && name.rfind("BM_MagicWand/", 0) != 0) continue;
+            if (name.rfind("BM_FloodFill/", 0) != 0 && name.rfind("BM_MagicWand/", 0) != 0 &&
+                name.rfind("BM_FillPicture/", 0) != 0)
+                continue;
             const std::size_t from = name.find("rows:");
             if (from == std::string::npos) continue;
             const std::size_t to = name.find('/', from);

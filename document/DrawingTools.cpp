@@ -4,6 +4,7 @@
 #include "tools/Border.h"
 #include "tools/CopyTools.h"
 #include "tools/Cutout.h"
+#include "tools/FillFlood.h"
 #include "tools/FreePen.h"
 #include "tools/Line.h"
 #include "tools/MoveMove.h"
@@ -12,12 +13,15 @@
 #include "tools/SelMove.h"
 #include "tools/SmallTools.h"
 #include "tools/Sync.h"
+#include "tools/Text.h"
 #include "tools/ToolIds.h"
 
 void RegisterDrawingTools()
 {
     RegisterTool(tooltype::kMoveMove, [] { return std::make_unique<CMoveMove>(); });
     RegisterTool(tooltype::kSelMove, [] { return std::make_unique<CSelMove>(); });
+    RegisterTool(tooltype::kFillFlood, [] { return std::make_unique<CFillFlood>(); });
+    RegisterTool(tooltype::kText, [] { return std::make_unique<CText>(); });
     RegisterTool(tooltype::kEreaser, [] { return std::make_unique<CEreaser>(); });
     RegisterTool(tooltype::kFreePen, [] { return std::make_unique<CFreePen>(); });
     RegisterTool(tooltype::kMultipleCopy, [] { return std::make_unique<CMultipleCopy>(); });

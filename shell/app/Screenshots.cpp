@@ -553,6 +553,36 @@ bool WandSelection(const Session& session, const QString& name, LCID language)
     return ok;
 }
 
+// An area of the motif filled with the foreground colour, a text placed with a click and the
+// next text following the mouse in its dotted frame.
+bool FillTextTools(const Session& session, const QString& name, LCID language)
+{
+    CDrawView* view = nullptr;
+    std::unique_ptr<CMainFrame> frame = DrawingWindow(session, language, &view);
+    if (!frame)
+        return false;
+    ToolSettingsEx& settings = *GetToolSettings();
+    settings.m_crFore = ColorTable[3];
+    settings.m_nFillSource = 0;
+    settings.m_nFloodMode = 0;
+    frame->ActivateTool(tooltype::kFillFlood);
+    SendMouse(view, QEvent::MouseButtonPress, 1, 1, Qt::LeftButton);
+    SendMouse(view, QEvent::MouseButtonRelease, 1, 1, Qt::NoButton);
+    settings.m_crFore = ColorTable[32];
+    settings.SetText(QStringLiteral("Ag 12"));
+    settings.m_lf.lfHeight = -14;
+    frame->ActivateTool(tooltype::kText);
+    SendMouse(view, QEvent::MouseMove, 2, 25, Qt::NoButton);
+    SendMouse(view, QEvent::MouseButtonPress, 2, 25, Qt::LeftButton);
+    SendMouse(view, QEvent::MouseButtonRelease, 2, 25, Qt::NoButton);
+    SendMouse(view, QEvent::MouseMove, 2, 41, Qt::NoButton);
+    frame->UpdateCommandUI();
+    Settle();
+    const bool ok = Save(frame->grab(), session, name);
+    CloseMainWindow(std::move(frame));
+    return ok;
+}
+
 // A few strokes drawn, and the undo drop-down open with three names chosen.
 bool UndoDropDown(const Session& session, const QString& name, LCID language)
 {
@@ -681,6 +711,8 @@ const std::vector<Shot> kShots = {
     {"rotated-block-enu", [](const Session& s, const QString& n) { return RotatedBlock(s, n, 1033); }},
     {"line-tools-chs", [](const Session& s, const QString& n) { return LineTools(s, n, 2052); }},
     {"line-tools-enu", [](const Session& s, const QString& n) { return LineTools(s, n, 1033); }},
+    {"fill-text-tools-chs", [](const Session& s, const QString& n) { return FillTextTools(s, n, 2052); }},
+    {"fill-text-tools-enu", [](const Session& s, const QString& n) { return FillTextTools(s, n, 1033); }},
     {"wand-selection-chs", [](const Session& s, const QString& n) { return WandSelection(s, n, 2052); }},
     {"wand-selection-enu", [](const Session& s, const QString& n) { return WandSelection(s, n, 1033); }},
     {"context-menu-chs", [](const Session& s, const QString& n) { return ContextMenu(s, n, 2052); }},

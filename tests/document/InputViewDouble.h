@@ -68,6 +68,14 @@ public:
     std::optional<QSize> PatternPaneClient() const override { return patternPane; }
     void ShowStringMessage(UINT id) override { messages.push_back(id); }
     void RunDeleteCommand() override { ++deletes; }
+    // The clipboard's fill picture: none unless a test puts one there.
+    bool TakeClipboardFillPicture(CCellLayer& picture) override
+    {
+        if (!clipboardPicture) return false;
+        picture = *clipboardPicture;
+        return true;
+    }
+    void EndTextEdit() override { ++textEditEnds; }
 
     ColourLegend legend;
     int fore = 1;
@@ -77,6 +85,8 @@ public:
     std::optional<QSize> patternPane;
     std::vector<UINT> messages;
     int deletes = 0;
+    std::optional<CCellLayer> clipboardPicture;
+    int textEditEnds = 0;
     int invalidations = 0;
     std::function<void()> onScrollSet;
 
