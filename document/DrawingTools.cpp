@@ -1,10 +1,13 @@
 #include "document/DrawingTools.h"
 
+#include "document/ColourCommands.h"
 #include "document/ToolFactory.h"
 #include "tools/Border.h"
+#include "tools/ColourTools.h"
 #include "tools/CopyTools.h"
 #include "tools/Cutout.h"
 #include "tools/FreePen.h"
+#include "tools/InsertRows.h"
 #include "tools/MoveMove.h"
 #include "tools/Rotate.h"
 #include "tools/SelMove.h"
@@ -33,4 +36,15 @@ void RegisterDrawingTools()
     RegisterTool(tooltype::kClear, [] { return std::make_unique<CClear>(); });
     RegisterTool(tooltype::kClipboardMove, [] { return std::make_unique<CClipboardMove>(); });
     RegisterTool(tooltype::kSync, [] { return std::make_unique<CSync>(); });
+    RegisterTool(tooltype::kInsertNullRow, [] { return std::make_unique<CInsertNullRow>(); });
+    RegisterTool(tooltype::kReplaceColor, [] { return std::make_unique<CReplaceColor>(); });
+    RegisterTool(tooltype::kSwapColors, [] { return std::make_unique<CReplaceColor>(); });
+    RegisterTool(tooltype::kChongSe, [] { return std::make_unique<CChongSe>(); });
+    SetColourChangeSetup([](CMoveTool& tool, COLORREF from, COLORREF to, int mode) {
+        if (auto* change = dynamic_cast<CReplaceColor*>(&tool)) {
+            change->m_crFrom = from;
+            change->m_crTo = to;
+            change->m_nMode = mode;
+        }
+    });
 }
