@@ -189,7 +189,7 @@ void CChongSeDlg::OnInitDialog()
         m_grid->setItem(r, 0, number);
         const std::int32_t colour = m_rows[std::size_t(r)].colour;
         auto* swatch = new QTableWidgetItem(Swatch(COLORREF(colour)), LegendName(m_colors, colour));
-        swatch->setFlags(Qt::NoItemFlags);
+        swatch->setFlags(Qt::ItemIsEnabled); // shown in its colour; nothing to edit
         m_grid->setItem(r, 1, swatch);
         for (int c = 0; c < int(m_columns.size()); ++c) {
             auto* box = new QTableWidgetItem;
