@@ -4,7 +4,9 @@
 #include "document/SockDoc.h"
 #include "document/ToolFactory.h"
 #include "document/ViewInput.h"
+#include "machines/MachineTables.h"
 #include "patterndata/PatFile.h"
+#include "tools/ColourTools.h"
 #include "tools/MoveTool.h"
 #include "tools/ToolIds.h"
 
@@ -227,4 +229,98 @@ bool IsColourChangeEnabled(const IInputView* view)
 {
     return view && view->Document() && view->Kind() != kControlStripKind && HasColourChangeSetup()
            && IsToolRegistered(tooltype::kReplaceColor);
+}
+
+std::vector<RecolourColumn> RecolourColumns(const CSockDoc& doc)
+{
+    const int machine = DocumentShell().CurrentMachineType();
+    QStringList names;
+    GetViewNames(names, machine);
+    std::vector<RecolourColumn> columns;
+    for (int kind = CChongSe::kFirstKind; kind <= CChongSe::kLastKind && kind < names.size(); ++kind) {
+        RecolourColumn column;
+        column.kind = kind;
+        column.name = names[kind];
+        if (const IDocumentView* view = doc.GetView(kind)) {
+            const CCellLayer& layer = view->Layers().m_bmpWork;
+            for (int y = 0; y < layer.Height() && !column.hasCells; ++y) {
+                const BYTE* row = layer.Row(y);
+                column.hasCells = std::any_of(row, row + layer.Width(), [](BYTE cell) { return cell != 0; });
+            }
+        }
+        column.visible = GetViewAvailability(machine, kind) != 0
+                         && !(kind >= 4 && kind <= 8 && !DocumentShell().IsColourViewEnabled(kind));
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+bool PrepareRecolour(const IInputView& view, RecolourRequest& request)
+{
+    if (!IsRecolourEnabled(&view))
+        return false;
+    const std::vector<COLORREF> colours = CollectRecolourColours(view);
+    if (colours.empty())
+        return false;
+    request = RecolourRequest();
+    for (COLORREF colour : colours)
+        request.colours.push_back(ColourViewSelection{std::int32_t(colour), {}});
+    request.legend = view.Legend();
+    request.columns = RecolourColumns(*view.Document());
+    return true;
+}
+
+bool RecolourView(IInputView& view)
+{
+    RecolourRequest request;
+    return PrepareRecolour(view, request) && DocumentDialogs().RunRecolour(request) && ApplyRecolour(view, request);
+}
+
+bool ApplyRecolour(IInputView& view, const RecolourRequest& request)
+{
+    CSockDoc* doc = view.Document();
+    if (!IsRecolourEnabled(&view) || request.colours.empty())
+        return false;
+    // The region as it is now (the selection's, or the whole pattern).
+    const std::optional<CCellRegion> region = SelectionRegion(view);
+
+    std::vector<ColourSetEntry> sets;
+    std::array<bool, 13> given{};
+    for (const ColourViewSelection& selection : request.colours) {
+        ColourSetEntry entry;
+        entry.colour = COLORREF(selection.colour);
+        for (std::size_t j = 0; j < selection.flags.size(); ++j) {
+            entry.flags[j] = selection.flags[j] ? 1 : 0;
+            if (entry.flags[j])
+                given[j + CChongSe::kFirstKind] = true;
+        }
+        sets.push_back(entry);
+    }
+    // A layer given a colour gets its cells before the action, so that the marks reach it now and
+    // in every replay alike.
+    for (int kind = CChongSe::kFirstKind; kind <= CChongSe::kLastKind; ++kind)
+        if (given[std::size_t(kind)])
+            doc->EnsureViewLayers(kind);
+
+    doc->SetTool(tooltype::kChongSe, false);
+    auto* tool = dynamic_cast<CChongSe*>(doc->GetTool());
+    if (!tool)
+        return false;
+    tool->m_nViewKind = view.Kind();
+    tool->SetSelRgn(region);
+    tool->m_colourSets = std::move(sets);
+    for (int kind = 0; kind <= CChongSe::kLastKind; ++kind) {
+        const IInputView* other = InputViewOf(*doc, kind);
+        tool->m_marks[std::size_t(kind)] = other ? CChongSe::MarkValue(other->Legend()) : -1;
+    }
+    tool->m_bReady = 1;
+    viewinput::CommitToolAction(view);
+    ShowRecolouredLayers(view, given);
+    view.Invalidate();
+    return true;
+}
+
+bool IsRecolourEnabled(const IInputView* view)
+{
+    return view && view->Document() && view->Kind() == 0 && IsToolRegistered(tooltype::kChongSe);
 }

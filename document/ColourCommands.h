@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/ColourLegend.h"
+#include "document/DocumentServices.h"
 #include "tools/CellRegion.h"
 #include "tools/FloatingBlock.h"
 #include "tools/ToolSettings.h"
@@ -86,6 +87,22 @@ std::vector<COLORREF> CollectRecolourColours(const IInputView& view);
 // After a re-colouring: every layer kind 3..12 that was given a colour and is not shown is
 // switched on, and when it is shown then, its view takes the scroll position of the view.
 void ShowRecolouredLayers(IInputView& view, const std::array<bool, 13>& given);
+
+// The layer columns of the re-colour dialog for the document's machine: kinds 3..12 with their
+// view names, marked when the layer holds cells, hidden when the machine lacks the view or a
+// colour view's feed is not enabled.
+std::vector<RecolourColumn> RecolourColumns(const CSockDoc& doc);
+// The re-colour command of the main layer view: the marked colours of the selection (every colour
+// of the pattern without one) go to the re-colour dialog; after OK the re-colour tool, given the
+// region, the colours with their layers and the mark value of every layer kind, is committed,
+// and the layers given a colour are shown. False when nothing was done.
+bool RecolourView(IInputView& view);
+// Its two halves around the dialog: the request for the view (false when there is no colour to
+// offer, so no dialog opens), and the action for the dialog's result.
+bool PrepareRecolour(const IInputView& view, RecolourRequest& request);
+bool ApplyRecolour(IInputView& view, const RecolourRequest& request);
+// Enabled in the main layer's view of a document once the re-colour tool is there.
+bool IsRecolourEnabled(const IInputView* view);
 
 // The colour-change commands are enabled in every view but the control strip, once the
 // colour-change tool and its set-up are there.

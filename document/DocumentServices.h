@@ -175,6 +175,31 @@ struct ColourChangeRequest
     COLORREF second = CLR_INVALID;  // out
 };
 
+// One colour of the re-colour dialog and the layers it is to be set in as well: flag j for layer
+// kind j + 3 (j = 0..9).
+struct ColourViewSelection
+{
+    std::int32_t colour = 0;
+    std::array<BYTE, 10> flags{};
+    friend bool operator==(const ColourViewSelection&, const ColourViewSelection&) = default;
+};
+// One layer column of the re-colour dialog.
+struct RecolourColumn
+{
+    int kind = 3;          // 3..12
+    QString name;          // the machine's name of the view kind
+    bool hasCells = false; // the layer is not blank (the title gets a "*")
+    bool visible = true;   // the machine has the view (and a colour view's feed is enabled)
+};
+// The re-colour dialog: the colours to offer (flags all clear) with the view's legend to paint
+// them, the layer columns; the colours given at least one layer back, in colour order.
+struct RecolourRequest
+{
+    std::vector<ColourViewSelection> colours; // in and out
+    QList<tagCOLOROBJ> legend;
+    std::vector<RecolourColumn> columns;
+};
+
 // The modal dialogs the document, the views and the tools open. Each returns true after OK with
 // its results written back; Cancel returns false and changes nothing.
 class IDocumentDialogs
@@ -193,6 +218,7 @@ public:
     virtual bool RunLoadChain(LoadChainRequest& /*request*/) { return false; }       // CLoadChainDlg
     virtual bool RunLoadConform(LoadConformRequest& /*request*/) { return false; }   // CLoadConform
     virtual bool RunColourChange(ColourChangeRequest& /*request*/) { return false; } // CColorChange
+    virtual bool RunRecolour(RecolourRequest& /*request*/) { return false; }         // CChongSeDlg
     // The chain editor on a copy of the block (CControlData); true after OK with the edited copy.
     virtual bool RunChainEditor(CSockDoc& /*doc*/, PatternMainBlock& /*block*/, bool /*advanced*/) { return false; }
     // The access code dialog (CPasswordDlg); true after OK with the typed code.

@@ -1,11 +1,14 @@
 #include "document/DrawingTools.h"
 
+#include "document/ColourCommands.h"
 #include "document/ToolFactory.h"
 #include "tools/Border.h"
+#include "tools/ColourTools.h"
 #include "tools/CopyTools.h"
 #include "tools/Cutout.h"
 #include "tools/FillFlood.h"
 #include "tools/FreePen.h"
+#include "tools/InsertRows.h"
 #include "tools/Line.h"
 #include "tools/MoveMove.h"
 #include "tools/Rotate.h"
@@ -42,4 +45,15 @@ void RegisterDrawingTools()
     RegisterTool(tooltype::kLine, [] { return std::make_unique<CLine>(); });
     RegisterTool(tooltype::kRubber, [] { return std::make_unique<CRubber>(); });
     RegisterTool(tooltype::kCurveLine, [] { return std::make_unique<CCurveLine>(); });
+    RegisterTool(tooltype::kInsertNullRow, [] { return std::make_unique<CInsertNullRow>(); });
+    RegisterTool(tooltype::kReplaceColor, [] { return std::make_unique<CReplaceColor>(); });
+    RegisterTool(tooltype::kSwapColors, [] { return std::make_unique<CReplaceColor>(); });
+    RegisterTool(tooltype::kChongSe, [] { return std::make_unique<CChongSe>(); });
+    SetColourChangeSetup([](CMoveTool& tool, COLORREF from, COLORREF to, int mode) {
+        if (auto* change = dynamic_cast<CReplaceColor*>(&tool)) {
+            change->m_crFrom = from;
+            change->m_crTo = to;
+            change->m_nMode = mode;
+        }
+    });
 }

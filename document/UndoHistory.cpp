@@ -29,13 +29,29 @@ void RepaintViews(const CSockDoc& doc)
     DocumentShell().InvalidateMainWindow();
 }
 
+// One action of a tool that draws on a layer set, on every layer of one generation: the working
+// copies, or the base copies when the history folds. Returns the kinds it wrote to.
+unsigned ApplyToLayerSet(CSockDoc& doc, CMoveTool& tool, bool bases)
+{
+    std::array<CCellLayer*, CMoveTool::kLayerSetSize> layers{};
+    for (int k = 0; k < kViewKindCount && k < CMoveTool::kLayerSetSize; ++k) {
+        if (IDocumentView* view = doc.GetView(k)) {
+            CCellLayer& layer = bases ? view->Layers().m_bmpBase : view->Layers().m_bmpWork;
+            if (!layer.IsEmpty())
+                layers[std::size_t(k)] = &layer;
+        }
+    }
+    return tool.ApplyLayerSet(layers);
+}
+
 } // namespace
 
 bool IsToolForView(int viewKind, const CMoveTool& tool)
 {
     const int type = tool.m_nToolType;
     if (viewKind == kControlStripKind)
-        return type == tooltype::kEreaser || type == tooltype::kFreePen || type == tooltype::kLine;
+        return type == tooltype::kEreaser || type == tooltype::kFreePen || type == tooltype::kLine
+               || (type == tooltype::kInsertNullRow && !tool.m_settings.m_bColumns);
     return type == tooltype::kInsertNullRow || tool.m_nViewKind == viewKind;
 }
 
@@ -175,14 +191,22 @@ bool CDocumentEditing::ApplyToolToLayers(CSockDoc& doc, UndoRecord& record, int 
 
     bool mayClone = false;
     const ToolSettingsEx& settings = *GetToolSettings();
-    if (type == tooltype::kInsertNullRow) {
+    if (tool.DrawsLayerSet()) {
+        // One action over the layers of every kind; the record names the kinds it wrote.
+        const unsigned written = ApplyToLayerSet(doc, tool, false);
+        for (int k = 0; k < kViewKindCount; ++k)
+            if (written & (1u << k))
+                record.m_nLayers[std::size_t(k)] = k;
+        doc.SetModifiedFlag(TRUE);
+        RepaintViews(doc);
+    } else if (type == tooltype::kInsertNullRow) {
         if (settings.m_bSingleView) {
             applyTo(kind);
         } else {
-            // The row tool never draws on the control strip (it does not pass IsToolForView
-            // there), so the strip is not entered and folding cannot change it either.
+            // Rows shift in every layer, the control strip's per-course rows with them; columns
+            // leave the strip alone (IsToolForView decides, here, in the replays and the fold).
             const bool type48 = DocumentShell().CurrentMachineType() == 48;
-            for (int k = 0; k < kControlStripKind; ++k)
+            for (int k = 0; k <= kControlStripKind; ++k)
                 if (!(type48 && (k == 10 || k == 12)))
                     applyTo(k);
         }
@@ -242,7 +266,9 @@ void CDocumentEditing::PushUndoRecord(CSockDoc& doc, const QString& name, UndoRe
         // Fold the oldest action into the base copies, through the same test as its replays so
         // that what the views show does not change.
         UndoRecord& oldest = m_undo.front();
-        if (oldest.m_pTool) {
+        if (oldest.m_pTool && oldest.m_pTool->DrawsLayerSet()) {
+            ApplyToLayerSet(doc, *oldest.m_pTool, true);
+        } else if (oldest.m_pTool) {
             CMoveTool& tool = *oldest.m_pTool;
             for (int k = 0; k < kViewKindCount; ++k) {
                 IDocumentView* view = oldest.m_nLayers[std::size_t(k)] != -1 ? doc.GetView(k) : nullptr;
@@ -292,6 +318,13 @@ void CDocumentEditing::ReplayUndoRecord(CSockDoc& doc, int i)
     UndoRecord& record = m_undo[std::size_t(i)];
     if (!record.m_pTool)
         return;
+    if (record.m_pTool->DrawsLayerSet()) {
+        ApplyToLayerSet(doc, *record.m_pTool, false);
+        for (IDocumentView* view : doc.m_pViews)
+            if (view)
+                view->Invalidate();
+        return;
+    }
     for (int k = 0; k < kViewKindCount; ++k) {
         if (record.m_nLayers[std::size_t(k)] == -1)
             continue;

@@ -34,8 +34,9 @@ struct UndoRecord
     std::unique_ptr<CMoveTool> m_pTool;
 };
 
-// Whether a tool draws on a view of the kind: the control strip takes the eraser, the pen and the
-// line only; another view takes the row tool or a tool whose view kind is its kind.
+// Whether a tool draws on a view of the kind: the control strip takes the eraser, the pen, the
+// line and the row tool on rows (its rows are the pattern's courses; columns leave it alone);
+// another view takes the row tool or a tool whose view kind is its kind.
 bool IsToolForView(int viewKind, const CMoveTool& tool);
 
 class CDocumentEditing : public IDocumentEditing

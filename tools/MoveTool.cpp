@@ -88,6 +88,10 @@ int CMoveTool::Reset()
 void CMoveTool::DrawPreview(CCellLayer&) {}
 void CMoveTool::Apply(CCellLayer&) {}
 
+bool CMoveTool::DrawsLayerSet() const { return false; }
+
+unsigned CMoveTool::ApplyLayerSet(const std::array<CCellLayer*, kLayerSetSize>&) { return 0; }
+
 void CMoveTool::OnLButtonDown(IToolView* view, UINT, int, int)
 {
     if (view) view->SetMouseCapture();

@@ -27,6 +27,9 @@ class QPainter;
 class CMoveTool
 {
 public:
+    // The view kinds a layer set holds: the thirteen pattern kinds and the control strip.
+    static constexpr int kLayerSetSize = 14;
+
     virtual ~CMoveTool() = default;
 
     // --- Operations a tool may override ------------------------------------------------------
@@ -43,6 +46,13 @@ public:
     // Draws the finished operation into layer, one of the layers the action writes (called once
     // per layer, also on replays of the undo history). Nothing by default.
     virtual void Apply(CCellLayer& layer);
+    // A tool whose one action reads one layer and writes others (re-colouring) draws through
+    // ApplyLayerSet instead of Apply: the document hands it every layer of one generation at
+    // once, all working copies (the commit, undo and redo) or all base copies (the fold).
+    virtual bool DrawsLayerSet() const;
+    // layers[k] is the layer of view kind k, null where there is none. Returns the kinds it wrote
+    // to as bits (1 << k). Nothing by default.
+    virtual unsigned ApplyLayerSet(const std::array<CCellLayer*, kLayerSetSize>& layers);
     // The mouse moved to cell (col, row) of view; flags are the MK_ flags.
     virtual void OnMouseMove(IToolView* view, UINT flags, int col, int row) = 0;
     // A left press: by default takes the mouse capture for the view.

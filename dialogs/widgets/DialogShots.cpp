@@ -1,6 +1,10 @@
 #include "dialogs/widgets/DialogShots.h"
 
+#include "dialogs/widgets/ColourDialogs.h"
 #include "dialogs/widgets/SmallValueDialogs.h"
+
+#include "common/StringTable.h"
+#include "common/widgets/ColourPickerCB.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -52,5 +56,31 @@ QPixmap RenderTempCopyDialog()
 {
     CTmpCfgDlg dlg;
     dlg.m_nInterval = 5 * kMillisecondsPerMinute;
+    return Picture(dlg);
+}
+
+QPixmap RenderColourChangeDialog()
+{
+    CColorChange dlg;
+    const QString ground = LoadResString(524, QStringLiteral("Ground"));
+    dlg.SourceCombo()->GetColourList() = {tagCOLOROBJ(std::int32_t(ColorTable[0]), ground),
+                                          tagCOLOROBJ(std::int32_t(ColorTable[2]), QStringLiteral("2"))};
+    dlg.TargetCombo()->GetColourList() = {tagCOLOROBJ(std::int32_t(ColorTable[0]), ground),
+                                          tagCOLOROBJ(std::int32_t(ColorTable[1]), QStringLiteral("1")),
+                                          tagCOLOROBJ(std::int32_t(ColorTable[2]), QStringLiteral("2"))};
+    return Picture(dlg);
+}
+
+QPixmap RenderRecolourDialog()
+{
+    CChongSeDlg dlg;
+    dlg.SetColorSet({ColourViewSelection{std::int32_t(ColorTable[0]), {}}, ColourViewSelection{std::int32_t(ColorTable[1]), {}},
+                     ColourViewSelection{std::int32_t(ColorTable[2]), {}}});
+    dlg.m_colors = {tagCOLOROBJ(std::int32_t(ColorTable[0]), LoadResString(524, QStringLiteral("Ground"))),
+                    tagCOLOROBJ(std::int32_t(ColorTable[1]), QStringLiteral("A")),
+                    tagCOLOROBJ(std::int32_t(ColorTable[2]), QStringLiteral("B"))};
+    const char* names[] = {"1F", "1C", "2C", "3C", "4C", "5C", "Terry", "Sinker", "Tuck", "Heel"};
+    for (int kind = 3; kind <= 12; ++kind)
+        dlg.m_columns.push_back(RecolourColumn{kind, QString::fromLatin1(names[kind - 3]), kind == 3, kind != 8});
     return Picture(dlg);
 }

@@ -9,3 +9,5 @@ QPixmap RenderResizeDialog();       // CResizeDlg on a 144 x 400 pattern
 QPixmap RenderStitchChangeDialog(); // CStichChangeDlg
 QPixmap RenderRubberDialog();       // CRubberDlg for the rubber tool's custom ratio
 QPixmap RenderTempCopyDialog();     // CTmpCfgDlg with copies every 5 minutes
+QPixmap RenderColourChangeDialog(); // CColorChange replacing, with a few legend colours
+QPixmap RenderRecolourDialog();     // CChongSeDlg with three colours and the layer columns

@@ -1,5 +1,8 @@
 #include "dialogs/widgets/DocumentDialogs.h"
 
+#include "common/widgets/ColourPickerCB.h"
+#include "dialogs/widgets/ColourDialogs.h"
+
 #include "dialogs/widgets/SmallValueDialogs.h"
 #include "platform/MessageBox.h"
 #include "tools/ToolSettings.h"
@@ -45,5 +48,30 @@ bool CDocumentDialogs::RunRubberRatio(int& on, int& off)
         return false;
     on = g_pToolSettings->m_nRubberOn;
     off = g_pToolSettings->m_nRubberOff;
+    return true;
+}
+
+bool CDocumentDialogs::RunColourChange(ColourChangeRequest& request)
+{
+    CColorChange dlg(Parent());
+    dlg.m_nMode = request.swap ? 1 : 0;
+    dlg.SourceCombo()->GetColourList() = request.usedColours;
+    dlg.TargetCombo()->GetColourList() = request.legend;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    request.first = dlg.m_nSrcColor;
+    request.second = dlg.m_nDstColor;
+    return true;
+}
+
+bool CDocumentDialogs::RunRecolour(RecolourRequest& request)
+{
+    CChongSeDlg dlg(Parent());
+    dlg.SetColorSet(request.colours);
+    dlg.m_colors = request.legend;
+    dlg.m_columns = request.columns;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    request.colours = dlg.GetColorSet();
     return true;
 }

@@ -1,5 +1,6 @@
 // The dialogs the pattern document, its views and its tools open, as the program installs them
-// (SetDocumentDialogs): the new-canvas size, the canvas size and the custom rubber ratio.
+// (SetDocumentDialogs): the new-canvas size, the canvas size, the custom rubber ratio, the colour
+// change and the re-colour.
 #pragma once
 
 #include "document/DocumentServices.h"
@@ -22,6 +23,11 @@ public:
     // CRubberDlg for the custom ratio; after OK the two counts, which are in the global tool
     // settings as well.
     bool RunRubberRatio(int& on, int& off) override;
+    // CColorChange with the selection's colours as sources and the legend as targets; after OK
+    // the chosen pair.
+    bool RunColourChange(ColourChangeRequest& request) override;
+    // CChongSeDlg on the request's colours and columns; after OK the colours given layers.
+    bool RunRecolour(RecolourRequest& request) override;
 
 private:
     QWidget* Parent() const;

@@ -161,6 +161,8 @@ public:
     // The colour-change dialog for tool type 23 (replace) or 24 (swap) with the active view's
     // colours; after OK the active view replaces or swaps the chosen pair.
     void DoColourChange(int toolType);
+    // The re-colour command of the main layer view: its dialog, then the re-colour tool.
+    void DoRecolour();
     // Status pane 1 (the cell under the mouse; coloured: with the cell's colour behind the text)
     // and pane 2 (the selection size, in black).
     void SetCellStatus(const QString& text, bool coloured, QRgb background, QRgb textColour);

@@ -32,6 +32,8 @@ void CMainFrame::RegisterColourHandlers()
                       [this](QAction& a) { a.setEnabled(IsColourChangeEnabled(GetActiveDrawView())); });
     SetCommandHandler(ID_SWAP_COLOURS, [this] { DoColourChange(tooltype::kSwapColors); },
                       [this](QAction& a) { a.setEnabled(IsColourChangeEnabled(GetActiveDrawView())); });
+    SetCommandHandler(ID_REPEAT_COLOUR, [this] { DoRecolour(); },
+                      [this](QAction& a) { a.setEnabled(IsRecolourEnabled(GetActiveDrawView())); });
     for (UINT id = ID_CONTEXT_COLOUR_FIRST; id <= ID_CONTEXT_COLOUR_LAST; ++id) {
         const int k = int(id - ID_CONTEXT_COLOUR_FIRST);
         if (QAction* action = Action(id))
@@ -111,4 +113,15 @@ void CMainFrame::DoColourChange(int toolType)
     // The dialog may have let the view go (its document closed meanwhile).
     if (CDrawView* active = GetActiveDrawView(); active == view && view->Document())
         ChangeColours(*view, request.swap ? 1 : 0, request.first, request.second);
+}
+
+void CMainFrame::DoRecolour()
+{
+    CDrawView* view = GetActiveDrawView();
+    RecolourRequest request;
+    if (!view || !PrepareRecolour(*view, request) || !DocumentDialogs().RunRecolour(request))
+        return;
+    // The dialog may have let the view go (its document closed meanwhile).
+    if (CDrawView* active = GetActiveDrawView(); active == view && view->Document())
+        ApplyRecolour(*view, request);
 }

@@ -252,7 +252,7 @@ TEST_F(UndoHistory, TargetLayersByToolAndView)
         {tooltype::kFreePen, 3, 3, {3}},            // the draw target
         {tooltype::kFreePen, 0, 12, {}},            // a target without a view
         {tooltype::kEreaser, kControlStripKind, 0, {kControlStripKind}},
-        {tooltype::kInsertNullRow, 0, 0, {0, 3}},   // every pattern layer, never the strip
+        {tooltype::kInsertNullRow, 0, 0, {0, 3, kControlStripKind}}, // every layer, rows of the strip too
         {tooltype::kMirrorV, 3, 0, {3}},            // the tool's own view
     };
     for (const Case& c : cases) {

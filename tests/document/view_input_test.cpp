@@ -209,7 +209,7 @@ TEST_F(ViewInput, WhichViewsATakesToolAndTheCursorItShows)
         {tooltype::kNone, 3, 3, false},     // a kept tool no view takes
         {tooltype::kFreePen, 0, kControlStripKind, true}, {tooltype::kEreaser, 0, kControlStripKind, true},
         {tooltype::kLine, 0, kControlStripKind, true},    {tooltype::kRectangle, kControlStripKind, kControlStripKind, false},
-        {tooltype::kInsertNullRow, 0, kControlStripKind, false},
+        {tooltype::kInsertNullRow, 0, kControlStripKind, true}, // rows: the strip's courses shift too
     };
     for (const Case& c : cases) {
         doc->SetTool(c.type == tooltype::kNone ? tooltype::kFreePen : c.type, false);
