@@ -14,11 +14,11 @@
 struct ToolSettingsEx;
 
 // String-table entries of the shape editor.
-constexpr UINT IDS_SHAPE_EDITOR_CAPTION = 47610;   // "花样编辑"
-constexpr UINT IDS_SHAPE_EDITOR_OVERVIEW = 47611;  // "Overview"
-constexpr UINT IDS_SHAPE_EDITOR_OK = 47612;
-constexpr UINT IDS_SHAPE_EDITOR_CANCEL = 47613;
-constexpr UINT IDS_SHAPES_NOT_SAVED = 47614;       // %1: the folder
+constexpr UINT IDS_SHAPE_EDITOR_CAPTION = 47620;   // "花样编辑"
+constexpr UINT IDS_SHAPE_EDITOR_OVERVIEW = 47621;  // "Overview"
+constexpr UINT IDS_SHAPE_EDITOR_OK = 47622;
+constexpr UINT IDS_SHAPE_EDITOR_CANCEL = 47623;
+constexpr UINT IDS_SHAPES_NOT_SAVED = 47624;       // %1: the folder
 constexpr UINT IDS_SHAPES_PROMPT = 552;            // "提示"
 
 class ShapeEditorModel
