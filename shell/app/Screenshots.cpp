@@ -43,6 +43,7 @@
 #include "shell/widgets/ToolBox.h"
 #include "tools/ToolIds.h"
 #include "tools/ToolSettings.h"
+#include "tools/widgets/ShapeEditorDlg.h"
 
 #include <QApplication>
 #include <QDir>
@@ -190,6 +191,28 @@ void Settle()
         QCoreApplication::processEvents();
         QThread::msleep(10);
     }
+}
+
+// The template shape editor on size 8 with a few shapes drawn, the eleventh selected.
+QPixmap RenderShapeEditor(LCID language)
+{
+    if (!UseLanguage(language))
+        return {};
+    CShapeEditorDlg dlg;
+    ShapeSet none;
+    CloneShapes(dlg.m_pShapeCopies, none);
+    ShapeArray& shapes = *dlg.m_pShapeCopies[8 - SHAPE_MIN_SIZE];
+    for (int shape = 0; shape < SHAPES_PER_SIZE; ++shape)
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                shapes.SetCell(shape, x, y, (x * (shape % 5 + 1) + y * (shape % 3 + 1)) % (shape % 4 + 2) != 0);
+    dlg.m_nSize = 8;
+    dlg.SelectShape(10);
+    dlg.show();
+    Settle();
+    QPixmap picture = dlg.grab();
+    dlg.hide();
+    return picture;
 }
 
 // The main window in the language, shown at the picture size, with the sample pattern open
@@ -739,6 +762,8 @@ const std::vector<Shot> kShots = {
     {"recolour-dialog-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderRecolourDialog(), s, n); }},
     {"grids-chs", [](const Session& s, const QString& n) { return UseLanguage(2052) && Save(QPixmap::fromImage(RenderGridShot()), s, n); }},
     {"grids-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(QPixmap::fromImage(RenderGridShot()), s, n); }},
+    {"shape-editor-chs", [](const Session& s, const QString& n) { return Save(RenderShapeEditor(2052), s, n); }},
+    {"shape-editor-enu", [](const Session& s, const QString& n) { return Save(RenderShapeEditor(1033), s, n); }},
     {"about-box-chs", [](const Session& s, const QString& n) { return UseLanguage(2052) && Save(RenderAboutBox(), s, n); }},
     {"about-box-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderAboutBox(), s, n); }},
     {"controls", [](const Session& s, const QString&) { return RenderControlGallery(s.outputFolder); }},

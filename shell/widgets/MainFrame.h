@@ -188,6 +188,8 @@ public:
     CAccessCodeCache& AccessCode() { return m_accessCode; }
     // The about box, modal.
     void OnAppAbout();
+    // The template shape editor; after OK the shapes are used and written to their files.
+    void OnEditTemplate();
 
     // Stands in for the language switch (tests).
     using LanguageSwitcher = std::function<LanguageSwitch(int index, QString* path)>;

@@ -8,7 +8,13 @@
 #include "document/SockDoc.h"
 #include "shell/FrameCommands.h"
 #include "shell/FrameLayout.h"
+#include "shell/Folders.h"
+#include "platform/MessageBox.h"
 #include "shell/widgets/AboutDlg.h"
+#include "tools/ToolSettings.h"
+#include "tools/widgets/ShapeEditorDlg.h"
+
+#include <QApplication>
 
 #include <QAction>
 #include <QEvent>
@@ -86,6 +92,8 @@ void CMainFrame::RegisterFrameCommands()
             });
     }
     SetCommandHandler(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    SetCommandHandler(ID_EDIT_TEMPLATE, [this] { OnEditTemplate(); },
+                      [this](QAction& a) { a.setEnabled(GetActiveDrawView() != nullptr); });
 
     // The pattern's size: the menu command and a double click on the status bar's size pane.
     for (UINT id : {ID_PATTERN_PROPERTIES, ID_INDICATOR_SIZE})
@@ -100,6 +108,23 @@ void CMainFrame::RegisterFrameCommands()
     for (int i = 0; i < kStatusPaneCount; ++i)
         if (QLabel* pane = StatusPane(i); pane && StatusPanes()[std::size_t(i)].indicator == ID_INDICATOR_SIZE)
             pane->installEventFilter(new CDoubleClickCommand(pane, [this] { OnCommand(ID_INDICATOR_SIZE); }));
+}
+
+void CMainFrame::OnEditTemplate()
+{
+    ToolSettingsEx& settings = *GetToolSettings();
+    CShapeEditorDlg dlg(this);
+    dlg.FreeShapes();
+    CloneShapes(dlg.m_pShapeCopies, settings.m_pShapes);
+    dlg.m_nSize = settings.m_nTemplateSize;
+    dlg.SelectShape(settings.m_nTemplateShape);
+    if (dlg.DoModal() != IDOK)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // A failed save has been shown; the edited shapes stay in use for this run.
+    ApplyShapeEditorResult(settings, dlg, GetPatternFolder());
+    QApplication::restoreOverrideCursor();
+    UpdateCommandUI();
 }
 
 void CMainFrame::OnAppAbout()
