@@ -8,6 +8,7 @@
 #include "tools/MoveMove.h"
 #include "tools/Rotate.h"
 #include "tools/SelMove.h"
+#include "tools/Shapes.h"
 #include "tools/SmallTools.h"
 #include "tools/Sync.h"
 #include "tools/ToolIds.h"
@@ -33,4 +34,9 @@ void RegisterDrawingTools()
     RegisterTool(tooltype::kClear, [] { return std::make_unique<CClear>(); });
     RegisterTool(tooltype::kClipboardMove, [] { return std::make_unique<CClipboardMove>(); });
     RegisterTool(tooltype::kSync, [] { return std::make_unique<CSync>(); });
+    RegisterTool(tooltype::kRectangle, [] { return std::make_unique<CRectangle>(); });
+    RegisterTool(tooltype::kEllipse, [] { return std::make_unique<CEllipse>(); });
+    RegisterTool(tooltype::kRoundRect, [] { return std::make_unique<CRoundRect>(); });
+    RegisterTool(tooltype::kRhomb, [] { return std::make_unique<CRhomb>(); });
+    RegisterTool(tooltype::kFillPolygen, [] { return std::make_unique<CFillPolygen>(); });
 }
