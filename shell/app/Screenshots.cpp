@@ -4,6 +4,7 @@
 // It works on a copy of the shipped installation in a temporary program folder, with the first
 // listed machine, in Chinese and in English. Each picture is one entry of kShots; a window or
 // dialog that is added to the program gets an entry there.
+#include "common/ColorTable.h"
 #include "common/InstallPaths.h"
 #include "common/widgets/ControlGallery.h"
 #include "common/widgets/GridShots.h"
@@ -41,6 +42,7 @@
 #include "shell/widgets/MainFrame.h"
 #include "tools/MoveTool.h"
 #include "shell/widgets/ToolBox.h"
+#include "tools/TemplateShapes.h"
 #include "tools/ToolIds.h"
 #include "tools/ToolSettings.h"
 
@@ -476,6 +478,50 @@ bool RotatedBlock(const Session& session, const QString& name, LCID language)
     return ok;
 }
 
+// The shape tools drawn over the motif: a filled rectangle, an ellipse filled with the background
+// colour, an outlined rounded rectangle, a rectangle filled without outline, and a rhombus and an
+// ellipse filled with a template picture whose white is left out.
+bool ShapeTools(const Session& session, const QString& name, LCID language)
+{
+    CDrawView* view = nullptr;
+    std::unique_ptr<CMainFrame> frame = DrawingWindow(session, language, &view);
+    if (!frame)
+        return false;
+    ToolSettingsEx& settings = *GetToolSettings();
+    // A template of 8 × 8 cells: a cross of ink on the ground.
+    if (!settings.m_pShapes[8 - SHAPE_MIN_SIZE])
+        settings.m_pShapes[8 - SHAPE_MIN_SIZE] = MakeDefaultShapes(8);
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j)
+            settings.m_pShapes[8 - SHAPE_MIN_SIZE]->SetCell(0, i, j, !(i == j || i == 7 - j));
+    settings.m_nTemplateSize = 8;
+    settings.m_nTemplateShape = 0;
+    settings.m_bBitmapTransparent = 1;
+    // Each commit takes the colours of the colour bar again: they are set before every shape.
+    const auto shape = [&](int tool, int mode, bool outline, int width, const std::vector<QPoint>& cells) {
+        frame->ActivateTool(tool);
+        settings.m_crFore = ColorTable[7];
+        settings.m_crBack = mode == 4 ? ColorTable[0] : ColorTable[4];
+        settings.m_nFillMode = BYTE(mode);
+        settings.m_bFilled = mode != 0 ? 1 : 0;
+        settings.m_bOutline = outline ? 1 : 0;
+        settings.m_nLineWidth = width;
+        Drag(view, cells);
+    };
+    shape(tooltype::kRectangle, 1, true, 1, {QPoint(2, 2), QPoint(8, 6), QPoint(13, 9)});
+    shape(tooltype::kEllipse, 2, true, 1, {QPoint(17, 1), QPoint(24, 6), QPoint(33, 12)});
+    shape(tooltype::kRectangle, 2, false, 1, {QPoint(37, 2), QPoint(41, 5), QPoint(46, 10)});
+    shape(tooltype::kRoundRect, 0, true, 2, {QPoint(2, 15), QPoint(10, 20), QPoint(20, 29)});
+    shape(tooltype::kRhomb, 4, true, 1, {QPoint(24, 15), QPoint(30, 22), QPoint(46, 37)});
+    shape(tooltype::kEllipse, 4, true, 1, {QPoint(2, 33), QPoint(10, 40), QPoint(21, 52)});
+    SendMouse(view, QEvent::MouseMove, 40, 50, Qt::NoButton);
+    frame->UpdateCommandUI();
+    Settle();
+    const bool ok = Save(frame->grab(), session, name);
+    CloseMainWindow(std::move(frame));
+    return ok;
+}
+
 // A diamond picked with the magic wand and carried one diamond's width to the right: its outline
 // over the floating block.
 bool WandSelection(const Session& session, const QString& name, LCID language)
@@ -623,6 +669,8 @@ const std::vector<Shot> kShots = {
     {"floating-block-enu", [](const Session& s, const QString& n) { return FloatingBlock(s, n, 1033); }},
     {"rotated-block-chs", [](const Session& s, const QString& n) { return RotatedBlock(s, n, 2052); }},
     {"rotated-block-enu", [](const Session& s, const QString& n) { return RotatedBlock(s, n, 1033); }},
+    {"shape-tools-chs", [](const Session& s, const QString& n) { return ShapeTools(s, n, 2052); }},
+    {"shape-tools-enu", [](const Session& s, const QString& n) { return ShapeTools(s, n, 1033); }},
     {"wand-selection-chs", [](const Session& s, const QString& n) { return WandSelection(s, n, 2052); }},
     {"wand-selection-enu", [](const Session& s, const QString& n) { return WandSelection(s, n, 1033); }},
     {"context-menu-chs", [](const Session& s, const QString& n) { return ContextMenu(s, n, 2052); }},
