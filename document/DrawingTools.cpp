@@ -14,6 +14,7 @@
 #include "tools/Rotate.h"
 #include "tools/Rubber.h"
 #include "tools/SelMove.h"
+#include "tools/Shapes.h"
 #include "tools/SmallTools.h"
 #include "tools/Sync.h"
 #include "tools/Text.h"
@@ -56,4 +57,9 @@ void RegisterDrawingTools()
             change->m_nMode = mode;
         }
     });
+    RegisterTool(tooltype::kRectangle, [] { return std::make_unique<CRectangle>(); });
+    RegisterTool(tooltype::kEllipse, [] { return std::make_unique<CEllipse>(); });
+    RegisterTool(tooltype::kRoundRect, [] { return std::make_unique<CRoundRect>(); });
+    RegisterTool(tooltype::kRhomb, [] { return std::make_unique<CRhomb>(); });
+    RegisterTool(tooltype::kFillPolygen, [] { return std::make_unique<CFillPolygen>(); });
 }

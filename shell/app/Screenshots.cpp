@@ -41,6 +41,8 @@
 #include "shell/widgets/MainFrame.h"
 #include "tools/MoveTool.h"
 #include "shell/widgets/ToolBox.h"
+#include "common/ColorTable.h"
+#include "tools/TemplateShapes.h"
 #include "tools/ToolIds.h"
 #include "tools/ToolSettings.h"
 #include "tools/widgets/ShapeEditorDlg.h"
@@ -606,6 +608,50 @@ bool FillTextTools(const Session& session, const QString& name, LCID language)
     return ok;
 }
 
+// The shape tools drawn over the motif: a filled rectangle, an ellipse filled with the background
+// colour, an outlined rounded rectangle, a rectangle filled without outline, and a rhombus and an
+// ellipse filled with a template picture whose white is left out.
+bool ShapeTools(const Session& session, const QString& name, LCID language)
+{
+    CDrawView* view = nullptr;
+    std::unique_ptr<CMainFrame> frame = DrawingWindow(session, language, &view);
+    if (!frame)
+        return false;
+    ToolSettingsEx& settings = *GetToolSettings();
+    // A template of 8 × 8 cells: a cross of ink on the ground.
+    if (!settings.m_pShapes[8 - SHAPE_MIN_SIZE])
+        settings.m_pShapes[8 - SHAPE_MIN_SIZE] = MakeDefaultShapes(8);
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j)
+            settings.m_pShapes[8 - SHAPE_MIN_SIZE]->SetCell(0, i, j, !(i == j || i == 7 - j));
+    settings.m_nTemplateSize = 8;
+    settings.m_nTemplateShape = 0;
+    settings.m_bBitmapTransparent = 1;
+    // Each commit takes the colours of the colour bar again: they are set before every shape.
+    const auto shape = [&](int tool, int mode, bool outline, int width, const std::vector<QPoint>& cells) {
+        frame->ActivateTool(tool);
+        settings.m_crFore = ColorTable[7];
+        settings.m_crBack = mode == 4 ? ColorTable[0] : ColorTable[4];
+        settings.m_nFillMode = BYTE(mode);
+        settings.m_bFilled = mode != 0 ? 1 : 0;
+        settings.m_bOutline = outline ? 1 : 0;
+        settings.m_nLineWidth = width;
+        Drag(view, cells);
+    };
+    shape(tooltype::kRectangle, 1, true, 1, {QPoint(2, 2), QPoint(8, 6), QPoint(13, 9)});
+    shape(tooltype::kEllipse, 2, true, 1, {QPoint(17, 1), QPoint(24, 6), QPoint(33, 12)});
+    shape(tooltype::kRectangle, 2, false, 1, {QPoint(37, 2), QPoint(41, 5), QPoint(46, 10)});
+    shape(tooltype::kRoundRect, 0, true, 2, {QPoint(2, 15), QPoint(10, 20), QPoint(20, 29)});
+    shape(tooltype::kRhomb, 4, true, 1, {QPoint(24, 15), QPoint(30, 22), QPoint(46, 37)});
+    shape(tooltype::kEllipse, 4, true, 1, {QPoint(2, 33), QPoint(10, 40), QPoint(21, 52)});
+    SendMouse(view, QEvent::MouseMove, 40, 50, Qt::NoButton);
+    frame->UpdateCommandUI();
+    Settle();
+    const bool ok = Save(frame->grab(), session, name);
+    CloseMainWindow(std::move(frame));
+    return ok;
+}
+
 // A few strokes drawn, and the undo drop-down open with three names chosen.
 bool UndoDropDown(const Session& session, const QString& name, LCID language)
 {
@@ -736,6 +782,8 @@ const std::vector<Shot> kShots = {
     {"line-tools-enu", [](const Session& s, const QString& n) { return LineTools(s, n, 1033); }},
     {"fill-text-tools-chs", [](const Session& s, const QString& n) { return FillTextTools(s, n, 2052); }},
     {"fill-text-tools-enu", [](const Session& s, const QString& n) { return FillTextTools(s, n, 1033); }},
+    {"shape-tools-chs", [](const Session& s, const QString& n) { return ShapeTools(s, n, 2052); }},
+    {"shape-tools-enu", [](const Session& s, const QString& n) { return ShapeTools(s, n, 1033); }},
     {"wand-selection-chs", [](const Session& s, const QString& n) { return WandSelection(s, n, 2052); }},
     {"wand-selection-enu", [](const Session& s, const QString& n) { return WandSelection(s, n, 1033); }},
     {"context-menu-chs", [](const Session& s, const QString& n) { return ContextMenu(s, n, 2052); }},
