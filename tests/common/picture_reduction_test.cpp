@@ -1,0 +1,241 @@
+#include "common/ColorTable.h"
+#include "common/PictureReduction.h"
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+class PictureReductionTest : public ::testing::Test
+{
+protected:
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+    QString SavePng(const QImage& image, const QString& name)
+    {
+        const QString path = Path(name);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    }
+
+    QString WriteBytes(const QByteArray& bytes, const QString& name)
+    {
+        const QString path = Path(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // A 24-bit picture of vertical stripes, one stripe per colour.
+    static QImage Stripes(const std::vector<QRgb>& colours, int stripeWidth, int height)
+    {
+        QImage image(int(colours.size()) * stripeWidth, height, QImage::Format_RGB32);
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < height; ++y)
+                image.setPixel(x, y, colours[size_t(x / stripeWidth)]);
+        return image;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST(PictureGeometry, FitsAndCentres)
+{
+    EXPECT_EQ(PictureFitRect({100, 50}, {400, 400}), QRect(150, 175, 100, 50));
+    EXPECT_EQ(PictureFitRect({800, 200}, {400, 400}), QRect(0, 150, 400, 100));
+    EXPECT_EQ(PictureFitRect({200, 800}, {400, 400}), QRect(150, 0, 100, 400));
+    EXPECT_EQ(PictureFitRect({0, 0}, {400, 400}), QRect());
+}
+
+TEST(PictureGeometry, NearestTableColour)
+{
+    for (int i = 0; i < kColorTableSize; ++i)
+        EXPECT_EQ(ColorTable[NearestColorTableIndex(ColorTable[i])], ColorTable[i]) << i;
+    EXPECT_EQ(NearestColorTableIndex(RGB(250, 250, 250)), 0);
+}
+
+TEST_F(PictureReductionTest, LoadsAPictureIntoThePaletteAndTheColumnOrderTable)
+{
+    const QImage image = Stripes({qRgb(255, 0, 0), qRgb(0, 0, 0)}, 3, 4);
+    CPictureReduction picture;
+    ASSERT_TRUE(picture.LoadPicture(SavePng(image, QStringLiteral("two.png"))));
+    EXPECT_EQ(picture.Width(), 6);
+    EXPECT_EQ(picture.Height(), 4);
+    EXPECT_EQ(picture.BitCount(), 24);
+    EXPECT_EQ(picture.PixelCount(), 24);
+    ASSERT_EQ(picture.Preview().format(), QImage::Format_Indexed8);
+    EXPECT_EQ(picture.Preview().pixelIndex(0, 0), 1);  // red
+    EXPECT_EQ(picture.Preview().pixelIndex(5, 3), 32); // black
+    EXPECT_EQ(picture.Source().width(), 6);
+    EXPECT_EQ(picture.Source().depth(), 24);
+}
+
+// Levels 2..7 on a picture of seven far-apart colours, with a fixed random source: the preview
+// holds only 1..K, every pixel shows its cluster + 1, one colour stays in one cluster.
+TEST_F(PictureReductionTest, ReducesToTwoToSevenLevels)
+{
+    const std::vector<QRgb> colours = {qRgb(255, 255, 255), qRgb(0, 0, 0),     qRgb(255, 0, 0),  qRgb(0, 255, 0),
+                                       qRgb(0, 0, 255),     qRgb(255, 255, 0), qRgb(0, 255, 255)};
+    const QString path = SavePng(Stripes(colours, 2, 3), QStringLiteral("seven.png"));
+    for (int k = 2; k <= 7; ++k) {
+        CPictureReduction picture;
+        picture.SetRandomSeed(1234);
+        ASSERT_TRUE(picture.LoadPicture(path));
+        picture.m_nClusters = k;
+        picture.m_bReduce = TRUE;
+        ASSERT_TRUE(picture.ApplyColourReduction()) << k;
+        std::set<int> values;
+        for (int x = 0; x < picture.Width(); ++x) {
+            for (int y = 0; y < picture.Height(); ++y) {
+                const int value = picture.Preview().pixelIndex(x, y);
+                values.insert(value);
+                EXPECT_EQ(value, picture.ClusterAt(x, y) + 1);
+                EXPECT_EQ(picture.ClusterAt(x, y), picture.ClusterAt(x - x % 2, 0)) << "one colour, one cluster";
+            }
+        }
+        EXPECT_GE(*values.begin(), 1) << k;
+        EXPECT_LE(*values.rbegin(), k) << k;
+        EXPECT_GE(values.size(), 2u) << k;
+        EXPECT_LT(picture.LastIterations(), 100) << k;
+
+        // The same seed gives the same reduction.
+        CPictureReduction again;
+        again.SetRandomSeed(1234);
+        ASSERT_TRUE(again.LoadPicture(path));
+        again.m_nClusters = k;
+        again.m_bReduce = TRUE;
+        ASSERT_TRUE(again.ApplyColourReduction());
+        EXPECT_EQ(again.Preview(), picture.Preview()) << k;
+    }
+}
+
+TEST_F(PictureReductionTest, TwoColoursAndOneColour)
+{
+    // Black and white with K = 2 part into exactly two clusters, whatever the seeds.
+    const QString two = SavePng(Stripes({qRgb(255, 255, 255), qRgb(0, 0, 0)}, 4, 4), QStringLiteral("bw.png"));
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        CPictureReduction picture;
+        picture.SetRandomSeed(seed);
+        ASSERT_TRUE(picture.LoadPicture(two));
+        picture.m_nClusters = 2;
+        picture.m_bReduce = TRUE;
+        ASSERT_TRUE(picture.ApplyColourReduction());
+        EXPECT_NE(picture.ClusterAt(0, 0), picture.ClusterAt(7, 0)) << seed;
+    }
+
+    // One colour: two iterations, every pixel in cluster 0.
+    CPictureReduction single;
+    single.SetRandomSeed(7);
+    ASSERT_TRUE(single.LoadPicture(SavePng(Stripes({qRgb(10, 200, 30)}, 5, 5), QStringLiteral("one.png"))));
+    single.m_nClusters = 3;
+    single.m_bReduce = TRUE;
+    ASSERT_TRUE(single.ApplyColourReduction());
+    EXPECT_EQ(single.LastIterations(), 2);
+    for (int x = 0; x < 5; ++x)
+        for (int y = 0; y < 5; ++y)
+            EXPECT_EQ(single.Preview().pixelIndex(x, y), 1);
+}
+
+TEST_F(PictureReductionTest, NoReductionWithoutItsConditions)
+{
+    CPictureReduction none;
+    none.m_nClusters = 3;
+    none.m_bReduce = TRUE;
+    EXPECT_FALSE(none.ApplyColourReduction()) << "no preview";
+
+    QImage palette(4, 4, QImage::Format_Indexed8);
+    palette.setColorCount(2);
+    palette.setColor(0, qRgb(0, 0, 0));
+    palette.setColor(1, qRgb(255, 255, 255));
+    palette.fill(1);
+    CPictureReduction indexed;
+    ASSERT_TRUE(indexed.LoadPicture(SavePng(palette, QStringLiteral("pal.png"))));
+    EXPECT_LE(indexed.BitCount(), 8);
+    indexed.m_nClusters = 2;
+    indexed.m_bReduce = TRUE;
+    EXPECT_FALSE(indexed.ApplyColourReduction()) << "palette picture";
+    EXPECT_EQ(indexed.Preview().pixelIndex(0, 0), 0) << "shown in the palette";
+
+    CPictureReduction rgb;
+    ASSERT_TRUE(rgb.LoadPicture(SavePng(Stripes({qRgb(255, 0, 0)}, 2, 2), QStringLiteral("red.png"))));
+    rgb.m_bReduce = FALSE;
+    rgb.m_nClusters = 2;
+    EXPECT_FALSE(rgb.ApplyColourReduction()) << "not wanted";
+    rgb.m_bReduce = TRUE;
+    rgb.m_nClusters = 0;
+    EXPECT_FALSE(rgb.ApplyColourReduction());
+    EXPECT_FALSE(rgb.m_bReduce) << "K = 0 clears the wish";
+}
+
+// Files that are missing, empty, cut short, not pictures, or claim a huge size are refused with
+// their reason, and the picture loaded before stays.
+TEST_F(PictureReductionTest, HostileAndTruncatedFilesRefused)
+{
+    QByteArray png;
+    {
+        const QString path = SavePng(Stripes({qRgb(255, 0, 0), qRgb(0, 0, 255)}, 8, 8), QStringLiteral("good.png"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        png = file.readAll();
+    }
+    // A BMP header that claims 100000 x 100000 pixels of 24 bits and holds none.
+    QByteArray bmp(54, '\0');
+    auto put32 = [&bmp](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bmp[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, 54);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 100000);
+    put32(22, 100000);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    // A BMP just over the largest pattern: 513 x 65535.
+    QByteArray wide = bmp;
+    for (int i = 0; i < 4; ++i) {
+        wide[18 + i] = char((513u >> (8 * i)) & 0xFF);
+        wide[22 + i] = char((65535u >> (8 * i)) & 0xFF);
+    }
+
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        PictureLoadError error;
+    };
+    const Case cases[] = {
+        {"empty.png", QByteArray(), PictureLoadError::Unreadable},
+        {"cut.png", png.left(png.size() / 2), PictureLoadError::Unreadable},
+        {"header.png", png.left(20), PictureLoadError::Unreadable},
+        {"noise.bmp", QByteArray(300, '\x5A'), PictureLoadError::Unreadable},
+        {"huge.bmp", bmp, PictureLoadError::None}, // refused, as too large or as unreadable
+        {"wide.bmp", wide, PictureLoadError::TooLarge},
+    };
+    CPictureReduction picture;
+    ASSERT_TRUE(picture.LoadPicture(WriteBytes(png, QStringLiteral("kept.png"))));
+    const QImage kept = picture.Preview();
+    for (const Case& c : cases) {
+        EXPECT_FALSE(picture.LoadPicture(WriteBytes(c.bytes, QString::fromLatin1(c.name)))) << c.name;
+        if (c.error != PictureLoadError::None) {
+            EXPECT_EQ(picture.LastError(), c.error) << c.name;
+        }
+        EXPECT_FALSE(PictureLoadErrorText(picture.LastError()).isEmpty()) << c.name;
+        EXPECT_EQ(picture.Preview(), kept) << c.name;
+        EXPECT_EQ(picture.Width(), 16) << c.name;
+    }
+    EXPECT_FALSE(picture.LoadPicture(Path(QStringLiteral("missing.png"))));
+    EXPECT_EQ(picture.LastError(), PictureLoadError::NotFound);
+    EXPECT_FALSE(picture.LoadPicture(m_dir.path())) << "a folder";
+}
+
+} // namespace
