@@ -58,4 +58,17 @@ bool CPictureEx::ApplyColourReduction()
     return reduced;
 }
 
-void CPictureEx::paintEvent(QPaintEvent*) { PaintFittedPicture(*this, m_background, m_picture.Preview()); }
+void CPictureEx::SetText(const QString& text)
+{
+    m_text = text;
+    update();
+}
+
+void CPictureEx::paintEvent(QPaintEvent*)
+{
+    PaintFittedPicture(*this, m_background, m_picture.Preview());
+    if (m_picture.Preview().isNull() && !m_text.isEmpty()) {
+        QPainter painter(this);
+        painter.drawText(rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, m_text);
+    }
+}

@@ -48,12 +48,16 @@ public:
     const CPictureReduction& Picture() const { return m_picture; }
 
     QColor m_background;
+    // The text shown while there is no picture.
+    void SetText(const QString& text);
+    QString Text() const { return m_text; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     CPictureReduction m_picture;
+    QString m_text;
 };
 
 // Paints the picture fitted into the rectangle over the background colour.
