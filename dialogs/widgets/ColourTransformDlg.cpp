@@ -106,7 +106,7 @@ void CCrTransformDlg::FillGrid()
     for (const auto& [source, target] : m_model.m_colorMap) {
         auto* sourceItem = new QTableWidgetItem(Swatch(source), LegendName(m_model.SourceColors(), source));
         sourceItem->setData(Qt::UserRole, uint(source));
-        sourceItem->setFlags(Qt::NoItemFlags);
+        sourceItem->setFlags(Qt::ItemIsEnabled); // shown in its colour, not editable
         m_grid->setItem(row, 0, sourceItem);
         auto* number = new QTableWidgetItem(QString::number(row + 1));
         number->setTextAlignment(Qt::AlignCenter);

@@ -1,12 +1,16 @@
 #include "dialogs/widgets/DialogShots.h"
 
 #include "dialogs/widgets/ColourDialogs.h"
+#include "dialogs/widgets/ColourTransformDlg.h"
+#include "dialogs/widgets/PictureImportDlg.h"
 #include "dialogs/widgets/SmallValueDialogs.h"
 
 #include "common/StringTable.h"
 #include "common/widgets/ColourPickerCB.h"
 
 #include <QCoreApplication>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QThread>
 
 namespace {
@@ -82,5 +86,58 @@ QPixmap RenderRecolourDialog()
     const char* names[] = {"1F", "1C", "2C", "3C", "4C", "5C", "Terry", "Sinker", "Tuck", "Heel"};
     for (int kind = 3; kind <= 12; ++kind)
         dlg.m_columns.push_back(RecolourColumn{kind, QString::fromLatin1(names[kind - 3]), kind == 3, kind != 8});
+    return Picture(dlg);
+}
+
+namespace {
+
+// A small picture of colour bands with a soft shade.
+QImage SamplePicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int band = x * 4 / width;
+            const int shade = y * 60 / height;
+            const QRgb colours[] = {qRgb(200, 40, 40), qRgb(40, 160, 60), qRgb(40, 60, 200), qRgb(230, 210, 60)};
+            const QRgb c = colours[band];
+            image.setPixel(x, y, qRgb(qMax(0, qRed(c) - shade), qMax(0, qGreen(c) - shade), qMax(0, qBlue(c) - shade)));
+        }
+    return image;
+}
+
+} // namespace
+
+QPixmap RenderPictureImportDialog()
+{
+    QTemporaryDir dir;
+    if (!dir.isValid()) return {};
+    const QString path = dir.filePath(QStringLiteral("motif.png"));
+    if (!SamplePicture(96, 64).save(path)) return {};
+    CFileDialogEx dlg(nullptr, QString());
+    dlg.setDirectory(dir.path());
+    dlg.resize(900, 580);
+    dlg.selectFile(path);
+    dlg.OnFileSelected(path);
+    dlg.LevelButton(1)->click();
+    return Picture(dlg);
+}
+
+QPixmap RenderColourTransformDialog()
+{
+    CCrTransformDlg dlg;
+    const QString ground = LoadResString(524, QStringLiteral("Ground"));
+    dlg.SetTargetColors({tagCOLOROBJ(std::int32_t(ColorTable[0]), ground),
+                         tagCOLOROBJ(std::int32_t(ColorTable[1]), QStringLiteral("1")),
+                         tagCOLOROBJ(std::int32_t(ColorTable[2]), QStringLiteral("2")),
+                         tagCOLOROBJ(std::int32_t(ColorTable[3]), QStringLiteral("3"))});
+    QImage picture(4, 2, QImage::Format_RGB32);
+    const QRgb colours[] = {qRgb(250, 250, 250), qRgb(230, 20, 20), qRgb(20, 200, 40), qRgb(30, 30, 220)};
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y)
+            picture.setPixel(x, y, colours[x]);
+    if (!dlg.SetSourceBitmap(picture)) return {};
+    dlg.Model().m_nDstWidth = 144;
+    dlg.Model().m_nDstHeight = 400;
     return Picture(dlg);
 }

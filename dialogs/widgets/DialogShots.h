@@ -11,3 +11,5 @@ QPixmap RenderRubberDialog();       // CRubberDlg for the rubber tool's custom r
 QPixmap RenderTempCopyDialog();     // CTmpCfgDlg with copies every 5 minutes
 QPixmap RenderColourChangeDialog(); // CColorChange replacing, with a few legend colours
 QPixmap RenderRecolourDialog();     // CChongSeDlg with three colours and the layer columns
+QPixmap RenderPictureImportDialog();   // the picture import dialog previewing a picture, 3 levels
+QPixmap RenderColourTransformDialog(); // CCrTransformDlg for a small picture and a legend

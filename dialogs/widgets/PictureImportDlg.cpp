@@ -42,7 +42,7 @@ CFileDialogEx::CFileDialogEx(QWidget* parent, const QString& title) : QFileDialo
     panel->addWidget(m_preview);
     m_info = new QLabel(group);
     m_info->setObjectName(QStringLiteral("PictureInfo"));
-    m_info->setMinimumHeight(m_info->fontMetrics().lineSpacing() * 4 + 4);
+    m_info->setMinimumHeight(m_info->fontMetrics().lineSpacing() * 5 + 8);
     m_info->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     panel->addWidget(m_info);
 
