@@ -1,6 +1,9 @@
 #include "dialogs/widgets/DialogShots.h"
 
 #include "dialogs/widgets/ColourDialogs.h"
+#include "dialogs/widgets/ImportDialogs.h"
+#include "patterndata/DocHandler.h"
+#include "patterndata/FileTypes.h"
 #include "dialogs/widgets/SmallValueDialogs.h"
 
 #include "common/StringTable.h"
@@ -82,5 +85,29 @@ QPixmap RenderRecolourDialog()
     const char* names[] = {"1F", "1C", "2C", "3C", "4C", "5C", "Terry", "Sinker", "Tuck", "Heel"};
     for (int kind = 3; kind <= 12; ++kind)
         dlg.m_columns.push_back(RecolourColumn{kind, QString::fromLatin1(names[kind - 3]), kind == 3, kind != 8});
+    return Picture(dlg);
+}
+
+QPixmap RenderImportConversionDialog()
+{
+    CLoadConform dlg;
+    dlg.m_nFileType = kFileTypePAT;
+    const QString ground = LoadResString(524, QStringLiteral("Ground"));
+    QList<tagCOLOROBJ> legend{tagCOLOROBJ(std::int32_t(ColorTable[0]), ground)};
+    for (int k = 1; k < 8; ++k)
+        legend.append(tagCOLOROBJ(std::int32_t(ColorTable[k]), QString::number(k)));
+    dlg.m_sourceColours = legend;
+    dlg.m_targetColours = legend;
+    for (int k : {0, 1, 3, 7})
+        dlg.m_usedColours[std::size_t(k)] = 1;
+    return Picture(dlg);
+}
+
+QPixmap RenderChainImportDialog()
+{
+    CLoadChainDlg dlg;
+    dlg.m_sections.fill(kChainSectionSupplied);
+    dlg.m_nNeedleChoice = 0;
+    dlg.SetNeedleCounts(144, 200);
     return Picture(dlg);
 }

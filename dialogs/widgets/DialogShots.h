@@ -11,3 +11,5 @@ QPixmap RenderRubberDialog();       // CRubberDlg for the rubber tool's custom r
 QPixmap RenderTempCopyDialog();     // CTmpCfgDlg with copies every 5 minutes
 QPixmap RenderColourChangeDialog(); // CColorChange replacing, with a few legend colours
 QPixmap RenderRecolourDialog();     // CChongSeDlg with three colours and the layer columns
+QPixmap RenderImportConversionDialog(); // CLoadConform for a PAT file using four colours
+QPixmap RenderChainImportDialog();      // CLoadChainDlg for a PAT file of another needle count
