@@ -156,12 +156,13 @@ struct LoadChainRequest
 };
 struct LoadConformRequest
 {
-    std::array<BYTE, 20> usedColours{};
-    int fileType = 0;
-    QStringList sourceColours;
-    QStringList targetColours;
-    std::vector<BYTE> rowFlags;      // out: one per row of string list 870
-    std::array<BYTE, 20> colourMap{}; // out: file colour index → document colour index
+    std::array<BYTE, 20> usedColours{}; // in: non-zero for each colour index the file's main layer holds
+    int fileType = 0;                   // in: the file type of the imported file
+    int machineType = -1;               // in: decides whether a PAT file offers the T1 layer
+    QList<tagCOLOROBJ> sourceColours;   // in: the colours the file's indexes stand for
+    QList<tagCOLOROBJ> targetColours;   // in: the colours they can be converted to
+    std::array<BYTE, 16> rowFlags{};    // out: one per importable group, non-zero = take it
+    std::array<int, 20> colourMap{};    // out: file colour index → target index, -1 none
 };
 
 // The colour-change dialog: the colours of the selection and the view's legend to choose from,

@@ -3,6 +3,9 @@
 #include "dialogs/widgets/ColourDialogs.h"
 #include "dialogs/widgets/ColourTransformDlg.h"
 #include "dialogs/widgets/PictureImportDlg.h"
+#include "dialogs/widgets/ImportDialogs.h"
+#include "patterndata/DocHandler.h"
+#include "patterndata/FileTypes.h"
 #include "dialogs/widgets/SmallValueDialogs.h"
 
 #include "common/StringTable.h"
@@ -139,5 +142,29 @@ QPixmap RenderColourTransformDialog()
     if (!dlg.SetSourceBitmap(picture)) return {};
     dlg.Model().m_nDstWidth = 144;
     dlg.Model().m_nDstHeight = 400;
+    return Picture(dlg);
+}
+
+QPixmap RenderImportConversionDialog()
+{
+    CLoadConform dlg;
+    dlg.m_nFileType = kFileTypePAT;
+    const QString ground = LoadResString(524, QStringLiteral("Ground"));
+    QList<tagCOLOROBJ> legend{tagCOLOROBJ(std::int32_t(ColorTable[0]), ground)};
+    for (int k = 1; k < 8; ++k)
+        legend.append(tagCOLOROBJ(std::int32_t(ColorTable[k]), QString::number(k)));
+    dlg.m_sourceColours = legend;
+    dlg.m_targetColours = legend;
+    for (int k : {0, 1, 3, 7})
+        dlg.m_usedColours[std::size_t(k)] = 1;
+    return Picture(dlg);
+}
+
+QPixmap RenderChainImportDialog()
+{
+    CLoadChainDlg dlg;
+    dlg.m_sections.fill(kChainSectionSupplied);
+    dlg.m_nNeedleChoice = 0;
+    dlg.SetNeedleCounts(144, 200);
     return Picture(dlg);
 }

@@ -13,3 +13,5 @@ QPixmap RenderColourChangeDialog(); // CColorChange replacing, with a few legend
 QPixmap RenderRecolourDialog();     // CChongSeDlg with three colours and the layer columns
 QPixmap RenderPictureImportDialog();   // the picture import dialog previewing a picture, 3 levels
 QPixmap RenderColourTransformDialog(); // CCrTransformDlg for a small picture and a legend
+QPixmap RenderImportConversionDialog(); // CLoadConform for a PAT file using four colours
+QPixmap RenderChainImportDialog();      // CLoadChainDlg for a PAT file of another needle count

@@ -2,6 +2,8 @@
 
 #include "common/widgets/ColourPickerCB.h"
 #include "dialogs/widgets/ColourDialogs.h"
+#include "dialogs/widgets/ImportDialogs.h"
+#include "patterndata/DocHandler.h"
 
 #include "dialogs/widgets/SmallValueDialogs.h"
 #include "platform/MessageBox.h"
@@ -73,5 +75,36 @@ bool CDocumentDialogs::RunRecolour(RecolourRequest& request)
     if (dlg.DoModal() != IDOK)
         return false;
     request.colours = dlg.GetColorSet();
+    return true;
+}
+
+bool CDocumentDialogs::RunLoadChain(LoadChainRequest& request)
+{
+    CLoadChainDlg dlg(Parent());
+    for (int i = 0; i < kChainImportSections; ++i)
+        dlg.m_sections[std::size_t(i)] = request.sections[std::size_t(i)];
+    dlg.m_nNeedleChoice = request.needleChoice;
+    dlg.SetNeedleCounts(request.currentNeedles, request.fileNeedles);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    for (int i = 0; i < kChainImportSections; ++i)
+        request.sections[std::size_t(i)] = ChainSectionTaken(dlg.m_sections[std::size_t(i)]) ? kChainSectionSupplied : 0;
+    request.needleChoice = dlg.m_nNeedleChoice;
+    return true;
+}
+
+bool CDocumentDialogs::RunLoadConform(LoadConformRequest& request)
+{
+    CLoadConform dlg(Parent());
+    dlg.m_sourceColours = request.sourceColours;
+    dlg.m_targetColours = request.targetColours;
+    dlg.m_usedColours = request.usedColours;
+    dlg.m_nFileType = request.fileType;
+    dlg.m_nMachineType = request.machineType;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    for (int i = 0; i < kConformRowCount; ++i)
+        request.rowFlags[std::size_t(i)] = dlg.m_partChoices[std::size_t(i)] ? 1 : 0;
+    request.colourMap = dlg.m_colourMap;
     return true;
 }

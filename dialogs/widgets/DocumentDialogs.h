@@ -1,6 +1,6 @@
 // The dialogs the pattern document, its views and its tools open, as the program installs them
 // (SetDocumentDialogs): the new-canvas size, the canvas size, the custom rubber ratio, the colour
-// change and the re-colour.
+// change, the re-colour and the chain and pattern import choices.
 #pragma once
 
 #include "document/DocumentServices.h"
@@ -28,6 +28,12 @@ public:
     bool RunColourChange(ColourChangeRequest& request) override;
     // CChongSeDlg on the request's colours and columns; after OK the colours given layers.
     bool RunRecolour(RecolourRequest& request) override;
+    // CLoadChainDlg on the file's section flags and needle counts; after OK the sections taken
+    // (kChainSectionSupplied for a section to take, 0 otherwise) and the needle choice.
+    bool RunLoadChain(LoadChainRequest& request) override;
+    // CLoadConform on the file's used colours, type and both colour lists; after OK the chosen
+    // parts and the colour map.
+    bool RunLoadConform(LoadConformRequest& request) override;
 
 private:
     QWidget* Parent() const;

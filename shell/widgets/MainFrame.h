@@ -220,6 +220,8 @@ private:
     void CreatePanes();
     void RegisterHandlers();
     void RegisterColourHandlers();
+    // The pattern import and export commands of the active document (MainFrameExchange.cpp).
+    void RegisterExchangeHandlers();
     // The view and draw-to-view commands of the active document, the about box (MainFrameCommands.cpp).
     void RegisterFrameCommands();
     void BuildMenuBar();
