@@ -8,6 +8,9 @@
 #include "common/widgets/ControlGallery.h"
 #include "common/widgets/GridShots.h"
 #include "dialogs/widgets/DialogShots.h"
+#include "dialogs/widgets/PatFileDialog.h"
+#include "document/DocumentStrings.h"
+#include "document/widgets/WorkTreeBar.h"
 #include "common/widgets/VeltaStyle.h"
 #include "common/StringTable.h"
 #include "document/DocumentServices.h"
@@ -56,6 +59,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QMenuBar>
+#include <QListView>
+#include <QTreeWidget>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -747,6 +752,86 @@ bool MachineDialog(const Session& session, const QString& name, LCID language)
     return Save(dlg.grab(), session, name);
 }
 
+// The document manager's open dialog on the folder of the sample patterns, the motif pattern
+// clicked: the panel previews its main layer with its type and size.
+bool PatternOpenDialog(const Session& session, const QString& name, LCID language)
+{
+    if (!UseLanguage(language))
+        return false;
+    // The request as the document manager builds it for File Open.
+    struct Capture : IPatternFileDialogs
+    {
+        bool Run(FileDialogRequest& r) override
+        {
+            request = r;
+            return false;
+        }
+        FileDialogRequest request;
+    } capture;
+    SetPatternFileDialogs(&capture);
+    QString path = session.motifPath;
+    DocManager()->DoPromptFileName(path, kIdsOpenTitle, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, nullptr);
+    SetPatternFileDialogs(nullptr);
+    std::unique_ptr<QFileDialog> dialog = CPatternFileDialogs::MakeDialog(capture.request, nullptr);
+    dialog->resize(760, 440);
+    dialog->show();
+    auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    if (!list)
+        return false;
+    const QString entry = QFileInfo(session.motifPath).fileName();
+    QModelIndex index;
+    for (int wait = 0; wait < 100 && !index.isValid(); ++wait) {
+        Settle();
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+            if (list->model()->index(row, 0, list->rootIndex()).data().toString() == entry)
+                index = list->model()->index(row, 0, list->rootIndex());
+    }
+    if (!index.isValid())
+        return false;
+    const QRect cell = list->visualRect(index);
+    QMouseEvent press(QEvent::MouseButtonPress, cell.center(), list->viewport()->mapToGlobal(cell.center()),
+                      Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, cell.center(), list->viewport()->mapToGlobal(cell.center()),
+                        Qt::LeftButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(list->viewport(), &press);
+    QCoreApplication::sendEvent(list->viewport(), &release);
+    Settle();
+    return Save(dialog->grab(), session, name);
+}
+
+// The motif pattern's rubber layer with the main layer merged under it, ticked in the view
+// merge list.
+bool MergedView(const Session& session, const QString& name, LCID language)
+{
+    Session motif = session;
+    motif.patternPath = session.motifPath;
+    std::unique_ptr<CMainFrame> frame = ShowMainWindow(motif, language, true);
+    if (!frame)
+        return false;
+    auto* child = qobject_cast<CChildFrame*>(frame->MdiArea()->activeSubWindow());
+    CWorkTreeBar* bar = frame->WorkTreeBar();
+    bool ok = child && bar;
+    if (ok) {
+        for (int z = 1; z < 6; z = NextCellSize(z, navcode::kZoomIn))
+            child->BroadcastMoveZoom(navcode::kZoomIn, false, QPoint(-1, -1));
+        child->GetTabbedView()->setCurrentIndex(2);
+        frame->UpdateViewMergeList();
+        QTreeWidgetItem* root = bar->Tree()->topLevelItem(0);
+        QTreeWidgetItem* main = nullptr;
+        for (int i = 0; root && i < root->childCount(); ++i)
+            if (root->child(i)->data(0, Qt::UserRole).toInt() == 0)
+                main = root->child(i);
+        ok = main != nullptr;
+        if (main)
+            main->setCheckState(0, Qt::Checked);
+        frame->UpdateCommandUI();
+        Settle();
+        ok = ok && Save(frame->grab(), session, name);
+    }
+    CloseMainWindow(std::move(frame));
+    return ok;
+}
+
 struct Shot
 {
     const char* name;
@@ -822,6 +907,10 @@ const std::vector<Shot> kShots = {
     {"shape-editor-enu", [](const Session& s, const QString& n) { return Save(RenderShapeEditor(1033), s, n); }},
     {"about-box-chs", [](const Session& s, const QString& n) { return UseLanguage(2052) && Save(RenderAboutBox(), s, n); }},
     {"about-box-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderAboutBox(), s, n); }},
+    {"pattern-open-dialog-chs", [](const Session& s, const QString& n) { return PatternOpenDialog(s, n, 2052); }},
+    {"pattern-open-dialog-enu", [](const Session& s, const QString& n) { return PatternOpenDialog(s, n, 1033); }},
+    {"merged-view-chs", [](const Session& s, const QString& n) { return MergedView(s, n, 2052); }},
+    {"merged-view-enu", [](const Session& s, const QString& n) { return MergedView(s, n, 1033); }},
     {"controls", [](const Session& s, const QString&) { return RenderControlGallery(s.outputFolder); }},
 };
 

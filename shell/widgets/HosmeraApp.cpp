@@ -5,6 +5,7 @@
 #include "common/InstallPaths.h"
 #include "common/StringTable.h"
 #include "dialogs/widgets/DocumentDialogs.h"
+#include "dialogs/widgets/PatFileDialog.h"
 #include "document/DocumentServices.h"
 #include "document/DrawingTools.h"
 #include "document/HosmeraDocManager.h"
@@ -36,6 +37,17 @@ namespace {
 CDocumentDialogs& ProgramDocumentDialogs()
 {
     static CDocumentDialogs dialogs([]() -> QWidget* {
+        if (CMainFrame* frame = GetMainWindow())
+            return frame;
+        return QApplication::activeWindow();
+    });
+    return dialogs;
+}
+
+// The pattern open and save dialogs of the document manager, over the main window.
+CPatternFileDialogs& ProgramPatternFileDialogs()
+{
+    static CPatternFileDialogs dialogs([]() -> QWidget* {
         if (CMainFrame* frame = GetMainWindow())
             return frame;
         return QApplication::activeWindow();
@@ -106,6 +118,7 @@ BOOL CHosmeraApp::InitInstance(const QStringList& arguments)
     m_pDocShell = std::make_unique<CHosmeraDocShell>(m_pDocManager.get());
     SetDocumentShell(m_pDocShell.get());
     SetDocumentDialogs(&ProgramDocumentDialogs());
+    SetPatternFileDialogs(&ProgramPatternFileDialogs());
 
     if (!CreateMainFrame()) return FALSE;
     // From here on a later step that fails ends a run that has read everything it writes back.
@@ -203,6 +216,7 @@ int CHosmeraApp::ExitInstance()
     SetDocManager(nullptr);
     SetDocumentShell(nullptr);
     SetDocumentDialogs(nullptr);
+    SetPatternFileDialogs(nullptr);
     m_pDocShell.reset();
 
     // Only a run that read the settings writes them back: an ended start-up leaves them alone.

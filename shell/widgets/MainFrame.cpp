@@ -12,6 +12,8 @@
 #include "document/widgets/ChildFrame.h"
 #include "document/widgets/ColorBar.h"
 #include "document/widgets/DrawView.h"
+#include "document/widgets/WorkTreeBar.h"
+#include "document/ViewMergeList.h"
 #include "machines/Machine.h"
 #include "platform/MessageBox.h"
 #include "shell/AppContext.h"
@@ -897,6 +899,7 @@ void CMainFrame::OnLanguageChanged()
         if (window)
             window->RefreshViewTabs();
     UpdateColorBar(GetActiveDrawView());
+    UpdateViewMergeList();
     UpdateCommandUI();
     FitPaneTabs();
     QApplication::restoreOverrideCursor();
@@ -1069,7 +1072,28 @@ void CMainFrame::UpdateColorBar(IDocumentView* view)
 
 void CMainFrame::UpdateViewMergeList()
 {
-    // The view merge list follows the active view once it exists.
+    if (!m_pWorkTreeBar)
+        return;
+    const CDrawView* view = GetActiveDrawView();
+    m_pWorkTreeBar->SetViewKind(view ? view->m_nKind : -1);
+    m_pWorkTreeBar->Refresh();
+}
+
+void CMainFrame::SetViewMerge(int parentKind, int childKind, bool merged)
+{
+    CDrawView* view = GetActiveDrawView();
+    if (!view)
+        return;
+    view->m_nMergeView = -1;
+    CSockDoc* doc = view->Document();
+    if (!doc)
+        return;
+    ViewMergeClick request{parentKind, childKind, merged};
+    if (doc->GetView(parentKind) == view)
+        view->m_nMergeView = MergedKindFor(request, parentKind);
+    for (int kind = 0; kind < kViewKindCount; ++kind)
+        if (auto* other = dynamic_cast<CDrawView*>(doc->GetView(kind)))
+            other->Invalidate();
 }
 
 void CMainFrame::RepaintColourBar()

@@ -36,6 +36,7 @@ class IDocumentView;
 class CInfoBar;
 class CPropertiesViewBar;
 class CToolBoxBarEx;
+class CWorkTreeBar;
 class CUndoButton;
 class QDockWidget;
 class QLabel;
@@ -152,7 +153,13 @@ public:
     // The settings take the view's picked colours and the current tool the settings; the colour
     // bar follows the view (none: unbound).
     void UpdateColorBar(IDocumentView* view);
+    // The view merge list takes the active view's kind (-1 without one) and is rebuilt.
     void UpdateViewMergeList();
+    // The active pattern view shows the child kind merged in when it is the document's view of
+    // the parent kind, merged is set and both kinds are 0..12; otherwise it shows no merge. All
+    // views of its document repaint.
+    void SetViewMerge(int parentKind, int childKind, bool merged);
+    CWorkTreeBar* WorkTreeBar() const { return m_pWorkTreeBar; }
     // The colour bar is repainted; the colours the layers use are read again.
     void RepaintColourBar();
     // show: the colour context toolbar offers a button for each colour the active document's
@@ -280,6 +287,8 @@ private:
     LanguageSwitcher m_switchLanguage;
 
     CToolBoxBarEx* m_pToolBox = nullptr;
+
+    CWorkTreeBar* m_pWorkTreeBar = nullptr;
     CPropertiesViewBar* m_pPropertiesBar = nullptr;
     CUndoButton* m_pUndoButton = nullptr;
     CUndoButton* m_pRedoButton = nullptr;

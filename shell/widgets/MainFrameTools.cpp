@@ -12,6 +12,8 @@
 #include "document/UndoHistory.h"
 #include "document/widgets/ChildFrame.h"
 #include "document/widgets/DrawView.h"
+#include "document/widgets/WorkTreeBar.h"
+#include "shell/AppContext.h"
 #include "platform/MessageBox.h"
 #include "shell/FrameCommands.h"
 #include "shell/FrameLayout.h"
@@ -108,6 +110,22 @@ QWidget* CMainFrame::MakeToolPaneContent(UINT paneId, QDockWidget* dock)
         m_pToolBox = new CToolBoxBarEx;
         connect(m_pToolBox, &CToolBoxBarEx::ToolClicked, this, &CMainFrame::OnToolBox);
         return m_pToolBox;
+    }
+    if (paneId == ID_VIEW_MERGE_LIST) {
+        m_pWorkTreeBar = new CWorkTreeBar;
+        m_pWorkTreeBar->SetSource([this] {
+            CWorkTreeBar::Source source;
+            source.machineType = GetCurrentMachineType();
+            if (const CDrawView* view = GetActiveDrawView(); view && view->Document()) {
+                source.presentKinds = view->Document()->m_presentViews;
+                source.activeKind = view->m_nKind;
+                source.mergedKind = view->m_nMergeView;
+            }
+            return source;
+        });
+        m_pWorkTreeBar->SetMergeHandler(
+            [this](int parent, int child, bool merged) { SetViewMerge(parent, child, merged); });
+        return m_pWorkTreeBar;
     }
     if (paneId != ID_TOOL_OPTIONS)
         return nullptr;

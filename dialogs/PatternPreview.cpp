@@ -1,0 +1,82 @@
+#include "dialogs/PatternPreview.h"
+
+#include "common/BitmapHelpers.h"
+#include "common/StringTable.h"
+#include "patterndata/DocHandler.h"
+#include "patterndata/FileTypes.h"
+#include "patterndata/PatternData.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr UINT kIdsUnknownMaker = 748;
+constexpr UINT kIdsFileOfType = 574;
+constexpr UINT kIdsNeedles = 567;
+constexpr UINT kIdsHeight = 568;
+
+} // namespace
+
+PatternPreview LoadPatternPreview(const QString& path, int machineType)
+{
+    PatternPreview preview;
+    // Only plain files are read: a folder, a device or a pipe is never opened.
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        return preview;
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    preview.extension = dot > slash ? path.mid(dot + 1).toUpper() : QString();
+    CBaseDocX* handler = FindDocHandler(GetFileTypeFromPath(path));
+    if (!handler)
+        return preview;
+    QString error;
+    const std::unique_ptr<CBASEDATA> data = ReadPatternFile(path, handler, machineType, &error);
+    if (!data || !data->m_pCells || data->m_nWidth == 0 || data->m_nHeight == 0
+        || data->m_nWidth > DWORD(kMaxPatternWidth) || data->m_nHeight > DWORD(kMaxPatternHeight))
+        return preview;
+    const int width = int(data->m_nWidth);
+    const int height = int(data->m_nHeight);
+    QImage picture = CreatePaletteDIB(width, height);
+    if (picture.isNull())
+        return preview;
+    for (int row = 0; row < height; ++row) {
+        uchar* line = picture.scanLine(row);
+        const PatternCell* cells = data->m_pCells.get() + std::size_t(row) * std::size_t(width);
+        for (int col = 0; col < width; ++col)
+            line[col] = cells[col].value[0];
+    }
+    preview.picture = std::move(picture);
+    return preview;
+}
+
+QString PatternPreviewInfo(const PatternPreview& preview, bool unknownMaker)
+{
+    if (preview.picture.isNull())
+        return unknownMaker ? LoadResString(kIdsUnknownMaker, QStringLiteral("Unknown maker of the file!")) : QString();
+    // The type's name takes the extension in place of its marker; the translated text itself is
+    // never used as a format.
+    QString type = LoadResString(kIdsFileOfType, QStringLiteral("%s file"));
+    type.replace(QStringLiteral("%s"), preview.extension);
+    const QString needles = LoadResString(kIdsNeedles, QStringLiteral("Needles"));
+    const QString height = LoadResString(kIdsHeight, QStringLiteral("Height"));
+    return type + QStringLiteral(":\n") + needles + QStringLiteral(":\t") + QString::number(preview.picture.width())
+        + QStringLiteral("\n") + height + QStringLiteral(":\t") + QString::number(preview.picture.height())
+        + QStringLiteral("\n");
+}
+
+QStringList DialogNameFilters(const QString& filter)
+{
+    QStringList out;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString name = parts.at(i);
+        QStringList patterns = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        if (name.isEmpty() || patterns.isEmpty())
+            continue;
+        for (QString& pattern : patterns)
+            pattern = pattern.trimmed();
+        out << name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(")");
+    }
+    return out;
+}

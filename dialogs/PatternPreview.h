@@ -1,0 +1,27 @@
+// The preview of the pattern file dialogs: the main layer of the selected file as an 8-bit
+// picture, and the lines that state the file's type and size.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+struct PatternPreview
+{
+    QImage picture;    // null when the file could not be read
+    QString extension; // upper case; empty when no file was selected
+};
+
+// Reads the file through the format handler of its extension, for the machine type (-1 without
+// a current machine). A folder, a missing or special file, an unknown type or a file the handler
+// refuses gives no picture. Pixel (column, row) is the main-layer colour index of the cell,
+// pattern row 0 on top, with the program's colour table.
+PatternPreview LoadPatternPreview(const QString& path, int machineType);
+
+// The information text: the type and size lines when there is a picture, else the unknown-maker
+// text (unknownMaker) or nothing.
+QString PatternPreviewInfo(const PatternPreview& preview, bool unknownMaker);
+
+// The entries of a dialog filter in the "name|patterns|...||" form as the file dialog's name
+// filters "name (pattern pattern)"; an entry without patterns is left out.
+QStringList DialogNameFilters(const QString& filter);

@@ -1,0 +1,158 @@
+#include "dialogs/widgets/PatFileDialog.h"
+
+#include "common/StringTable.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr UINT kIdsClickToPreview = 162;
+// A longer path than this leaves the panel on the file it showed.
+constexpr qsizetype kMaxSelectedPath = 520;
+constexpr int kPreviewWidth = 180;
+constexpr int kPreviewHeight = 240;
+
+} // namespace
+
+CPatFileDialogBase::CPatFileDialogBase(QWidget* parent, const QString& filter, AcceptMode mode,
+                                       bool unknownMakerText)
+    : QFileDialog(parent), m_bUnknownMakerText(unknownMakerText)
+{
+    setOption(QFileDialog::DontUseNativeDialog, true);
+    setAcceptMode(mode);
+    setFileMode(mode == AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // The filter's own text names the patterns already.
+    setOption(QFileDialog::HideNameFilterDetails, true);
+    setNameFilters(DialogNameFilters(filter));
+
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("PreviewPanel"));
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(6, 0, 0, 0);
+    m_info = new QLabel(QStringLiteral("PAT Info"), panel);
+    m_info->setObjectName(QStringLiteral("Static32749"));
+    m_info->setTextFormat(Qt::PlainText);
+    m_info->setMinimumHeight(m_info->fontMetrics().lineSpacing() * 3 + 4);
+    m_info->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_preview = new QLabel(LoadResString(kIdsClickToPreview, QStringLiteral("Click a picture file to preview!")), panel);
+    m_preview->setObjectName(QStringLiteral("Static32750"));
+    m_preview->setWordWrap(true);
+    m_preview->setAlignment(Qt::AlignCenter);
+    m_preview->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_preview->setFixedSize(kPreviewWidth, kPreviewHeight);
+    m_preview->setAutoFillBackground(true);
+    column->addWidget(m_info);
+    column->addWidget(m_preview);
+    column->addStretch(1);
+    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+        grid->addWidget(panel, 0, grid->columnCount(), grid->rowCount(), 1);
+
+    connect(this, &QFileDialog::currentChanged, this, &CPatFileDialogBase::OnSelectionChanged);
+}
+
+void CPatFileDialogBase::OnSelectionChanged(const QString& path)
+{
+    if (path.size() > kMaxSelectedPath)
+        return;
+    const QFileInfo info(path);
+    m_pszPath = path.isEmpty() || info.isDir() ? QString() : path;
+    UpdatePreviewInfo();
+}
+
+void CPatFileDialogBase::UpdatePreviewInfo()
+{
+    m_current = LoadPatternPreview(m_pszPath, DocumentShell().CurrentMachineType());
+    if (m_current.picture.isNull()) {
+        m_preview->setPixmap(QPixmap());
+        m_preview->clear();
+    } else {
+        // The whole pattern fits the panel; each cell stays a sharp block.
+        const QSize room = m_preview->contentsRect().size() - QSize(4, 4);
+        const QImage picture = m_current.picture.scaled(room, Qt::KeepAspectRatio, Qt::FastTransformation);
+        m_preview->setPixmap(QPixmap::fromImage(picture));
+    }
+    m_info->setText(PatternPreviewInfo(m_current, m_bUnknownMakerText));
+}
+
+void CPatFileDialogBase::accept()
+{
+    // A typed name shows in the panel before the dialog closes.
+    const QStringList chosen = selectedFiles();
+    if (!chosen.isEmpty())
+        OnSelectionChanged(chosen.first());
+    QFileDialog::accept();
+}
+
+CPatFileDialog::CPatFileDialog(bool open, const QString& filter, QWidget* parent)
+    : CPatFileDialogBase(parent, filter, open ? AcceptOpen : AcceptSave, true)
+{
+}
+
+CSockFileDialog::CSockFileDialog(const QString& filter, QWidget* parent)
+    : CPatFileDialogBase(parent, filter, AcceptOpen, false)
+{
+}
+
+bool RunSockFileDialog(QWidget* parent, const QString& title, const QString& filter, QString& path)
+{
+    CSockFileDialog dialog(filter, parent);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    path = dialog.selectedFiles().first();
+    return true;
+}
+
+CPatternFileDialogs::CPatternFileDialogs(ParentSource parent) : m_parent(std::move(parent)) {}
+
+std::unique_ptr<QFileDialog> CPatternFileDialogs::MakeDialog(const FileDialogRequest& request, QWidget* parent)
+{
+    std::unique_ptr<QFileDialog> dialog;
+    if (request.open) {
+        dialog = std::make_unique<CPatFileDialog>(true, request.filter, parent);
+    } else {
+        // Saving uses the plain dialog with the type's extension as default.
+        dialog = std::make_unique<QFileDialog>(parent);
+        dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog->setOption(QFileDialog::HideNameFilterDetails, true);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setNameFilters(DialogNameFilters(request.filter));
+        dialog->setDefaultSuffix(request.defaultExtension);
+    }
+    if (!request.title.isEmpty())
+        dialog->setWindowTitle(request.title);
+    const QStringList filters = dialog->nameFilters();
+    if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+        dialog->selectNameFilter(filters.at(request.filterIndex - 1));
+    if (!request.fileName.isEmpty()) {
+        const QFileInfo name(request.fileName);
+        if (name.isAbsolute())
+            dialog->setDirectory(name.absolutePath());
+        dialog->selectFile(name.fileName());
+    }
+    return dialog;
+}
+
+void CPatternFileDialogs::TakeResult(const QFileDialog& dialog, FileDialogRequest& request)
+{
+    const QStringList chosen = dialog.selectedFiles();
+    if (!chosen.isEmpty())
+        request.fileName = chosen.first();
+}
+
+bool CPatternFileDialogs::Run(FileDialogRequest& request)
+{
+    QWidget* parent = m_parent ? m_parent() : QApplication::activeWindow();
+    std::unique_ptr<QFileDialog> dialog = MakeDialog(request, parent);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return false;
+    TakeResult(*dialog, request);
+    return true;
+}
