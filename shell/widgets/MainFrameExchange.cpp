@@ -1,4 +1,5 @@
 // The main window's pattern import and export commands, and the file dialog they use.
+#include "dialogs/widgets/PatFileDialog.h"
 #include "document/PatternExchange.h"
 #include "document/SockDoc.h"
 #include "shell/FrameCommands.h"
@@ -26,9 +27,18 @@ QStringList QtNameFilters(const QString& filter)
     return names;
 }
 
-// The file choice of the import and export commands: a plain file dialog.
+// The file choice of the import and export commands: the pattern to import in the dialog that
+// previews it, the export's file in a plain save dialog.
 bool ChooseExchangeFile(QWidget* parent, FileDialogRequest& request)
 {
+    if (request.open) {
+        QString path = request.fileName;
+        if (!RunSockFileDialog(parent, request.title, request.filter, path) || path.isEmpty())
+            return false;
+        request.fileName = path;
+        request.fileTitle = QFileInfo(path).completeBaseName();
+        return true;
+    }
     QFileDialog dialog(parent);
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
