@@ -220,6 +220,10 @@ private:
     void CreatePanes();
     void RegisterHandlers();
     void RegisterColourHandlers();
+    // Cut, copy, paste, delete, clear, picture import and export (MainFrameExchange.cpp).
+    void RegisterExchangeHandlers();
+    // The BMP save dialog; empty when cancelled.
+    QString AskBmpSaveName();
     // The view and draw-to-view commands of the active document, the about box (MainFrameCommands.cpp).
     void RegisterFrameCommands();
     void BuildMenuBar();
