@@ -438,7 +438,7 @@ void CMainFrame::RegisterHandlers()
         a.setIconText(LineWidthText(g_pToolSettings->m_nLineWidth));
     });
     RegisterColourHandlers();
-    RegisterExchangeHandlers();
+    RegisterClipboardHandlers();
     RegisterFrameCommands();
 }
 

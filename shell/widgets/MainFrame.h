@@ -221,7 +221,7 @@ private:
     void RegisterHandlers();
     void RegisterColourHandlers();
     // Cut, copy, paste, delete, clear, picture import and export (MainFrameExchange.cpp).
-    void RegisterExchangeHandlers();
+    void RegisterClipboardHandlers();
     // The BMP save dialog; empty when cancelled.
     QString AskBmpSaveName();
     // The view and draw-to-view commands of the active document, the about box (MainFrameCommands.cpp).

@@ -55,7 +55,7 @@ QString CMainFrame::AskBmpSaveName()
     return dialog.selectedFiles().front();
 }
 
-void CMainFrame::RegisterExchangeHandlers()
+void CMainFrame::RegisterClipboardHandlers()
 {
     using namespace exchange;
     for (const bool cut : {true, false})
