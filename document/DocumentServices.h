@@ -10,6 +10,7 @@
 #include "patterndata/PatternData.h"
 #include "platform/WinTypes.h"
 
+#include <QImage>
 #include <QRgb>
 #include <QString>
 #include <QStringList>
@@ -201,6 +202,27 @@ struct RecolourRequest
     std::vector<RecolourColumn> columns;
 };
 
+// The colour transform dialog: a picture's colours mapped onto the colours a view can show.
+struct ColourTransformRequest
+{
+    QList<tagCOLOROBJ> sourceColours; // in: the source column's colour list (empty for a file)
+    QList<tagCOLOROBJ> targetColours; // in: the target view's legend, never empty
+    QImage picture;                   // in: the picture; g_KeyColor marks cells without colour
+    QList<COLORREF> leaveOut;         // in: colours that take no part in the mapping
+    int targetWidth = 0;              // in: the target layer's size in cells (shown only)
+    int targetHeight = 0;
+    QImage result;                    // out: the converted picture, the picture's size; null: none
+};
+
+// The picture import dialog (a file dialog with a preview): the chosen file and its picture.
+struct PictureImportRequest
+{
+    QString title;  // in: the dialog's title
+    QString filter; // in: "name|patterns||"
+    QString path;   // out: the chosen file
+    QImage picture; // out: the picture the preview loaded (null: the caller reads path)
+};
+
 // The modal dialogs the document, the views and the tools open. Each returns true after OK with
 // its results written back; Cancel returns false and changes nothing.
 class IDocumentDialogs
@@ -220,6 +242,8 @@ public:
     virtual bool RunLoadConform(LoadConformRequest& /*request*/) { return false; }   // CLoadConform
     virtual bool RunColourChange(ColourChangeRequest& /*request*/) { return false; } // CColorChange
     virtual bool RunRecolour(RecolourRequest& /*request*/) { return false; }         // CChongSeDlg
+    virtual bool RunColourTransform(ColourTransformRequest& /*request*/) { return false; } // CCrTransformDlg
+    virtual bool RunPictureImport(PictureImportRequest& /*request*/) { return false; }     // CFileDialogEx
     // The chain editor on a copy of the block (CControlData); true after OK with the edited copy.
     virtual bool RunChainEditor(CSockDoc& /*doc*/, PatternMainBlock& /*block*/, bool /*advanced*/) { return false; }
     // The access code dialog (CPasswordDlg); true after OK with the typed code.

@@ -5,6 +5,7 @@
 #include "document/ColourCommands.h"
 #include "document/ControlStrip.h"
 #include "document/DocumentStrings.h"
+#include "document/LayerExchange.h"
 #include "document/SockDoc.h"
 #include "document/UndoHistory.h"
 #include "document/ViewContextMenu.h"
@@ -326,11 +327,22 @@ void CDrawView::RefreshFloatingColours()
         ::RefreshFloatingColours(*m_pDoc, m_nKind);
 }
 
+void CDrawView::RunDeleteCommand()
+{
+    if (m_pDoc)
+        exchange::DeleteInView(*this);
+}
+
+bool CDrawView::TakeClipboardFillPicture(CCellLayer& picture)
+{
+    return exchange::ClipboardFillPicture(*this, QGuiApplication::clipboard()->mimeData(), picture);
+}
+
 QMenu* CDrawView::CreateContextMenu(QWidget* parent)
 {
     ContextMenuState state = ContextMenuStateOf(*this);
     const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
-    state.clipboardBitmap = clipboard && clipboard->hasImage();
+    state.clipboardBitmap = exchange::OffersPicture(clipboard);
     state.commandEnabled = [](UINT id) { return DocumentShell().IsCommandEnabled(id); };
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("ViewContextMenu"));

@@ -93,6 +93,10 @@ public:
     void RepaintWithPartner() override;
     void ShowStringMessage(UINT stringId) override;
     void RefreshFloatingColours() override;
+    // The Delete key: the delete command of the block (nothing without a selection or a block).
+    void RunDeleteCommand() override;
+    // The flood fill's clipboard picture, after the clipboard checks.
+    bool TakeClipboardFillPicture(CCellLayer& picture) override;
     // The context menu at a client point: the chosen command goes to the main window's command
     // path, for this view as the active one; nothing when none was chosen. Only with a document.
     void ShowContextMenu(QPoint client) override;

@@ -441,6 +441,7 @@ void CMainFrame::RegisterHandlers()
     });
     RegisterColourHandlers();
     RegisterExchangeHandlers();
+    RegisterClipboardHandlers();
     RegisterFrameCommands();
 }
 

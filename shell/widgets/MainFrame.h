@@ -229,6 +229,10 @@ private:
     void RegisterColourHandlers();
     // The pattern import and export commands of the active document (MainFrameExchange.cpp).
     void RegisterExchangeHandlers();
+    // Cut, copy, paste, delete, clear, picture import and export (MainFrameClipboard.cpp).
+    void RegisterClipboardHandlers();
+    // The BMP save dialog; empty when cancelled.
+    QString AskBmpSaveName();
     // The view and draw-to-view commands of the active document, the about box (MainFrameCommands.cpp).
     void RegisterFrameCommands();
     void BuildMenuBar();

@@ -1,6 +1,7 @@
 // A pattern view without a window for the tests of the input routing and the colour commands.
 #pragma once
 
+#include "document/ColourCommands.h"
 #include "document/ViewInput.h"
 
 #include <QSize>
@@ -76,6 +77,12 @@ public:
         return true;
     }
     void EndTextEdit() override { ++textEditEnds; }
+    // The floating block's colours as the program reads them, when a test asks for it.
+    void RefreshFloatingColours() override
+    {
+        if (readFloatingColours && m_doc)
+            ::RefreshFloatingColours(*m_doc, m_kind);
+    }
 
     ColourLegend legend;
     int fore = 1;
@@ -87,6 +94,7 @@ public:
     int deletes = 0;
     std::optional<CCellLayer> clipboardPicture;
     int textEditEnds = 0;
+    bool readFloatingColours = false;
     int invalidations = 0;
     std::function<void()> onScrollSet;
 

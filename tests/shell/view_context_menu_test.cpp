@@ -6,6 +6,7 @@
 #include "common/WindowMessages.h"
 #include "document/DrawingTools.h"
 #include "document/HosmeraDocManager.h"
+#include "document/LayerExchange.h"
 #include "document/SockDoc.h"
 #include "document/ToolCommands.h"
 #include "document/ToolFactory.h"
@@ -27,6 +28,8 @@
 #include "tools/ToolIds.h"
 #include "tools/ToolSettings.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
@@ -371,6 +374,51 @@ TEST(ToolCommandTable, PanesAreTheToolsOptionsPanes)
         const ToolOptionsBar bar = ToolOptionsBarOf(row.toolType);
         EXPECT_EQ((ToolOptionsBar{row.toolbarId, row.cold, row.disabled, row.hot}), bar) << row.id;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewContextMenuTest, CopyAndPasteFromTheMenuRoundTripTheBlock)
+{
+    OpenPattern();
+    QGuiApplication::clipboard()->clear();
+    ChooseTool(kSelMove);
+    Select(4, 4, 6, 6);
+    const CFloatingBlock lifted = Doc()->GetTool()->m_hBlock;
+    ASSERT_TRUE(lifted.IsValid());
+    std::map<UINT, ShownItem> shown;
+    RightClick(5, 5, [&](QMenu* menu) { shown = Items(menu); });
+    EXPECT_TRUE(shown[ctxcmd::kCopy].enabled);
+    EXPECT_TRUE(shown[ctxcmd::kCut].enabled);
+    EXPECT_FALSE(shown[ctxcmd::kPaste].enabled) << "nothing on the clipboard yet";
+
+    RightClick(5, 5, [](QMenu* menu) { Choose(menu, ctxcmd::kCopy); });
+    ASSERT_TRUE(exchange::OffersPicture(QGuiApplication::clipboard()->mimeData()));
+    EXPECT_EQ(frame->CurrentTool(), kSelMove) << "the selection tool again";
+
+    // A fresh selection tool, then paste from the menu into a layer whose legend holds the
+    // motif's colours: the block floats at the first visible cell.
+    MainView()->m_legend.clear();
+    for (int i = 0; i <= 5; ++i)
+        MainView()->m_legend.append(tagCOLOROBJ(std::int32_t(ColorTable[i]), QString::number(i)));
+    ChooseTool(kSelMove);
+    RightClick(20, 15, [&](QMenu* menu) {
+        shown = Items(menu);
+        Choose(menu, ctxcmd::kPaste);
+    });
+    EXPECT_TRUE(shown[ctxcmd::kPaste].enabled);
+    CMoveTool* tool = Doc()->GetTool();
+    ASSERT_TRUE(tool);
+    EXPECT_EQ(tool->m_nToolType, kClipboardMove);
+    EXPECT_EQ(tool->m_hBlock, lifted) << "the cells come back exactly";
+    const POINT first = viewinput::ClientToCell(*MainView(), QPoint(0, 0));
+    RECT r;
+    tool->GetSelRect(&r);
+    EXPECT_EQ(r.left, first.x);
+    EXPECT_EQ(r.top, first.y);
+    QGuiApplication::clipboard()->clear();
 }
 
 } // namespace

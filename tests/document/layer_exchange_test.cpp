@@ -1,0 +1,385 @@
+// The pattern view's picture and clipboard exchange: our cell format round-trips a block exactly
+// and refuses hostile data, pictures from outside are compared with the view's legend, delete and
+// clear leave no empty undo entry, and the BMP files read back cell for cell.
+#include "common/StringTable.h"
+#include "document/DocumentServices.h"
+#include "document/LayerExchange.h"
+#include "platform/MessageBox.h"
+#include "tests/document/ToolDocFixture.h"
+#include "tools/SelMove.h"
+#include "tools/SmallTools.h"
+
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace edittest;
+using namespace exchange;
+
+// The colour transform and the picture import dialog as the tests script them.
+class CFakeExchangeDialogs : public IDocumentDialogs
+{
+public:
+    bool RunColourTransform(ColourTransformRequest& request) override
+    {
+        transforms.push_back(request);
+        if (!answer)
+            return false;
+        // Every colour outside the target colours becomes the last target colour.
+        QImage result = request.picture.convertToFormat(QImage::Format_RGB32);
+        const QRgb fallback = ColorRefToRgb(COLORREF(request.targetColours.back().m_crColor));
+        for (int y = 0; y < result.height(); ++y)
+            for (int x = 0; x < result.width(); ++x) {
+                const COLORREF c = RgbToColorRef(result.pixel(x, y));
+                if (c != g_KeyColor && FindLegendPos(request.targetColours, c) < 0)
+                    result.setPixel(x, y, fallback);
+            }
+        request.result = result;
+        return true;
+    }
+    bool RunPictureImport(PictureImportRequest& request) override
+    {
+        imports.push_back(request);
+        request.picture = picture;
+        return !picture.isNull();
+    }
+
+    bool answer = true;
+    QImage picture;
+    std::vector<ColourTransformRequest> transforms;
+    std::vector<PictureImportRequest> imports;
+};
+
+ColourLegend LegendOf(std::initializer_list<int> indices)
+{
+    ColourLegend legend;
+    for (int i : indices)
+        legend.append(tagCOLOROBJ(std::int32_t(ColorTable[i]), QString::number(i)));
+    return legend;
+}
+
+// A picture of n distinct table colours in a row.
+QImage ColoursPicture(int n, int first = 0)
+{
+    QImage image(n, 1, QImage::Format_RGB32);
+    for (int i = 0; i < n; ++i)
+        image.setPixel(i, 0, ColorRefToRgb(ColorTable[first + i]));
+    return image;
+}
+
+class LayerExchangeTest : public ToolDocFixture
+{
+protected:
+    LayerExchangeTest()
+    {
+        SetDocumentDialogs(&dialogs);
+        for (int kind = 0; kind < 13; ++kind)
+            View(kind).legend = LegendOf({0, 1, 2, 3});
+        View(0).readFloatingColours = true;
+    }
+    ~LayerExchangeTest() override { SetDocumentDialogs(nullptr); }
+
+    // The selection tool lifts the rectangle (corners inclusive).
+    void Lift(int x1, int y1, int x2, int y2)
+    {
+        Choose(tooltype::kSelMove);
+        Drag({POINT{x1, y1}, POINT{x2, y2}});
+        ASSERT_TRUE(Tool()->HasFloatingBitmap());
+    }
+    // Copy or cut through a clipboard that keeps what it is given.
+    bool CopyOrCut(bool cut)
+    {
+        return CopyOrCutSelection(View(0), cut, [this](std::unique_ptr<QMimeData> data) {
+            clipboard = std::move(data);
+            return true;
+        });
+    }
+
+    CFakeExchangeDialogs dialogs;
+    CScriptedMessageBoxes boxes;
+    CMessageBoxServiceScope boxScope{&boxes};
+    std::unique_ptr<QMimeData> clipboard;
+};
+
+constexpr std::string_view kMotif = "............\n"
+                                    ".RGB........\n"
+                                    ".G.R........\n"
+                                    "............\n"
+                                    "............\n"
+                                    "............\n"
+                                    "............\n"
+                                    "............\n";
+
+TEST(CellFormat, RoundTripsCellsAndMaskAndRefusesHostileData)
+{
+    CFloatingBlock block(cellpictures::FromPicture("RGB\n.KW\n"), cellpictures::FromPicture("RRR\n.RR\n"));
+    block.m_mask.Set(0, 0, 1);
+    const QByteArray data = EncodeCellBlock(block);
+    CFloatingBlock read;
+    ASSERT_TRUE(DecodeCellBlock(data, read));
+    EXPECT_EQ(read, block);
+
+    const auto withSize = [&](quint32 w, quint32 h) {
+        QByteArray d = data;
+        qToLittleEndian<quint32>(w, d.data() + 4);
+        qToLittleEndian<quint32>(h, d.data() + 8);
+        return d;
+    };
+    QByteArray badMask = data;
+    badMask[badMask.size() - 1] = 2;
+    const std::pair<const char*, QByteArray> hostile[] = {
+        {"truncated", data.left(data.size() - 1)},
+        {"header only", data.left(13)},
+        {"too long", data + QByteArray(1, '\0')},
+        {"another kind", QByteArray("XCB1") + data.mid(4)},
+        {"zero width", withSize(0, 2)},
+        {"huge sizes", withSize(0xFFFFFFFFu, 0xFFFFFFFFu)},
+        {"more cells than any pattern", withSize(65535, 65535)},
+        {"size that wraps in 32 bits", withSize(0x10000, 0x10000)},
+        {"mask byte", badMask},
+        {"empty", QByteArray()},
+    };
+    for (const auto& [what, bytes] : hostile) {
+        CFloatingBlock untouched = block;
+        EXPECT_FALSE(DecodeCellBlock(bytes, untouched)) << what;
+        EXPECT_EQ(untouched, block) << what;
+        QMimeData mime;
+        mime.setData(QString::fromLatin1(kCellMimeType), bytes);
+        EXPECT_TRUE(ReadClipboardPicture(&mime).IsEmpty()) << what;
+    }
+}
+
+TEST_F(LayerExchangeTest, CopyAndPasteInsideTheProgramKeepTheCellsExactly)
+{
+    SetLayer(kMotif);
+    Lift(1, 1, 3, 2);
+    const CFloatingBlock lifted = Tool()->m_hBlock;
+    const int undo = UndoCount();
+    ASSERT_TRUE(CopyOrCut(false));
+    ASSERT_TRUE(clipboard);
+    EXPECT_TRUE(clipboard->hasImage()) << "other programs get a picture";
+    EXPECT_EQ(Picture(), std::string(kMotif)) << "copy changes nothing";
+    EXPECT_EQ(UndoCount(), undo);
+    EXPECT_EQ(shell.activated.back(), tooltype::kSelMove);
+
+    View(0).SetScrollPos(QPoint(0, 0));
+    ASSERT_EQ(PasteIntoView(View(0), clipboard.get()), PasteResult::Placed);
+    EXPECT_TRUE(dialogs.transforms.empty()) << "legend colours need no transform";
+    auto* clip = ToolAs<CClipboardMove>();
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->m_hBlock, lifted);
+    RECT r;
+    clip->GetSelRect(&r);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.right, 2);
+    EXPECT_EQ(r.bottom, 1);
+}
+
+TEST_F(LayerExchangeTest, CutClearsTheAreaInOneUndoableAction)
+{
+    SetLayer(kMotif);
+    Lift(1, 1, 3, 2);
+    const int undo = UndoCount();
+    ASSERT_TRUE(CopyOrCut(true));
+    const CCellLayer& work = View(0).Layers().m_bmpWork;
+    for (int y = 1; y <= 2; ++y)
+        for (int x = 1; x <= 3; ++x)
+            EXPECT_EQ(work.Get(x, y), 0) << x << "," << y;
+    EXPECT_EQ(UndoCount(), undo + 1);
+    EXPECT_EQ(shell.activated.back(), tooltype::kSelMove);
+    CFloatingBlock onClipboard;
+    ASSERT_TRUE(DecodeCellBlock(clipboard->data(QString::fromLatin1(kCellMimeType)), onClipboard));
+    EXPECT_EQ(cellpictures::ToPicture(onClipboard.m_cells), "RGB\nG.R\n");
+    EXPECT_EQ(doc->Undo(1), 1);
+    EXPECT_EQ(Picture(), std::string(kMotif));
+}
+
+TEST_F(LayerExchangeTest, APictureFromOutsideIsComparedWithTheLegend)
+{
+    struct Case
+    {
+        const char* what;
+        QImage picture;
+        PasteResult result;
+        size_t transforms;
+    };
+    const Case cases[] = {
+        {"legend colours only", ColoursPicture(4), PasteResult::Placed, 0},
+        {"foreign colours within three times the legend", ColoursPicture(12), PasteResult::Placed, 1},
+        {"13 colours for a legend of 4", ColoursPicture(13), PasteResult::Refused, 0},
+    };
+    for (const Case& c : cases) {
+        dialogs.transforms.clear();
+        boxes.shown.clear();
+        Choose(tooltype::kFreePen);
+        QMimeData mime;
+        mime.setImageData(c.picture);
+        EXPECT_EQ(PasteIntoView(View(0), &mime), c.result) << c.what;
+        EXPECT_EQ(dialogs.transforms.size(), c.transforms) << c.what;
+        if (c.result == PasteResult::Placed) {
+            ASSERT_TRUE(ToolAs<CClipboardMove>()) << c.what;
+            EXPECT_EQ(Tool()->m_hBlock.Width(), c.picture.width()) << c.what;
+            EXPECT_TRUE(boxes.shown.empty()) << c.what;
+        } else {
+            ASSERT_EQ(boxes.shown.size(), 1u) << c.what;
+            EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("13"))) << boxes.shown[0].text.toStdString();
+            EXPECT_FALSE(boxes.shown[0].caption.isEmpty()) << "the message has a caption";
+            EXPECT_EQ(Tool()->m_nToolType, tooltype::kFreePen) << "nothing placed";
+        }
+    }
+    // The transform asked for: the legend both ways and the layer's size; Cancel places nothing.
+    dialogs.answer = false;
+    QMimeData mime;
+    mime.setImageData(ColoursPicture(6));
+    EXPECT_EQ(PasteIntoView(View(0), &mime), PasteResult::Cancelled);
+    ASSERT_FALSE(dialogs.transforms.empty());
+    EXPECT_EQ(dialogs.transforms.back().targetColours, View(0).legend);
+    EXPECT_EQ(dialogs.transforms.back().targetWidth, kDefaultWidth);
+    EXPECT_EQ(Tool()->m_nToolType, tooltype::kFreePen);
+}
+
+TEST_F(LayerExchangeTest, FloodFillClipboardPictureChecks)
+{
+    CCellLayer picture;
+    EXPECT_FALSE(ClipboardFillPicture(View(0), nullptr, picture));
+    QMimeData foreign;
+    foreign.setImageData(ColoursPicture(2, 3)); // colours 3 and 4: 4 is not in the legend
+    EXPECT_FALSE(ClipboardFillPicture(View(0), &foreign, picture));
+    QMimeData truncated;
+    truncated.setData(QString::fromLatin1(kCellMimeType), QByteArray("HCB1\x02"));
+    EXPECT_FALSE(ClipboardFillPicture(View(0), &truncated, picture));
+    EXPECT_EQ(View(0).messages, (std::vector<UINT>{IDS_COPY_PICTURE_FIRST, IDS_CLIPBOARD_COLOURS, IDS_COPY_PICTURE_FIRST}));
+    QMimeData fits;
+    fits.setImageData(ColoursPicture(3, 1));
+    ASSERT_TRUE(ClipboardFillPicture(View(0), &fits, picture));
+    EXPECT_EQ(cellpictures::ToPicture(picture), "RGB\n");
+}
+
+TEST_F(LayerExchangeTest, DeleteAndClearLeaveNoEmptyUndoEntry)
+{
+    SetLayer(kMotif);
+    // A tool without a selection or a block: nothing.
+    Choose(tooltype::kFreePen);
+    EXPECT_FALSE(DeleteInView(View(0)));
+    EXPECT_EQ(UndoCount(), 0);
+    // A copied block only floats: deleting drops it and the layer stays as it was.
+    Lift(1, 1, 2, 2);
+    ToolAs<CSelMove>()->ToggleKeepSource();
+    ASSERT_EQ(ToolAs<CSelMove>()->m_bKeepSource, 1);
+    EXPECT_FALSE(DeleteInView(View(0)));
+    EXPECT_FALSE(Tool()->HasFloatingBitmap());
+    EXPECT_EQ(Picture(), std::string(kMotif));
+    EXPECT_EQ(UndoCount(), 0);
+    // A moved block: its cells are erased in one action.
+    Lift(1, 1, 2, 2);
+    ASSERT_EQ(ToolAs<CSelMove>()->m_bKeepSource, 0);
+    RefreshFloatingColours(*doc, 0); // as the view does when the block was lifted
+    const std::set<COLORREF> marked = GetToolSettings()->m_setMarked;
+    EXPECT_TRUE(DeleteInView(View(0)));
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_EQ(View(0).Layers().m_bmpWork.Get(1, 1), 0);
+    EXPECT_EQ(View(0).Layers().m_bmpWork.Get(2, 1), 0);
+    EXPECT_EQ(View(0).Layers().m_bmpWork.Get(3, 1), 3) << "outside the block";
+    EXPECT_EQ(GetToolSettings()->m_setMarked, marked) << "the colour sets are back";
+
+    // Clear answered Cancel changes nothing; OK clears the layer in one action.
+    SetLayer(kMotif);
+    Choose(tooltype::kSelMove);
+    const int undo = UndoCount();
+    boxes.answers = {IDCANCEL};
+    EXPECT_FALSE(ClearInView(View(0)));
+    EXPECT_EQ(Picture(), std::string(kMotif));
+    EXPECT_EQ(UndoCount(), undo);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].flags & MB_TYPEMASK, MB_OKCANCEL);
+    boxes.answers = {IDOK};
+    EXPECT_TRUE(ClearInView(View(0)));
+    EXPECT_EQ(UndoCount(), undo + 1);
+    const CCellLayer& work = View(0).Layers().m_bmpWork;
+    for (int y = 0; y < work.Height(); ++y)
+        for (int x = 0; x < work.Width(); ++x)
+            ASSERT_EQ(work.Get(x, y), 0) << x << "," << y;
+}
+
+TEST_F(LayerExchangeTest, BmpExportsReadBackCellForCell)
+{
+    SetLayer(kMotif);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("layer.bmp"));
+    ASSERT_TRUE(ExportLayer(View(0), path));
+    const QImage image(path);
+    ASSERT_EQ(image.size(), QSize(kDefaultWidth, kDefaultHeight));
+    EXPECT_EQ(image.depth(), 8) << "an 8-bit picture with the colour table";
+    const CCellLayer& work = View(0).Layers().m_bmpWork;
+    for (int y = 0; y < work.Height(); ++y)
+        for (int x = 0; x < work.Width(); ++x)
+            ASSERT_EQ(RgbToColorRef(image.pixel(x, y)), ColorTable[work.Get(x, y)]) << x << "," << y;
+    // A file that cannot be written is reported.
+    EXPECT_FALSE(ExportLayer(View(0), dir.filePath(QStringLiteral("missing/layer.bmp"))));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+
+    // The lifted block alone.
+    Lift(1, 1, 3, 2);
+    ASSERT_TRUE(ExportFloatingBlock(View(0), path));
+    const QImage block(path);
+    ASSERT_EQ(block.size(), QSize(3, 2));
+    EXPECT_EQ(RgbToColorRef(block.pixel(2, 1)), ColorTable[1]);
+}
+
+TEST(PrintImage, TenByFourIsSixtyByTwentyFourWithTheGrid)
+{
+    CCellLayer layer(10, 4, 2);
+    layer.Set(9, 3, 1);
+    const QImage image = BuildPrintImage(layer);
+    ASSERT_EQ(image.size(), QSize(60, 24));
+    const QRgb grid = ColorRefToRgb(kPrintGridColour);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const bool onGrid = (y % 6 == 0 && x <= 58) || (x % 6 == 0 && y <= 22);
+            const QRgb expected = onGrid ? grid : ColorRefToRgb(ColorTable[layer.Get(x / 6, y / 6)]);
+            ASSERT_EQ(image.pixel(x, y), expected) << x << "," << y;
+        }
+    // Too large a copy is refused instead of allocated.
+    CCellLayer huge(512, 20000);
+    EXPECT_TRUE(BuildPrintImage(huge).isNull());
+}
+
+TEST_F(LayerExchangeTest, ImportGoesThroughTheTransformUpToTenTimesTheLegend)
+{
+    dialogs.picture = ColoursPicture(13);
+    Choose(tooltype::kFreePen);
+    EXPECT_EQ(ImportPicture(View(0)), PasteResult::Placed);
+    ASSERT_EQ(dialogs.transforms.size(), 1u) << "13 colours are within 40";
+    EXPECT_TRUE(dialogs.transforms[0].sourceColours.isEmpty());
+    EXPECT_EQ(dialogs.imports.at(0).title, LoadResString(IDS_LOAD_BITMAP_TITLE, QStringLiteral("Load Bitmap File")));
+    ASSERT_TRUE(ToolAs<CClipboardMove>());
+
+    dialogs.picture = ColoursPicture(41);
+    Choose(tooltype::kFreePen);
+    EXPECT_EQ(ImportPicture(View(0)), PasteResult::Refused);
+    EXPECT_EQ(dialogs.transforms.size(), 1u);
+}
+
+TEST_F(LayerExchangeTest, TransferCopiesTheSelectionIntoAnotherView)
+{
+    SetLayer(kMotif);
+    Lift(1, 1, 3, 2);
+    ASSERT_TRUE(TransferToView(View(0), 3));
+    ASSERT_EQ(dialogs.transforms.size(), 1u);
+    EXPECT_EQ(dialogs.transforms[0].sourceColours, View(0).legend);
+    const CCellLayer& target = View(3).Layers().m_bmpWork;
+    EXPECT_EQ(target.Get(1, 1), 1);
+    EXPECT_EQ(target.Get(3, 2), 1);
+    EXPECT_EQ(target.Get(2, 2), 0);
+    EXPECT_EQ(target.Get(4, 3), 0) << "the extra column of the region picture stays empty";
+    // Its own kind and kinds out of range do nothing.
+    EXPECT_FALSE(TransferToView(View(0), 0));
+    EXPECT_FALSE(TransferToView(View(0), 13));
+}
+
+} // namespace
