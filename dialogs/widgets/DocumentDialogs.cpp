@@ -2,7 +2,9 @@
 
 #include "common/widgets/ColourPickerCB.h"
 #include "dialogs/widgets/ColourDialogs.h"
+#include "dialogs/widgets/ColourTransformDlg.h"
 #include "dialogs/widgets/ImportDialogs.h"
+#include "dialogs/widgets/PictureImportDlg.h"
 #include "patterndata/DocHandler.h"
 
 #include "dialogs/widgets/SmallValueDialogs.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <set>
 
 CDocumentDialogs::CDocumentDialogs(ParentSource parent) : m_parent(std::move(parent)) {}
 
@@ -107,4 +110,25 @@ bool CDocumentDialogs::RunLoadConform(LoadConformRequest& request)
         request.rowFlags[std::size_t(i)] = dlg.m_partChoices[std::size_t(i)] ? 1 : 0;
     request.colourMap = dlg.m_colourMap;
     return true;
+}
+
+bool CDocumentDialogs::RunColourTransform(ColourTransformRequest& request)
+{
+    const std::set<COLORREF> leaveOut(request.leaveOut.begin(), request.leaveOut.end());
+    QImage result;
+    if (!CCrTransformDlg::Run(Parent(), request.picture, request.sourceColours, request.targetColours, leaveOut,
+                              request.targetWidth, request.targetHeight, result))
+        return false;
+    request.result = result;
+    return !result.isNull();
+}
+
+bool CDocumentDialogs::RunPictureImport(PictureImportRequest& request)
+{
+    PictureImportResult result;
+    if (!CFileDialogEx::Run(Parent(), request.title, QString(), result))
+        return false;
+    request.path = result.path;
+    request.picture = result.picture;
+    return !request.path.isEmpty();
 }

@@ -34,6 +34,11 @@ public:
     // CLoadConform on the file's used colours, type and both colour lists; after OK the chosen
     // parts and the colour map.
     bool RunLoadConform(LoadConformRequest& request) override;
+    // The colour transform dialog on the request's picture and colour lists; after OK the
+    // converted picture.
+    bool RunColourTransform(ColourTransformRequest& request) override;
+    // The picture import dialog with its preview; after OK the chosen file and its picture.
+    bool RunPictureImport(PictureImportRequest& request) override;
 
 private:
     QWidget* Parent() const;
