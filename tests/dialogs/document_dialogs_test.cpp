@@ -2,7 +2,9 @@
 // dialog, the canvas size and the custom rubber ratio, each driven by keys while it is modal.
 #include "DialogTestSupport.h"
 
+#include "common/ColorTable.h"
 #include "dialogs/SmallValueChecks.h"
+#include "dialogs/widgets/ColourTransformDlg.h"
 #include "dialogs/widgets/DocumentDialogs.h"
 #include "dialogs/widgets/SmallValueDialogs.h"
 #include "document/DocumentDoubles.h"
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <functional>
@@ -138,6 +141,37 @@ TEST_F(InstalledDialogs, ResizeAndRubberRatioReturnWhatTheirDialogsAccepted)
     on = off = 0;
     EXPECT_FALSE(DocumentDialogs().RunRubberRatio(on, off));
     EXPECT_EQ(on, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The colour transform the views ask for: OK gives the picture in the target legend's colours;
+// an empty target list is refused before anything opens.
+TEST_F(InstalledDialogs, ColourTransformGivesThePictureInTheTargetColours)
+{
+    QImage picture(3, 1, QImage::Format_RGB32);
+    picture.setPixel(0, 0, qRgb(250, 250, 250));
+    picture.setPixel(1, 0, qRgb(230, 20, 20));
+    picture.setPixel(2, 0, qRgb(20, 20, 230));
+    ColourTransformRequest request;
+    request.picture = picture;
+    request.targetColours = {tagCOLOROBJ(std::int32_t(ColorTable[0]), QStringLiteral("0")),
+                             tagCOLOROBJ(std::int32_t(ColorTable[1]), QStringLiteral("1")),
+                             tagCOLOROBJ(std::int32_t(ColorTable[3]), QStringLiteral("3"))};
+    request.targetWidth = 144;
+    request.targetHeight = 400;
+    WhenOpen<CCrTransformDlg>([](CCrTransformDlg& dlg) { dlg.findChild<QPushButton*>(QStringLiteral("IDOK"))->click(); });
+    ASSERT_TRUE(installed.RunColourTransform(request));
+    ASSERT_EQ(request.result.size(), picture.size());
+    for (int x = 0; x < 3; ++x) {
+        const QRgb c = request.result.pixel(x, 0) & 0xFFFFFF;
+        bool inLegend = false;
+        for (const tagCOLOROBJ& entry : request.targetColours)
+            inLegend = inLegend || (ColorRefToRgb(COLORREF(entry.m_crColor)) & 0xFFFFFF) == c;
+        EXPECT_TRUE(inLegend) << x;
+    }
 }
 
 } // namespace
