@@ -87,6 +87,9 @@ static_assert(ColorTable[kMarkerColorIndex] == kMarkerColor && ColorTable[255] =
 COLORREF GetPaletteColor(int index);
 // The first table index holding exactly that colour; -1 when the table has none.
 int GetPaletteIndex(COLORREF color);
+// The table index a colour lands in when it is drawn into a cell layer: its own entry, else the
+// nearest one (sum of the channel differences, the lower index on a tie).
+BYTE GetNearestPaletteIndex(COLORREF color);
 
 // COLORREF and Qt colours (opaque).
 constexpr QRgb ColorRefToRgb(COLORREF c)

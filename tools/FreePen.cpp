@@ -13,26 +13,6 @@ namespace {
 // View kind of the control strip: strokes there run down one column, one cell wide.
 constexpr int kStripViewKind = 13;
 
-// The table index a colour lands in: its own entry, else the nearest one (sum of the channel
-// differences, the lower index on a tie), as drawing into an indexed layer maps a colour.
-BYTE CellIndexOf(COLORREF colour)
-{
-    const int exact = GetPaletteIndex(colour);
-    if (exact >= 0) return static_cast<BYTE>(exact);
-    int best = 0, bestDistance = std::numeric_limits<int>::max();
-    for (int i = 0; i < kColorTableSize; ++i) {
-        const COLORREF c = ColorTable[i];
-        const int d = std::abs(int(GetRValue(c)) - int(GetRValue(colour))) +
-                      std::abs(int(GetGValue(c)) - int(GetGValue(colour))) +
-                      std::abs(int(GetBValue(c)) - int(GetBValue(colour)));
-        if (d < bestDistance) {
-            best = i;
-            bestDistance = d;
-        }
-    }
-    return static_cast<BYTE>(best);
-}
-
 // A coordinate moved by a shift, kept far inside the int range (the raster engine draws nothing
 // for coordinates that far out).
 LONG Shifted(LONG v, LONG shift)
@@ -60,10 +40,10 @@ void CFreePen::DrawStroke(CCellLayer& layer, POINT shift) const
     if (m_points.empty()) return;
     raster::Pen pen;
     if (IsEraser()) {
-        pen.index = CellIndexOf(m_settings.m_crBack);
+        pen.index = GetNearestPaletteIndex(m_settings.m_crBack);
         pen.startCap = pen.endCap = raster::LineCap::Square;
     } else {
-        pen.index = CellIndexOf(m_settings.m_nButton == 2 ? m_settings.m_crBack : m_settings.m_crFore);
+        pen.index = GetNearestPaletteIndex(m_settings.m_nButton == 2 ? m_settings.m_crBack : m_settings.m_crFore);
         pen.startCap = pen.endCap = raster::LineCap::Round;
     }
     pen.width = m_settings.m_nLineWidth;

@@ -20,26 +20,6 @@ constexpr int kKindHorizontal = 1;
 constexpr int kKindVertical = 2;
 constexpr int kKindFixedAngle = 3;
 
-// The table index a colour lands in: its own entry, else the nearest one (sum of the channel
-// differences, the lower index on a tie), as drawing into an indexed layer maps a colour.
-BYTE CellIndexOf(COLORREF colour)
-{
-    const int exact = GetPaletteIndex(colour);
-    if (exact >= 0) return static_cast<BYTE>(exact);
-    int best = 0, bestDistance = std::numeric_limits<int>::max();
-    for (int i = 0; i < kColorTableSize; ++i) {
-        const COLORREF c = ColorTable[i];
-        const int d = std::abs(int(GetRValue(c)) - int(GetRValue(colour))) +
-                      std::abs(int(GetGValue(c)) - int(GetGValue(colour))) +
-                      std::abs(int(GetBValue(c)) - int(GetBValue(colour)));
-        if (d < bestDistance) {
-            best = i;
-            bestDistance = d;
-        }
-    }
-    return static_cast<BYTE>(best);
-}
-
 // A coordinate moved by a shift, kept far inside the int range (the raster engine draws nothing
 // for coordinates that far out).
 LONG Shifted(LONG v, LONG shift)
@@ -116,12 +96,12 @@ void CLine::DrawLine(CCellLayer& layer, POINT shift) const
     const POINT start = Shifted(m_ptStart, shift);
     const POINT cur = Shifted(m_ptCur, shift);
     const POINT mouse = Shifted(m_ptMouse, shift);
-    const BYTE fore = CellIndexOf(s.m_crFore);
+    const BYTE fore = GetNearestPaletteIndex(s.m_crFore);
     const int width = std::max(1, s.m_nLineWidth);
 
     if (s.m_nDashStyle == kDashStyleCustom && (s.m_nLineKind == kKindFree || s.m_nLineKind == kKindFixedAngle)) {
         const POINT end = s.m_nLineKind == kKindFixedAngle ? SnapAngleEnd(start, cur, mouse, s.m_dLineAngle) : cur;
-        const int back = s.m_bBitmapTransparent ? -1 : int(CellIndexOf(s.m_crBack));
+        const int back = s.m_bBitmapTransparent ? -1 : int(GetNearestPaletteIndex(s.m_crBack));
         raster::DrawDashedCellLine(layer, start, end, width, fore, back, s.m_nDashOn, s.m_nDashOff);
         return;
     }
@@ -261,7 +241,7 @@ void CCurveLine::DrawCurve(CCellLayer& layer, POINT shift, bool withRubberBand) 
     if (withRubberBand && !m_bReady) add(m_ptCur);
 
     raster::Pen pen;
-    pen.index = CellIndexOf(m_settings.m_crFore);
+    pen.index = GetNearestPaletteIndex(m_settings.m_crFore);
     pen.width = std::max(1, m_settings.m_nLineWidth);
     const int cap = m_settings.m_nLineCap >= 0 && m_settings.m_nLineCap <= 2 ? m_settings.m_nLineCap : 0;
     pen.startCap = pen.endCap = static_cast<raster::LineCap>(cap);

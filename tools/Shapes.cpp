@@ -14,26 +14,6 @@ constexpr int kFillBack = 2;
 constexpr int kFillArea = 3;
 constexpr int kFillTemplate = 4;
 
-// The table index a colour lands in: its own entry, else the nearest one (sum of the channel
-// differences, the lower index on a tie), as drawing into an indexed layer maps a colour.
-BYTE IndexOf(COLORREF colour)
-{
-    const int exact = GetPaletteIndex(colour);
-    if (exact >= 0) return static_cast<BYTE>(exact);
-    int best = 0, bestDistance = std::numeric_limits<int>::max();
-    for (int i = 0; i < kColorTableSize; ++i) {
-        const COLORREF c = ColorTable[i];
-        const int d = std::abs(int(GetRValue(c)) - int(GetRValue(colour))) +
-                      std::abs(int(GetGValue(c)) - int(GetGValue(colour))) +
-                      std::abs(int(GetBValue(c)) - int(GetBValue(colour)));
-        if (d < bestDistance) {
-            best = i;
-            bestDistance = d;
-        }
-    }
-    return static_cast<BYTE>(best);
-}
-
 // A coordinate moved by a shift, kept far inside the int range (the raster engine draws nothing
 // for coordinates that far out).
 LONG Shifted(LONG v, LONG shift)
@@ -64,7 +44,7 @@ const CCellLayer* FillPicture(const CMoveTool& tool, raster::CopyFilter& filter)
 // The colour a colour fill uses.
 BYTE FillIndex(const ToolSettings& settings)
 {
-    return IndexOf(settings.m_nFillMode == kFillBack ? settings.m_crBack : settings.m_crFore);
+    return GetNearestPaletteIndex(settings.m_nFillMode == kFillBack ? settings.m_crBack : settings.m_crFore);
 }
 
 // The box of the cells left..right × top..bottom (inclusive) as the raster engine takes it.
@@ -161,7 +141,7 @@ void CRectangle::DrawBox(CCellLayer& layer, const RECT& cells, const raster::Bru
     if (m_settings.m_bFilled) raster::FillRect(layer, box, raster::Brush::Solid(FillIndex(m_settings)));
     // The stroke lies inside the box.
     if (m_settings.m_bOutline)
-        raster::FrameRect(layer, box, m_settings.m_nLineWidth, raster::Brush::Solid(IndexOf(m_settings.m_crFore)));
+        raster::FrameRect(layer, box, m_settings.m_nLineWidth, raster::Brush::Solid(GetNearestPaletteIndex(m_settings.m_crFore)));
 }
 
 void CEllipse::DrawBox(CCellLayer& layer, const RECT& cells, const raster::Brush* picture) const
@@ -177,7 +157,7 @@ void CEllipse::DrawBox(CCellLayer& layer, const RECT& cells, const raster::Brush
         const int width = std::clamp(m_settings.m_nLineWidth, 1, raster::kMaxPenWidth);
         const LONG grow = (width - 1) / 2;
         const RECT outer{box.left - grow, box.top - grow, box.right + grow, box.bottom + grow};
-        raster::FrameEllipse(layer, outer, width, raster::Brush::Solid(IndexOf(m_settings.m_crFore)));
+        raster::FrameEllipse(layer, outer, width, raster::Brush::Solid(GetNearestPaletteIndex(m_settings.m_crFore)));
     }
 }
 
@@ -192,7 +172,7 @@ void CRoundRect::DrawBox(CCellLayer& layer, const RECT& cells, const raster::Bru
     if (m_settings.m_bFilled) raster::FillRoundRect(layer, box, corner, raster::Brush::Solid(FillIndex(m_settings)));
     if (m_settings.m_bOutline)
         raster::FrameRoundRect(layer, box, corner, m_settings.m_nLineWidth,
-                               raster::Brush::Solid(IndexOf(m_settings.m_crFore)));
+                               raster::Brush::Solid(GetNearestPaletteIndex(m_settings.m_crFore)));
 }
 
 void CRhomb::DrawBox(CCellLayer& layer, const RECT& cells, const raster::Brush* picture) const
@@ -205,7 +185,7 @@ void CRhomb::DrawBox(CCellLayer& layer, const RECT& cells, const raster::Brush* 
     if (m_settings.m_bFilled) raster::FillRhombus(layer, box, raster::Brush::Solid(FillIndex(m_settings)));
     // The stroke lies inside the rhombus.
     if (m_settings.m_bOutline)
-        raster::FrameRhombus(layer, box, m_settings.m_nLineWidth, raster::Brush::Solid(IndexOf(m_settings.m_crFore)));
+        raster::FrameRhombus(layer, box, m_settings.m_nLineWidth, raster::Brush::Solid(GetNearestPaletteIndex(m_settings.m_crFore)));
 }
 
 // --- Filled polygon ------------------------------------------------------------------------------
@@ -245,7 +225,7 @@ void CFillPolygen::DrawPolygon(CCellLayer& layer, POINT shift) const
     if (mode != kFillNone)
         raster::FillPolygon(layer, outline, raster::FillRule::EvenOdd, raster::Brush::Solid(FillIndex(m_settings)));
     raster::Pen pen;
-    pen.index = IndexOf(m_settings.m_crFore);
+    pen.index = GetNearestPaletteIndex(m_settings.m_crFore);
     pen.width = 1;
     raster::DrawPolyline(layer, outline, pen, true);
     // A polygon of one cell is that cell.

@@ -17,26 +17,6 @@ namespace {
 constexpr int kStripViewKind = 13;
 constexpr qint64 kPixelLimit = qint64(1) << 28;
 
-// The table index a colour lands in: its own entry, else the nearest one (sum of the channel
-// differences, the lower index on a tie).
-BYTE CellIndexOf(COLORREF colour)
-{
-    const int exact = GetPaletteIndex(colour);
-    if (exact >= 0) return static_cast<BYTE>(exact);
-    int best = 0, bestDistance = std::numeric_limits<int>::max();
-    for (int i = 0; i < kColorTableSize; ++i) {
-        const COLORREF c = ColorTable[i];
-        const int d = std::abs(int(GetRValue(c)) - int(GetRValue(colour))) +
-                      std::abs(int(GetGValue(c)) - int(GetGValue(colour))) +
-                      std::abs(int(GetBValue(c)) - int(GetBValue(colour)));
-        if (d < bestDistance) {
-            best = i;
-            bestDistance = d;
-        }
-    }
-    return static_cast<BYTE>(best);
-}
-
 } // namespace
 
 std::unique_ptr<CMoveTool> CText::Clone() const
@@ -134,7 +114,7 @@ void CText::RenderText(CCellLayer& layer, POINT shift)
     if (layer.IsEmpty() || m_settings.m_crFore == m_settings.m_crBack) return;
     const CCellLayer& mask = TextMask();
     if (mask.IsEmpty()) return;
-    const CCellLayer ink(mask.Width(), mask.Height(), CellIndexOf(m_settings.m_crFore));
+    const CCellLayer ink(mask.Width(), mask.Height(), GetNearestPaletteIndex(m_settings.m_crFore));
     raster::CopyFilter filter;
     filter.mask = &mask;
     const POINT at{int(std::clamp<qint64>(qint64(m_ptAnchor.x) + shift.x, -(qint64(1) << 30), qint64(1) << 30)),
