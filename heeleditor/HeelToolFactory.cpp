@@ -1,5 +1,9 @@
 #include "heeleditor/HeelToolFactory.h"
 
+#include "heeleditor/ClipboardMove.h"
+#include "heeleditor/IdleTools.h"
+#include "heeleditor/InsertTools.h"
+
 namespace kelvary {
 
 std::unique_ptr<CMoveTool> CreateHeelTool(int type)
@@ -7,6 +11,12 @@ std::unique_ptr<CMoveTool> CreateHeelTool(int type)
     std::unique_ptr<CMoveTool> tool;
     switch (type) {
     // One case per tool: case kToolX: tool = std::make_unique<CX>(); break;
+    case kToolMoveMove: tool = std::make_unique<CMoveMove>(); break;
+    case kToolInsertNullRow: tool = std::make_unique<CInsertNullRow>(); break;
+    case kToolInsertNullCol: tool = std::make_unique<CInsertNullCol>(); break;
+    case kToolDesign: tool = std::make_unique<CDesign>(); break;
+    case kToolResize: tool = std::make_unique<CResize>(); break;
+    case kToolClipboardMove: tool = std::make_unique<CClipboardMove>(); break;
     default:
         break;
     }
