@@ -3,6 +3,7 @@
 #include "heeleditor/ClipboardMove.h"
 #include "heeleditor/IdleTools.h"
 #include "heeleditor/InsertTools.h"
+#include "heeleditor/SelMove.h"
 
 namespace kelvary {
 
@@ -17,6 +18,7 @@ std::unique_ptr<CMoveTool> CreateHeelTool(int type)
     case kToolDesign: tool = std::make_unique<CDesign>(); break;
     case kToolResize: tool = std::make_unique<CResize>(); break;
     case kToolClipboardMove: tool = std::make_unique<CClipboardMove>(); break;
+    case kToolSelMove: tool = std::make_unique<CSelMove>(); break;
     default:
         break;
     }

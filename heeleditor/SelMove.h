@@ -48,6 +48,15 @@ public:
 
     // Handle margin in cells for a cell size: 3 for 1, 2 for 2, 1 for 3 and 4, else 0.
     static int HandleMargin(int cellSize);
+    // The angle of the rotation gesture in degrees (0..359): the turn from the press point to the
+    // current point about the selection's centre, added to the rotation base. With either point on
+    // the centre the direction is undefined and the current angle is kept.
+    int RotationAngle() const;
+    // The block rolled cyclically by (dx, dy): direction bit 1 rolls the columns, bit 2 the rows;
+    // a positive offset moves the cells right (down), what leaves one side enters at the other.
+    static QImage RollBlock(const QImage& source, long dx, long dy, int direction);
+    // The selection rectangle with its corners in either order (right and bottom exclusive).
+    RECT SelRect() const;
 
     int m_nDragKind = 0; // 0 none, 1 new rectangle, 2 moving, 4 rotating, 5 rolling
     BYTE m_bMoving = 0;
@@ -64,6 +73,25 @@ public:
 
     // Set while a new rectangle is being drawn (one flag for the whole program).
     static bool s_bNewRectangle;
+
+private:
+    // Selection flag 5: the block is turned instead of framed.
+    bool RotateMode() const;
+    // Selection flag 4: 1 along a line, 2 grid, 3 stretch.
+    int RepeatKind() const;
+    bool IsRepeatKind() const;
+    // The last gesture dragged a handle (not a move, turn or roll started on one).
+    bool IsHandleDrag() const;
+    // Current minus press point while the block is dragged, else (0, 0).
+    POINT MoveOffset() const;
+    bool IsOutsideCanvas(int col, int row) const;
+    // The block drawing of Apply and the preview, every position shifted by (shiftX, shiftY).
+    void DrawSelection(CCellLayer& picture, long shiftX, long shiftY) const;
+    // Corner B follows the dragged handle: the edge handles change one coordinate only.
+    void MoveCornerB(POINT p);
+    void PullBackOntoCanvas();
+    // A handle square in view pixels around a cell (right and bottom exclusive).
+    static RECT HandlePixels(long col, long row, int cellSize);
 };
 
 } // namespace kelvary
