@@ -1,5 +1,8 @@
 #include "heeleditor/DrawViewModel.h"
 
+#include "heeleditor/ClipboardMove.h"
+#include "heeleditor/HeelClipboard.h"
+
 #include "common/StringTable.h"
 #include "heeleditor/HeelColours.h"
 #include "heeleditor/HeelToolFactory.h"
@@ -94,7 +97,32 @@ QString UndoNameForTool(int type)
 
 ViewClipboardHooks& TheViewClipboardHooks()
 {
-    static ViewClipboardHooks hooks;
+    // The program's clipboard and clipboard tool; tests may replace any member.
+    static ViewClipboardHooks hooks = [] {
+        ViewClipboardHooks h;
+        h.clipboardBitmap = [] { return HeelClipboardImage(); };
+        h.clipboardHasBitmap = [] { return HeelClipboardHasImage(); };
+        h.setupTool = [](CMoveTool& tool, const ClipboardToolRequest& request) {
+            auto* clip = dynamic_cast<CClipboardMove*>(&tool);
+            if (!clip) return false;
+            switch (request.mode) {
+            case ClipboardToolRequest::Cut:
+                // The view hands the tool the selection's region itself.
+                clip->SetCut(CCellRegion(), request.block, request.clearSource);
+                break;
+            case ClipboardToolRequest::Copy:
+                clip->SetCopy(request.block);
+                break;
+            case ClipboardToolRequest::Paste:
+                // The view places the block at its first visible cell.
+                clip->SetPaste(request.block, POINT{0, 0});
+                if (clip->m_block.isNull()) return false;
+                break;
+            }
+            return true;
+        };
+        return h;
+    }();
     return hooks;
 }
 
@@ -387,13 +415,15 @@ void CDrawViewModel::LButtonUpAtCell(UINT flags, POINT cell)
     if (m_nToolType == kToolSelMove) {
         CSelMove& sel = *m_pSel;
         SettingsBlock& block = TheDrawSettings().block;
+        sel.m_settings = block;
+        PrepareForMouse(sel);
+        // The release still sees the repeat kind of the gesture (a repeat or stretch is laid out
+        // when its handle is let go); the program's settings then drop it for the next gesture.
+        sel.OnLButtonUp(this, flags, cell.x, cell.y);
         if (sel.m_bMoved) {
             block.selectionFlags[1] = 0;
             block.selectionFlags[3] = 0;
         }
-        sel.m_settings = block;
-        PrepareForMouse(sel);
-        sel.OnLButtonUp(this, flags, cell.x, cell.y);
     } else if (m_nToolType != kToolInsertNullRow && m_nToolType != kToolInsertNullCol) {
         if (CMoveTool* tool = MouseTarget()) {
             PrepareForMouse(*tool);

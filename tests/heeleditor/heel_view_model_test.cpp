@@ -2,6 +2,7 @@
 // mouse and keys to the tool, the commit into the undo list, the selection's paths and the
 // enabling of cut and copy.
 #include "heeleditor/DrawViewModel.h"
+#include "heeleditor/HeelClipboard.h"
 #include "tests/heeleditor/HeelViewTestTools.h"
 #include "tests/tools/CellPictures.h"
 
@@ -360,12 +361,15 @@ TEST_F(HeelViewModel, SelectionPathsCopySettingsBothWays)
     // The tool's selection group comes back into the program's settings.
     EXPECT_EQ(TheDrawSettings().block.selectionMode, 4);
     EXPECT_EQ(TheDrawSettings().block.selectionFlags[2], 1);
-    // A release after a move clears flags 2 and 4 before the selection sees the settings.
+    // A release after a move still shows the selection the gesture's repeat kind (so that a repeat
+    // or stretch is laid out), then clears flags 2 and 4 of the program's settings.
     TheDrawSettings().block.selectionFlags[3] = 2;
     sel->m_bMoved = 1;
     view.OnLButtonUp(0, At(2, 1));
-    EXPECT_EQ(sel->m_seenAtRelease.selectionFlags[1], 0);
-    EXPECT_EQ(sel->m_seenAtRelease.selectionFlags[3], 0);
+    EXPECT_EQ(sel->m_seenAtRelease.selectionFlags[1], 1);
+    EXPECT_EQ(sel->m_seenAtRelease.selectionFlags[3], 2);
+    EXPECT_EQ(TheDrawSettings().block.selectionFlags[1], 0);
+    EXPECT_EQ(TheDrawSettings().block.selectionFlags[3], 0);
     EXPECT_EQ(doc.EntryCount(), 0); // the selection commits only at its double click
 }
 
@@ -457,8 +461,17 @@ TEST_F(HeelViewModel, PasteNeedsTheClipboardTool)
     Init(4, 4, kToolFreePen);
     QImage bitmap(2, 2, QImage::Format_ARGB32);
     bitmap.fill(qRgb(255, 0, 0));
-    // The test factory makes no clipboard tool, and no hook is installed: nothing happens.
-    EXPECT_FALSE(view.PasteBitmap(bitmap));
+    // An empty clipboard offers nothing to paste, and without a clipboard tool (the test factory
+    // makes none) a paste does nothing.
+    struct EmptyClipboard : IHeelClipboard
+    {
+        bool SetImage(const QImage&) override { return false; }
+        QImage Image() const override { return QImage(); }
+        bool HasImage() const override { return false; }
+    } empty;
+    SetHeelClipboard(&empty);
     EXPECT_FALSE(view.CanPaste());
+    EXPECT_FALSE(view.PasteBitmap(bitmap));
+    SetHeelClipboard(nullptr);
     EXPECT_EQ(view.ToolType(), kToolFreePen);
 }
