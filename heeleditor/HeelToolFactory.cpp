@@ -1,5 +1,8 @@
 #include "heeleditor/HeelToolFactory.h"
 
+#include "heeleditor/FreePen.h"
+#include "heeleditor/LineRect.h"
+
 namespace kelvary {
 
 std::unique_ptr<CMoveTool> CreateHeelTool(int type)
@@ -7,6 +10,10 @@ std::unique_ptr<CMoveTool> CreateHeelTool(int type)
     std::unique_ptr<CMoveTool> tool;
     switch (type) {
     // One case per tool: case kToolX: tool = std::make_unique<CX>(); break;
+    case kToolEreaser: tool = std::make_unique<CEreaser>(); break;
+    case kToolFreePen: tool = std::make_unique<CFreePen>(); break;
+    case kToolLine: tool = std::make_unique<CLine>(); break;
+    case kToolRectangle: tool = std::make_unique<CRectangle>(); break;
     default:
         break;
     }
