@@ -1,5 +1,6 @@
 #include "heeleditor/HeelToolFactory.h"
 
+#include "heeleditor/FillFlood.h"
 #include "heeleditor/FreePen.h"
 #include "heeleditor/LineRect.h"
 
@@ -14,6 +15,7 @@ std::unique_ptr<CMoveTool> CreateHeelTool(int type)
     case kToolFreePen: tool = std::make_unique<CFreePen>(); break;
     case kToolLine: tool = std::make_unique<CLine>(); break;
     case kToolRectangle: tool = std::make_unique<CRectangle>(); break;
+    case kToolFillFlood: tool = std::make_unique<CFillFlood>(); break;
     default:
         break;
     }
