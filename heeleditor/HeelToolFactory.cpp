@@ -4,6 +4,9 @@
 #include "heeleditor/IdleTools.h"
 #include "heeleditor/InsertTools.h"
 #include "heeleditor/SelMove.h"
+#include "heeleditor/FillFlood.h"
+#include "heeleditor/FreePen.h"
+#include "heeleditor/LineRect.h"
 
 namespace kelvary {
 
@@ -19,6 +22,11 @@ std::unique_ptr<CMoveTool> CreateHeelTool(int type)
     case kToolResize: tool = std::make_unique<CResize>(); break;
     case kToolClipboardMove: tool = std::make_unique<CClipboardMove>(); break;
     case kToolSelMove: tool = std::make_unique<CSelMove>(); break;
+    case kToolEreaser: tool = std::make_unique<CEreaser>(); break;
+    case kToolFreePen: tool = std::make_unique<CFreePen>(); break;
+    case kToolLine: tool = std::make_unique<CLine>(); break;
+    case kToolRectangle: tool = std::make_unique<CRectangle>(); break;
+    case kToolFillFlood: tool = std::make_unique<CFillFlood>(); break;
     default:
         break;
     }

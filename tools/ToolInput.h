@@ -29,6 +29,7 @@ struct ToolKeyMessage
     UINT message = WM_KEYDOWN;
     UINT key = 0;       // virtual key
     UINT modifiers = 0; // MK_SHIFT, MK_CONTROL
+    bool autoRepeat = false; // a key-down the keyboard repeats while the key is held
 };
 
 // Cursors a tool asks its view to show over the canvas (the view maps them to its own shapes).
