@@ -109,8 +109,16 @@ void BlockRuns(const BYTE* cells, int width, int s, int e, std::vector<Run>& run
     int first = 0;
     for (int r = s; r <= e; ++r) {
         const BYTE* row = cells + size_t(r) * w;
-        bool colourless = true;
-        for (size_t x = 0; x < w && colourless; ++x) colourless = !IsColour(row[x]);
+        // One branch-free pass tells most rows apart: colourless, or only the open run's colour.
+        unsigned anyColour = 0, otherColour = 0;
+        for (size_t x = 0; x < w; ++x) {
+            const BYTE v = row[x];
+            const unsigned c = unsigned(v != 0) & unsigned(v != kRightOverlapMark) & unsigned(v != kLeftOverlapMark);
+            anyColour |= c;
+            otherColour |= c & unsigned(v != colour);
+        }
+        const bool colourless = anyColour == 0;
+        if (!colourless && open && first != r && !otherColour) continue; // the run goes on
         if (colourless) {
             if (open && r - 1 >= 0) runs.push_back(Run{colour, first, r - 1});
             open = false;
@@ -155,9 +163,11 @@ void OverlayRuns(const BYTE* cells, BYTE* dest, int width, int height, int s, co
         const size_t count = size_t(run.last - run.first + 1) * w;
         const size_t end = p < total ? std::min(count, total - p) : 0;
         BYTE* out = dest + p;
+        // Branch-free, so that the compiler can do many cells at once.
         for (size_t i = 0; i < end; ++i) {
             const BYTE v = src[i];
-            if (IsColour(v) && out[i] == 0) out[i] = v;
+            const BYTE o = out[i];
+            out[i] = (o == 0 && IsColour(v)) ? v : o;
         }
         p += count;
     }
@@ -193,14 +203,12 @@ bool ExpandHeel(BYTE* dest, const BYTE* source, int width, int height, const Hee
             if (o >= height) return true; // the expansion is cut at the picture's height
             const BYTE* src = source + size_t(y) * w;
             BYTE* out = dest + size_t(o) * w;
-            int c1 = -1, c2 = -1;
-            for (int x = 0; x < width; ++x) {
-                if (src[x] != run.colour) continue;
-                out[x] = run.colour;
-                if (c1 < 0) c1 = x;
-                c2 = x;
-            }
-            if (c1 < 0) continue;
+            const BYTE colour = run.colour;
+            for (int x = 0; x < width; ++x) out[x] = src[x] == colour ? colour : 0;
+            int c1 = 0, c2 = width - 1;
+            while (c1 < width && out[c1] == 0) ++c1;
+            if (c1 == width) continue;
+            while (out[c2] == 0) --c2;
             if (rightGap > 0 && c1 - rightGap - 1 >= 0) out[c1 - rightGap - 1] = kLeftOverlapMark;
             if (leftGap > 0 && c2 + leftGap + 1 < width) out[c2 + leftGap + 1] = kRightOverlapMark;
         }
@@ -213,11 +221,16 @@ bool CollapseHeel(const BYTE* source, BYTE* dest, int width, int height)
     if (!dest || !source || width <= 0 || height <= 0) return false;
     const size_t w = size_t(width);
     const size_t n = w * size_t(height);
-    std::unique_ptr<BYTE[]> work = Allocate(n);
-    if (!work) return false;
-    std::memcpy(work.get(), source, n);
+    // The source is read as it stands; only a destination that overlaps it needs a working copy.
+    std::unique_ptr<BYTE[]> work;
+    const BYTE* cells = source;
+    if (dest < source + n && source < dest + n) {
+        work = Allocate(n);
+        if (!work) return false;
+        std::memcpy(work.get(), source, n);
+        cells = work.get();
+    }
     std::memset(dest, 0, n);
-    const BYTE* cells = work.get();
 
     std::vector<Run> runs;
     int blockStart = -1;
