@@ -35,10 +35,19 @@ struct HeelSettings
 };
 
 // Writes the expanded picture of source into dest (both width x height bytes; dest is first
-// cleared). False, writing nothing, when a buffer is missing or the size is not positive.
+// cleared). False, writing nothing, when a buffer is missing or the size is not positive. The
+// buffers must not overlap.
 bool ExpandHeel(BYTE* dest, const BYTE* source, int width, int height, const HeelSettings& settings);
 // Writes the collapsed picture of source into dest (dest is first cleared). False when a buffer is
 // missing, the size is not positive or no working copy can be made.
 bool CollapseHeel(const BYTE* source, BYTE* dest, int width, int height);
+
+// The settings pane's Expand preview: a new width x height picture holding the expansion of the
+// given canvas buffer (second) with the settings. Null when the size is not positive or too large,
+// a buffer is missing, or the allocation fails.
+std::unique_ptr<BYTE[]> ExpandHeelFromBuffer(int height, const BYTE* second, int width, const HeelSettings& settings);
+// The Original preview: a new width x height picture holding the collapse of the canvas pixels.
+// Null under the same conditions.
+std::unique_ptr<BYTE[]> CollapseHeelFromCanvas(int height, const BYTE* pixels, int width);
 
 } // namespace kelvary

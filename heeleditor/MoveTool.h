@@ -38,6 +38,8 @@ enum HeelToolType : int
     kToolDesign = 9,
     kToolResize = 18,
     kToolClipboardMove = 22,
+    // The heel shaping of the settings pane, kept in the undo history (not in the tool box).
+    kToolHeelShaping = 40,
 };
 
 // The canvas view as the tools see it: the mouse capture, the canvas size and the pointer
