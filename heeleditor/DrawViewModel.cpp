@@ -420,7 +420,8 @@ void CDrawViewModel::LButtonUpAtCell(UINT flags, POINT cell)
         // The release still sees the repeat kind of the gesture (a repeat or stretch is laid out
         // when its handle is let go); the program's settings then drop it for the next gesture.
         sel.OnLButtonUp(this, flags, cell.x, cell.y);
-        if (sel.m_bMoved) {
+        // The selection's moved marker: its block was moved, rolled or pushed by keys.
+        if (sel.m_bBlockChanged) {
             block.selectionFlags[1] = 0;
             block.selectionFlags[3] = 0;
         }
@@ -635,7 +636,7 @@ bool CDrawViewModel::MakeClipboardTool(ClipboardToolRequest::Mode mode)
         request.block = sel.Block();
         if (request.block.isNull() && region) request.block = BlockFromCells(m_working, *region);
         // A block moved away from its place has left its source already.
-        request.clearSource = !sel.m_bMoved;
+        request.clearSource = !sel.m_bBlockChanged;
     } else {
         request.block = sel.Block();
     }

@@ -1,12 +1,12 @@
 #include "heeleditor/HeelToolFactory.h"
 
 #include "heeleditor/ClipboardMove.h"
-#include "heeleditor/IdleTools.h"
-#include "heeleditor/InsertTools.h"
-#include "heeleditor/SelMove.h"
 #include "heeleditor/FillFlood.h"
 #include "heeleditor/FreePen.h"
+#include "heeleditor/IdleTools.h"
+#include "heeleditor/InsertTools.h"
 #include "heeleditor/LineRect.h"
+#include "heeleditor/SelMove.h"
 
 namespace kelvary {
 

@@ -364,7 +364,7 @@ TEST_F(HeelViewModel, SelectionPathsCopySettingsBothWays)
     // A release after a move still shows the selection the gesture's repeat kind (so that a repeat
     // or stretch is laid out), then clears flags 2 and 4 of the program's settings.
     TheDrawSettings().block.selectionFlags[3] = 2;
-    sel->m_bMoved = 1;
+    sel->m_bBlockChanged = 1;
     view.OnLButtonUp(0, At(2, 1));
     EXPECT_EQ(sel->m_seenAtRelease.selectionFlags[1], 1);
     EXPECT_EQ(sel->m_seenAtRelease.selectionFlags[3], 2);
