@@ -4,6 +4,7 @@
 #include "tools/CellLayer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -21,6 +22,21 @@ struct Run
 };
 
 inline bool IsColour(BYTE v) { return v != 0 && v != kRightOverlapMark && v != kLeftOverlapMark; }
+
+// Index of the first colour cell of a row at or after `from`; w when there is none. Rows of a
+// compact picture are mostly empty on one side, so eight empty cells are skipped at a time.
+size_t FirstColourCell(const BYTE* row, size_t w, size_t from)
+{
+    size_t x = from;
+    for (; x + 8 <= w; x += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, row + x, 8);
+        if (word != 0) break;
+    }
+    for (; x < w; ++x)
+        if (IsColour(row[x])) return x;
+    return w;
+}
 
 std::unique_ptr<BYTE[]> Allocate(size_t n) { return std::unique_ptr<BYTE[]>(new (std::nothrow) BYTE[n]); }
 
@@ -44,32 +60,38 @@ std::vector<Run> FindRuns(BYTE* cells, int width, int height)
         BYTE firstColour = 0;
         if (r < height) {
             BYTE* row = cells + size_t(r) * w;
-            for (size_t x = 0; x < w; ++x) {
-                const BYTE v = row[x];
-                if (!IsColour(v)) continue;
-                if (!hasColour) {
-                    hasColour = true;
-                    firstColour = v;
-                }
+            const size_t f = FirstColourCell(row, w, 0);
+            if (f < w) {
+                hasColour = true;
+                firstColour = row[f];
                 if (!open) {
                     open = true;
-                    colour = v;
+                    colour = firstColour;
                     first = r;
                 }
                 if (firstColour != colour) {
+                    // Another area begins this row: it is taken up after the open one closes.
                     if (!haveNext) {
                         haveNext = true;
-                        next = v;
+                        next = firstColour;
                         pending = r;
                     }
-                    break;
-                }
-                if (v == colour) {
-                    row[x] = 0;
-                } else if (!haveNext) {
-                    haveNext = true;
-                    next = v;
-                    pending = r;
+                } else {
+                    // The row continues the open area: its cells are taken in one pass without
+                    // branches; the first cell of another colour becomes the next area.
+                    unsigned other = 0;
+                    for (size_t x = f; x < w; ++x) {
+                        const BYTE v = row[x];
+                        const unsigned same = unsigned(v == colour);
+                        other |= unsigned(IsColour(v)) & (same ^ 1u);
+                        row[x] = same ? BYTE(0) : v;
+                    }
+                    if (other && !haveNext) {
+                        // With the open area's cells cleared, the first colour cell left is it.
+                        haveNext = true;
+                        next = row[FirstColourCell(row, w, f)];
+                        pending = r;
+                    }
                 }
             }
         }
