@@ -548,6 +548,11 @@ bool CopyOrCutSelection(IInputView& view, bool cut, const std::function<bool(std
 
 bool PlaceFloatingBlock(IInputView& view, const CFloatingBlock& block)
 {
+    return PlaceFloatingBlockAt(view, block, viewinput::ClientToCell(view, QPoint(0, 0)));
+}
+
+bool PlaceFloatingBlockAt(IInputView& view, const CFloatingBlock& block, POINT at)
+{
     CSockDoc* doc = view.Document();
     if (!doc || !block.IsValid())
         return false;
@@ -555,14 +560,13 @@ bool PlaceFloatingBlock(IInputView& view, const CFloatingBlock& block)
     auto* tool = dynamic_cast<CClipboardMove*>(doc->GetTool());
     if (!tool)
         return false;
-    const POINT first = viewinput::ClientToCell(view, QPoint(0, 0));
     tool->m_nViewKind = view.Kind();
     tool->m_nCellSize = view.CellSize();
     tool->m_pTarget = &view.Layers().m_bmpWork;
     tool->m_nLayerWidth = view.LayerSize().width();
     tool->m_nLayerHeight = view.LayerSize().height();
     CopySettings(*tool);
-    tool->SetUpPaste(block, first);
+    tool->SetUpPaste(block, at);
     view.RefreshFloatingColours();
     CopySettings(*tool);
     DocumentShell().UpdateContextToolbar(tool->HasFloatingBitmap());

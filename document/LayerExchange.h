@@ -129,6 +129,8 @@ enum class PasteResult
 PasteResult PasteIntoView(IInputView& view, const QMimeData* data);
 // The block floats at the view's first visible cell as the clipboard tool's pasted block.
 bool PlaceFloatingBlock(IInputView& view, const CFloatingBlock& block);
+// The same with the block's top-left cell at a given cell of the layer.
+bool PlaceFloatingBlockAt(IInputView& view, const CFloatingBlock& block, POINT at);
 // The flood fill's clipboard picture: message 843 without one, 844 when its colours are not all
 // legend colours.
 bool ClipboardFillPicture(IInputView& view, const QMimeData* data, CCellLayer& picture);

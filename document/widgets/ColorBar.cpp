@@ -4,6 +4,7 @@
 #include "common/StringTable.h"
 #include "common/widgets/PngResource.h"
 #include "document/DocumentServices.h"
+#include "document/HeelHandover.h"
 #include "document/widgets/DrawView.h"
 #include "patterndata/DocHandler.h"
 #include "tools/ToolSettings.h"
@@ -62,9 +63,8 @@ CColorBar::CColorBar(QWidget* parent) : QWidget(parent)
     m_pHandOver->setFlat(true);
     m_pHandOver->setCheckable(true);
     m_pHandOver->setFixedSize(kHandOverButton);
-    // The hand-over to the heel editor is not there yet: the button shows but does nothing.
-    m_pHandOver->setEnabled(false);
     m_pHandOver->hide();
+    connect(m_pHandOver, &QPushButton::clicked, this, &CColorBar::OnEditHeelJacquard);
     RetranslateButton();
     m_clock.start();
 }
@@ -84,6 +84,17 @@ void CColorBar::SetActiveView(CDrawView* view)
         m_pHandOver->hide();
     }
     updateGeometry();
+    update();
+}
+
+void CColorBar::OnEditHeelJacquard()
+{
+    m_pHandOver->setChecked(false);
+    CDrawView* view = m_pView.data();
+    if (!view) return;
+    // The bar and its view stay while Hosmera waits: no input reaches the windows meanwhile.
+    heelhandover::HandOverLayer(*view, DocumentShell().CurrentMachineType());
+    m_bUsedStale = true;
     update();
 }
 

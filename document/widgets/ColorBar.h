@@ -45,6 +45,9 @@ public:
     // The colours the bound view's layer uses, as the red marks show them.
     const QList<COLORREF>& UsedColours();
     QPushButton* HandOverButton() const { return m_pHandOver; }
+    // The hand-over button's command: the bound heel-jacquard layer goes to the heel editor, and
+    // what it applies comes back as a floating block.
+    void OnEditHeelJacquard();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

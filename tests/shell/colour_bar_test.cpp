@@ -1,8 +1,10 @@
 // The colour bar in the main window, driven as a user drives it: colours picked with the mouse and
 // typed numbers are drawn with the pen, a swap outlives a change of tabs, the colour context
-// toolbar of a lifted block, and the legends of the seven-group, the 7F terry and the
-// heel-jacquard machine types.
+// toolbar of a lifted block, the legends of the seven-group, the 7F terry and the heel-jacquard
+// machine types, and the hand-over of the heel-jacquard layer to a stand-in heel editor.
+#include "common/CanvasSharedMemory.h"
 #include "document/DrawingTools.h"
+#include "document/HeelHandover.h"
 #include "document/HosmeraDocManager.h"
 #include "document/SockDoc.h"
 #include "document/ToolFactory.h"
@@ -18,6 +20,7 @@
 #include "shell/widgets/HosmeraDocShell.h"
 #include "shell/widgets/MainFrame.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tools/SmallTools.h"
 #include "tools/ToolIds.h"
 #include "tools/ToolSettings.h"
 
@@ -25,6 +28,7 @@
 #include <QMdiArea>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QToolTip>
@@ -330,6 +334,136 @@ TEST_F(ColourBarWindowTest, TheLegendsOfTheSevenGroupThe7FAndTheHeelJacquardType
         QApplication::processEvents();
         ASSERT_FALSE(Doc());
     }
+}
+
+// The heel-jacquard layer of a type-48 pattern goes through the bar's button to a stand-in heel
+// editor (tests/support/FakeKelvary.cpp), which does what HOS_FAKE_KELVARY_MODE says.
+class HeelHandOverTest : public ColourBarWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        ColourBarWindowTest::SetUp();
+        for (const char* name : {kCanvasMappingPrefixEnv, heelhandover::kKelvaryProgramEnv, "HOS_FAKE_KELVARY_MODE"})
+            ASSERT_FALSE(qEnvironmentVariableIsSet(name)) << name;
+        qputenv(kCanvasMappingPrefixEnv, QByteArray("hostest") + QByteArray::number(QCoreApplication::applicationPid()) + "_");
+        qputenv(heelhandover::kKelvaryProgramEnv, QByteArray(HOS_BINARY_DIR "/bin/fake_kelvary"));
+        UseMachine(48);
+        Drop(Pattern(QStringLiteral("HEEL.PAT"), {11}));
+        ASSERT_TRUE(Doc());
+        ChooseTab(11);
+        ASSERT_TRUE(bar->HandOverButton()->isVisible());
+        m_before = View(11)->Layers().m_bmpWork;
+        ASSERT_EQ(m_before.Width(), kWidth);
+        ASSERT_EQ(m_before.Value(2, 11), 1);
+        m_boxes.shown.clear();
+    }
+
+    void TearDown() override
+    {
+        for (const char* name : {kCanvasMappingPrefixEnv, heelhandover::kKelvaryProgramEnv, "HOS_FAKE_KELVARY_MODE"})
+            qunsetenv(name);
+        ColourBarWindowTest::TearDown();
+    }
+
+    void HandOver(const char* mode)
+    {
+        qputenv("HOS_FAKE_KELVARY_MODE", mode);
+        QTest::mouseClick(bar->HandOverButton(), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
+    CClipboardMove* FloatingBlock() const { return dynamic_cast<CClipboardMove*>(Doc()->GetTool()); }
+    // The layer is as it was and nothing floats; the blocks of the hand-over are gone.
+    void ExpectUnchanged() const
+    {
+        EXPECT_EQ(View(11)->Layers().m_bmpWork, m_before);
+        EXPECT_FALSE(Doc()->GetTool() && Doc()->GetTool()->HasFloatingBitmap());
+        EXPECT_EQ(CanvasDibMappingSize(), -1);
+        EXPECT_FALSE(Doc()->IsModified());
+    }
+
+    CCellLayer m_before;
+};
+
+TEST_F(HeelHandOverTest, AnAppliedResultFloatsWhereTheLayerCameFrom)
+{
+    // Scrolled away from the top-left: the block still goes where the layer came from.
+    View(11)->SetScrollPos(QPoint(0, 20 * View(11)->CellSize()));
+    HandOver("apply");
+    EXPECT_TRUE(m_boxes.shown.empty());
+    CClipboardMove* tool = FloatingBlock();
+    ASSERT_TRUE(tool);
+    ASSERT_TRUE(tool->HasFloatingBitmap());
+    const CCellLayer& block = tool->m_hBlock.m_cells;
+    ASSERT_EQ(block.Width(), kWidth);
+    ASSERT_EQ(block.Height(), kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        EXPECT_EQ(block.Value(0, y), m_before.Value(0, y) + 1) << y;
+    EXPECT_EQ(block.Value(2, 11), 1);
+    RECT where;
+    tool->GetSelRect(&where);
+    EXPECT_EQ(where.left, 0);
+    EXPECT_EQ(where.top, 0);
+    // Floating only: the layer changes when the designer drops the block.
+    EXPECT_EQ(View(11)->Layers().m_bmpWork, m_before);
+    EXPECT_EQ(CanvasDibMappingSize(), -1);
+
+    // A smaller result comes back with its own size.
+    Doc()->SetTool(tooltype::kMoveMove, false);
+    HandOver("shrink");
+    ASSERT_TRUE(FloatingBlock() && FloatingBlock()->HasFloatingBitmap());
+    EXPECT_EQ(FloatingBlock()->m_hBlock.m_cells.Height(), kHeight - 1);
+    EXPECT_EQ(FloatingBlock()->m_hBlock.m_cells.Value(5, 5), 3);
+}
+
+TEST_F(HeelHandOverTest, ClosedWithoutApplyingChangesNothingSilently)
+{
+    HandOver("close");
+    EXPECT_TRUE(m_boxes.shown.empty());
+    ExpectUnchanged();
+}
+
+TEST_F(HeelHandOverTest, FailuresLeaveTheLayerAndSaySo)
+{
+    struct Case
+    {
+        const char* mode;
+        UINT text;
+    };
+    for (const Case& c : {Case{"hostile", heelhandover::IDS_HANDOVER_BAD_RESULT},
+                          Case{"negative", heelhandover::IDS_HANDOVER_BAD_RESULT},
+                          Case{"grow", heelhandover::IDS_HANDOVER_BAD_RESULT},
+                          Case{"fail", heelhandover::IDS_HANDOVER_ABNORMAL_END},
+                          Case{"crash", heelhandover::IDS_HANDOVER_ABNORMAL_END}}) {
+        SCOPED_TRACE(c.mode);
+        m_boxes.shown.clear();
+        HandOver(c.mode);
+        ASSERT_EQ(m_boxes.shown.size(), 1u);
+        EXPECT_EQ(m_boxes.shown[0].text, CurrentStringTable().Get(c.text));
+        ExpectUnchanged();
+    }
+}
+
+TEST_F(HeelHandOverTest, AMissingHeelEditorIsReported)
+{
+    const QByteArray missing = QFile::encodeName(Path(QStringLiteral("no-such-kelvary")));
+    qputenv(heelhandover::kKelvaryProgramEnv, missing);
+    HandOver("apply");
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_TRUE(m_boxes.shown[0].text.contains(QString::fromLocal8Bit(missing))) << m_boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(m_boxes.shown[0].text.startsWith(QString::fromUtf8("无法启动袜跟提花编辑程序")));
+    ExpectUnchanged();
+
+    // Elsewhere the command does nothing: the main layer, or a machine without the heel layer.
+    qputenv(heelhandover::kKelvaryProgramEnv, QByteArray(HOS_BINARY_DIR "/bin/fake_kelvary"));
+    qputenv("HOS_FAKE_KELVARY_MODE", "apply");
+    m_boxes.shown.clear();
+    ChooseTab(0);
+    bar->OnEditHeelJacquard();
+    EXPECT_TRUE(m_boxes.shown.empty());
+    EXPECT_EQ(heelhandover::HandOverLayer(*View(11), 10), heelhandover::Outcome::NotApplicable);
+    EXPECT_FALSE(Doc()->GetTool() && Doc()->GetTool()->HasFloatingBitmap());
 }
 
 } // namespace

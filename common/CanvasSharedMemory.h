@@ -1,0 +1,65 @@
+// The two shared-memory blocks through which Hosmera hands a layer to the heel editor Kelvary and
+// takes the edited picture back: "7FCANVASSIZE" holds the canvas size, "7FCANVASDIB" the cells
+// (width × height bytes, one colour index per cell, top row first, rows without filler bytes).
+//
+// A writer creates a block, or opens it when another process holds it already (an existing block
+// keeps its own size, and a copy that does not fit fails); the blocks a process wrote stay open
+// until it releases them or ends. Blocks this process created are removed when it releases them,
+// and at the latest when it ends normally, so a Kelvary run without Hosmera leaves nothing
+// behind. A reader opens a block by name, copies out of it and closes it again.
+#pragma once
+
+#include "platform/WinTypes.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <cstddef>
+#include <cstdint>
+
+#pragma pack(push, 1)
+// The content of "7FCANVASSIZE": width and height in cells, signed 32-bit little-endian.
+struct CanvasSizeBlock
+{
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(CanvasSizeBlock) == 8);
+static_assert(offsetof(CanvasSizeBlock, width) == 0);
+static_assert(offsetof(CanvasSizeBlock, height) == 4);
+
+inline constexpr char kCanvasSizeMapping[] = "7FCANVASSIZE";
+inline constexpr char kCanvasDibMapping[] = "7FCANVASDIB";
+inline constexpr qint64 kCanvasSizeBytes = 8;
+
+// When this environment variable is set, its value is put before both block names, so that test
+// runs side by side never meet; child processes inherit it.
+inline constexpr char kCanvasMappingPrefixEnv[] = "HOS_CANVAS_SHM_PREFIX";
+// The name a block is kept under (the prefix, then the base name).
+QString CanvasMappingName(const char* baseName);
+
+// The size block as its 8 bytes and back.
+void EncodeCanvasSize(const CanvasSizeBlock& block, BYTE out[8]);
+CanvasSizeBlock DecodeCanvasSize(const BYTE in[8]);
+
+// Writes the size block into "7FCANVASSIZE" (8 bytes); false when block is null or the block
+// cannot be created, mapped or written.
+bool WriteCanvasSizeToSharedMemory(const CanvasSizeBlock* block);
+// Reads "7FCANVASSIZE"; false when block is null, there is no such block or it is shorter than 8
+// bytes.
+bool ReadCanvasSizeFromSharedMemory(CanvasSizeBlock* block);
+// Writes count bytes into "7FCANVASDIB" (created with count bytes, or opened with its own size);
+// false when bytes is null, count is not positive or the block is smaller than count.
+bool WriteCanvasDibToSharedMemory(const BYTE* bytes, qint64 count);
+// Reads count bytes of "7FCANVASDIB" into dest; false, copying nothing, when dest is null, count
+// is not positive, there is no such block or it is smaller than count.
+bool ReadCanvasDibFromSharedMemory(qint64 count, BYTE* dest);
+// The real size of the existing "7FCANVASDIB", -1 when there is none.
+qint64 CanvasDibMappingSize();
+
+// Closes the blocks this process holds open from its writes; the ones it created are removed.
+void ReleaseCanvasSharedMemory();
+// Releases them and removes both names, whoever made them (a left-over of an earlier run), so
+// that the next write creates fresh blocks of the sizes it needs.
+void RemoveCanvasSharedMemory();

@@ -1,0 +1,62 @@
+// The hand-over of a heel-jacquard layer to the heel editor Kelvary: the layer's size and cells go
+// into the two shared blocks, Kelvary runs (Hosmera waits, repainting but taking no input), and
+// an applied result comes back as a floating block of the clipboard tool at the layer's top-left
+// cell, where the designer moves and drops it like any block. When Kelvary ends without applying,
+// ends abnormally, cannot be started or returns data that does not fit a pattern, the layer stays
+// as it was; every failure but the first is reported.
+#pragma once
+
+#include "platform/ProcessRun.h"
+#include "platform/WinTypes.h"
+#include "tools/CellLayer.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class IInputView;
+
+namespace heelhandover {
+
+// The heel editor's program: this environment variable when set (tests), else "kelvary" beside
+// Hosmera's own executable.
+inline constexpr char kKelvaryProgramEnv[] = "HOS_KELVARY_PROGRAM";
+QString KelvaryProgramPath();
+
+// The view kind that holds the heel jacquard, on machine types 48 and 52.
+inline constexpr int kHeelJacquardKind = 11;
+
+// Texts.
+inline constexpr UINT IDS_HANDOVER_BLOCKS_FAILED = 45600; // the shared blocks could not be made
+inline constexpr UINT IDS_HANDOVER_START_FAILED = 45601;  // %1: the program, %2: why
+inline constexpr UINT IDS_HANDOVER_ABNORMAL_END = 45602;  // Kelvary ended abnormally
+inline constexpr UINT IDS_HANDOVER_BAD_RESULT = 45603;    // the returned picture is unusable
+inline constexpr UINT IDS_HANDOVER_BUSY = 45604;          // a hand-over is running already
+
+enum class Outcome
+{
+    NotApplicable, // wrong machine type, no view, another kind or no layer: nothing done
+    Busy,          // a hand-over is running already
+    BlocksFailed,  // the shared blocks could not be written
+    StartFailed,   // Kelvary could not be started
+    AbnormalEnd,   // Kelvary crashed or ended with an error code
+    NotApplied,    // Kelvary ended without applying: the blocks are as they went out
+    BadResult,     // the returned size or cells do not fit: nothing placed
+    Placed,        // the result floats in the view
+};
+
+// The command applies: machine type 48 or 52 and a view of the heel-jacquard kind with a document.
+bool CanHandOver(int machineType, const IInputView* view);
+
+// What came back in the blocks, checked: the size within the pattern limits and within the cell
+// block's real size, every cell read. Nothing when the blocks are missing, short or hostile.
+std::optional<CCellLayer> ReadBackResult();
+
+using ProcessRunner = std::function<ProcessRunResult(const QString& program, const QStringList& arguments)>;
+
+// The whole hand-over for the view's layer (machineType: the current machine's type).
+Outcome HandOverLayer(IInputView& view, int machineType, const ProcessRunner& run = RunProcessAndWait);
+
+} // namespace heelhandover

@@ -1,0 +1,193 @@
+#include "heeleditor/CanvasHandoff.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace kelvary {
+
+namespace {
+
+// The byte count of a size, 0 when it is not positive; 64-bit, so no product can overflow.
+qint64 ByteCount(qint64 width, qint64 height)
+{
+    return width > 0 && height > 0 ? width * height : 0;
+}
+
+bool Matches(const std::vector<BYTE>& bytes, int width, int height)
+{
+    const qint64 count = ByteCount(width, height);
+    return count > 0 && qint64(bytes.size()) == count;
+}
+
+// Every element moves from index (i + offset) mod n to i.
+std::vector<BYTE> RotateSequence(const BYTE* data, std::size_t count, std::size_t offset)
+{
+    std::vector<BYTE> out(count);
+    if (count == 0) return out;
+    offset %= count;
+    std::copy(data + offset, data + count, out.begin());
+    std::copy(data, data + offset, out.begin() + std::ptrdiff_t(count - offset));
+    return out;
+}
+
+std::vector<BYTE> RotateRows(const std::vector<BYTE>& picture, int width, int height, int offset)
+{
+    if (!Matches(picture, width, height)) return {};
+    std::vector<BYTE> out(picture.size());
+    const std::size_t w = std::size_t(width);
+    const std::size_t shift = std::size_t(offset) % w;
+    for (std::size_t y = 0; y < std::size_t(height); ++y) {
+        const BYTE* in = picture.data() + y * w;
+        BYTE* row = out.data() + y * w;
+        std::copy(in + shift, in + w, row);
+        std::copy(in, in + shift, row + (w - shift));
+    }
+    return out;
+}
+
+} // namespace
+
+bool IsCanvasSizeAccepted(qint64 width, qint64 height)
+{
+    return width >= 1 && width <= kMaxCanvasWidth && height >= 1 && height <= kMaxCanvasHeight;
+}
+
+CanvasSizeBlock StartupCanvasSize(const CanvasSizeBlock* read)
+{
+    CanvasSizeBlock size;
+    if (read) size = *read;
+    if (size.width <= 0) size.width = kDefaultCanvasWidth;
+    if (size.height <= 0) size.height = kDefaultCanvasHeight;
+    if (!IsCanvasSizeAccepted(size.width, size.height)) size = CanvasSizeBlock{kDefaultCanvasWidth, kDefaultCanvasHeight};
+    return size;
+}
+
+CanvasState ReadCanvasAtStartup()
+{
+    CanvasState state;
+    CanvasSizeBlock read;
+    const bool haveSize = ReadCanvasSizeFromSharedMemory(&read);
+    state.size = StartupCanvasSize(haveSize ? &read : nullptr);
+    const qint64 count = ByteCount(state.size.width, state.size.height);
+    state.pixels.assign(std::size_t(count), 0);
+    // All or nothing: a cell block too small for the size (or none) leaves the canvas blank.
+    if (!ReadCanvasDibFromSharedMemory(count, state.pixels.data()))
+        std::fill(state.pixels.begin(), state.pixels.end(), BYTE(0));
+    state.originalShown = true;
+    return state;
+}
+
+std::vector<BYTE> HalfRowShiftForDisplay(const std::vector<BYTE>& layer, int width, int height)
+{
+    if (!Matches(layer, width, height)) return {};
+    return RotateSequence(layer.data(), layer.size(), std::size_t(width / 2));
+}
+
+std::vector<BYTE> HalfRowShiftForStore(const std::vector<BYTE>& picture, int width, int height)
+{
+    if (!Matches(picture, width, height)) return {};
+    const std::size_t count = picture.size();
+    return RotateSequence(picture.data(), count, count - std::size_t(width / 2) % count);
+}
+
+std::vector<BYTE> HalfSwapForDisplay(const std::vector<BYTE>& picture, int width, int height)
+{
+    return RotateRows(picture, width, height, width / 2);
+}
+
+std::vector<BYTE> HalfSwapForStore(const std::vector<BYTE>& picture, int width, int height)
+{
+    return RotateRows(picture, width, height, width - width / 2);
+}
+
+std::optional<std::vector<BYTE>> DisplayFromCanvas(const std::vector<BYTE>& layer, int width, int height,
+                                                    const CollapseRoutine& collapse)
+{
+    if (!Matches(layer, width, height) || !collapse) return std::nullopt;
+    const std::vector<BYTE> shifted = HalfRowShiftForDisplay(layer, width, height);
+    std::vector<BYTE> collapsed(shifted.size(), 0);
+    if (!collapse(shifted.data(), collapsed.data(), width, height)) return std::nullopt;
+    return HalfSwapForDisplay(collapsed, width, height);
+}
+
+std::optional<std::vector<BYTE>> CanvasFromDisplay(const std::vector<BYTE>& picture, int width, int height,
+                                                    const HeelSettings& settings, const ExpandRoutine& expand)
+{
+    if (!Matches(picture, width, height) || !expand) return std::nullopt;
+    const std::vector<BYTE> swapped = HalfSwapForStore(picture, width, height);
+    std::vector<BYTE> expanded(swapped.size(), 0);
+    if (!expand(expanded.data(), swapped.data(), width, height, settings)) return std::nullopt;
+    return HalfRowShiftForStore(expanded, width, height);
+}
+
+bool StoreHeelResult(const CanvasSizeBlock& size, CanvasState& app, const BYTE* result, qint64 resultBytes,
+                     StoreFailure* reason)
+{
+    auto fail = [&](StoreFailure why) {
+        if (reason) *reason = why;
+        app.originalShown = false;
+        return false;
+    };
+    if (!IsCanvasSizeAccepted(size.width, size.height)) return fail(StoreFailure::InvalidSize);
+    const qint64 count = ByteCount(size.width, size.height);
+    app.size = size;
+    app.pixels.clear();
+    try {
+        app.pixels.assign(std::size_t(count), 0);
+    } catch (const std::bad_alloc&) {
+        app.pixels.clear();
+        return fail(StoreFailure::OutOfMemory);
+    }
+    if (result && resultBytes > 0)
+        std::memcpy(app.pixels.data(), result, std::size_t(std::min(count, resultBytes)));
+    // The cells first, the size last: a reader that sees the new size sees the new cells.
+    if (!WriteCanvasDibToSharedMemory(app.pixels.data(), count)) return fail(StoreFailure::CellBlockWrite);
+    if (!WriteCanvasSizeToSharedMemory(&app.size)) return fail(StoreFailure::SizeBlockWrite);
+    if (reason) *reason = StoreFailure::None;
+    app.originalShown = false;
+    return true;
+}
+
+bool ApplyHeel(CanvasState& app, const std::vector<BYTE>& picture, int width, int height,
+               const HeelSettings& settings, StoreFailure* reason, const ExpandRoutine& expand)
+{
+    const std::optional<std::vector<BYTE>> layer = CanvasFromDisplay(picture, width, height, settings, expand);
+    if (!layer) {
+        if (reason) *reason = StoreFailure::InvalidSize;
+        return false;
+    }
+    return StoreHeelResult(app.size, app, layer->data(), qint64(layer->size()), reason);
+}
+
+CSockDirs::CSockDirs(int kind, QString executableFolder) : m_nKind(kind), m_exeFolder(std::move(executableFolder))
+{
+    if (m_exeFolder.isEmpty() && QCoreApplication::instance())
+        m_exeFolder = QCoreApplication::applicationDirPath();
+    while (m_exeFolder.size() > 1 && m_exeFolder.endsWith(u'/')) m_exeFolder.chop(1);
+}
+
+QString CSockDirs::KindFolder() const
+{
+    if (m_exeFolder.isEmpty()) return {};
+    static const char* const kNames[] = {"cotton", "movecircle", "silk"};
+    const QString base = m_exeFolder.endsWith(u'/') ? m_exeFolder : m_exeFolder + u'/';
+    if (m_nKind < 0 || m_nKind > 2) return base;
+    return base + QString::fromLatin1(kNames[m_nKind]) + u'/';
+}
+
+QString CSockDirs::LanguageFolder() const
+{
+    const QString kind = KindFolder();
+    return kind.isEmpty() ? kind : kind + QStringLiteral("Language/");
+}
+
+QString CSockDirs::ProfileFolder() const
+{
+    const QString kind = KindFolder();
+    return kind.isEmpty() ? kind : kind + QStringLiteral("Kelvary/");
+}
+
+} // namespace kelvary

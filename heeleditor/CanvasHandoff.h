@@ -1,0 +1,112 @@
+// Kelvary's side of the layer hand-over with Hosmera: the canvas read from the shared blocks at
+// start-up, the turn of the stored layer into the picture the designer edits (and back on apply),
+// the write-back of the result, and the program's folders.
+//
+// The stored layer and the edited picture differ by half a row: the display is the layer moved
+// back by half a row in its byte sequence, the heel collapsed, and every row turned by half its
+// width. Apply runs the inverse steps, so a picture that is not edited comes back as it went out.
+#pragma once
+
+#include "common/CanvasSharedMemory.h"
+#include "heeleditor/HeelExpansion.h"
+#include "platform/WinTypes.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace kelvary {
+
+inline constexpr int kDefaultCanvasWidth = 144;
+inline constexpr int kDefaultCanvasHeight = 400;
+// The pattern limits: a size outside them is never taken from outside.
+inline constexpr int kMaxCanvasWidth = 512;
+inline constexpr int kMaxCanvasHeight = 65535;
+
+// The canvas the program holds for its whole run.
+struct CanvasState
+{
+    CanvasSizeBlock size;         // the start-up size (written back on apply)
+    std::vector<BYTE> pixels;     // size.width × size.height bytes, top row first, no padding
+    std::vector<BYTE> preview;    // the Expand/Original preview's buffer
+    bool originalShown = false;   // the canvas as read is shown (cleared by a write-back)
+};
+
+// A size within the pattern limits.
+bool IsCanvasSizeAccepted(qint64 width, qint64 height);
+// The size the canvas takes at start-up: read (null when no size block could be read) with the
+// default for a width or height that is not positive; the defaults for both when the size is
+// outside the pattern limits.
+CanvasSizeBlock StartupCanvasSize(const CanvasSizeBlock* read);
+// The canvas at start-up: the size block and width × height cells from the shared blocks; the
+// cells are taken only when the cell block holds all of them, else the canvas is blank.
+CanvasState ReadCanvasAtStartup();
+
+// The half-row shift of the layer's byte sequence by ⌊width/2⌋ places: on load the picture
+// takes the bytes from that offset on (the first ones wrap to the end); on apply they are put
+// back. The two are inverse; both are empty for a size that does not match the bytes.
+std::vector<BYTE> HalfRowShiftForDisplay(const std::vector<BYTE>& layer, int width, int height);
+std::vector<BYTE> HalfRowShiftForStore(const std::vector<BYTE>& picture, int width, int height);
+// Every row turned by ⌊width/2⌋ columns to the left (load), and by ⌈width/2⌉ (apply, the inverse);
+// for an even width both exchange the row's halves.
+std::vector<BYTE> HalfSwapForDisplay(const std::vector<BYTE>& picture, int width, int height);
+std::vector<BYTE> HalfSwapForStore(const std::vector<BYTE>& picture, int width, int height);
+
+// The collapse and the expansion the transforms use; the real ones unless replaced (tests).
+using CollapseRoutine = std::function<bool(const BYTE* source, BYTE* dest, int width, int height)>;
+using ExpandRoutine =
+    std::function<bool(BYTE* dest, const BYTE* source, int width, int height, const HeelSettings& settings)>;
+
+// The picture shown for a stored layer: half-row shift, collapse, half swap. Nothing when the
+// size does not match the bytes or the collapse fails.
+std::optional<std::vector<BYTE>> DisplayFromCanvas(const std::vector<BYTE>& layer, int width, int height,
+                                                    const CollapseRoutine& collapse = CollapseHeel);
+// The layer stored for an edited picture: half swap back, expansion, half-row shift back.
+std::optional<std::vector<BYTE>> CanvasFromDisplay(const std::vector<BYTE>& picture, int width, int height,
+                                                    const HeelSettings& settings,
+                                                    const ExpandRoutine& expand = ExpandHeel);
+
+// Why a write-back failed.
+enum class StoreFailure
+{
+    None,
+    InvalidSize,     // the size is outside the pattern limits
+    OutOfMemory,     // the canvas could not be allocated
+    SizeBlockWrite,  // "7FCANVASSIZE" could not be created or written
+    CellBlockWrite,  // "7FCANVASDIB" could not be created, or is too small for the cells
+};
+
+// The result becomes the canvas (size × bytes; the bytes beyond result are 0, a surplus of result
+// is dropped) and is written to the shared blocks; the original-shown flag is cleared. False with
+// the reason when anything could not be written: the caller keeps the editor open and says so.
+bool StoreHeelResult(const CanvasSizeBlock& size, CanvasState& app, const BYTE* result, qint64 resultBytes,
+                     StoreFailure* reason = nullptr);
+
+// The apply: the view's picture (width × height, which may differ from the start-up size when the
+// canvas height was changed) turned back into a layer and stored with the start-up size.
+bool ApplyHeel(CanvasState& app, const std::vector<BYTE>& picture, int width, int height,
+               const HeelSettings& settings, StoreFailure* reason = nullptr,
+               const ExpandRoutine& expand = ExpandHeel);
+
+// The program's folders, built from the executable's folder: the kind folder (the executable's
+// folder and the kind's name: "cotton" for 0, "movecircle" for 1, "silk" for 2, none otherwise),
+// its "Language" folder and its "Kelvary" profile folder; each ends with a '/'. The running
+// program's folder when none is given; empty when that is not known either.
+class CSockDirs
+{
+public:
+    explicit CSockDirs(int kind = 0, QString executableFolder = QString());
+
+    QString KindFolder() const;
+    QString LanguageFolder() const;
+    QString ProfileFolder() const;
+
+    int m_nKind = 0;
+
+private:
+    QString m_exeFolder;
+};
+
+} // namespace kelvary

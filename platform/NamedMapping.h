@@ -1,0 +1,68 @@
+// Named shared memory between two of our programs, standing in for page-file-backed named file
+// mappings. The objects live in POSIX shared memory under a name made per user
+// ("/<name>.<uid>"), readable and writable by that user alone (mode 0600).
+//
+// Unlike a Windows mapping, a POSIX object outlives the processes that hold it: it stays until
+// its name is removed. The rule of this layer is that the creator removes it: a holder that
+// created the object removes the name when it is closed (or destroyed) unless it was told to
+// leave it (LeaveOnClose), and a reader that only opened it never does.
+//
+// Every read and write is checked against the object's real size (from fstat at opening), so a
+// short or hostile object from outside can never be read or written past its end.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class CNamedMapping
+{
+public:
+    CNamedMapping() = default;
+    ~CNamedMapping();
+    CNamedMapping(const CNamedMapping&) = delete;
+    CNamedMapping& operator=(const CNamedMapping&) = delete;
+
+    // Creates the object of size bytes, or opens it when it already exists; an existing object
+    // keeps its own size. False (error says why) when it cannot be created, opened or mapped, or
+    // size is not positive.
+    bool CreateOrOpen(const QString& name, qint64 size, QString* error = nullptr);
+    // Creates a new object of size bytes; false when one of that name exists already.
+    bool CreateNew(const QString& name, qint64 size, QString* error = nullptr);
+    // Opens an existing object with its own size; false when there is none (or it is empty, or it
+    // cannot be mapped).
+    bool OpenExisting(const QString& name, QString* error = nullptr);
+
+    // Unmaps and closes; a holder that created the object removes its name too.
+    void Close();
+    // The created object stays after Close (for a reader in another process).
+    void LeaveOnClose() { m_removeOnClose = false; }
+
+    bool IsOpen() const { return m_data != nullptr; }
+    bool Created() const { return m_created; }
+    // The object's real size in bytes (0 when closed).
+    qint64 Size() const { return m_size; }
+    const QString& Name() const { return m_name; }
+
+    // Copies count bytes at offset out of / into the object; false (nothing copied) when the
+    // range does not lie inside its real size or the object is not open.
+    bool Read(qint64 offset, void* dest, qint64 count) const;
+    bool Write(qint64 offset, const void* source, qint64 count);
+
+    // The system name of a mapping name: "/" + name + "." + the user's id, with every character
+    // but letters, digits, '-', '_' and '.' replaced by '_'.
+    static QString SystemName(const QString& name);
+    // Removes the object of the name (whoever created it); false when there was none.
+    static bool Remove(const QString& name);
+    // The real size of an existing object, -1 when there is none.
+    static qint64 ExistingSize(const QString& name);
+
+private:
+    enum class Mode { CreateOrOpen, CreateNew, OpenExisting };
+    bool Open(const QString& name, qint64 size, Mode mode, QString* error);
+
+    void* m_data = nullptr;
+    qint64 m_size = 0;
+    bool m_created = false;
+    bool m_removeOnClose = true;
+    QString m_name;
+};

@@ -1,0 +1,20 @@
+// Starting another program and waiting until it ends, standing in for CreateProcess followed by
+// an unbounded wait. While it waits the caller's event loop keeps running for everything but user
+// input: windows repaint and timers fire, but no click or key reaches them.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct ProcessRunResult
+{
+    bool started = false;  // the program could be started
+    bool crashed = false;  // it ended through a signal
+    int exitCode = -1;     // its exit code when it ended normally
+    QString error;         // why it could not be started
+    bool EndedNormally() const { return started && !crashed; }
+};
+
+// Starts program with arguments (no shell: the arguments go to the program as they are), the
+// caller's environment and current folder, and waits without a time limit until it ends.
+ProcessRunResult RunProcessAndWait(const QString& program, const QStringList& arguments = {});

@@ -1,0 +1,265 @@
+// Kelvary's side of the hand-over: the start-up canvas from the shared blocks (defaults, hostile
+// sizes, short cell blocks), the load and apply transforms as inverse steps for even and odd
+// widths, the write-back with the start-up size, and the program's folders.
+#include "heeleditor/CanvasHandoff.h"
+#include "platform/NamedMapping.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+using namespace kelvary;
+
+namespace {
+
+class CanvasHandoffTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qputenv(kCanvasMappingPrefixEnv, QByteArray("hostest") + QByteArray::number(QCoreApplication::applicationPid()) + "_");
+        RemoveCanvasSharedMemory();
+    }
+    void TearDown() override
+    {
+        RemoveCanvasSharedMemory();
+        qunsetenv(kCanvasMappingPrefixEnv);
+    }
+
+    // Blocks as another program (Hosmera) leaves them: created, held open elsewhere.
+    void Offer(CanvasSizeBlock size, qint64 cellBytes, BYTE fill = 5)
+    {
+        ASSERT_TRUE(m_size.CreateNew(CanvasMappingName(kCanvasSizeMapping), 8));
+        BYTE bytes[8];
+        EncodeCanvasSize(size, bytes);
+        ASSERT_TRUE(m_size.Write(0, bytes, 8));
+        if (cellBytes > 0) {
+            ASSERT_TRUE(m_cells.CreateNew(CanvasMappingName(kCanvasDibMapping), cellBytes));
+            const std::vector<BYTE> cells(std::size_t(cellBytes), fill);
+            ASSERT_TRUE(m_cells.Write(0, cells.data(), cellBytes));
+        }
+    }
+
+    CNamedMapping m_size, m_cells;
+};
+
+std::vector<BYTE> Sequence(int count)
+{
+    std::vector<BYTE> bytes(static_cast<std::size_t>(count));
+    std::iota(bytes.begin(), bytes.end(), BYTE(1));
+    return bytes;
+}
+
+const CollapseRoutine kIdentityCollapse = [](const BYTE* s, BYTE* d, int w, int h) {
+    std::copy(s, s + std::size_t(w) * std::size_t(h), d);
+    return true;
+};
+const ExpandRoutine kIdentityExpand = [](BYTE* d, const BYTE* s, int w, int h, const HeelSettings&) {
+    std::copy(s, s + std::size_t(w) * std::size_t(h), d);
+    return true;
+};
+
+TEST(CanvasTransforms, TheHalfSwapAndTheHalfRowShift)
+{
+    // Width 4: the halves of each row change places; the shift takes the bytes from offset 2 on.
+    const std::vector<BYTE> even = Sequence(8);
+    EXPECT_EQ(HalfSwapForDisplay(even, 4, 2), (std::vector<BYTE>{3, 4, 1, 2, 7, 8, 5, 6}));
+    EXPECT_EQ(HalfSwapForStore(even, 4, 2), HalfSwapForDisplay(even, 4, 2));
+    EXPECT_EQ(HalfRowShiftForDisplay(even, 4, 2), (std::vector<BYTE>{3, 4, 5, 6, 7, 8, 1, 2}));
+    EXPECT_EQ(HalfRowShiftForStore(even, 4, 2), (std::vector<BYTE>{7, 8, 1, 2, 3, 4, 5, 6}));
+    // Width 5: turned by 2 on load, by 3 back; nothing is dropped.
+    const std::vector<BYTE> odd = Sequence(5);
+    EXPECT_EQ(HalfSwapForDisplay(odd, 5, 1), (std::vector<BYTE>{3, 4, 5, 1, 2}));
+    EXPECT_EQ(HalfSwapForStore(HalfSwapForDisplay(odd, 5, 1), 5, 1), odd);
+    // A width of 1 stays as it is; a size that does not match the bytes gives nothing.
+    EXPECT_EQ(HalfRowShiftForDisplay(odd, 1, 5), odd);
+    EXPECT_EQ(HalfSwapForDisplay(odd, 1, 5), odd);
+    EXPECT_TRUE(HalfSwapForDisplay(odd, 2, 2).empty());
+    EXPECT_TRUE(HalfRowShiftForStore(odd, 0, 5).empty());
+}
+
+TEST(CanvasTransforms, LoadThenApplyGivesEveryByteBackForEvenAndOddWidths)
+{
+    HeelSettings settings;
+    for (const auto& [w, h] : {std::pair{4, 3}, std::pair{5, 3}, std::pair{1, 7}, std::pair{7, 1}, std::pair{144, 400},
+                               std::pair{143, 9}, std::pair{512, 2}}) {
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        std::vector<BYTE> layer(std::size_t(w) * std::size_t(h));
+        for (std::size_t i = 0; i < layer.size(); ++i) layer[i] = BYTE(i * 7 + 1);
+        const auto shown = DisplayFromCanvas(layer, w, h, kIdentityCollapse);
+        ASSERT_TRUE(shown);
+        const auto back = CanvasFromDisplay(*shown, w, h, settings, kIdentityExpand);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, layer);
+    }
+}
+
+// With the real collapse and expansion: for every picture that the expansion gives back from its
+// collapsed form, the round trip through the display must give the layer back. (Holds for the
+// plain copies of today as well as for the real heel routines.)
+TEST(CanvasTransforms, RoundTripWithTheRealHeelRoutinesForPicturesTheExpansionInverts)
+{
+    HeelSettings settings;
+    int checked = 0;
+    for (const auto& [w, h] : {std::pair{8, 6}, std::pair{9, 6}}) {
+        std::vector<std::vector<BYTE>> candidates;
+        candidates.emplace_back(std::size_t(w * h), 0); // blank
+        std::vector<BYTE> drawn(std::size_t(w * h), 0);
+        for (int y = 1; y < h - 1; ++y) drawn[std::size_t(y * w + w / 2)] = 1;
+        candidates.push_back(drawn);
+        for (const std::vector<BYTE>& shown : candidates) {
+            // The shifted layer the collapse sees, and whether the expansion inverts it.
+            std::vector<BYTE> collapsed(shown.size()), expanded(shown.size());
+            ASSERT_TRUE(CollapseHeel(shown.data(), collapsed.data(), w, h));
+            ASSERT_TRUE(ExpandHeel(expanded.data(), collapsed.data(), w, h, settings));
+            if (expanded != shown) continue;
+            const std::vector<BYTE> layer = HalfRowShiftForStore(shown, w, h);
+            const auto display = DisplayFromCanvas(layer, w, h);
+            ASSERT_TRUE(display);
+            EXPECT_EQ(CanvasFromDisplay(*display, w, h, settings), layer) << w;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST(CanvasTransforms, AFailingRoutineGivesNothing)
+{
+    const std::vector<BYTE> layer(12, 1);
+    EXPECT_FALSE(DisplayFromCanvas(layer, 4, 3, [](const BYTE*, BYTE*, int, int) { return false; }));
+    EXPECT_FALSE(CanvasFromDisplay(layer, 4, 3, HeelSettings{},
+                                   [](BYTE*, const BYTE*, int, int, const HeelSettings&) { return false; }));
+    EXPECT_FALSE(DisplayFromCanvas(layer, 5, 3, kIdentityCollapse));
+}
+
+TEST(CanvasSize, StartupSizeTable)
+{
+    struct Case
+    {
+        int w, h, expectW, expectH;
+    };
+    for (const Case& c : {Case{0, 0, 144, 400}, Case{-3, -1, 144, 400}, Case{60, 0, 60, 400}, Case{0, 20, 144, 20},
+                          Case{512, 65535, 512, 65535}, Case{513, 10, 144, 400}, Case{10, 65536, 144, 400},
+                          Case{65536, 65536, 144, 400}, Case{INT32_MAX, INT32_MAX, 144, 400}, Case{1, 1, 1, 1}}) {
+        const CanvasSizeBlock read{c.w, c.h};
+        const CanvasSizeBlock size = StartupCanvasSize(&read);
+        EXPECT_EQ(size.width, c.expectW) << c.w << "x" << c.h;
+        EXPECT_EQ(size.height, c.expectH) << c.w << "x" << c.h;
+    }
+    const CanvasSizeBlock none = StartupCanvasSize(nullptr);
+    EXPECT_EQ(none.width, 144);
+    EXPECT_EQ(none.height, 400);
+}
+
+TEST_F(CanvasHandoffTest, StartupReadsTheOfferedCanvas)
+{
+    Offer(CanvasSizeBlock{6, 4}, 24, 3);
+    const CanvasState state = ReadCanvasAtStartup();
+    EXPECT_EQ(state.size.width, 6);
+    EXPECT_EQ(state.size.height, 4);
+    EXPECT_EQ(state.pixels, std::vector<BYTE>(24, 3));
+    EXPECT_TRUE(state.originalShown);
+}
+
+TEST_F(CanvasHandoffTest, StartupWithoutBlocksHostileSizesOrShortCellsIsBlank)
+{
+    {
+        const CanvasState state = ReadCanvasAtStartup(); // nothing offered
+        EXPECT_EQ(state.size.width, 144);
+        EXPECT_EQ(state.size.height, 400);
+        EXPECT_EQ(state.pixels, std::vector<BYTE>(57600, 0));
+    }
+    struct Case
+    {
+        CanvasSizeBlock size;
+        qint64 cells;
+        int expectW, expectH;
+        BYTE expectFill;
+    };
+    for (const Case& c : {Case{{65536, 65536}, 64, 144, 400, 0},  // the 32-bit product would be 0
+                          Case{{-1, 100}, 57600 * 2, 144, 100, 5}, // default width, cells read
+                          Case{{8, 8}, 63, 8, 8, 0},              // one byte short: all or nothing
+                          Case{{8, 8}, 0, 8, 8, 0}}) {            // no cell block at all
+        SCOPED_TRACE(testing::Message() << c.size.width << "x" << c.size.height << " " << c.cells);
+        Offer(c.size, c.cells);
+        const CanvasState state = ReadCanvasAtStartup();
+        EXPECT_EQ(state.size.width, c.expectW);
+        EXPECT_EQ(state.size.height, c.expectH);
+        EXPECT_EQ(state.pixels, std::vector<BYTE>(std::size_t(c.expectW) * std::size_t(c.expectH), c.expectFill));
+        m_size.Close();
+        m_cells.Close();
+    }
+}
+
+TEST_F(CanvasHandoffTest, StoreWritesTheStartupSizePaddedWithZeros)
+{
+    Offer(CanvasSizeBlock{4, 3}, 12, 9);
+    CanvasState app = ReadCanvasAtStartup();
+    // The view lost its last row: 8 bytes come back, the rest is 0.
+    const std::vector<BYTE> result = Sequence(8);
+    StoreFailure reason = StoreFailure::CellBlockWrite;
+    ASSERT_TRUE(StoreHeelResult(app.size, app, result.data(), 8, &reason));
+    EXPECT_EQ(reason, StoreFailure::None);
+    EXPECT_FALSE(app.originalShown);
+    std::vector<BYTE> expected = result;
+    expected.resize(12, 0);
+    EXPECT_EQ(app.pixels, expected);
+    BYTE size[8], cells[12];
+    ASSERT_TRUE(m_size.Read(0, size, 8));
+    ASSERT_TRUE(m_cells.Read(0, cells, 12));
+    EXPECT_EQ(DecodeCanvasSize(size).width, 4);
+    EXPECT_EQ(DecodeCanvasSize(size).height, 3);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), cells));
+
+    // A surplus is dropped.
+    const std::vector<BYTE> more(20, 2);
+    ASSERT_TRUE(StoreHeelResult(app.size, app, more.data(), 20));
+    EXPECT_EQ(app.pixels, std::vector<BYTE>(12, 2));
+}
+
+TEST_F(CanvasHandoffTest, AFailedWriteBackIsReported)
+{
+    // Hosmera's cell block is smaller than the canvas: nothing fits, and the caller hears why.
+    Offer(CanvasSizeBlock{4, 3}, 10, 1);
+    CanvasState app;
+    app.size = CanvasSizeBlock{4, 3};
+    app.originalShown = true;
+    const std::vector<BYTE> result(12, 6);
+    StoreFailure reason = StoreFailure::None;
+    EXPECT_FALSE(StoreHeelResult(app.size, app, result.data(), 12, &reason));
+    EXPECT_EQ(reason, StoreFailure::CellBlockWrite);
+    BYTE size[8];
+    ASSERT_TRUE(m_size.Read(0, size, 8)); // the size block was not touched either
+    EXPECT_EQ(DecodeCanvasSize(size).width, 4);
+    EXPECT_FALSE(StoreHeelResult(CanvasSizeBlock{0, 3}, app, result.data(), 12, &reason));
+    EXPECT_EQ(reason, StoreFailure::InvalidSize);
+}
+
+TEST_F(CanvasHandoffTest, ApplyWithoutHosmeraLeavesNoBlocksBehind)
+{
+    CanvasState app = ReadCanvasAtStartup();
+    std::vector<BYTE> picture(std::size_t(144) * 400, 0);
+    picture[5] = 2;
+    ASSERT_TRUE(ApplyHeel(app, picture, 144, 400, HeelSettings{}, nullptr, kIdentityExpand));
+    EXPECT_EQ(CanvasDibMappingSize(), 57600);
+    std::vector<BYTE> expected(57600, 0);
+    expected[5 + 72 + 72] = 2; // the half swap back, then the half-row shift back
+    EXPECT_EQ(app.pixels, expected);
+    // The program ends: what it created goes with it.
+    ReleaseCanvasSharedMemory();
+    EXPECT_EQ(CanvasDibMappingSize(), -1);
+    EXPECT_EQ(CNamedMapping::ExistingSize(CanvasMappingName(kCanvasSizeMapping)), -1);
+}
+
+TEST(SockDirs, FoldersOfTheKinds)
+{
+    EXPECT_EQ(CSockDirs(0, QStringLiteral("/opt/k/bin")).KindFolder(), QStringLiteral("/opt/k/bin/cotton/"));
+    EXPECT_EQ(CSockDirs(1, QStringLiteral("/opt/k/bin/")).LanguageFolder(), QStringLiteral("/opt/k/bin/movecircle/Language/"));
+    EXPECT_EQ(CSockDirs(2, QStringLiteral("/opt/k/bin")).ProfileFolder(), QStringLiteral("/opt/k/bin/silk/Kelvary/"));
+    EXPECT_EQ(CSockDirs(7, QStringLiteral("/opt/k/bin")).KindFolder(), QStringLiteral("/opt/k/bin/"));
+    EXPECT_EQ(CSockDirs(0).KindFolder(), QCoreApplication::applicationDirPath() + QStringLiteral("/cotton/"));
+}
+
+} // namespace

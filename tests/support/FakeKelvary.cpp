@@ -1,0 +1,48 @@
+// A stand-in for the heel editor in the hand-over tests. What it does is chosen by the
+// environment variable HOS_FAKE_KELVARY_MODE:
+//   apply    reads both blocks, adds 1 to the first cell of every row, writes them back, exits 0
+//   grow     writes back a picture two rows higher than it read (the cell block cannot take it)
+//   shrink   writes back a picture one row lower, every cell 3
+//   close    exits 0 without writing (the designer closed the editor)
+//   hostile  writes a size of 65,536 x 65,536 (whose 32-bit product is 0) and exits 0
+//   negative writes a size of -4 x 10 and exits 0
+//   fail     exits with code 3
+//   crash    writes the size, then ends through abort()
+#include "common/CanvasSharedMemory.h"
+
+#include <QByteArray>
+
+#include <cstdlib>
+#include <vector>
+
+int main()
+{
+    const QByteArray mode = qgetenv("HOS_FAKE_KELVARY_MODE");
+    CanvasSizeBlock size;
+    if (!ReadCanvasSizeFromSharedMemory(&size) || size.width <= 0 || size.height <= 0 || size.width > 512
+        || size.height > 65535)
+        return 10;
+    const qint64 count = qint64(size.width) * size.height;
+    std::vector<BYTE> cells(std::size_t(count), 0);
+    if (!ReadCanvasDibFromSharedMemory(count, cells.data())) return 11;
+
+    if (mode == "apply") {
+        for (int y = 0; y < size.height; ++y) cells[std::size_t(y) * std::size_t(size.width)] += 1;
+        if (!WriteCanvasDibToSharedMemory(cells.data(), count) || !WriteCanvasSizeToSharedMemory(&size)) return 12;
+    } else if (mode == "grow" || mode == "shrink") {
+        const CanvasSizeBlock other{size.width, size.height + (mode == "grow" ? 2 : -1)};
+        const std::vector<BYTE> picture(std::size_t(other.width) * std::size_t(other.height), 3);
+        WriteCanvasDibToSharedMemory(picture.data(), qint64(picture.size()));
+        if (!WriteCanvasSizeToSharedMemory(&other)) return 12;
+    } else if (mode == "hostile" || mode == "negative") {
+        const CanvasSizeBlock bad = mode == "hostile" ? CanvasSizeBlock{65536, 65536} : CanvasSizeBlock{-4, 10};
+        if (!WriteCanvasSizeToSharedMemory(&bad)) return 12;
+    } else if (mode == "fail") {
+        return 3;
+    } else if (mode == "crash") {
+        const CanvasSizeBlock half{size.width, 1};
+        WriteCanvasSizeToSharedMemory(&half);
+        std::abort();
+    }
+    return 0;
+}
