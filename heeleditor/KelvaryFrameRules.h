@@ -1,0 +1,104 @@
+// What the heel editor's main frame decides without a window: its command ids, the interface
+// looks and the one that is kept between runs, the canvas-size text of the status bar, the texts
+// of a failed write-back, and the small action script that drives the editor through its own
+// command path (used by the hand-over tests, which start the real program).
+#pragma once
+
+#include "heeleditor/CanvasHandoff.h"
+#include "platform/WinTypes.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace kelvary {
+
+// Commands of the frame.
+inline constexpr UINT kIdApply = 32859;
+inline constexpr UINT kIdAdjustHeight = 32863;
+inline constexpr UINT kIdLineMode = 32864;
+inline constexpr UINT kIdSavePattern = 32858;  // no behaviour
+inline constexpr UINT kIdNewPattern = 200;      // no behaviour
+inline constexpr UINT kIdImportBmp = 32862;     // no behaviour
+inline constexpr UINT kIdEditUndo = 57643;
+inline constexpr UINT kIdEditRedo = 57644;
+inline constexpr UINT kIdAppExit = 57665;
+inline constexpr UINT kIdLookFirst = 32826;
+inline constexpr UINT kIdLookLast = 32835;
+inline constexpr UINT kIdLookDefault = 32829;
+
+// Texts of the frame beyond those of its commands.
+inline constexpr UINT IDS_LOOK_MENU = 41004;        // the look submenu's title
+inline constexpr UINT IDS_APPLY_FAILED = 41910;     // %1: why
+inline constexpr UINT IDS_STORE_BAD_SIZE = 41911;
+inline constexpr UINT IDS_STORE_NO_MEMORY = 41912;
+inline constexpr UINT IDS_STORE_SIZE_BLOCK = 41913;
+inline constexpr UINT IDS_STORE_CELL_BLOCK = 41914;
+inline constexpr UINT IDS_APPLY_NO_PICTURE = 41915;
+
+// The settings key of the look: company "Veltaworks", program "Kelvary", value "ApplicationLook".
+inline constexpr char kSettingsCompany[] = "Veltaworks";
+inline constexpr char kSettingsProgram[] = "Kelvary";
+inline constexpr char kLookSettingName[] = "ApplicationLook";
+
+// The looks map onto three choices of the platform's styles; the four looks of one family keep
+// the style in force, as they kept the manager in force.
+enum class LookStyle
+{
+    Classic,  // the plain platform style with the system palette
+    Standard, // the program's standard style and palette
+    Blue,     // the standard style with a blue-grey palette
+    Keep,     // whatever style is in force stays
+};
+
+// A stored look id: itself when it names a look, else the default 32829.
+int NormaliseLook(int id);
+LookStyle StyleOfLook(int id);
+
+// The status bar's canvas text: the format (string 124, "%d" twice: width, then height) with its
+// first two "%d" replaced; nothing else of the format is read as a directive.
+QString CanvasSizeText(const QString& format, int width, int height);
+
+// The message of a failed write-back (the failure's own text inside the apply message).
+QString StoreFailureText(StoreFailure reason);
+
+// --- the action script
+//
+// One action a line; blank lines and lines starting with '#' are skipped:
+//   tool <type>                 the tool box chooses the type (0..8)
+//   fore <index> / back <index> the colour bar picks the colour cell (0..9) with the left / right button
+//   press <col> <row>           the left button goes down over the cell
+//   move <col> <row>            the pointer moves over the cell (button held when pressed)
+//   release <col> <row>         the left button comes up over the cell
+//   command <id>                the frame runs the command, as its menu item or button does
+struct ScriptStep
+{
+    enum Kind
+    {
+        Tool,
+        Fore,
+        Back,
+        Press,
+        Move,
+        Release,
+        Command,
+    };
+    Kind kind = Command;
+    int a = 0; // type, colour index, column or command id
+    int b = 0; // row
+    int line = 0;
+};
+
+struct ScriptParse
+{
+    std::vector<ScriptStep> steps;
+    QString error; // empty when every line was read; else "line N: ..."
+};
+
+// The longest script that is read, and the most steps.
+inline constexpr qint64 kMaxScriptBytes = 64 * 1024;
+inline constexpr int kMaxScriptSteps = 4096;
+
+ScriptParse ParseKelvaryScript(const QString& text);
+
+} // namespace kelvary

@@ -1,0 +1,23 @@
+// Kelvary, the heel-jacquard editor. Hosmera starts it for one layer; see KelvaryApp.h.
+#include "common/widgets/QtMessageBoxes.h"
+#include "heeleditor/widgets/KelvaryApp.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kelvary"));
+    // A scripted run is unattended: its messages are written to the error output and answered
+    // with the button that does nothing, instead of waiting for a click.
+    CQtMessageBoxes boxes;
+    const bool scripted = !qEnvironmentVariableIsEmpty(kelvary::kKelvaryScriptEnv);
+    CMessageBoxServiceScope scope(scripted ? nullptr : &boxes);
+    int code = kelvary::kScriptFailedExitCode;
+    {
+        kelvary::CMyKelvaryApp kelvary;
+        if (kelvary.InitInstance()) code = app.exec();
+        kelvary.ExitInstance();
+    }
+    return code;
+}

@@ -1,0 +1,159 @@
+#include "heeleditor/widgets/KelvaryApp.h"
+
+#include "common/CanvasSharedMemory.h"
+#include "common/StringTable.h"
+#include "heeleditor/HeelColours.h"
+#include "heeleditor/KelvaryStrings.h"
+#include "heeleditor/widgets/ColorBar.h"
+#include "heeleditor/widgets/DrawView.h"
+#include "heeleditor/widgets/KelvaryMainFrame.h"
+#include "heeleditor/widgets/ToolBoxBarEx.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace kelvary {
+
+// ---------------------------------------------------------------------------------------------
+// The script
+
+CScriptRunner::CScriptRunner(CMainFrame& frame, std::vector<ScriptStep> steps, QObject* parent)
+    : QObject(parent), m_frame(frame), m_steps(std::move(steps))
+{
+}
+
+void CScriptRunner::Start() { QTimer::singleShot(0, this, &CScriptRunner::RunNext); }
+
+void CScriptRunner::RunNext()
+{
+    if (m_nNext >= m_steps.size()) {
+        emit finished(true);
+        return;
+    }
+    const ScriptStep step = m_steps[m_nNext++];
+    if (!RunStep(step)) {
+        if (m_strError.isEmpty()) m_strError = QStringLiteral("line %1: the step could not be run").arg(step.line);
+        emit finished(false);
+        return;
+    }
+    // Apply (when it wrote the picture back) and exit end the run: the window is closing.
+    if (step.kind == ScriptStep::Command && (m_frame.Applied() || step.a == int(kIdAppExit))) {
+        emit finished(true);
+        return;
+    }
+    QTimer::singleShot(0, this, &CScriptRunner::RunNext);
+}
+
+bool CScriptRunner::RunStep(const ScriptStep& step)
+{
+    CDrawView* view = m_frame.View();
+    switch (step.kind) {
+    case ScriptStep::Tool:
+        m_frame.ToolBox()->SelectTool(step.a);
+        return m_frame.CurrentToolType() == step.a;
+    case ScriptStep::Fore: m_frame.ColorBar()->SetForeground(HeelColor(step.a)); return true;
+    case ScriptStep::Back: m_frame.ColorBar()->SetBackground(HeelColor(step.a)); return true;
+    case ScriptStep::Command: return m_frame.RunCommand(UINT(step.a));
+    case ScriptStep::Press:
+    case ScriptStep::Move:
+    case ScriptStep::Release: break;
+    }
+    if (step.a >= view->CanvasWidth() || step.b >= view->CanvasHeight()) {
+        m_strError = QStringLiteral("line %1: the cell lies outside the canvas").arg(step.line);
+        return false;
+    }
+    // The cell's middle in the viewport, scrolled into sight first when it lies outside.
+    const int z = view->CellSize();
+    const QPoint pixel(step.a * z + z / 2, step.b * z + z / 2);
+    QPoint client = pixel - view->ScrollPos();
+    if (!view->viewport()->rect().contains(client)) {
+        view->SetScrollPos(QPoint(std::max(0, pixel.x() - z * 2), std::max(0, pixel.y() - z * 2)));
+        client = pixel - view->ScrollPos();
+    }
+    QEvent::Type type = QEvent::MouseMove;
+    Qt::MouseButton button = Qt::NoButton;
+    Qt::MouseButtons buttons = m_bPressed ? Qt::LeftButton : Qt::NoButton;
+    if (step.kind == ScriptStep::Press) {
+        type = QEvent::MouseButtonPress;
+        button = Qt::LeftButton;
+        buttons = Qt::LeftButton;
+        m_bPressed = true;
+    } else if (step.kind == ScriptStep::Release) {
+        type = QEvent::MouseButtonRelease;
+        button = Qt::LeftButton;
+        buttons = Qt::NoButton;
+        m_bPressed = false;
+    }
+    QWidget* target = view->viewport();
+    QMouseEvent event(type, QPointF(client), QPointF(target->mapToGlobal(client)), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The application
+
+CMyKelvaryApp::CMyKelvaryApp() { m_heel.heelType = -1; }
+
+CMyKelvaryApp::~CMyKelvaryApp()
+{
+    m_pScript.reset();
+    m_pFrame.reset();
+}
+
+bool CMyKelvaryApp::InitInstance(bool show)
+{
+    // The interface is Chinese (language 2052); without its table the texts in the code are used.
+    if (!LoadKelvaryStringTable(QStringLiteral("CHS")))
+        std::fprintf(stderr, "kelvary: the Chinese string table could not be loaded\n");
+    // The canvas from the shared blocks: a blank 144 x 400 canvas without Hosmera.
+    m_canvas = ReadCanvasAtStartup();
+    m_canvas.originalShown = true;
+
+    m_pFrame = std::make_unique<CMainFrame>(m_canvas, m_heel);
+    m_pFrame->InitialUpdate(&m_doc);
+    m_pFrame->setWindowTitle(LoadResString(IDS_APP_TITLE, QStringLiteral("Heel Jacquard")));
+    if (show) m_pFrame->showMaximized();
+
+    const QString script = qEnvironmentVariable(kKelvaryScriptEnv);
+    return script.isEmpty() || StartScript(script);
+}
+
+bool CMyKelvaryApp::StartScript(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxScriptBytes) {
+        std::fprintf(stderr, "kelvary: the script %s cannot be read\n", qPrintable(path));
+        return false;
+    }
+    const ScriptParse parse = ParseKelvaryScript(QString::fromUtf8(file.read(kMaxScriptBytes + 1)));
+    if (!parse.error.isEmpty()) {
+        std::fprintf(stderr, "kelvary: script %s: %s\n", qPrintable(path), qPrintable(parse.error));
+        return false;
+    }
+    m_pScript = std::make_unique<CScriptRunner>(*m_pFrame, parse.steps);
+    QObject::connect(m_pScript.get(), &CScriptRunner::finished, m_pFrame.get(), [this](bool ok) {
+        if (!ok) {
+            std::fprintf(stderr, "kelvary: %s\n", qPrintable(m_pScript->Error()));
+            QCoreApplication::exit(kScriptFailedExitCode);
+            return;
+        }
+        // A script that did not close the editor closes it now, as the close box does.
+        m_pFrame->close();
+    });
+    m_pScript->Start();
+    return true;
+}
+
+void CMyKelvaryApp::ExitInstance()
+{
+    m_pScript.reset();
+    m_pFrame.reset();
+    ReleaseCanvasSharedMemory();
+}
+
+} // namespace kelvary

@@ -1,0 +1,434 @@
+#include "heeleditor/widgets/KelvaryMainFrame.h"
+
+#include "common/StringTable.h"
+#include "common/widgets/UndoDropDown.h"
+#include "common/widgets/VeltaStyle.h"
+#include "heeleditor/DrawSettings.h"
+#include "heeleditor/HeelShaping.h"
+#include "heeleditor/InsertTools.h"
+#include "heeleditor/KelvaryDoc.h"
+#include "heeleditor/KelvaryFrameRules.h"
+#include "heeleditor/KelvaryStrings.h"
+#include "heeleditor/widgets/ColorBar.h"
+#include "heeleditor/widgets/DrawView.h"
+#include "heeleditor/widgets/HeelDialogs.h"
+#include "heeleditor/widgets/KelvaryFrameIcons.h"
+#include "heeleditor/widgets/ToolBoxBarEx.h"
+#include "heeleditor/widgets/WorkspaceBar.h"
+#include "platform/MessageBox.h"
+#include "platform/SettingsStore.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace kelvary {
+
+namespace {
+
+// Ids of the bars, as the frame names them.
+constexpr int kToolBoxId = 108;
+constexpr int kIdleUpdateMs = 250;
+
+// The menu text of a command: its string's first line (the second, where there is one, is the
+// toolbar's short text).
+QString MenuText(UINT id, const QString& fallback)
+{
+    const QString text = LoadResString(id, fallback);
+    const qsizetype nl = text.indexOf(QLatin1Char('\n'));
+    return nl < 0 ? text : text.mid(nl + 1);
+}
+
+QString TipText(UINT id, const QString& fallback)
+{
+    const QString text = LoadResString(id, fallback);
+    const qsizetype nl = text.indexOf(QLatin1Char('\n'));
+    return nl < 0 ? QString() : text.left(nl);
+}
+
+CSettingsStore LookSettings()
+{
+    return CSettingsStore(QString::fromLatin1(kSettingsCompany), QString::fromLatin1(kSettingsProgram));
+}
+
+QPalette BlueGreyPalette()
+{
+    QPalette p(QColor(214, 222, 232));
+    p.setColor(QPalette::Window, QColor(214, 222, 232));
+    p.setColor(QPalette::Base, QColor(250, 252, 255));
+    p.setColor(QPalette::AlternateBase, QColor(232, 238, 246));
+    p.setColor(QPalette::Highlight, QColor(64, 110, 170));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    return p;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(CanvasState& canvas, HeelSettings& heel, QWidget* parent)
+    : QMainWindow(parent), m_canvas(canvas), m_heel(heel)
+{
+    setObjectName(QStringLiteral("KelvaryMainFrame"));
+    // The look of the last run.
+    m_nLook = NormaliseLook(LookSettings().GetInt(QStringLiteral("Settings"), QString::fromLatin1(kLookSettingName), int(kIdLookDefault)));
+    ApplyLookStyle();
+    m_strProfileFolder = CSockDirs(0).ProfileFolder();
+
+    m_pView = new CDrawView(this);
+    m_pView->setObjectName(QStringLiteral("HeelDrawView"));
+    setCentralWidget(m_pView);
+
+    CreateCommands();
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+    CreateBars();
+
+    connect(m_pView, &CDrawView::ToolBoxTypeRequested, this, [this](int type) {
+        // The view chose the tool already (after a cut or copy): the tool box only shows it.
+        m_nCurrentToolType = type;
+        if (QToolButton* b = m_pToolBox->ToolButton(type)) b->setChecked(true);
+    });
+    connect(m_pView, &CDrawView::UndoListModified, this, &CMainFrame::UpdateCommandUI);
+
+    auto* idle = new QTimer(this);
+    connect(idle, &QTimer::timeout, this, &CMainFrame::UpdateCommandUI);
+    idle->start(kIdleUpdateMs);
+    UpdateCommandUI();
+}
+
+CMainFrame::~CMainFrame()
+{
+    // The view lets go of the document before either goes.
+    if (m_pView) m_pView->DetachDocument();
+}
+
+QAction* CMainFrame::AddCommand(UINT id, const QString& fallback, std::function<void()> handler)
+{
+    auto* action = new QAction(MenuText(id, fallback), this);
+    action->setObjectName(QStringLiteral("ID_%1").arg(id));
+    action->setData(id);
+    const QString tip = TipText(id, fallback);
+    if (!tip.isEmpty()) action->setStatusTip(tip);
+    action->setIcon(FrameCommandIcon(id));
+    if (handler) connect(action, &QAction::triggered, this, std::move(handler));
+    m_actions.insert(id, action);
+    return action;
+}
+
+void CMainFrame::CreateCommands()
+{
+    AddCommand(kIdApply, QStringLiteral("Use the current pattern\nApply"), [this] { OnApply(); });
+    AddCommand(kIdAdjustHeight, QStringLiteral("Adjust Height"), [this] { OnAdjustHeight(); });
+    AddCommand(kIdLineMode, QStringLiteral("Line Mode"), [this] { OnLineMode(); });
+    // Commands without behaviour: shown where the toolbar and the menus have them, but disabled.
+    AddCommand(kIdSavePattern, QStringLiteral("Save the current pattern\nSave"), nullptr);
+    AddCommand(kIdNewPattern, QStringLiteral("Create a new pattern\nNew"), nullptr);
+    AddCommand(kIdImportBmp, QStringLiteral("B&MP Picture"), nullptr);
+    AddCommand(kIdAppExit, QStringLiteral("Exit"), [this] { close(); });
+
+    // The view's commands.
+    for (UINT id : {kIdEditCut, kIdEditCopy, kIdEditPaste, kIdZoomIn, kIdZoomOut}) {
+        QAction* a = AddCommand(id, CDrawView::CommandText(id), [this, id] {
+            if (m_pView->IsCommandEnabled(id)) m_pView->RunCommand(id);
+            UpdateCommandUI();
+        });
+        a->setText(CDrawView::CommandText(id));
+    }
+    m_actions.value(kIdEditCut)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    m_actions.value(kIdEditCopy)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    m_actions.value(kIdEditPaste)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    for (UINT id : {kIdEditCut, kIdEditCopy, kIdEditPaste}) addAction(m_actions.value(id));
+
+    AddCommand(kIdEditUndo, QStringLiteral("Undo"), [this] {
+        if (m_pDoc && m_pDoc->CanUndo()) m_pDoc->Undo(1);
+        UpdateCommandUI();
+    });
+    AddCommand(kIdEditRedo, QStringLiteral("Redo"), [this] {
+        if (m_pDoc && m_pDoc->CanRedo()) m_pDoc->Redo(1);
+        UpdateCommandUI();
+    });
+
+    m_pLooks = new QActionGroup(this);
+    m_pLooks->setExclusive(true);
+    static const char* const kLookNames[] = {"Office 2000", "Office XP", "Office 2003", "Windows XP", "VS 2005",
+                                             "Office 2007 (Blue)", "Office 2007 (Black)", "Office 2007 (Silver)",
+                                             "Office 2007 (Aqua)", "VS 2008"};
+    for (UINT id = kIdLookFirst; id <= kIdLookLast; ++id) {
+        QAction* a = AddCommand(id, QString::fromLatin1(kLookNames[id - kIdLookFirst]), [this, id] { SetLook(int(id)); });
+        a->setCheckable(true);
+        m_pLooks->addAction(a);
+    }
+}
+
+void CMainFrame::CreateMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MenuBar"));
+    QMenu* file = bar->addMenu(LoadResString(IDS_MENU_FILE, QStringLiteral("File")));
+    file->setObjectName(QStringLiteral("FileMenu"));
+    file->addAction(Action(kIdNewPattern));
+    file->addSeparator();
+    QMenu* looks = file->addMenu(LoadResString(IDS_LOOK_MENU, QStringLiteral("Look")));
+    looks->setObjectName(QStringLiteral("LookMenu"));
+    for (UINT id = kIdLookFirst; id <= kIdLookLast; ++id) looks->addAction(Action(id));
+    file->addSeparator();
+    file->addAction(Action(kIdAppExit));
+
+    QMenu* edit = bar->addMenu(LoadResString(IDS_MENU_EDIT, QStringLiteral("Drawing")));
+    edit->setObjectName(QStringLiteral("EditMenu"));
+    edit->addAction(Action(kIdAdjustHeight));
+    edit->addAction(Action(kIdLineMode));
+
+    QMenu* import = bar->addMenu(LoadResString(IDS_MENU_IMPORT, QStringLiteral("Import")));
+    import->setObjectName(QStringLiteral("ImportMenu"));
+    import->addAction(Action(kIdImportBmp));
+
+    for (QMenu* menu : {file, edit, import, looks}) connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+}
+
+void CMainFrame::CreateToolBar()
+{
+    m_pToolBar = addToolBar(LoadResString(IDS_TOOLBAR_TITLE, QStringLiteral("Standard")));
+    m_pToolBar->setObjectName(QStringLiteral("StandardToolBar"));
+    m_pToolBar->setIconSize(QSize(16, 16));
+    m_pToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_pToolBar->addAction(Action(kIdApply));
+    m_pToolBar->addSeparator();
+    for (UINT id : {kIdEditCut, kIdEditCopy, kIdEditPaste}) m_pToolBar->addAction(Action(id));
+    m_pToolBar->addSeparator();
+    for (UINT id : {kIdEditUndo, kIdEditRedo}) m_pToolBar->addAction(Action(id));
+    m_pToolBar->addSeparator();
+    for (UINT id : {kIdZoomIn, kIdZoomOut}) m_pToolBar->addAction(Action(id));
+    m_pToolBar->addSeparator();
+    for (UINT id : {kIdSavePattern, kIdNewPattern}) m_pToolBar->addAction(Action(id));
+
+    // Undo and redo as split buttons with their drop-downs of action names.
+    for (const UndoMode mode : {UndoMode::Undo, UndoMode::Redo}) {
+        QAction* action = Action(mode == UndoMode::Undo ? kIdEditUndo : kIdEditRedo);
+        auto* button = new CUndoButton(action, mode);
+        button->setObjectName(mode == UndoMode::Undo ? QStringLiteral("UndoButton") : QStringLiteral("RedoButton"));
+        button->setAutoRaise(true);
+        button->setIconSize(m_pToolBar->iconSize());
+        button->SetNamesSource([this, mode] {
+            if (!m_pDoc) return QStringList{};
+            return mode == UndoMode::Undo ? m_pView->UndoNames() : m_pView->RedoNames();
+        });
+        button->SetApply([this, mode](int n) {
+            if (m_pDoc) mode == UndoMode::Undo ? m_pDoc->Undo(n) : m_pDoc->Redo(n);
+            UpdateCommandUI();
+        });
+        m_pToolBar->insertWidget(action, button);
+        m_pToolBar->removeAction(action);
+        (mode == UndoMode::Undo ? m_pUndoButton : m_pRedoButton) = button;
+    }
+}
+
+void CMainFrame::CreateBars()
+{
+    m_pColorBar = new CColorBar(LoadResString(IDS_COLOUR_CAPTION, QStringLiteral("Colours")), this);
+    m_pColorBar->setAllowedAreas(Qt::BottomDockWidgetArea);
+    m_pColorBar->setFeatures(QDockWidget::DockWidgetMovable);
+    addDockWidget(Qt::BottomDockWidgetArea, m_pColorBar);
+    connect(m_pColorBar, &CColorBar::colourChosen, this, &CMainFrame::OnColourChosen);
+
+    m_pToolBox = new CToolBoxBarEx(kToolBoxId, LoadResString(IDS_TOOLBOX_CAPTION, QStringLiteral("Drawing Tools")), this);
+    m_pToolBox->setAllowedAreas(Qt::LeftDockWidgetArea);
+    m_pToolBox->setFeatures(QDockWidget::DockWidgetMovable);
+    m_pToolBox->SetTools(KelvaryToolNames());
+    addDockWidget(Qt::LeftDockWidgetArea, m_pToolBox);
+    connect(m_pToolBox, &CToolBoxBarEx::toolChosen, this, &CMainFrame::OnToolChosen);
+
+    m_pSettings = new CWorkspaceBar(LoadResString(IDS_SETTINGS_CAPTION, QStringLiteral("Current Settings")), m_heel,
+                                    m_canvas.originalShown, this);
+    m_pSettings->setAllowedAreas(Qt::AllDockWidgetAreas);
+    m_pSettings->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    addDockWidget(Qt::LeftDockWidgetArea, m_pSettings);
+    splitDockWidget(m_pToolBox, m_pSettings, Qt::Vertical);
+    resizeDocks({m_pSettings}, {220}, Qt::Horizontal);
+    connect(m_pSettings->Form(), &CDlgActions::shapingRequested, this, &CMainFrame::OnShaping);
+
+    // The first tool, "no operation", is chosen.
+    m_pToolBox->SelectTool(kToolMoveMove);
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    m_pSizePane = new QLabel(bar);
+    m_pSizePane->setObjectName(QStringLiteral("CanvasSizePane"));
+    m_pSizePane->setMinimumWidth(140);
+    m_pSizePane->setAlignment(Qt::AlignCenter);
+    bar->addPermanentWidget(m_pSizePane);
+}
+
+bool CMainFrame::InitialUpdate(CKelvaryDoc* doc)
+{
+    m_pDoc = doc;
+    const int w = m_canvas.size.width;
+    const int h = m_canvas.size.height;
+    const std::optional<std::vector<BYTE>> picture = DisplayFromCanvas(m_canvas.pixels, w, h);
+    const BYTE* cells = picture ? picture->data() : nullptr;
+    const qint64 available = picture ? qint64(picture->size()) : 0;
+    const bool viewReady = m_pView->OnInitialUpdate(doc, w, h, cells, available, m_nCurrentToolType);
+    m_pSettings->Bind(doc, m_pView, m_pView->CanvasWidth());
+    m_pColorBar->BindView(m_pView);
+    UpdateCommandUI();
+    return viewReady && picture.has_value();
+}
+
+bool CMainFrame::RunCommand(UINT id)
+{
+    UpdateCommandUI();
+    QAction* action = Action(id);
+    if (!action || !action->isEnabled()) return false;
+    action->trigger();
+    return true;
+}
+
+void CMainFrame::UpdateCommandUI()
+{
+    for (UINT id : {kIdEditCut, kIdEditCopy, kIdEditPaste, kIdZoomIn, kIdZoomOut})
+        m_actions.value(id)->setEnabled(m_pView->IsCommandEnabled(id));
+    m_actions.value(kIdEditUndo)->setEnabled(m_pDoc && m_pDoc->CanUndo());
+    m_actions.value(kIdEditRedo)->setEnabled(m_pDoc && m_pDoc->CanRedo());
+    for (UINT id : {kIdSavePattern, kIdNewPattern, kIdImportBmp}) m_actions.value(id)->setEnabled(false);
+    if (QAction* look = Action(UINT(m_nLook))) look->setChecked(true);
+    UpdateSizePane();
+}
+
+void CMainFrame::UpdateSizePane()
+{
+    if (!m_pSizePane) return;
+    if (!m_pDoc) {
+        m_pSizePane->clear();
+        return;
+    }
+    m_pSizePane->setText(CanvasSizeText(LoadResString(IDS_CANVAS_SIZE, QStringLiteral("Width: %d  Height: %d")),
+                                        m_pView->CanvasWidth(), m_pView->CanvasHeight()));
+}
+
+void CMainFrame::SetLook(int id)
+{
+    m_nLook = NormaliseLook(id);
+    ApplyLookStyle();
+    CSettingsStore settings = LookSettings();
+    settings.SetValue(QStringLiteral("Settings"), QString::fromLatin1(kLookSettingName), m_nLook);
+    settings.Sync();
+    UpdateCommandUI();
+    update();
+}
+
+void CMainFrame::ApplyLookStyle()
+{
+    // A style already in force is kept (every window of the program is polished again otherwise).
+    QStyle* current = QApplication::style();
+    const bool velta = qobject_cast<CVeltaStyle*>(current) != nullptr;
+    const LookStyle wanted = StyleOfLook(m_nLook);
+    if (wanted == LookStyle::Standard && velta) return;
+    switch (wanted) {
+    case LookStyle::Classic:
+        if (!velta && current->name().compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0) break;
+        if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) {
+            QApplication::setStyle(style);
+            QApplication::setPalette(style->standardPalette());
+        }
+        break;
+    case LookStyle::Standard: {
+        auto* style = new CVeltaStyle;
+        QApplication::setStyle(style);
+        QApplication::setPalette(style->standardPalette());
+        break;
+    }
+    case LookStyle::Blue:
+        if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
+            QApplication::setStyle(style);
+            QApplication::setPalette(BlueGreyPalette());
+        }
+        break;
+    case LookStyle::Keep: break;
+    }
+}
+
+void CMainFrame::OnToolChosen(int, int toolType)
+{
+    m_nCurrentToolType = toolType;
+    // The view selects the tool, destroying the old one.
+    m_pView->ChooseToolFromToolBox(toolType);
+    UpdateCommandUI();
+}
+
+void CMainFrame::OnColourChosen(int which, quint32 colour)
+{
+    // The bar holds the colour already; the drawing settings take it for the tools.
+    (which == 0 ? TheDrawSettings().foreground : TheDrawSettings().background) = COLORREF(colour);
+}
+
+void CMainFrame::OnShaping()
+{
+    if (m_pDoc) ApplyHeelShaping(*m_pDoc, *m_pView, m_heel);
+    m_pView->viewport()->update();
+    UpdateCommandUI();
+}
+
+void CMainFrame::OnAdjustHeight()
+{
+    if (!m_pDoc) return;
+    CDlgHeight dlg(this);
+    dlg.SetHeight(m_pView->CanvasHeight());
+    if (dlg.exec() != QDialog::Accepted) return;
+    DrawSettings& settings = TheDrawSettings();
+    settings.block.targetWidth = m_pView->CanvasWidth();
+    settings.block.targetHeight = dlg.Height();
+    // The resize tool, finished with the target size, committed as one action.
+    auto resize = std::make_unique<CResize>(settings.block.targetWidth, settings.block.targetHeight, 0);
+    resize->m_nType = kToolResize;
+    m_pView->InstallTool(std::move(resize), kToolResize);
+    m_pView->Commit();
+    m_pView->viewport()->update();
+    UpdateCommandUI();
+}
+
+void CMainFrame::OnLineMode()
+{
+    DrawSettings& settings = TheDrawSettings();
+    CLineMode dlg(this);
+    dlg.SetValues(settings.block.lineType, settings.block.lineGap);
+    if (dlg.exec() != QDialog::Accepted) return;
+    settings.block.lineType = std::int16_t(dlg.LineType());
+    settings.block.lineGap = std::int16_t(dlg.LineGap());
+}
+
+void CMainFrame::OnApply()
+{
+    if (!m_pDoc) {
+        // No picture to give back: the editor closes without writing.
+        close();
+        return;
+    }
+    const std::vector<BYTE> picture = m_pView->WorkingPixels();
+    const int w = m_pView->CanvasWidth();
+    const int h = m_pView->CanvasHeight();
+    StoreFailure reason = StoreFailure::None;
+    if (picture.size() != std::size_t(qint64(w) * h) || w <= 0 || h <= 0) {
+        HosMessageBox(StoreFailureText(StoreFailure::None), windowTitle(), MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (!ApplyHeel(m_canvas, picture, w, h, m_heel, &reason)) {
+        // Nothing reached the pattern editor: the designer's work stays in the open editor.
+        HosMessageBox(StoreFailureText(reason), windowTitle(), MB_OK | MB_ICONERROR);
+        return;
+    }
+    m_bApplied = true;
+    close();
+}
+
+} // namespace kelvary

@@ -1,0 +1,103 @@
+// The heel editor's main window: the menu bar, the standard toolbar, the status bar with the
+// canvas size, the colour bar (bottom only), the tool box (left only), the settings pane and the
+// canvas view in the middle. It runs the program's commands, above all the apply command, which
+// turns the picture back into the layer, hands it back and ends the program.
+#pragma once
+
+#include "heeleditor/CanvasHandoff.h"
+#include "heeleditor/HeelExpansion.h"
+#include "platform/WinTypes.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+#include <functional>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QToolBar;
+class CUndoButton;
+
+namespace kelvary {
+
+class CColorBar;
+class CDrawView;
+class CKelvaryDoc;
+class CToolBoxBarEx;
+class CWorkspaceBar;
+
+class CMainFrame : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // The frame works on the program's canvas and heel settings (which outlive it). The look is
+    // read from the settings and applied.
+    CMainFrame(CanvasState& canvas, HeelSettings& heel, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // Binds the view to the document and shows the canvas (turned into the picture the designer
+    // edits); binds the colour bar and the settings pane. False when the picture could not be
+    // made (the view then shows a blank canvas of the canvas size).
+    bool InitialUpdate(CKelvaryDoc* doc);
+
+    // A command by id, as its menu item or toolbar button runs it; false when it is unknown or
+    // disabled.
+    bool RunCommand(UINT id);
+    QAction* Action(UINT id) const { return m_actions.value(id); }
+    // Enables and checks the commands (before a menu shows and on the idle timer).
+    void UpdateCommandUI();
+
+    CDrawView* View() const { return m_pView; }
+    CColorBar* ColorBar() const { return m_pColorBar; }
+    CToolBoxBarEx* ToolBox() const { return m_pToolBox; }
+    CWorkspaceBar* SettingsPane() const { return m_pSettings; }
+    QToolBar* StandardToolBar() const { return m_pToolBar; }
+    QLabel* CanvasSizePane() const { return m_pSizePane; }
+    int Look() const { return m_nLook; }
+    int CurrentToolType() const { return m_nCurrentToolType; }
+    // True once an apply wrote the picture back.
+    bool Applied() const { return m_bApplied; }
+
+    // Sets the look (32826..32835) and keeps it for the next run.
+    void SetLook(int id);
+
+private:
+    QAction* AddCommand(UINT id, const QString& fallback, std::function<void()> handler);
+    void CreateCommands();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateBars();
+    void CreateStatusBar();
+    void ApplyLookStyle();
+    void UpdateSizePane();
+
+    void OnApply();
+    void OnAdjustHeight();
+    void OnLineMode();
+    void OnToolChosen(int controlId, int toolType);
+    void OnColourChosen(int which, quint32 colour);
+    void OnShaping();
+
+    CanvasState& m_canvas;
+    HeelSettings& m_heel;
+    CKelvaryDoc* m_pDoc = nullptr;
+    int m_nLook = 0;
+    int m_nCurrentToolType = 0;
+    QString m_strProfileFolder;
+    bool m_bApplied = false;
+
+    CDrawView* m_pView = nullptr;
+    CColorBar* m_pColorBar = nullptr;
+    CToolBoxBarEx* m_pToolBox = nullptr;
+    CWorkspaceBar* m_pSettings = nullptr;
+    QToolBar* m_pToolBar = nullptr;
+    QLabel* m_pSizePane = nullptr;
+    CUndoButton* m_pUndoButton = nullptr;
+    CUndoButton* m_pRedoButton = nullptr;
+    QActionGroup* m_pLooks = nullptr;
+    QHash<UINT, QAction*> m_actions;
+};
+
+} // namespace kelvary
