@@ -1,0 +1,218 @@
+// The heel-jacquard layer of a type-48 pattern handed from Hosmera's colour bar to the real heel
+// editor, which draws and applies (or closes) by a script of its own actions: an applied picture
+// comes back as a floating block at the layer's place, a close leaves the layer as it was.
+#include "common/CanvasSharedMemory.h"
+#include "document/DrawingTools.h"
+#include "document/HeelHandover.h"
+#include "document/HosmeraDocManager.h"
+#include "document/SockDoc.h"
+#include "document/ToolFactory.h"
+#include "document/widgets/ChildFrame.h"
+#include "document/widgets/ColorBar.h"
+#include "document/widgets/DrawView.h"
+#include "heeleditor/CanvasHandoff.h"
+#include "machines/ClientNames.h"
+#include "machines/Machine.h"
+#include "machines/MachineTables.h"
+#include "shell/ColumnMap.h"
+#include "shell/widgets/HosmeraDocShell.h"
+#include "shell/widgets/MainFrame.h"
+#include "tests/shell/ShellTestSupport.h"
+#include "tools/SmallTools.h"
+#include "tools/ToolIds.h"
+
+#include <QMdiArea>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kWidth = 60;
+constexpr int kHeight = 40;
+constexpr int kKind = heelhandover::kHeelJacquardKind;
+
+class KelvaryHandOverTest : public shelltest::ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        for (const char* name : {kCanvasMappingPrefixEnv, heelhandover::kKelvaryProgramEnv, "HOS_KELVARY_SCRIPT"})
+            ASSERT_FALSE(qEnvironmentVariableIsSet(name)) << name;
+        qputenv(kCanvasMappingPrefixEnv, QByteArray("hose2e") + QByteArray::number(QCoreApplication::applicationPid()) + "_");
+        qputenv(heelhandover::kKelvaryProgramEnv, QByteArray(HOS_BINARY_DIR "/bin/kelvary"));
+        ASSERT_TRUE(CurrentStringTable().LoadFile(shelltest::BuiltTablePath(QStringLiteral("CHS"))));
+        SetCurrentLanguage(2052);
+        SetCurrentFileType(kFileTypePAT);
+        RegisterDocHandlers();
+        MachineDefinition definition;
+        definition.ChineseName = QString::fromUtf8("测试机");
+        definition.EnglishName = QStringLiteral("Test Machine");
+        definition.T1C = definition.T2C = definition.T3C = definition.T4C = definition.T5C = 3;
+        definition.flag = 48;
+        SetCurrentMachineDefinition(definition);
+        SetCurrentMachine(CreateMachine(48));
+        ASSERT_TRUE(RebuildPatColumnMap());
+        manager.AddDocTemplate(MakeSockDocTemplate());
+        SetDocManager(&manager);
+        SetDocumentShell(&shell);
+        RegisterDrawingTools();
+
+        frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(frame->LoadFrame());
+        SetMainWindow(frame.get());
+        frame->resize(1280, 800);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        Open(PatternFile());
+        ASSERT_TRUE(Doc());
+        QTabBar* tabs = Child()->GetTabbedView()->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(kKind).center());
+        ASSERT_EQ(frame->GetActiveDrawView(), View());
+        ASSERT_TRUE(frame->ColorBar()->HandOverButton()->isVisible());
+        m_before = View()->Layers().m_bmpWork;
+        m_boxes.shown.clear();
+    }
+
+    void TearDown() override
+    {
+        for (const char* name : {kCanvasMappingPrefixEnv, heelhandover::kKelvaryProgramEnv, "HOS_KELVARY_SCRIPT"})
+            qunsetenv(name);
+        for (CDocument* doc : manager.Documents())
+            doc->SetModifiedFlag(FALSE);
+        frame->close();
+        frame.reset();
+        SetMainWindow(nullptr);
+        for (int type = 0; type < tooltype::kCount; ++type)
+            UnregisterTool(type);
+        SetDocumentShell(nullptr);
+        SetDocManager(nullptr);
+        SetCurrentMachine(nullptr);
+        SetCurrentMachineDefinition(MachineDefinition{});
+        ShellFixture::TearDown();
+    }
+
+    // A heel-jacquard layer with two colour areas and a few single cells.
+    QString PatternFile()
+    {
+        CBASEDATA data;
+        PatternSizeRecord sizes;
+        sizes.width = kWidth;
+        sizes.height = kHeight;
+        sizes.columnGroups = DWORD(GetColorGroupCount(GetCurrentMachineType()));
+        sizes.feederMaskCount = 8;
+        sizes.heelFeederMaskCount = 8;
+        sizes.loopCount = 20;
+        EXPECT_TRUE(data.Create(sizes));
+        const CBaseDocX* pat = PatDocHandler();
+        std::copy(pat->m_pColumnMap.get(), pat->m_pColumnMap.get() + pat->m_nColumnMapCount, data.m_pColumnMap.get());
+        const int byte = PatternCellByteOfViewKind(kKind);
+        for (int y = 4; y < 12; ++y)
+            for (int x = 5; x < 25; ++x)
+                data.m_pCells[std::size_t(y) * kWidth + std::size_t(x)].value[byte] = BYTE(x < 15 ? 1 : 3);
+        data.m_pCells[std::size_t(20) * kWidth + 40].value[byte] = 4;
+        data.m_pszClientName = GetClientName(CurrentMachine()->GetClient()->m_nId);
+        QByteArray file;
+        EXPECT_TRUE(PatDocHandler()->Write(file, &data, kFileTypePAT, GetCurrentMachineType(), nullptr));
+        return Write(QStringLiteral("HEEL.PAT"), file);
+    }
+
+    void Open(const QString& path)
+    {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frame.get(), &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frame.get(), &drop);
+        QApplication::processEvents();
+    }
+
+    CChildFrame* Child() const { return qobject_cast<CChildFrame*>(frame->MdiArea()->activeSubWindow()); }
+    CSockDoc* Doc() const { return Child() ? dynamic_cast<CSockDoc*>(Child()->Document()) : nullptr; }
+    CDrawView* View() const { return Child()->GetTabbedView()->View(kKind); }
+    CClipboardMove* FloatingBlock() const { return dynamic_cast<CClipboardMove*>(Doc()->GetTool()); }
+
+    // The hand-over through the colour bar's button, Kelvary running the script.
+    void HandOver(const char* script)
+    {
+        qputenv("HOS_KELVARY_SCRIPT", QFile::encodeName(Write(QStringLiteral("script.txt"), QByteArray(script))));
+        QTest::mouseClick(frame->ColorBar()->HandOverButton(), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
+    std::vector<BYTE> LayerBytes() const
+    {
+        std::vector<BYTE> bytes;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) bytes.push_back(BYTE(m_before.Get(x, y)));
+        return bytes;
+    }
+
+    shelltest::StateScope state;
+    CHosmeraDocManager manager;
+    CHosmeraDocShell shell{&manager};
+    std::unique_ptr<CMainFrame> frame;
+    CCellLayer m_before;
+};
+
+TEST_F(KelvaryHandOverTest, ThePictureDrawnAndAppliedInKelvaryFloatsAtTheLayersPlace)
+{
+    // What the designer sees in Kelvary, with the stroke that the script draws: colour 2 along
+    // row 30 from column 8 to 20; then the apply's steps give the layer that must come back.
+    std::optional<std::vector<BYTE>> display = kelvary::DisplayFromCanvas(LayerBytes(), kWidth, kHeight);
+    ASSERT_TRUE(display);
+    for (int x = 8; x <= 20; ++x) (*display)[std::size_t(30) * kWidth + std::size_t(x)] = 2;
+    kelvary::HeelSettings heel;
+    const std::optional<std::vector<BYTE>> expected = kelvary::CanvasFromDisplay(*display, kWidth, kHeight, heel);
+    ASSERT_TRUE(expected);
+    ASSERT_NE(*expected, LayerBytes());
+
+    // Scrolled away from the top: the block still goes where the layer came from.
+    View()->SetScrollPos(QPoint(0, 20 * View()->CellSize()));
+    HandOver("# the pen in green\n"
+             "tool 3\n"
+             "fore 2\n"
+             "press 8 30\n"
+             "move 14 30\n"
+             "move 20 30\n"
+             "release 20 30\n"
+             "command 32859\n");
+    ASSERT_TRUE(m_boxes.shown.empty()) << m_boxes.shown[0].text.toStdString();
+    CClipboardMove* tool = FloatingBlock();
+    ASSERT_TRUE(tool && tool->HasFloatingBitmap());
+    const CCellLayer& block = tool->m_hBlock.m_cells;
+    ASSERT_EQ(block.Width(), kWidth);
+    ASSERT_EQ(block.Height(), kHeight);
+    std::vector<BYTE> got;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) got.push_back(BYTE(block.Get(x, y)));
+    EXPECT_EQ(got, *expected);
+    RECT where;
+    tool->GetSelRect(&where);
+    EXPECT_EQ(where.left, 0);
+    EXPECT_EQ(where.top, 0);
+    // The layer changes only when the designer drops the block; the blocks are gone.
+    EXPECT_EQ(View()->Layers().m_bmpWork, m_before);
+    EXPECT_EQ(CanvasDibMappingSize(), -1);
+}
+
+TEST_F(KelvaryHandOverTest, KelvaryClosedWithoutApplyingLeavesTheLayer)
+{
+    HandOver("tool 3\n"
+             "press 8 30\n"
+             "release 20 30\n"
+             "command 57665\n");
+    EXPECT_TRUE(m_boxes.shown.empty());
+    EXPECT_EQ(View()->Layers().m_bmpWork, m_before);
+    EXPECT_FALSE(Doc()->GetTool() && Doc()->GetTool()->HasFloatingBitmap());
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_EQ(CanvasDibMappingSize(), -1);
+}
+
+} // namespace
