@@ -1,0 +1,245 @@
+// The heel editor's main window driven through its commands and bars: the look kept for the next
+// run, the tool box and colour bar reaching the view, the adjust-height and line-mode dialogs,
+// and the apply that writes the picture back (or, when it cannot, keeps the editor open and
+// says so). Also the frame's rules: looks, the size text and the action script.
+#include "common/CanvasSharedMemory.h"
+#include "common/StringTable.h"
+#include "heeleditor/DrawSettings.h"
+#include "heeleditor/KelvaryFrameRules.h"
+#include "heeleditor/HeelColours.h"
+#include "heeleditor/widgets/ColorBar.h"
+#include "heeleditor/widgets/DrawView.h"
+#include "heeleditor/widgets/HeelDialogs.h"
+#include "heeleditor/widgets/KelvaryApp.h"
+#include "heeleditor/widgets/KelvaryMainFrame.h"
+#include "heeleditor/widgets/ToolBoxBarEx.h"
+#include "platform/MessageBox.h"
+#include "tests/heeleditor/KelvaryTable.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace kelvary;
+
+TEST(HeelFrameRules, LooksSizeTextAndStoreMessages)
+{
+    EXPECT_EQ(NormaliseLook(32826), 32826);
+    EXPECT_EQ(NormaliseLook(32835), 32835);
+    for (int bad : {0, 32825, 32836, -1}) EXPECT_EQ(NormaliseLook(bad), 32829) << bad;
+    EXPECT_EQ(StyleOfLook(32826), LookStyle::Classic);
+    EXPECT_EQ(StyleOfLook(32829), LookStyle::Standard);
+    EXPECT_EQ(StyleOfLook(32835), LookStyle::Blue);
+    EXPECT_EQ(StyleOfLook(32832), LookStyle::Keep);
+
+    EXPECT_EQ(CanvasSizeText(QString::fromUtf8("宽度：%d  高度：%d"), 144, 400), QString::fromUtf8("宽度：144  高度：400"));
+    // Only two directives are read; anything else stands as it is.
+    EXPECT_EQ(CanvasSizeText(QStringLiteral("%s %d %x %d %d"), 1, 2), QStringLiteral("%s 1 %x 2 %d"));
+
+    KelvaryTableScope table("ENU");
+    ASSERT_TRUE(table.loaded);
+    const QString text = StoreFailureText(StoreFailure::CellBlockWrite);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The heel picture was not applied: The cells"))) << text.toStdString();
+}
+
+TEST(HeelFrameRules, ScriptLinesAreReadOrRefusedWithTheirLine)
+{
+    const ScriptParse ok = ParseKelvaryScript(QStringLiteral("# a comment\n\ntool 3\n fore 2 \npress 1 2\nmove 3 2\n"
+                                                             "release 3 2\nback 0\ncommand 32859\n"));
+    ASSERT_TRUE(ok.error.isEmpty()) << ok.error.toStdString();
+    ASSERT_EQ(ok.steps.size(), 7u);
+    EXPECT_EQ(ok.steps[0].kind, ScriptStep::Tool);
+    EXPECT_EQ(ok.steps[0].line, 3);
+    EXPECT_EQ(ok.steps[2].kind, ScriptStep::Press);
+    EXPECT_EQ(ok.steps[2].a, 1);
+    EXPECT_EQ(ok.steps[2].b, 2);
+    EXPECT_EQ(ok.steps[6].a, 32859);
+
+    for (const char* bad : {"tool 9", "tool", "fore 10", "press 1", "press -1 2", "move 1 2 3", "jump 1", "command x",
+                            "command 0", "press 1 70000"}) {
+        const ScriptParse p = ParseKelvaryScript(QStringLiteral("tool 1\n") + QString::fromLatin1(bad));
+        EXPECT_TRUE(p.steps.empty()) << bad;
+        EXPECT_TRUE(p.error.startsWith(QStringLiteral("line 2:"))) << bad << " " << p.error.toStdString();
+    }
+    EXPECT_FALSE(ParseKelvaryScript(QString(int(kMaxScriptBytes) + 1, QLatin1Char(' '))).error.isEmpty());
+}
+
+namespace {
+
+class HeelMainFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_FALSE(qEnvironmentVariableIsSet(kCanvasMappingPrefixEnv));
+        qputenv("HOS_CONFIG_DIR", QFile::encodeName(m_dir.path()));
+        qputenv(kCanvasMappingPrefixEnv, QByteArray("heelframe") + QByteArray::number(QCoreApplication::applicationPid()) + "_");
+        RemoveCanvasSharedMemory();
+        TheDrawSettings() = DrawSettings{};
+        m_style = QApplication::style()->name();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        RemoveCanvasSharedMemory();
+        qunsetenv(kCanvasMappingPrefixEnv);
+        qunsetenv("HOS_CONFIG_DIR");
+        QApplication::setStyle(m_style);
+        TheDrawSettings() = DrawSettings{};
+    }
+
+    // Kelvary as it starts, with the canvas that Hosmera left in the blocks (none: blank).
+    void Start()
+    {
+        app = std::make_unique<CMyKelvaryApp>();
+        ASSERT_TRUE(app->InitInstance(false));
+        Frame()->resize(1000, 700);
+        Frame()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame()));
+    }
+    CMainFrame* Frame() const { return app->Frame(); }
+    CDrawView* View() const { return Frame()->View(); }
+    QPoint At(int col, int row) const
+    {
+        const int z = View()->CellSize();
+        return QPoint(col * z + z / 2, row * z + z / 2) - View()->ScrollPos();
+    }
+    void Stroke(int x0, int x1, int row)
+    {
+        QTest::mousePress(View()->viewport(), Qt::LeftButton, {}, At(x0, row));
+        QTest::mouseMove(View()->viewport(), At(x1, row));
+        QTest::mouseRelease(View()->viewport(), Qt::LeftButton, {}, At(x1, row));
+    }
+    // Runs a command whose modal dialog the function answers.
+    template <class Dialog>
+    void RunWithDialog(UINT id, std::function<void(Dialog&)> answer)
+    {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            seen = true;
+            answer(*dlg);
+        });
+        EXPECT_TRUE(Frame()->RunCommand(id));
+        EXPECT_TRUE(seen);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_style;
+    CScriptedMessageBoxes m_boxes;
+    CMessageBoxServiceScope m_scope{&m_boxes};
+    std::unique_ptr<CMyKelvaryApp> app;
+};
+
+} // namespace
+
+TEST_F(HeelMainFrameTest, WithoutHosmeraTheCanvasIsBlankAndTheBarsAreWired)
+{
+    KelvaryTableScope table("CHS");
+    Start();
+    EXPECT_EQ(Frame()->windowTitle(), QString::fromUtf8("袜跟提花"));
+    EXPECT_EQ(View()->CanvasWidth(), 144);
+    EXPECT_EQ(View()->CanvasHeight(), 400);
+    EXPECT_EQ(Frame()->CanvasSizePane()->text(), QString::fromUtf8("宽度：144  高度：400"));
+    for (UINT id : {kIdApply, kIdEditCut, kIdEditCopy, kIdEditPaste, kIdEditUndo, kIdEditRedo, kIdZoomIn, kIdZoomOut,
+                    kIdSavePattern, kIdNewPattern})
+        EXPECT_TRUE(Frame()->Action(id)) << id;
+    // Kelvary has no file format: no Save As; the commands without behaviour are shown disabled.
+    EXPECT_FALSE(Frame()->Action(57603));
+    EXPECT_FALSE(Frame()->RunCommand(kIdSavePattern));
+    EXPECT_FALSE(Frame()->Action(kIdImportBmp)->isEnabled());
+
+    // The tool box's pen and the colour bar's green reach the view's strokes; undo takes it back.
+    QTest::mouseClick(Frame()->ToolBox()->ToolButton(kToolFreePen), Qt::LeftButton);
+    EXPECT_EQ(View()->ToolType(), kToolFreePen);
+    Frame()->ColorBar()->SetForeground(HeelColor(2));
+    EXPECT_EQ(TheDrawSettings().foreground, HeelColor(2));
+    Stroke(2, 6, 3);
+    EXPECT_EQ(View()->m_working.Get(4, 3), 2);
+    ASSERT_TRUE(Frame()->RunCommand(kIdEditUndo));
+    EXPECT_EQ(View()->m_working.Get(4, 3), 0);
+    EXPECT_TRUE(Frame()->RunCommand(kIdEditRedo));
+    EXPECT_EQ(View()->m_working.Get(4, 3), 2);
+}
+
+TEST_F(HeelMainFrameTest, TheLookOfOneRunIsTheLookOfTheNext)
+{
+    Start();
+    EXPECT_EQ(Frame()->Look(), 32829);
+    EXPECT_TRUE(Frame()->Action(32829)->isChecked());
+    ASSERT_TRUE(Frame()->RunCommand(32835));
+    EXPECT_TRUE(Frame()->Action(32835)->isChecked());
+    EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+    app.reset();
+    Start();
+    EXPECT_EQ(Frame()->Look(), 32835);
+    EXPECT_TRUE(Frame()->Action(32835)->isChecked());
+}
+
+TEST_F(HeelMainFrameTest, AdjustHeightResizesTheViewAndLineModeSetsTheLine)
+{
+    Start();
+    RunWithDialog<CDlgHeight>(kIdAdjustHeight, [](CDlgHeight& dlg) {
+        EXPECT_EQ(dlg.HeightEdit()->text(), QStringLiteral("400"));
+        dlg.HeightEdit()->setText(QStringLiteral("520"));
+        dlg.accept();
+    });
+    EXPECT_EQ(View()->CanvasHeight(), 520);
+    EXPECT_EQ(TheDrawSettings().block.targetHeight, 520);
+    EXPECT_EQ(Frame()->CanvasSizePane()->text().right(3), QStringLiteral("520"));
+    EXPECT_TRUE(Frame()->Action(kIdEditUndo)->isEnabled());
+    // The written size stays the start-up size.
+    EXPECT_EQ(app->Canvas().size.height, 400);
+
+    RunWithDialog<CLineMode>(kIdLineMode, [](CLineMode& dlg) {
+        dlg.LineTypeEdit()->setText(QStringLiteral("3"));
+        dlg.LineGapEdit()->setText(QStringLiteral("2"));
+        dlg.accept();
+    });
+    EXPECT_EQ(TheDrawSettings().block.lineType, 3);
+    EXPECT_EQ(TheDrawSettings().block.lineGap, 2);
+}
+
+TEST_F(HeelMainFrameTest, ApplyWritesTheStartupSizeBackOrKeepsTheEditorOpen)
+{
+    // Hosmera left a 10 x 6 layer, but its cell block is too small for the result: the apply is
+    // refused with a message and the editor stays open with the picture.
+    const CanvasSizeBlock size{10, 6};
+    ASSERT_TRUE(WriteCanvasSizeToSharedMemory(&size));
+    std::vector<BYTE> cells(60, 0);
+    ASSERT_TRUE(WriteCanvasDibToSharedMemory(cells.data(), 59));
+    Start();
+    EXPECT_EQ(View()->CanvasWidth(), 10);
+    ASSERT_TRUE(Frame()->RunCommand(kIdApply));
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_FALSE(Frame()->Applied());
+    EXPECT_TRUE(Frame()->isVisible());
+
+    // With a block of the right size the apply writes and closes.
+    app.reset();
+    RemoveCanvasSharedMemory();
+    ASSERT_TRUE(WriteCanvasSizeToSharedMemory(&size));
+    ASSERT_TRUE(WriteCanvasDibToSharedMemory(cells.data(), 60));
+    Start();
+    QTest::mouseClick(Frame()->ToolBox()->ToolButton(kToolFreePen), Qt::LeftButton);
+    Stroke(1, 3, 2);
+    ASSERT_TRUE(Frame()->RunCommand(kIdApply));
+    EXPECT_TRUE(Frame()->Applied());
+    EXPECT_FALSE(Frame()->isVisible());
+    std::vector<BYTE> back(60, 0);
+    ASSERT_TRUE(ReadCanvasDibFromSharedMemory(60, back.data()));
+    EXPECT_NE(back, cells);
+    CanvasSizeBlock read;
+    ASSERT_TRUE(ReadCanvasSizeFromSharedMemory(&read));
+    EXPECT_EQ(read.width, 10);
+    EXPECT_EQ(read.height, 6);
+}
