@@ -250,8 +250,8 @@ void CMainFrame::CreateBars()
                                     m_canvas.originalShown, this);
     m_pSettings->setAllowedAreas(Qt::AllDockWidgetAreas);
     m_pSettings->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-    addDockWidget(Qt::LeftDockWidgetArea, m_pSettings);
-    splitDockWidget(m_pToolBox, m_pSettings, Qt::Vertical);
+    // On the right: below the tool box it would make the window taller than a small screen.
+    addDockWidget(Qt::RightDockWidgetArea, m_pSettings);
     resizeDocks({m_pSettings}, {220}, Qt::Horizontal);
     connect(m_pSettings->Form(), &CDlgActions::shapingRequested, this, &CMainFrame::OnShaping);
 

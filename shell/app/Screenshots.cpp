@@ -11,6 +11,15 @@
 #include "dialogs/widgets/PatFileDialog.h"
 #include "document/DocumentStrings.h"
 #include "document/widgets/WorkTreeBar.h"
+#include "heeleditor/KelvaryDoc.h"
+#include "heeleditor/KelvaryStrings.h"
+#include "heeleditor/MoveTool.h"
+#include "heeleditor/widgets/ColorBar.h"
+#include "heeleditor/widgets/DrawView.h"
+#include "heeleditor/widgets/HeelDialogs.h"
+#include "heeleditor/widgets/KelvaryMainFrame.h"
+#include "heeleditor/widgets/ToolBoxBarEx.h"
+#include "heeleditor/widgets/WorkspaceBar.h"
 #include "common/widgets/VeltaStyle.h"
 #include "common/StringTable.h"
 #include "document/DocumentServices.h"
@@ -198,6 +207,93 @@ void Settle()
         QCoreApplication::processEvents();
         QThread::msleep(10);
     }
+}
+
+// --- the heel editor Kelvary (its own string table, loaded for its pictures)
+
+bool UseKelvaryLanguage(const char* abbrev)
+{
+    CurrentStringTable().Clear();
+    return kelvary::LoadKelvaryStringTable(QString::fromLatin1(abbrev));
+}
+
+// A small drawn heel: two colour areas side by side above a third, each course with the overlap
+// marks 9 (left) and 8 (right) one needle outside its cells.
+std::vector<BYTE> HeelPicture(int width, int height)
+{
+    std::vector<BYTE> cells(std::size_t(width) * std::size_t(height), 0);
+    auto set = [&](int x, int y, BYTE v) {
+        if (x >= 0 && x < width && y >= 0 && y < height) cells[std::size_t(y) * std::size_t(width) + std::size_t(x)] = v;
+    };
+    auto area = [&](int top, int bottom, int left, int right, BYTE colour) {
+        for (int y = top; y < bottom; ++y) {
+            // The heel's curve: the area narrows towards its top and bottom.
+            const int mid = (top + bottom) / 2;
+            const int inset = (std::abs(y - mid) * std::abs(y - mid)) / std::max(1, (bottom - top) / 2);
+            const int l = left + inset;
+            const int r = right - inset;
+            for (int x = l; x < r; ++x) set(x, y, colour);
+            set(l - 1, y, 9);
+            set(r, y, 8);
+        }
+    };
+    area(6, 30, 8, 38, 1);
+    area(6, 30, 42, 72, 3);
+    area(34, 62, 14, 66, 2);
+    return cells;
+}
+
+// Kelvary's main window with the heel picture at cell size 6, or one of its bars.
+bool KelvaryWindow(const Session& session, const QString& name, const char* abbrev, int part)
+{
+    if (!UseKelvaryLanguage(abbrev))
+        return false;
+    constexpr int kW = 80;
+    constexpr int kH = 70;
+    kelvary::CanvasState canvas;
+    canvas.size = CanvasSizeBlock{kW, kH};
+    canvas.pixels.assign(std::size_t(kW * kH), 0);
+    canvas.originalShown = true;
+    kelvary::HeelSettings heel;
+    kelvary::CKelvaryDoc doc;
+    bool ok = false;
+    {
+        kelvary::CMainFrame frame(canvas, heel);
+        frame.InitialUpdate(&doc);
+        frame.ToolBox()->SelectTool(kelvary::kToolFreePen);
+        const std::vector<BYTE> picture = HeelPicture(kW, kH);
+        frame.View()->OnInitialUpdate(&doc, kW, kH, picture.data(), qint64(picture.size()), kelvary::kToolFreePen);
+        frame.setWindowTitle(LoadResString(kelvary::IDS_APP_TITLE, QStringLiteral("Heel Jacquard")));
+        frame.resize(kWindowSize);
+        frame.show();
+        frame.UpdateCommandUI();
+        Settle();
+        QWidget* shot = &frame;
+        if (part == 1)
+            shot = frame.SettingsPane();
+        else if (part == 2)
+            shot = frame.ColorBar();
+        ok = Save(shot->grab(), session, name);
+        frame.View()->DetachDocument();
+    }
+    return ok;
+}
+
+template <class Dialog>
+bool KelvaryDialog(const Session& session, const QString& name, const char* abbrev)
+{
+    if (!UseKelvaryLanguage(abbrev))
+        return false;
+    Dialog dlg;
+    if constexpr (std::is_same_v<Dialog, kelvary::CDlgHeight>)
+        dlg.SetHeight(400);
+    else
+        dlg.SetValues(1, 2);
+    dlg.show();
+    Settle();
+    const bool ok = Save(dlg.grab(), session, name);
+    dlg.hide();
+    return ok;
 }
 
 // The template shape editor on size 8 with a few shapes drawn, the eleventh selected.
@@ -912,6 +1008,16 @@ const std::vector<Shot> kShots = {
     {"merged-view-chs", [](const Session& s, const QString& n) { return MergedView(s, n, 2052); }},
     {"merged-view-enu", [](const Session& s, const QString& n) { return MergedView(s, n, 1033); }},
     {"controls", [](const Session& s, const QString&) { return RenderControlGallery(s.outputFolder); }},
+    {"kelvary-window-chs", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "CHS", 0); }},
+    {"kelvary-window-enu", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "ENU", 0); }},
+    {"kelvary-settings-pane-chs", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "CHS", 1); }},
+    {"kelvary-settings-pane-enu", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "ENU", 1); }},
+    {"kelvary-colour-bar-chs", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "CHS", 2); }},
+    {"kelvary-colour-bar-enu", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "ENU", 2); }},
+    {"kelvary-height-dialog-chs", [](const Session& s, const QString& n) { return KelvaryDialog<kelvary::CDlgHeight>(s, n, "CHS"); }},
+    {"kelvary-height-dialog-enu", [](const Session& s, const QString& n) { return KelvaryDialog<kelvary::CDlgHeight>(s, n, "ENU"); }},
+    {"kelvary-line-mode-dialog-chs", [](const Session& s, const QString& n) { return KelvaryDialog<kelvary::CLineMode>(s, n, "CHS"); }},
+    {"kelvary-line-mode-dialog-enu", [](const Session& s, const QString& n) { return KelvaryDialog<kelvary::CLineMode>(s, n, "ENU"); }},
 };
 
 } // namespace
