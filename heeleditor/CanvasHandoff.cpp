@@ -190,4 +190,12 @@ QString CSockDirs::ProfileFolder() const
     return kind.isEmpty() ? kind : kind + QStringLiteral("Kelvary/");
 }
 
+void InferGapsFromCanvas(const std::vector<BYTE>& layer, int width, int height, HeelSettings& settings)
+{
+    if (width <= 0 || height <= 0 || layer.size() != size_t(width) * size_t(height)) return;
+    // The marks sit in the expanded picture, which the stored layer holds half a row further on.
+    const std::vector<BYTE> expanded = HalfRowShiftForDisplay(layer, width, height);
+    InferHeelGaps(expanded.data(), width, height, settings);
+}
+
 } // namespace kelvary

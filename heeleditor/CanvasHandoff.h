@@ -68,6 +68,10 @@ std::optional<std::vector<BYTE>> CanvasFromDisplay(const std::vector<BYTE>& pict
                                                     const HeelSettings& settings,
                                                     const ExpandRoutine& expand = ExpandHeel);
 
+// The gaps the stored layer's overlap marks were made with (see InferHeelGaps), so that an apply
+// of an unedited picture writes the marks back where they were. Gaps not found stay as they are.
+void InferGapsFromCanvas(const std::vector<BYTE>& layer, int width, int height, HeelSettings& settings);
+
 // Why a write-back failed.
 enum class StoreFailure
 {

@@ -303,3 +303,38 @@ std::unique_ptr<BYTE[]> CollapseHeelFromCanvas(int height, const BYTE* pixels, i
 }
 
 } // namespace kelvary
+
+namespace kelvary {
+
+void InferHeelGaps(const BYTE* picture, int width, int height, HeelSettings& settings)
+{
+    if (!picture || width <= 0 || height <= 0) return;
+    const size_t w = size_t(width);
+    bool haveRight = false, haveLeft = false;
+    for (int y = 0; y < height && !(haveRight && haveLeft); ++y) {
+        const BYTE* row = picture + size_t(y) * w;
+        size_t c1 = w, c2 = 0;
+        for (size_t x = 0; x < w; ++x)
+            if (IsColour(row[x])) {
+                if (c1 == w) c1 = x;
+                c2 = x;
+            }
+        if (c1 == w) continue;
+        if (!haveRight)
+            for (size_t x = c1; x-- > 0;)
+                if (row[x] == kLeftOverlapMark) {
+                    settings.rightGap = std::int32_t(c1 - x - 1);
+                    haveRight = true;
+                    break;
+                }
+        if (!haveLeft)
+            for (size_t x = c2 + 1; x < w; ++x)
+                if (row[x] == kRightOverlapMark) {
+                    settings.leftGap = std::int32_t(x - c2 - 1);
+                    haveLeft = true;
+                    break;
+                }
+    }
+}
+
+} // namespace kelvary

@@ -51,3 +51,14 @@ std::unique_ptr<BYTE[]> ExpandHeelFromBuffer(int height, const BYTE* second, int
 std::unique_ptr<BYTE[]> CollapseHeelFromCanvas(int height, const BYTE* pixels, int width);
 
 } // namespace kelvary
+
+namespace kelvary {
+
+// The gaps an expanded picture's overlap marks were made with: on the first row that holds colour
+// cells and a mark 9 left of them, the right gap is the distance between the mark and the row's
+// first colour cell (less one); on the first such row with a mark 8 right of them, the left gap
+// likewise. Gaps not found are left as they are. So a picture handed over for editing comes back
+// with the marks it came with.
+void InferHeelGaps(const BYTE* picture, int width, int height, HeelSettings& settings);
+
+} // namespace kelvary

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <numeric>
 
 using namespace kelvary;
@@ -123,6 +125,35 @@ TEST(CanvasTransforms, RoundTripWithTheRealHeelRoutinesForPicturesTheExpansionIn
         }
     }
     EXPECT_GT(checked, 0);
+}
+
+// A heel layer as the pattern editor holds it (expanded, with overlap marks) comes back from an
+// apply without edits unchanged in every cell: the gaps are read back from its marks.
+TEST(CanvasTransforms, AnUneditedHeelLayerWithMarksComesBackUnchanged)
+{
+    for (const int w : {12, 13}) {
+        const int h = 10;
+        std::vector<BYTE> compact(std::size_t(w * h), 0);
+        for (int y = 1; y <= 3; ++y) {
+            compact[std::size_t(y * w + 2)] = compact[std::size_t(y * w + 3)] = 1;
+            compact[std::size_t(y * w + 8)] = compact[std::size_t(y * w + 9)] = 2;
+        }
+        HeelSettings made;
+        made.rightGap = 1;
+        made.leftGap = 2;
+        std::vector<BYTE> expanded(compact.size());
+        ASSERT_TRUE(ExpandHeel(expanded.data(), compact.data(), w, h, made));
+        ASSERT_NE(std::count(expanded.begin(), expanded.end(), BYTE(8)), 0);
+        const std::vector<BYTE> layer = HalfRowShiftForStore(expanded, w, h);
+
+        HeelSettings settings; // as at start-up
+        InferGapsFromCanvas(layer, w, h, settings);
+        EXPECT_EQ(settings.rightGap, 1);
+        EXPECT_EQ(settings.leftGap, 2);
+        const auto display = DisplayFromCanvas(layer, w, h);
+        ASSERT_TRUE(display);
+        EXPECT_EQ(CanvasFromDisplay(*display, w, h, settings), layer) << w;
+    }
 }
 
 TEST(CanvasTransforms, AFailingRoutineGivesNothing)

@@ -453,3 +453,25 @@ TEST(HeelExpansion, RoundTripsOfUneditedHeelPictures)
         ASSERT_EQ(ToText(again, g.w), ToText(g.expanded, g.w));
     }
 }
+
+TEST(HeelExpansion, GapsAreReadBackFromTheMarksOfAnExpandedPicture)
+{
+    // Made with right gap 1 (mark 9 two cells left) and left gap 2 (mark 8 three cells right).
+    const Pic p = FromText("..........\n.9.RR..8..\n.9.RR..8..\n..........\n");
+    HeelSettings settings;
+    InferHeelGaps(p.cells.data(), p.w, p.h, settings);
+    EXPECT_EQ(settings.rightGap, 1);
+    EXPECT_EQ(settings.leftGap, 2);
+    std::vector<BYTE> collapsed(p.cells.size()), again(p.cells.size());
+    ASSERT_TRUE(CollapseHeel(p.cells.data(), collapsed.data(), p.w, p.h));
+    ASSERT_TRUE(ExpandHeel(again.data(), collapsed.data(), p.w, p.h, settings));
+    EXPECT_EQ(ToText(again, p.w), ToText(p.cells, p.w));
+
+    // No marks: the gaps stay as they were.
+    const Pic plain = FromText("..RR..\n");
+    HeelSettings kept;
+    kept.leftGap = 4;
+    InferHeelGaps(plain.cells.data(), plain.w, plain.h, kept);
+    EXPECT_EQ(kept.leftGap, 4);
+    EXPECT_EQ(kept.rightGap, 0);
+}
