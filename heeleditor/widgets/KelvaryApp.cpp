@@ -113,6 +113,8 @@ bool CMyKelvaryApp::InitInstance(bool show)
     // The canvas from the shared blocks: a blank 144 x 400 canvas without Hosmera.
     m_canvas = ReadCanvasAtStartup();
     m_canvas.originalShown = true;
+    // The gaps the layer's overlap marks were made with, so that the apply puts them back there.
+    InferGapsFromCanvas(m_canvas.pixels, m_canvas.size.width, m_canvas.size.height, m_heel);
 
     m_pFrame = std::make_unique<CMainFrame>(m_canvas, m_heel);
     m_pFrame->InitialUpdate(&m_doc);

@@ -97,7 +97,7 @@ protected:
         ShellFixture::TearDown();
     }
 
-    // A heel-jacquard layer with two colour areas and a few single cells.
+    // A heel-jacquard layer with two colour areas, their marks and a single cell.
     QString PatternFile()
     {
         CBASEDATA data;
@@ -112,9 +112,11 @@ protected:
         const CBaseDocX* pat = PatDocHandler();
         std::copy(pat->m_pColumnMap.get(), pat->m_pColumnMap.get() + pat->m_nColumnMapCount, data.m_pColumnMap.get());
         const int byte = PatternCellByteOfViewKind(kKind);
+        // Rows of colours 1 and 3 with their overlap marks at gap 1: 9 left, 8 right.
         for (int y = 4; y < 12; ++y)
-            for (int x = 5; x < 25; ++x)
-                data.m_pCells[std::size_t(y) * kWidth + std::size_t(x)].value[byte] = BYTE(x < 15 ? 1 : 3);
+            for (int x = 3; x <= 26; ++x)
+                data.m_pCells[std::size_t(y) * kWidth + std::size_t(x)].value[byte] =
+                    BYTE(x == 3 ? 9 : x == 4 || x == 25 ? 0 : x == 26 ? 8 : x < 15 ? 1 : 3);
         data.m_pCells[std::size_t(20) * kWidth + 40].value[byte] = 4;
         data.m_pszClientName = GetClientName(CurrentMachine()->GetClient()->m_nId);
         QByteArray file;
@@ -169,6 +171,7 @@ TEST_F(KelvaryHandOverTest, ThePictureDrawnAndAppliedInKelvaryFloatsAtTheLayersP
     ASSERT_TRUE(display);
     for (int x = 8; x <= 20; ++x) (*display)[std::size_t(30) * kWidth + std::size_t(x)] = 2;
     kelvary::HeelSettings heel;
+    kelvary::InferGapsFromCanvas(LayerBytes(), kWidth, kHeight, heel);
     const std::optional<std::vector<BYTE>> expected = kelvary::CanvasFromDisplay(*display, kWidth, kHeight, heel);
     ASSERT_TRUE(expected);
     ASSERT_NE(*expected, LayerBytes());
