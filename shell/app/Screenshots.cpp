@@ -14,6 +14,8 @@
 #include "heeleditor/KelvaryDoc.h"
 #include "heeleditor/KelvaryStrings.h"
 #include "heeleditor/MoveTool.h"
+#include "document/HeelHandover.h"
+#include "document/widgets/ColorBar.h"
 #include "heeleditor/widgets/ColorBar.h"
 #include "heeleditor/widgets/DrawView.h"
 #include "heeleditor/widgets/HeelDialogs.h"
@@ -60,6 +62,7 @@
 #include "tools/widgets/ShapeEditorDlg.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QDir>
 #include <QDirIterator>
 #include <QDockWidget>
@@ -153,7 +156,7 @@ bool WriteSamplePattern(const QString& path)
 
 // A small pattern with a motif in the main layer, rubber rows, a 1C cell and settings in the
 // control strip.
-bool WriteMotifPattern(const QString& path)
+bool WriteMotifPattern(const QString& path, bool withHeel = false)
 {
     constexpr int kWidth = 48;
     constexpr int kHeight = 60;
@@ -180,6 +183,14 @@ bool WriteMotifPattern(const QString& path)
         }
     }
     data.m_pCells[std::size_t(30) * kWidth + 20].value[4] = 1;
+    if (withHeel) {
+        // A heel-jacquard band of two colours with its overlap marks.
+        const int byte = PatternCellByteOfViewKind(heelhandover::kHeelJacquardKind);
+        for (int y = 20; y < 32; ++y)
+            for (int x = 4; x < 44; ++x)
+                data.m_pCells[std::size_t(y) * kWidth + std::size_t(x)].value[byte] =
+                    BYTE(x == 4 ? 9 : x == 43 ? 8 : x < 24 ? 1 : 3);
+    }
     for (int y = 0; y < kHeight; ++y) {
         PatternRow& row = data.m_pRows[std::size_t(y)];
         row.value[kControlStripRowBytes[0]] = BYTE(1 + (y / 20) % 3); // speed
@@ -395,6 +406,42 @@ bool ColourBar(const Session& session, const QString& name, LCID language, int k
     const bool ok = Save(pane->grab(), session, name);
     CloseMainWindow(std::move(frame));
     return ok;
+}
+
+// The colour bar of a 7F machine's heel-jacquard layer, with the button that hands the layer to
+// the heel editor. The listed 7F machine is made current for the picture and the first machine
+// again afterwards.
+bool HeelColourBar(const Session& session, const QString& name, LCID language)
+{
+    const QString ini = GetManufactoryIniPath();
+    QStringList files;
+    if (!ReadMachineFileList(&files, ini, GetPrivateProfileInt(QStringLiteral("machine"), QStringLiteral("count"), 0, ini)))
+        return false;
+    bool ok = false;
+    for (const QString& file : files) {
+        if (!ReadChosenMachineDefinition(file) || !CreateCurrentMachine() || !RebuildPatColumnMap())
+            break;
+        if (GetCurrentMachineType() != 48 && GetCurrentMachineType() != 52)
+            continue;
+        Session heel = session;
+        heel.patternPath = QDir(QFileInfo(session.motifPath).path()).filePath(QStringLiteral("HEEL.PAT"));
+        if (!WriteMotifPattern(heel.patternPath, true))
+            break;
+        std::unique_ptr<CMainFrame> frame = ShowMainWindow(heel, language, true);
+        if (!frame)
+            break;
+        auto* child = qobject_cast<CChildFrame*>(frame->MdiArea()->activeSubWindow());
+        QDockWidget* pane = frame->Pane(ID_COLOUR_BAR);
+        if (child && pane) {
+            child->GetTabbedView()->setCurrentIndex(heelhandover::kHeelJacquardKind);
+            frame->UpdateCommandUI();
+            Settle();
+            ok = frame->ColorBar()->HandOverButton()->isVisible() && Save(pane->grab(), session, name);
+        }
+        CloseMainWindow(std::move(frame));
+        break;
+    }
+    return UseFirstMachine() && ok;
 }
 
 // The main window with a block of the motif lifted by the selection tool: the colour context
@@ -947,6 +994,8 @@ const std::vector<Shot> kShots = {
     {"colour-bar-main-enu", [](const Session& s, const QString& n) { return ColourBar(s, n, 1033, 0); }},
     {"colour-bar-rubber-chs", [](const Session& s, const QString& n) { return ColourBar(s, n, 2052, 2); }},
     {"colour-bar-rubber-enu", [](const Session& s, const QString& n) { return ColourBar(s, n, 1033, 2); }},
+    {"colour-bar-heel-chs", [](const Session& s, const QString& n) { return HeelColourBar(s, n, 2052); }},
+    {"colour-bar-heel-enu", [](const Session& s, const QString& n) { return HeelColourBar(s, n, 1033); }},
     {"context-toolbar-chs", [](const Session& s, const QString& n) { return ContextToolbar(s, n, 2052); }},
     {"context-toolbar-enu", [](const Session& s, const QString& n) { return ContextToolbar(s, n, 1033); }},
     {"drawing-tools-line-chs", [](const Session& s, const QString& n) { return ToolOptions(s, n, 2052, tooltype::kLine, false); }},
