@@ -2,7 +2,8 @@
 // can do no less than unscramble the image and write the cell and row records it produces, the
 // write no less than read those records and write the image. A baseline that only copies and
 // XORs as many bytes as the file has stands beside them. At the end each time is shown as a
-// multiple of its floor and of the baseline.
+// multiple of its floor and of the baseline. The handler's plain path (a whole unscrambled
+// copy, then cell by cell) runs beside the fast one.
 #include "patterndata/FileTypes.h"
 #include "patterndata/PatFile.h"
 
@@ -37,14 +38,32 @@ std::unique_ptr<CBASEDATA> MakePattern()
     return data;
 }
 
+void FixKey(CPATDocX& pat)
+{
+    pat.SetKeyGenerator([](std::span<BYTE> key) {
+        for (std::size_t i = 0; i < key.size(); ++i)
+            key[i] = static_cast<BYTE>(i * 97 + 13);
+    });
+}
+
 CPATDocX& Handler()
 {
     static CPATDocX pat;
     static const bool keyed = [] {
-        pat.SetKeyGenerator([](std::span<BYTE> key) {
-            for (std::size_t i = 0; i < key.size(); ++i)
-                key[i] = static_cast<BYTE>(i * 97 + 13);
-        });
+        FixKey(pat);
+        return true;
+    }();
+    (void)keyed;
+    return pat;
+}
+
+// The handler on its plain path: the whole image unscrambled into a copy, then cell by cell.
+CPATDocX& PlainHandler()
+{
+    static CPATDocX pat;
+    static const bool keyed = [] {
+        FixKey(pat);
+        pat.m_bPlainCodec = true;
         return true;
     }();
     (void)keyed;
@@ -154,33 +173,40 @@ void BM_WriteFloor(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(n));
 }
 
-void BM_PatRead(benchmark::State& state)
+void PatRead(benchmark::State& state, CPATDocX& handler)
 {
     const QByteArray& image = Image();
     const std::span<const BYTE> file(reinterpret_cast<const BYTE*>(image.constData()), static_cast<std::size_t>(image.size()));
     for (auto _ : state) {
-        std::unique_ptr<CBASEDATA> data = Handler().Read(file, kFileTypePAT, kMachineType);
+        std::unique_ptr<CBASEDATA> data = handler.Read(file, kFileTypePAT, kMachineType);
         benchmark::DoNotOptimize(data.get());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * image.size());
 }
 
-void BM_PatWrite(benchmark::State& state)
+void PatWrite(benchmark::State& state, CPATDocX& handler)
 {
     const std::unique_ptr<CBASEDATA> data = MakePattern();
     QByteArray out;
     for (auto _ : state) {
-        Handler().Write(out, data.get(), kFileTypePAT, kMachineType, nullptr);
+        handler.Write(out, data.get(), kFileTypePAT, kMachineType, nullptr);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * out.size());
 }
+
+void BM_PatRead(benchmark::State& state) { PatRead(state, Handler()); }
+void BM_PatWrite(benchmark::State& state) { PatWrite(state, Handler()); }
+void BM_PatReadPlain(benchmark::State& state) { PatRead(state, PlainHandler()); }
+void BM_PatWritePlain(benchmark::State& state) { PatWrite(state, PlainHandler()); }
 
 BENCHMARK(BM_CopyAndXor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PatRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PatWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PatReadPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PatWritePlain)->Unit(benchmark::kMillisecond);
 
 // The console output, then each benchmark's time as a multiple of its floor and of the baseline.
 // With repetitions the medians are compared.
@@ -204,6 +230,8 @@ public:
         std::printf("PAT image of %u x %u: %lld bytes\n", kWidth, kHeight, static_cast<long long>(Image().size()));
         Ratio("BM_PatRead", "BM_ReadFloor");
         Ratio("BM_PatWrite", "BM_WriteFloor");
+        Ratio("BM_PatReadPlain", "BM_ReadFloor");
+        Ratio("BM_PatWritePlain", "BM_WriteFloor");
         for (const char* name : {"BM_ReadFloor", "BM_WriteFloor", "BM_PatRead", "BM_PatWrite"})
             Ratio(name, "BM_CopyAndXor");
     }
