@@ -8,6 +8,7 @@
 #include "platform/LastError.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -141,6 +142,225 @@ void DecodeCell(WORD word, const CellCoding& coding, BYTE marker, PatternCell& c
 }
 
 WORD LoWord(std::span<const BYTE> image, std::uint64_t offset) { return WordAt(image, offset); }
+
+// ---------------------------------------------------------------------------------------------
+// The fast paths: the image is unscrambled on the fly while the records are decoded or encoded,
+// one pass over the cells, with the cell coding turned into tables once per file. Cells are
+// worked in runs of 416, a whole number of key lengths for the cell words (2 bytes a cell), the
+// byte plane (1 byte) and the bit plane (1/8 byte), so that within a run every stream's key
+// bytes are the same for every run.
+
+constexpr std::size_t kRunCells = 8 * kPatKeyBytes; // 416
+
+// 16 bytes of a cell record: the record's 14 and 2 that the next record's store overwrites.
+using CellVector = BYTE __attribute__((vector_size(16)));
+
+// The key bytes that scramble count bytes from image offset on.
+void KeyStream(const BYTE* key, std::uint64_t offset, BYTE* out, std::size_t count)
+{
+    std::size_t k = static_cast<std::size_t>(offset % kPatKeyBytes);
+    for (std::size_t j = 0; j < count; ++j) {
+        out[j] = key[k];
+        if (++k == kPatKeyBytes)
+            k = 0;
+    }
+}
+
+// The key of each 2-byte word of count words from an even image offset on.
+void WordKeyStream(const BYTE* key, std::uint64_t offset, WORD* out, std::size_t count)
+{
+    std::size_t k = static_cast<std::size_t>(offset % kPatKeyBytes);
+    for (std::size_t j = 0; j < count; ++j) {
+        out[j] = static_cast<WORD>(key[k] | (key[k + 1] << 8)); // k is even, so k + 1 < 52
+        k += 2;
+        if (k == kPatKeyBytes)
+            k = 0;
+    }
+}
+
+// The key bytes of one run of cells: its cell words, byte plane bytes and bit plane bytes.
+struct RunKeys
+{
+    RunKeys(const BYTE* key, std::uint64_t wordOffset, std::uint64_t bitOffset, std::uint64_t byteOffset)
+    {
+        WordKeyStream(key, wordOffset, word, kRunCells);
+        KeyStream(key, bitOffset, bit, kRunCells / 8);
+        KeyStream(key, byteOffset, byte, kRunCells);
+    }
+    WORD word[kRunCells];
+    BYTE bit[kRunCells / 8];
+    BYTE byte[kRunCells];
+};
+
+CellVector Select(const PatternCell& cell, std::initializer_list<int> bytes)
+{
+    CellVector v = {};
+    for (int b : bytes)
+        v[b] = cell.value[b];
+    return v;
+}
+
+// A decoded cell as the OR of table entries: the low byte of the word with its no-colour bit
+// gives bytes 0 and 4 to 7, the high byte bytes 1, 2, 3, 8 and 10; a byte plane byte bytes 11 to
+// 13; a bit plane bit byte 10. The entries come from the plain decoder, so both agree.
+struct DecodeTables
+{
+    DecodeTables(const CellCoding& coding, BYTE marker)
+    {
+        for (unsigned i = 0; i < 512; ++i) {
+            PatternCell cell{};
+            DecodeCell(static_cast<WORD>((i & 0xFF) | ((i & 0x100) ? kCellNoColourBit : 0)), coding, marker, cell);
+            low[i] = Select(cell, {kCellColour, kCell1C, kCell2C, kCell3C, kCell4C});
+        }
+        for (unsigned i = 0; i < 256; ++i) {
+            PatternCell cell{};
+            DecodeCell(static_cast<WORD>(i << 8), coding, marker, cell);
+            high[i] = Select(cell, {kCellRingle, kCellRubber, kCell1F, kCell5C, kCellHeelPattern});
+            plane[i] = CellVector{};
+            plane[i][kCellSinker] = static_cast<BYTE>(i & 1);
+            plane[i][kCellWgColor] = static_cast<BYTE>((i >> 1) & 0xF);
+            plane[i][kCellPing] = static_cast<BYTE>((i >> 5) & 1);
+        }
+        bit[0] = CellVector{};
+        bit[1] = CellVector{};
+        bit[1][kCellHeelPattern] = 1;
+    }
+    CellVector low[512];
+    CellVector high[256];
+    CellVector plane[256];
+    CellVector bit[2];
+};
+
+// Decodes n cells from the scrambled cell words at words and the planes that follow them; the
+// caller has checked that the image holds all of them.
+template <bool kBitPlane, bool kBytePlane>
+void DecodeCellsFast(const BYTE* words, const BYTE* bits, const BYTE* bytes, std::size_t n, const DecodeTables& t,
+                     const RunKeys& keys, PatternCell* cells)
+{
+    BYTE* out = reinterpret_cast<BYTE*>(cells);
+    const auto decode = [&](std::size_t i, std::size_t j) {
+        const unsigned w = static_cast<unsigned>(words[2 * i] | (words[2 * i + 1] << 8)) ^ keys.word[j];
+        CellVector v = t.low[(w & 0xFF) | ((w >> 5) & 0x100)] | t.high[w >> 8];
+        if constexpr (kBytePlane)
+            v |= t.plane[bytes[i] ^ keys.byte[j]];
+        if constexpr (kBitPlane)
+            v |= t.bit[((bits[i >> 3] ^ keys.bit[j >> 3]) >> (j & 7)) & 1];
+        return v;
+    };
+    // Every cell but the last is stored with 16 bytes, the next cell overwriting the extra two.
+    const std::size_t last = n - 1;
+    std::size_t i = 0;
+    while (i < last) {
+        const std::size_t end = std::min(i + kRunCells, last);
+        for (std::size_t j = 0; i < end; ++i, ++j) {
+            const CellVector v = decode(i, j);
+            std::memcpy(out + sizeof(PatternCell) * i, &v, sizeof(v));
+        }
+    }
+    const CellVector v = decode(last, last % kRunCells);
+    std::memcpy(out + sizeof(PatternCell) * last, &v, sizeof(PatternCell));
+}
+
+// The part of a cell word that record bytes 0 (colour) and 1 (3 bits of ringle) give, with
+// bit 5 for the marker coding, indexed by the low 11 bits of the record; bit 32 says whether the
+// colour is one the word cannot hold.
+struct EncodeTables
+{
+    explicit EncodeTables(const CellCoding& coding)
+    {
+        for (unsigned i = 0; i < 2048; ++i) {
+            PatternCell cell{};
+            const unsigned c = i & 0xFF;
+            cell.value[kCellColour] = static_cast<BYTE>(c);
+            cell.value[kCellRingle] = static_cast<BYTE>(i >> 8);
+            low[i] = EncodeCell(cell, coding) | ((c > 15 && c != kNoColour) ? std::uint64_t{1} << 32 : 0);
+        }
+    }
+    std::uint64_t low[2048];
+};
+
+// Bit 0 of record bytes 3 to 8 (in the 8 bytes from byte 3) gathered into word bits 9 and 4 to 8
+// by one multiplication: every partial product lands on a bit of its own.
+constexpr std::uint64_t kGatherBits = 0x0000010101010101;
+constexpr std::uint64_t kGatherBitsNo2C = 0x0000010101000101; // byte 5 (2C) left out
+constexpr std::uint64_t kGatherMultiplier = 0x0200102040810000;
+constexpr int kGatherShift = 48;
+constexpr std::uint64_t kGatherResult = 0x3F0; // bits 4..9
+
+// Encodes n cells into scrambled cell words and planes, two words a step; returns how many
+// colours did not fit. Words are stored in the host's order: the caller runs it on a
+// little-endian host only.
+template <bool kBitPlane, bool kBytePlane, bool kType48>
+std::size_t EncodeCellsFast(const PatternCell* cells, std::size_t n, const EncodeTables& t, std::uint64_t gatherMask,
+                            const RunKeys& keys, BYTE* words, BYTE* bits, BYTE* bytes)
+{
+    const BYTE* in = reinterpret_cast<const BYTE*>(cells);
+    std::size_t lost = 0;
+    std::uint64_t lostInRun = 0; // bit 32 on counts the run's colours that did not fit
+    unsigned bitByte = 0;
+    // The word of cell i (j in its run) in the low 16 bits, unscrambled; its planes are stored.
+    const auto encode = [&](std::size_t i, std::size_t j) {
+        const BYTE* c = in + sizeof(PatternCell) * i;
+        std::uint64_t x;
+        std::uint64_t z;
+        std::memcpy(&x, c, 8);
+        std::memcpy(&z, c + 3, 8);
+        const std::uint64_t e = t.low[x & 0x7FF];
+        lostInRun += e;
+        std::uint64_t w = e | ((x & 0x30000) >> 2) | ((((z & gatherMask) * kGatherMultiplier) >> kGatherShift) & kGatherResult);
+        if constexpr (kType48)
+            w |= std::uint64_t{c[kCellHeelPattern] & 1u} << 12;
+        if constexpr (kBitPlane) {
+            bitByte |= (c[kCellHeelPattern] != 0 ? 1u : 0u) << (j & 7);
+            if ((j & 7) == 7) {
+                bits[i >> 3] = static_cast<BYTE>(bitByte ^ keys.bit[j >> 3]);
+                bitByte = 0;
+            }
+        }
+        if constexpr (kBytePlane)
+            bytes[i] = static_cast<BYTE>(((c[kCellSinker] & 1) | ((c[kCellWgColor] & 0xF) << 1) | ((c[kCellPing] & 1) << 5))
+                                         ^ keys.byte[j]);
+        return w;
+    };
+    std::size_t i = 0;
+    while (i < n) {
+        const std::size_t end = std::min(i + kRunCells, n);
+        std::size_t j = 0;
+        for (; i + 1 < end; i += 2, j += 2) {
+            const std::uint64_t w0 = encode(i, j);
+            const std::uint64_t w1 = encode(i + 1, j + 1);
+            std::uint32_t key;
+            std::memcpy(&key, keys.word + j, 4);
+            const std::uint32_t pair = static_cast<std::uint32_t>((w0 & 0xFFFF) | (w1 << 16)) ^ key;
+            std::memcpy(words + 2 * i, &pair, 4);
+        }
+        if (i < end) {
+            const WORD word = static_cast<WORD>(encode(i, j) ^ keys.word[j]);
+            std::memcpy(words + 2 * i, &word, 2);
+            ++i;
+        }
+        lost += static_cast<std::size_t>(lostInRun >> 32);
+        lostInRun = 0;
+    }
+    if constexpr (kBitPlane) {
+        if (n % 8 != 0) {
+            const std::size_t j = (n - 1) % kRunCells;
+            bits[(n - 1) >> 3] = static_cast<BYTE>(bitByte ^ keys.bit[j >> 3]);
+        }
+    }
+    return lost;
+}
+
+// The format keeps four colour bits; the caller is told what did not fit.
+void ReportLostColours(std::size_t lostColours, DocWriteReport* report)
+{
+    if (lostColours && report)
+        report->warnings.append(
+            LoadResString(IDS_PAT_COLOURS_NOT_STORED,
+                          QStringLiteral("%1 cells use colours above 15, which a PAT file cannot hold; "
+                                         "they were saved as other colours."))
+                .arg(lostColours));
+}
 
 } // namespace
 
@@ -296,17 +516,22 @@ std::unique_ptr<CBASEDATA> CPATDocX::Read(std::span<const BYTE> file, int fileTy
         return nullptr;
     }
 
-    // The image, unscrambled, with what the file lacks of its declared length as zeros.
+    // A file that holds every byte of its parts is decoded straight from the file, unscrambled
+    // on the fly. Otherwise the image is unscrambled into a copy with what the file lacks of its
+    // declared length as zeros.
+    const bool fast = !m_bPlainCodec && length >= decoded;
     std::vector<BYTE> image;
-    try {
-        image.reserve(static_cast<std::size_t>(padded));
-        image.assign(stored.begin(), stored.end());
-        image.resize(static_cast<std::size_t>(padded), 0);
-    } catch (const std::bad_alloc&) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
+    if (!fast) {
+        try {
+            image.reserve(static_cast<std::size_t>(padded));
+            image.assign(stored.begin(), stored.end());
+            image.resize(static_cast<std::size_t>(padded), 0);
+        } catch (const std::bad_alloc&) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        XorWithKey(std::span<BYTE>(image.data(), stored.size()), key);
     }
-    XorWithKey(std::span<BYTE>(image.data(), stored.size()), key);
     const std::span<const BYTE> img(image);
 
     auto data = std::unique_ptr<CBASEDATA>(new (std::nothrow) CBASEDATA);
@@ -317,7 +542,11 @@ std::unique_ptr<CBASEDATA> CPATDocX::Read(std::span<const BYTE> file, int fileTy
 
     // Chain block; its checksum is for the chain editor to judge.
     data->m_pMainBlock = CreatePatternMainBlock();
-    if (data->m_pMainBlock)
+    if (data->m_pMainBlock && fast) {
+        BYTE* const block = reinterpret_cast<BYTE*>(data->m_pMainBlock.get());
+        std::memcpy(block, stored.data(), sizeof(PatternMainBlock));
+        XorWithKey(std::span<BYTE>(block, sizeof(PatternMainBlock)), key);
+    } else if (data->m_pMainBlock)
         std::memcpy(data->m_pMainBlock.get(), image.data(), sizeof(PatternMainBlock));
     else
         data->m_bDefaultChain = 1;
@@ -393,14 +622,49 @@ std::unique_ptr<CBASEDATA> CPATDocX::Read(std::span<const BYTE> file, int fileTy
 
     if (haveRows) {
         data->m_pRows = AllocRowRecords(height);
-        if (data->m_pRows) {
+        if (data->m_pRows && fast) {
+            const Feed2Bits feed2 = Feed2BitsOf(machineType);
+            WORD rowKeys[kPatKeyBytes / 2];
+            WordKeyStream(key, rowOffset, rowKeys, std::size(rowKeys));
+            const BYTE* words = stored.data() + rowOffset;
+            for (DWORD r = 0, k = 0; r < height; ++r) {
+                DecodeRow(static_cast<WORD>((words[2 * r] | (words[2 * r + 1] << 8)) ^ rowKeys[k]), feed2,
+                          data->m_pRows[r]);
+                if (++k == std::size(rowKeys))
+                    k = 0;
+            }
+        } else if (data->m_pRows) {
             const Feed2Bits feed2 = Feed2BitsOf(machineType);
             for (DWORD r = 0; r < height; ++r)
                 DecodeRow(LoWord(img, rowOffset + 2 * std::uint64_t{r}), feed2, data->m_pRows[r]);
         }
     }
 
-    if (haveCells) {
+    if (haveCells && fast) {
+        // Every byte of every cell is written, so the grid is not zeroed first.
+        const std::size_t n = static_cast<std::size_t>(cellCount);
+        data->m_pCells.reset(new (std::nothrow) PatternCell[n]);
+        const std::unique_ptr<DecodeTables> tables(new (std::nothrow) DecodeTables(CellCoding(machineType), m_nMarkerIndex));
+        const std::uint64_t bitOffset = cellOffset + 2 * cellCount;
+        const std::uint64_t byteOffset = bitOffset + (m_bBitPlane ? (cellCount + 7) / 8 : 0);
+        const std::unique_ptr<RunKeys> keys(new (std::nothrow) RunKeys(key, cellOffset, bitOffset, byteOffset));
+        if (!tables || !keys)
+            data->m_pCells.reset();
+        if (data->m_pCells) {
+            const BYTE* words = stored.data() + cellOffset;
+            const BYTE* bits = stored.data() + bitOffset;
+            const BYTE* bytes = stored.data() + byteOffset;
+            PatternCell* cells = data->m_pCells.get();
+            if (m_bBitPlane && m_bBytePlane)
+                DecodeCellsFast<true, true>(words, bits, bytes, n, *tables, *keys, cells);
+            else if (m_bBitPlane)
+                DecodeCellsFast<true, false>(words, bits, bytes, n, *tables, *keys, cells);
+            else if (m_bBytePlane)
+                DecodeCellsFast<false, true>(words, bits, bytes, n, *tables, *keys, cells);
+            else
+                DecodeCellsFast<false, false>(words, bits, bytes, n, *tables, *keys, cells);
+        }
+    } else if (haveCells) {
         data->m_pCells = AllocCellGrid(width, height);
         if (data->m_pCells) {
             const CellCoding coding(machineType);
@@ -457,13 +721,23 @@ BOOL CPATDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int m
     const DWORD height = data->m_nHeight;
     const std::uint64_t cellCount = std::uint64_t{width} * height;
     const std::uint64_t total = PatImageBytes(width, height, machineType);
+    // The fast path writes every byte of the image, scrambled as it goes, so the buffer is not
+    // zeroed first and one the caller passes in is used again when it is large enough.
+    const bool fast = !m_bPlainCodec && data->m_pCells && cellCount != 0 && std::endian::native == std::endian::little;
     try {
-        out = QByteArray(static_cast<qsizetype>(total), '\0');
+        if (!fast)
+            out = QByteArray(static_cast<qsizetype>(total), '\0');
+        else if (out.isDetached() && out.capacity() >= static_cast<qsizetype>(total))
+            out.resize(static_cast<qsizetype>(total));
+        else
+            out = QByteArray(static_cast<qsizetype>(total), Qt::Uninitialized);
     } catch (const std::bad_alloc&) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
     }
     BYTE* image = reinterpret_cast<BYTE*>(out.data());
+    BYTE key[kPatKeyBytes];
+    DrawNewKey(key);
 
     // Chain block with a fresh checksum, kept in the pattern's own block too.
     PatternMainBlock* block = data->m_pMainBlock.get();
@@ -519,8 +793,58 @@ BOOL CPATDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int m
     PutDword(info + kInfoChecksum, static_cast<DWORD>(PatternInfoChecksum(info)));
     std::memcpy(image + kPatInfoOffset, info, sizeof(info));
 
-    // Row words.
     BYTE* rowWords = image + kPatHeaderBytes;
+    if (fast) {
+        // Scramble the header, the empty key area included, then store the key.
+        XorWithKey(std::span<BYTE>(image, kPatHeaderBytes), key);
+        std::memcpy(image + kPatKeyOffset, key, kPatKeyBytes);
+
+        const Feed2Bits feed2 = Feed2BitsOf(machineType);
+        const bool rows = data->m_pRows && machineType != 16;
+        WORD rowKeys[kPatKeyBytes / 2];
+        WordKeyStream(key, kPatHeaderBytes, rowKeys, std::size(rowKeys));
+        for (DWORD r = 0, k = 0; r < height; ++r) {
+            const WORD word = rows ? EncodeRow(data->m_pRows[r], feed2) : WORD{0};
+            PutWord(rowWords + 2 * std::size_t{r}, static_cast<WORD>(word ^ rowKeys[k]));
+            if (++k == std::size(rowKeys))
+                k = 0;
+        }
+
+        const CellCoding coding(machineType);
+        const std::size_t n = static_cast<std::size_t>(cellCount);
+        const std::uint64_t cellOffset = kPatHeaderBytes + 2 * std::uint64_t{height};
+        const std::uint64_t bitOffset = cellOffset + 2 * cellCount;
+        const std::uint64_t byteOffset = bitOffset + (coding.bitPlane ? (cellCount + 7) / 8 : 0);
+        const std::unique_ptr<EncodeTables> tables(new (std::nothrow) EncodeTables(coding));
+        const std::unique_ptr<RunKeys> keys(new (std::nothrow) RunKeys(key, cellOffset, bitOffset, byteOffset));
+        if (!tables || !keys) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return FALSE;
+        }
+        const std::uint64_t gather = coding.markerInC4 ? kGatherBitsNo2C : kGatherBits;
+        const PatternCell* cells = data->m_pCells.get();
+        BYTE* words = image + cellOffset;
+        BYTE* bits = image + bitOffset;
+        BYTE* bytes = image + byteOffset;
+        std::size_t lostColours = 0;
+        if (coding.bitPlane && coding.bytePlane)
+            lostColours = coding.type48 ? EncodeCellsFast<true, true, true>(cells, n, *tables, gather, *keys, words, bits, bytes)
+                                        : EncodeCellsFast<true, true, false>(cells, n, *tables, gather, *keys, words, bits, bytes);
+        else if (coding.bitPlane)
+            lostColours = coding.type48 ? EncodeCellsFast<true, false, true>(cells, n, *tables, gather, *keys, words, bits, bytes)
+                                        : EncodeCellsFast<true, false, false>(cells, n, *tables, gather, *keys, words, bits, bytes);
+        else if (coding.bytePlane)
+            lostColours = coding.type48 ? EncodeCellsFast<false, true, true>(cells, n, *tables, gather, *keys, words, bits, bytes)
+                                        : EncodeCellsFast<false, true, false>(cells, n, *tables, gather, *keys, words, bits, bytes);
+        else
+            lostColours = coding.type48 ? EncodeCellsFast<false, false, true>(cells, n, *tables, gather, *keys, words, bits, bytes)
+                                        : EncodeCellsFast<false, false, false>(cells, n, *tables, gather, *keys, words, bits, bytes);
+        ReportLostColours(lostColours, report);
+        SetLastError(ERROR_SUCCESS);
+        return TRUE;
+    }
+
+    // Row words.
     if (data->m_pRows && machineType != 16) {
         const Feed2Bits feed2 = Feed2BitsOf(machineType);
         for (DWORD r = 0; r < height; ++r)
@@ -556,18 +880,10 @@ BOOL CPATDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int m
                                              | ((c[kCellPing] & 1) << 5));
             }
         }
-        // The format keeps four colour bits; the caller is told what did not fit.
-        if (lostColours && report)
-            report->warnings.append(
-                LoadResString(IDS_PAT_COLOURS_NOT_STORED,
-                              QStringLiteral("%1 cells use colours above 15, which a PAT file cannot hold; "
-                                             "they were saved as other colours."))
-                    .arg(lostColours));
+        ReportLostColours(lostColours, report);
     }
 
     // Scramble the whole image, the empty key area included, then store the key.
-    BYTE key[kPatKeyBytes];
-    DrawNewKey(key);
     XorWithKey(std::span<BYTE>(image, static_cast<std::size_t>(total)), key);
     std::memcpy(image + kPatKeyOffset, key, kPatKeyBytes);
     SetLastError(ERROR_SUCCESS);

@@ -118,6 +118,9 @@ public:
     // The colour-table index the reader stores for marked cells of machine types 8, 22, 23 and
     // 38: the position of the marker colour 0xE8A200 in the colour table, set at program start.
     BYTE m_nMarkerIndex = 51;
+    // Decode and encode through a whole unscrambled copy of the image, cell by cell, instead of
+    // unscrambling on the fly in one pass; both give the same bytes.
+    bool m_bPlainCodec = false;
 };
 
 // The report texts of the PAT writer.
