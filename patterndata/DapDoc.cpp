@@ -3,6 +3,7 @@
 
 #include "chain/ChainBlock.h"
 #include "common/TextHelpers.h"
+#include "patterndata/CellRecordStore.h"
 #include "patterndata/FileTypes.h"
 #include "platform/LastError.h"
 
@@ -84,8 +85,286 @@ bool ReadSizesAcceptable(DWORD width, DWORD height, bool rows, bool cells, std::
     return fileimage::FileJustifies(bytes, fileLength);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The fast coder: the body is unscrambled one key length at a time into a small buffer that is
+// decoded straight into the records; cells are decoded through tables of whole records.
+
+// What a reader fills completely itself: storage left uninitialised.
+template <typename T>
+std::unique_ptr<T[]> AllocUninitialised(std::uint64_t count)
+{
+    if (count == 0 || count > std::uint64_t{kMaxPatternWidth} * kMaxPatternHeight)
+        return nullptr;
+    return std::unique_ptr<T[]>(new (std::nothrow) T[count]);
+}
+
+using cellstore::CellImage;
+
+// DAP cell byte -> record.
+struct DapCellTable
+{
+    CellImage entry[256];
+    DapCellTable()
+    {
+        for (unsigned v = 0; v < 256; ++v) {
+            const unsigned colour = v & 0x0F;
+            entry[v].Set(kCellColour, colour == kDapNoColour ? kNoColour : colour);
+            entry[v].Set(kCellRingle, (v >> 4) & 7);
+            entry[v].Set(kCellRubber, v >> 7);
+        }
+    }
+};
+
+// DAQ cell word -> record, as two halves ORed: the low byte with bit 15 (colour, ringle, 1F) and
+// the high byte (rubber, 1C..5C; bit 15 is left to the first).
+struct DaqCellTables
+{
+    CellImage low[512];
+    CellImage high[256];
+    DaqCellTables()
+    {
+        for (unsigned i = 0; i < 512; ++i) {
+            const unsigned colour = i & 0x0F;
+            const unsigned bit15 = i >> 8;
+            if (colour == 0) {
+                low[i].Set(kCellColour, bit15 ? 0u : kNoColour);
+            } else {
+                low[i].Set(kCellColour, colour);
+                low[i].Set(kCell1F, bit15);
+            }
+            low[i].Set(kCellRingle, (i >> 4) & 7);
+        }
+        for (unsigned h = 0; h < 256; ++h) {
+            high[h].Set(kCellRubber, h & 3);
+            for (int b = 0; b < 5; ++b)
+                high[h].Set(kCell1C + b, (h >> (2 + b)) & 1);
+        }
+    }
+};
+
+void DecodeRow(unsigned v, bool daq, PatternRow& record)
+{
+    std::memset(record.value, 0, sizeof(record.value));
+    BYTE* row = record.value;
+    row[kRowRubber] = Bit(v & kCourseRubber);
+    row[kRowBlow] = Bit(v & kCourseBlow);
+    row[kRowPH1] = Bit(v & kCoursePH1);
+    row[kRowPH2] = Bit(v & kCoursePH2);
+    row[kRowSpeed] = static_cast<BYTE>((v >> kCourseSpeedShift) & 3);
+    if (daq) {
+        row[kRowFeed2] = static_cast<BYTE>((v >> kCourseFeed2Shift) & 3);
+        row[kRowAirDoor] = Bit(v & kCourseAirDoor);
+    }
+}
+
+// Decodes `count` DAP cell bytes into cells[0 .. count - 1].
+void DecodeDapCells(const BYTE* plain, std::size_t count, PatternCell* cells)
+{
+    static const DapCellTable table;
+    cellstore::StoreCells(cells, count, [&](std::size_t k) { return table.entry[plain[k]]; });
+}
+
+// The same for `count` DAQ cell words.
+void DecodeDaqCells(const BYTE* plain, std::size_t count, PatternCell* cells)
+{
+    static const DaqCellTables tables;
+    cellstore::StoreCells(cells, count, [&](std::size_t k) {
+        const unsigned lo = plain[2 * k];
+        const unsigned hi = plain[2 * k + 1];
+        return tables.low[lo | ((hi & 0x80) << 1)] | tables.high[hi];
+    });
+}
+
+// Decodes the course and cell records of a file, either array may be missing. Bytes beyond the
+// file's end count as 0, as the header fields do.
+void DecodeBody(std::span<const BYTE> file, bool daq, std::uint64_t rows, std::uint64_t cells, PatternRow* rowOut,
+                PatternCell* cellOut)
+{
+    const std::uint64_t recordSize = daq ? 2 : 1;
+    const std::uint64_t rowBytes = rows * recordSize; // the cells follow the courses
+    const std::uint64_t bodyBytes = cellOut ? rowBytes + cells * recordSize : rowOut ? rowBytes : 0;
+    if (bodyBytes == 0)
+        return;
+    const BYTE* key = file.data() + kKeyOffset;
+    const std::uint64_t stored = file.size() - kHeaderSize;
+    const BYTE* body = file.data() + kHeaderSize;
+    BYTE plain[kKeySize];
+    // Every piece starts at a multiple of the key length, so at key byte 0, and on a record
+    // boundary (the key length is even).
+    for (std::uint64_t at = 0; at < bodyBytes; at += kKeySize) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kKeySize, bodyBytes - at));
+        const std::size_t have = at < stored ? static_cast<std::size_t>(std::min<std::uint64_t>(n, stored - at)) : 0;
+        if (have == kKeySize) {
+            for (std::size_t j = 0; j < kKeySize; ++j)
+                plain[j] = body[at + j] ^ key[j];
+        } else {
+            for (std::size_t j = 0; j < have; ++j)
+                plain[j] = body[at + j] ^ key[j];
+            std::memset(plain + have, 0, kKeySize - have);
+        }
+        const std::size_t rowEnd = at < rowBytes ? static_cast<std::size_t>(std::min<std::uint64_t>(n, rowBytes - at)) : 0;
+        if (rowOut) {
+            for (std::size_t j = 0; j < rowEnd; j += recordSize) {
+                const unsigned v = daq ? plain[j] | (unsigned{plain[j + 1]} << 8) : plain[j];
+                DecodeRow(v, daq, rowOut[(at + j) / recordSize]);
+            }
+        }
+        const std::size_t j = rowEnd;
+        if (j < n) {
+            const std::uint64_t first = (at + j - rowBytes) / recordSize;
+            const std::size_t count = (n - j) / recordSize;
+            if (daq)
+                DecodeDaqCells(plain + j, count, cellOut + first);
+            else
+                DecodeDapCells(plain + j, count, cellOut + first);
+        }
+    }
+    cellstore::FinishStores();
+}
+
+// ScrambleBody one key length at a time (the fixed-length loop is vectorised).
+void ScrambleBodyFast(BYTE* image, std::uint64_t size)
+{
+    if (size <= kHeaderSize)
+        return;
+    BYTE key[kKeySize];
+    std::memcpy(key, image + kKeyOffset, kKeySize);
+    for (std::uint64_t at = kHeaderSize; at < size; at += kKeySize) {
+        BYTE* p = image + at;
+        if (size - at >= kKeySize) {
+            for (std::size_t j = 0; j < kKeySize; ++j)
+                p[j] ^= key[j];
+        } else {
+            for (std::size_t j = 0; j < size - at; ++j)
+                p[j] ^= key[j];
+        }
+    }
+}
+
+// Crc16Xmodem eight bytes at a time: table k holds the CRC of a byte followed by k zero bytes.
+WORD Crc16XmodemFast(const BYTE* bytes, std::uint64_t size)
+{
+    static const auto tables = [] {
+        std::array<std::array<WORD, 256>, 8> t{};
+        for (unsigned i = 0; i < 256; ++i) {
+            unsigned crc = i << 8;
+            for (int b = 0; b < 8; ++b)
+                crc = (crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1;
+            t[0][i] = static_cast<WORD>(crc);
+        }
+        for (int k = 1; k < 8; ++k)
+            for (unsigned i = 0; i < 256; ++i)
+                t[k][i] = static_cast<WORD>((t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 8]);
+        return t;
+    }();
+    unsigned crc = 0;
+    std::uint64_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        const BYTE* b = bytes + i;
+        crc = tables[7][b[0] ^ (crc >> 8)] ^ tables[6][b[1] ^ (crc & 0xFF)] ^ tables[5][b[2]] ^ tables[4][b[3]]
+              ^ tables[3][b[4]] ^ tables[2][b[5]] ^ tables[1][b[6]] ^ tables[0][b[7]];
+    }
+    for (; i < size; ++i)
+        crc = ((crc << 8) ^ tables[0][((crc >> 8) ^ bytes[i]) & 0xFF]) & 0xFFFF;
+    return static_cast<WORD>(crc);
+}
+
+// The course and cell bytes of a DAP file, plain; zeros where the pattern has no records.
+std::uint64_t EncodeDapBody(const CBASEDATA& data, BYTE* body)
+{
+    const DWORD height = data.m_nHeight;
+    const std::uint64_t cells = std::uint64_t{data.m_nWidth} * height;
+    if (data.m_pRows) {
+        for (DWORD r = 0; r < height; ++r) {
+            const BYTE* row = data.m_pRows[r].value;
+            body[r] = static_cast<BYTE>((row[kRowRubber] & 1) | ((row[kRowBlow] & 1) << 1) | ((row[kRowPH1] & 1) << 2)
+                                        | ((row[kRowPH2] & 1) << 3) | ((row[kRowSpeed] & 3) << kCourseSpeedShift));
+        }
+    } else {
+        std::memset(body, 0, height);
+    }
+    BYTE* out = body + height;
+    if (!data.m_pCells) {
+        std::memset(out, 0, cells);
+        return 0;
+    }
+    // Per colour byte: the colour bits and, in bit 8, whether the colour is lost (no branches on
+    // the cells' colours).
+    static const auto colourBits = [] {
+        std::array<std::uint16_t, 256> t{};
+        for (unsigned c0 = 0; c0 < 256; ++c0)
+            t[c0] = static_cast<std::uint16_t>((c0 == kNoColour ? kDapNoColour : (c0 & 0x0F))
+                                               | (CompactFileHoldsColour(static_cast<BYTE>(c0)) ? 0 : 0x100));
+        return t;
+    }();
+    std::uint64_t lost = 0;
+    const BYTE* c = data.m_pCells[0].value;
+    for (std::uint64_t i = 0; i < cells; ++i, c += sizeof(PatternCell)) {
+        const unsigned e = colourBits[c[kCellColour]];
+        lost += e >> 8;
+        out[i] = static_cast<BYTE>(e | ((c[kCellRingle] & 7u) << 4) | ((c[kCellRubber] & 1u) << 7));
+    }
+    return lost;
+}
+
+// The same for DAQ's words.
+std::uint64_t EncodeDaqBody(const CBASEDATA& data, BYTE* body)
+{
+    const DWORD height = data.m_nHeight;
+    const std::uint64_t cells = std::uint64_t{data.m_nWidth} * height;
+    if (data.m_pRows) {
+        for (DWORD r = 0; r < height; ++r) {
+            const BYTE* row = data.m_pRows[r].value;
+            const unsigned v = (row[kRowRubber] & 1u) | ((row[kRowBlow] & 1u) << 1) | ((row[kRowPH1] & 1u) << 2)
+                               | ((row[kRowPH2] & 1u) << 3) | ((row[kRowSpeed] & 3u) << kCourseSpeedShift)
+                               | ((row[kRowFeed2] & 3u) << kCourseFeed2Shift) | ((row[kRowAirDoor] & 1u) << 8);
+            PutWord(body + 2 * std::uint64_t{r}, static_cast<WORD>(v));
+        }
+    } else {
+        std::memset(body, 0, 2 * std::uint64_t{height});
+    }
+    BYTE* out = body + 2 * std::uint64_t{height};
+    if (!data.m_pCells) {
+        std::memset(out, 0, 2 * cells);
+        return 0;
+    }
+    // Per colour byte: the colour bits, whether bit 15 carries 1F, whether the colour is lost.
+    static const auto colourBits = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (unsigned c0 = 0; c0 < 256; ++c0) {
+            const unsigned colour = c0 & 0x0F;
+            std::uint32_t e = 0;
+            if (c0 == kNoColour || colour == 15)
+                e = 0;
+            else if (colour == 0)
+                e = kDaqColourZero;
+            else
+                e = colour | 0x10000u;
+            if (!CompactFileHoldsColour(static_cast<BYTE>(c0)))
+                e |= 0x20000u;
+            t[c0] = e;
+        }
+        return t;
+    }();
+    std::uint64_t lost = 0;
+    const BYTE* c = data.m_pCells[0].value;
+    for (std::uint64_t i = 0; i < cells; ++i, c += sizeof(PatternCell)) {
+        std::uint64_t w; // bytes 4..11
+        std::memcpy(&w, c + 4, 8);
+        // Bit 0 of bytes 4..8 gathered into bits 0..4.
+        const unsigned planes = static_cast<unsigned>(((w & 0x0101010101ull) * 0x0102040810204080ull) >> 56);
+        const std::uint32_t e = colourBits[c[kCellColour]];
+        lost += e >> 17;
+        unsigned v = ((c[kCellRingle] & 7u) << 4) | ((c[kCellRubber] & 3u) << 8) | (planes << 10) | (e & 0xFFFF);
+        v |= ((e >> 16) & c[kCell1F] & 1u) << 15;
+        out[2 * i] = static_cast<BYTE>(v);
+        out[2 * i + 1] = static_cast<BYTE>(v >> 8);
+    }
+    return lost;
+}
+
 // The reader of both formats.
-std::unique_ptr<CBASEDATA> ReadCompact(std::span<const BYTE> file, bool daq, WORD emptyMarker)
+std::unique_ptr<CBASEDATA> ReadCompact(std::span<const BYTE> file, bool daq, WORD emptyMarker, bool reference)
 {
     if (file.size() < kHeaderSize) {
         SetLastError(ERROR_BAD_FORMAT);
@@ -103,10 +382,14 @@ std::unique_ptr<CBASEDATA> ReadCompact(std::span<const BYTE> file, bool daq, WOR
         return nullptr;
     }
 
-    // The plain image: the header as stored, the body unscrambled.
-    std::vector<BYTE> plain(file.begin(), file.end());
-    ScrambleBody(plain);
-    const std::span<const BYTE> image(plain);
+    // The plain image: the header as stored, the body unscrambled. The fast coder unscrambles
+    // the body as it decodes it and reads the header from the file itself.
+    std::vector<BYTE> plain;
+    if (reference) {
+        plain.assign(file.begin(), file.end());
+        ScrambleBody(plain);
+    }
+    const std::span<const BYTE> image = reference ? std::span<const BYTE>(plain) : file;
 
     auto data = std::make_unique<CBASEDATA>();
     data->m_pMainBlock = CreatePatternMainBlock();
@@ -160,6 +443,16 @@ std::unique_ptr<CBASEDATA> ReadCompact(std::span<const BYTE> file, bool daq, WOR
 
     data->m_pszPatternName = GbkFieldToString(image.data(), static_cast<int>(daq ? kDaqNameBytes : kDapNameBytes));
     data->m_bInfoChecksumOk = 1;
+
+    if (!reference) {
+        if (readRows)
+            data->m_pRows = AllocUninitialised<PatternRow>(height);
+        if (readCells)
+            data->m_pCells = AllocUninitialised<PatternCell>(std::uint64_t{width} * height);
+        DecodeBody(file, daq, height, readCells ? std::uint64_t{width} * height : 0, data->m_pRows.get(),
+                   data->m_pCells.get());
+        return data;
+    }
 
     // Course records.
     if (readRows) {
@@ -292,7 +585,7 @@ std::unique_ptr<CBASEDATA> CDAPDocX::Read(std::span<const BYTE> file, int fileTy
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return ReadCompact(file, false, 15);
+    return ReadCompact(file, false, 15, m_bReferenceCoding);
 }
 
 BOOL CDAPDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int machineType,
@@ -305,8 +598,15 @@ BOOL CDAPDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int m
     const DWORD width = data->m_nWidth;
     const DWORD height = data->m_nHeight;
     const std::uint64_t cells = std::uint64_t{width} * height;
-    std::vector<BYTE> image(kHeaderSize + height + cells, 0);
-    BYTE* h = image.data();
+    const std::uint64_t size = kHeaderSize + height + cells;
+    std::vector<BYTE> image;
+    QByteArray fast;
+    if (m_bReferenceCoding)
+        image.assign(size, 0);
+    else
+        fast = QByteArray(static_cast<qsizetype>(size), Qt::Uninitialized);
+    BYTE* h = m_bReferenceCoding ? image.data() : reinterpret_cast<BYTE*>(fast.data());
+    std::memset(h, 0, kHeaderSize);
 
     PutWord(h + kWidthOffset, static_cast<WORD>(width));
     PutWord(h + kHeightOffset, static_cast<WORD>(height));
@@ -325,6 +625,18 @@ BOOL CDAPDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int m
         if (e.loopCount == 0)
             continue;
         WriteLoopEntry(h, static_cast<int>(k), e);
+    }
+
+    if (!m_bReferenceCoding) {
+        const std::uint64_t lost = EncodeDapBody(*data, h + kHeaderSize);
+        if (data->m_pCells)
+            ReportColoursNotStored(report, lost, kCompactLastColour, fileType);
+        std::array<BYTE, kHeaderSize - kDapRandomOffset> key{};
+        DrawNewKey(key);
+        std::memcpy(h + kDapRandomOffset, key.data(), key.size());
+        ScrambleBodyFast(h, size);
+        out = std::move(fast);
+        return TRUE;
     }
 
     // Course and cell bytes.
@@ -377,7 +689,7 @@ std::unique_ptr<CBASEDATA> CDAQDocX::Read(std::span<const BYTE> file, int fileTy
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return ReadCompact(file, true, kColumnMapEmptyMarker);
+    return ReadCompact(file, true, kColumnMapEmptyMarker, m_bReferenceCoding);
 }
 
 BOOL CDAQDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int machineType,
@@ -391,8 +703,15 @@ BOOL CDAQDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int m
     const DWORD width = data->m_nWidth;
     const DWORD height = data->m_nHeight;
     const std::uint64_t cells = std::uint64_t{width} * height;
-    std::vector<BYTE> image(kHeaderSize + 2 * std::uint64_t{height} + 2 * cells, 0);
-    BYTE* h = image.data();
+    const std::uint64_t size = kHeaderSize + 2 * std::uint64_t{height} + 2 * cells;
+    std::vector<BYTE> image;
+    QByteArray fast;
+    if (m_bReferenceCoding)
+        image.assign(size, 0);
+    else
+        fast = QByteArray(static_cast<qsizetype>(size), Qt::Uninitialized);
+    BYTE* h = m_bReferenceCoding ? image.data() : reinterpret_cast<BYTE*>(fast.data());
+    std::memset(h, 0, kHeaderSize);
 
     PutWord(h + kWidthOffset, static_cast<WORD>(width));
     PutWord(h + kHeightOffset, static_cast<WORD>(height));
@@ -407,6 +726,19 @@ BOOL CDAQDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int m
     for (DWORD k = 0; k < loops; ++k)
         if (data->m_pLoopTable[k].loopCount != 0)
             WriteLoopEntry(h, static_cast<int>(k), data->m_pLoopTable[k]);
+
+    if (!m_bReferenceCoding) {
+        const std::uint64_t lost = EncodeDaqBody(*data, h + kHeaderSize);
+        if (data->m_pCells)
+            ReportColoursNotStored(report, lost, kCompactLastColour, fileType);
+        std::array<BYTE, kKeySize> key{};
+        DrawNewKey(key);
+        std::memcpy(h + kKeyOffset, key.data(), key.size());
+        PutWord(h + kCrcOffset, Crc16XmodemFast(h + kCrcStart, size - kCrcStart));
+        ScrambleBodyFast(h, size);
+        out = std::move(fast);
+        return TRUE;
+    }
 
     if (data->m_pRows) {
         for (DWORD r = 0; r < height; ++r) {

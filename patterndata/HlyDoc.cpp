@@ -4,6 +4,7 @@
 #include "chain/ChainBlock.h"
 #include "common/StringTable.h"
 #include "common/TextHelpers.h"
+#include "patterndata/CellRecordStore.h"
 #include "patterndata/FileImage.h"
 #include "patterndata/FileTypes.h"
 #include "platform/LastError.h"
@@ -90,6 +91,76 @@ WORD Sum16(const std::vector<BYTE>& image, std::size_t from)
     for (std::size_t i = from; i < image.size(); ++i)
         sum += image[i];
     return static_cast<WORD>(sum);
+}
+
+// The fast coder's decoding: each cell record ORed from a table entry for its colour byte, one
+// for its plane byte and, for HLY, one for its bit-plane bit.
+struct HlyCellTables
+{
+    cellstore::CellImage colour[256];
+    cellstore::CellImage plane[256];
+    cellstore::CellImage heel[2];
+
+    HlyCellTables(int groups, bool sevenGroupVariant)
+    {
+        const unsigned codeMask = sevenGroupVariant ? 0x3F : 0x1F;
+        for (unsigned v = 0; v < 256; ++v) {
+            colour[v].Set(kCellColour, ColourOfCode(v & codeMask, groups));
+            colour[v].Set(kCell1F, Bit(v & 0x40));
+            colour[v].Set(kCellRubber, Bit(v & 0x80));
+            for (int b = 0; b < 5; ++b)
+                plane[v].Set(kCell1C + b, Bit(v & (1u << b)));
+            if (sevenGroupVariant) {
+                plane[v].Set(kCellReserved, Bit(v & 0x20));
+                plane[v].Set(kCellSinker, Bit(v & 0x40));
+                plane[v].Set(kCellHeelPattern, Bit(v & 0x80));
+            } else {
+                colour[v].Set(kCellSinker, Bit(v & 0x20));
+            }
+        }
+        heel[1].Set(kCellHeelPattern, 1);
+    }
+};
+
+// Decodes the course records and cells of a whole image (every plane present) into storage of
+// the reader's own, every byte of which it writes.
+void DecodeRecords(const BYTE* image, DWORD width, DWORD height, int groups, bool sevenGroupVariant, PatternRow* rows,
+                   PatternCell* cells)
+{
+    const HlyCellTables tables(groups, sevenGroupVariant);
+    const std::uint64_t recordSize = std::uint64_t{width} + 2;
+    const BYTE* bitPlane = image + kRecordsOffset + std::uint64_t{height} * recordSize;
+    const BYTE* cellPlane = sevenGroupVariant ? bitPlane : bitPlane + PlaneBitBytes(std::uint64_t{width} * height);
+    for (DWORD r = 0; r < height; ++r) {
+        const BYTE* record = image + kRecordsOffset + r * recordSize;
+        if (rows) {
+            std::memset(rows[r].value, 0, sizeof(PatternRow));
+            DecodeCourseWord(static_cast<unsigned>(record[width] | (record[width + 1] << 8)), rows[r].value);
+        }
+        if (!cells)
+            continue;
+        const std::uint64_t first = std::uint64_t{r} * width;
+        const BYTE* planeRow = cellPlane + first;
+        if (sevenGroupVariant) {
+            cellstore::StoreCells(cells + first, width,
+                                  [&](std::size_t k) { return tables.colour[record[k]] | tables.plane[planeRow[k]]; });
+        } else {
+            cellstore::StoreCells(cells + first, width, [&](std::size_t k) {
+                const std::uint64_t index = first + k;
+                return tables.colour[record[k]] | tables.plane[planeRow[k]]
+                       | tables.heel[(bitPlane[index / 8] >> (index % 8)) & 1];
+            });
+        }
+    }
+    cellstore::FinishStores();
+}
+
+template <typename T>
+std::unique_ptr<T[]> AllocUninitialised(std::uint64_t count)
+{
+    if (count == 0 || count > std::uint64_t{kMaxPatternWidth} * kMaxPatternHeight)
+        return nullptr;
+    return std::unique_ptr<T[]>(new (std::nothrow) T[count]);
 }
 
 // The extra word k of the pattern, or the unset value where the pattern has none.
@@ -235,9 +306,25 @@ std::unique_ptr<CBASEDATA> CHlyFamilyDocX::Read(std::span<const BYTE> file, int 
         return data;
 
     // Course records, then the planes.
+    const std::uint64_t recordSize = std::uint64_t{width} + 2;
+    if (!m_bReferenceCoding) {
+        // A file cut short reads as if zeros followed it: the part held is copied out first.
+        const std::uint64_t end = kRecordsOffset + std::uint64_t{height} * recordSize
+                                  + (m_bSevenGroupVariant ? 0 : PlaneBitBytes(cells)) + cells;
+        std::vector<BYTE> padded;
+        const BYTE* image = file.data();
+        if (length < end) {
+            padded.assign(end, 0);
+            std::memcpy(padded.data(), file.data(), file.size());
+            image = padded.data();
+        }
+        data->m_pCells = AllocUninitialised<PatternCell>(cells);
+        data->m_pRows = AllocUninitialised<PatternRow>(height);
+        DecodeRecords(image, width, height, groups, m_bSevenGroupVariant, data->m_pRows.get(), data->m_pCells.get());
+        return data;
+    }
     data->m_pCells = AllocCellGrid(width, height);
     data->m_pRows = AllocRowRecords(height);
-    const std::uint64_t recordSize = std::uint64_t{width} + 2;
     const std::uint64_t planes = kRecordsOffset + std::uint64_t{height} * recordSize;
     const std::uint64_t bitPlane = planes;
     const std::uint64_t cellPlane = m_bSevenGroupVariant ? planes : planes + PlaneBitBytes(cells);

@@ -54,10 +54,14 @@ public:
     void InitColumnMap(int machineType) override;
     // Replaces the map by the groups × 3 − 1 entries 0, 1, 2, …; clears it for no groups.
     void SetColumnGroups(int ignored, int groups) override;
+    // Codes the records with the straightforward record-by-record coder that the fast one is
+    // checked against (tests and benchmarks); the files are the same byte for byte.
+    void SetReferenceCoding(bool on) { m_bReferenceCoding = on; }
 
 protected:
     CHlyFamilyDocX(int fileType, bool sevenGroupVariant);
     bool m_bSevenGroupVariant; // HMY: 7 groups, 6-bit colour codes, no bit plane
+    bool m_bReferenceCoding = false;
 };
 
 // The report text of an HLY file written with fewer groups than its pattern has.
