@@ -253,7 +253,10 @@ int main(int argc, char** argv)
         ++layerKinds;
         if (const IDocumentView* view = doc->GetView(kind)) {
             const CViewLayers& layers = view->Layers();
-            heldBytes += layers.m_bmpWork.ByteCount() + layers.m_bmpBase.ByteCount();
+            // A base copy that holds the working copy's buffer costs nothing of its own.
+            heldBytes += layers.m_bmpWork.ByteCount();
+            if (layers.m_bmpBase.Bits() != layers.m_bmpWork.Bits())
+                heldBytes += layers.m_bmpBase.ByteCount();
             heldKinds += layers.m_bmpWork.IsEmpty() ? 0 : 1;
         }
     }
@@ -275,7 +278,7 @@ int main(int argc, char** argv)
     std::printf("cell records (14 B a cell)          %9.1f MB\n", Mb(cellBytes));
     std::printf("layers the views can show (%2d kinds) %8.1f MB\n", layerKinds, Mb(layerBytes));
     std::printf("sum                                 %9.1f MB\n", Mb(sum));
-    std::printf("layer bytes the views hold (%2d kinds, work + base) %.1f MB\n", heldKinds, Mb(heldBytes));
+    std::printf("layer bytes the views hold (%2d kinds, work + own base) %.1f MB\n", heldKinds, Mb(heldBytes));
     std::printf("ratio growth / sum                  %9.3f  (goal <= 1.3)\n", double(growth) / double(sum));
     std::printf("ratio peak growth / sum             %9.3f\n", double(peakGrowth) / double(sum));
 
