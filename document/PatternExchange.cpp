@@ -210,7 +210,7 @@ bool ImportPatternFile(CSockDoc& doc, const QString& path)
     // now becomes its base.
     for (IDocumentView* view : doc.m_pViews)
         if (view)
-            view->Layers().m_bmpBase = view->Layers().m_bmpWork;
+            view->Layers().CommitWorkToBase();
     doc.Editing().ClearHistory();
     for (IDocumentView* view : doc.m_pViews)
         if (view)

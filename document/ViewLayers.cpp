@@ -31,8 +31,8 @@ bool CViewLayers::LoadLayerFromData(int kind, const CBASEDATA* data, int stripCo
                 out[c] = cells[c].value[byte];
         }
     }
-    m_bmpBase = layer;
     m_bmpWork = std::move(layer);
+    m_bmpBase.ShareFrom(m_bmpWork);
     return true;
 }
 

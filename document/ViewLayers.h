@@ -27,8 +27,10 @@ public:
     // A copy of the working layer (top row first, rows padded to four bytes).
     CCellLayer GetLayerBits() const { return m_bmpWork; }
     // The working copy starts again from the base copy, or the base copy takes the working copy.
-    void ResetWorkFromBase() { m_bmpWork = m_bmpBase; }
-    void CommitWorkToBase() { m_bmpBase = m_bmpWork; }
+    // The two hold one buffer until either is written to, so that a layer no action has touched
+    // costs its bytes once.
+    void ResetWorkFromBase() { m_bmpWork.ShareFrom(m_bmpBase); }
+    void CommitWorkToBase() { m_bmpBase.ShareFrom(m_bmpWork); }
 
     CCellLayer m_bmpBase;
     CCellLayer m_bmpWork;

@@ -1,8 +1,10 @@
 #include "tools/CellLayer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 CCellLayer::CCellLayer(int width, int height, BYTE fill)
 {
@@ -17,22 +19,113 @@ bool CCellLayer::IsValidSize(qint64 width, qint64 height)
     return stride * height <= kMaxBytes;
 }
 
+std::shared_ptr<BYTE> CCellLayer::Allocate(qint64 bytes)
+{
+    if (bytes <= 0) return nullptr;
+    BYTE* bits = static_cast<BYTE*>(std::calloc(static_cast<size_t>(bytes), 1));
+    if (!bits) return nullptr;
+    try {
+        return std::shared_ptr<BYTE>(bits, [](BYTE* p) { std::free(p); });
+    } catch (const std::bad_alloc&) {
+        std::free(bits);
+        return nullptr;
+    }
+}
+
 bool CCellLayer::Create(int width, int height, BYTE fill)
 {
     if (!IsValidSize(width, height)) return false;
     const qint64 stride = StrideFor(width);
-    std::vector<BYTE> bits;
-    try {
-        bits.assign(static_cast<size_t>(stride * height), 0);
-    } catch (const std::bad_alloc&) {
-        return false;
+    std::shared_ptr<BYTE> bits;
+    if (stride * height > 0) {
+        bits = Allocate(stride * height);
+        if (!bits) return false;
     }
     m_width = width;
     m_height = height;
     m_stride = static_cast<int>(stride);
-    m_bits.swap(bits);
+    m_buffer = std::move(bits);
+    m_data = m_buffer.get();
+    m_mayShare = false;
     if (fill != 0) Fill(fill);
     return true;
+}
+
+CCellLayer::CCellLayer(const CCellLayer& other)
+    : m_width(other.m_width), m_height(other.m_height), m_stride(other.m_stride)
+{
+    if (other.m_data) {
+        const qint64 bytes = other.ByteCount();
+        BYTE* bits = static_cast<BYTE*>(std::malloc(static_cast<size_t>(bytes)));
+        if (!bits) throw std::bad_alloc();
+        std::memcpy(bits, other.m_data, static_cast<size_t>(bytes));
+        try {
+            m_buffer = std::shared_ptr<BYTE>(bits, [](BYTE* p) { std::free(p); });
+        } catch (...) {
+            std::free(bits);
+            throw;
+        }
+        m_data = bits;
+    }
+}
+
+CCellLayer& CCellLayer::operator=(const CCellLayer& other)
+{
+    if (this != &other) {
+        if (other.m_data && !IsShared() && m_data && ByteCount() == other.ByteCount()) {
+            // Same size: the buffer is reused, as a vector's would be.
+            std::memcpy(m_data, other.m_data, static_cast<size_t>(other.ByteCount()));
+            m_width = other.m_width;
+            m_height = other.m_height;
+            m_stride = other.m_stride;
+            m_mayShare = false;
+        } else {
+            CCellLayer copy(other);
+            *this = std::move(copy);
+        }
+    }
+    return *this;
+}
+
+CCellLayer::CCellLayer(CCellLayer&& other) noexcept
+    : m_width(std::exchange(other.m_width, 0)), m_height(std::exchange(other.m_height, 0)),
+      m_stride(std::exchange(other.m_stride, 0)), m_buffer(std::move(other.m_buffer)),
+      m_data(std::exchange(other.m_data, nullptr)), m_mayShare(std::exchange(other.m_mayShare, false))
+{
+}
+
+CCellLayer& CCellLayer::operator=(CCellLayer&& other) noexcept
+{
+    if (this != &other) {
+        m_width = std::exchange(other.m_width, 0);
+        m_height = std::exchange(other.m_height, 0);
+        m_stride = std::exchange(other.m_stride, 0);
+        m_buffer = std::move(other.m_buffer);
+        other.m_buffer.reset();
+        m_data = std::exchange(other.m_data, nullptr);
+        m_mayShare = std::exchange(other.m_mayShare, false);
+    }
+    return *this;
+}
+
+void CCellLayer::ShareFrom(const CCellLayer& other)
+{
+    if (this == &other) return;
+    m_width = other.m_width;
+    m_height = other.m_height;
+    m_stride = other.m_stride;
+    m_buffer = other.m_buffer;
+    m_data = other.m_data;
+    m_mayShare = other.m_mayShare = m_buffer != nullptr;
+}
+
+void CCellLayer::DetachSlow()
+{
+    if (IsShared()) {
+        CCellLayer own(*this);
+        *this = std::move(own);
+    }
+    m_mayShare = false;
 }
 
 bool CCellLayer::Assign(int width, int height, const BYTE* data, qint64 stride, qint64 available, bool bottomUp)
@@ -58,13 +151,15 @@ bool CCellLayer::Assign(int width, int height, const BYTE* data, qint64 stride, 
 void CCellLayer::Clear()
 {
     m_width = m_height = m_stride = 0;
-    std::vector<BYTE>().swap(m_bits);
+    m_buffer.reset();
+    m_data = nullptr;
+    m_mayShare = false;
 }
 
 int CCellLayer::Get(qint64 x, qint64 y) const
 {
     if (!Contains(x, y)) return -1;
-    return m_bits[static_cast<size_t>(y * m_stride + x)];
+    return m_data[y * m_stride + x];
 }
 
 BYTE CCellLayer::Value(qint64 x, qint64 y, BYTE outside) const
@@ -76,7 +171,8 @@ BYTE CCellLayer::Value(qint64 x, qint64 y, BYTE outside) const
 bool CCellLayer::Set(qint64 x, qint64 y, BYTE value)
 {
     if (!Contains(x, y)) return false;
-    m_bits[static_cast<size_t>(y * m_stride + x)] = value;
+    Detach();
+    m_data[y * m_stride + x] = value;
     return true;
 }
 
@@ -88,13 +184,14 @@ void CCellLayer::Fill(BYTE value)
 BYTE* CCellLayer::Row(qint64 y)
 {
     if (y < 0 || y >= m_height || m_width == 0) return nullptr;
-    return m_bits.data() + y * m_stride;
+    Detach();
+    return m_data + y * m_stride;
 }
 
 const BYTE* CCellLayer::Row(qint64 y) const
 {
     if (y < 0 || y >= m_height || m_width == 0) return nullptr;
-    return m_bits.data() + y * m_stride;
+    return m_data + y * m_stride;
 }
 
 CCellLayer CCellLayer::Copy(const RECT& rect) const

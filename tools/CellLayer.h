@@ -8,12 +8,17 @@
 #include <QRgb>
 #include <QtGlobal>
 
-#include <vector>
+#include <memory>
 
 // One layer of a pattern, in cells. Rows are padded to four bytes (stride = (width + 3) & ~3) in one
 // contiguous top-down buffer, so that rows can be exchanged with bitmap code as they stand; padding
 // bytes are always 0. Every access is bounds-checked: reads outside give -1 (or a fallback), writes
 // outside do nothing.
+//
+// A copy is a copy of its own. Only ShareFrom lets two layers hold one buffer (a view's base and
+// working copies while they are alike): the first writing access of either (Bits, Row, Set, Fill,
+// non-const) gives it a buffer of its own, so that the other keeps its cells. A pointer taken by a
+// writing access stays with its layer's buffer only until that layer next shares.
 class CCellLayer
 {
 public:
@@ -38,6 +43,17 @@ public:
     bool Assign(int width, int height, const BYTE* data, qint64 stride, qint64 available, bool bottomUp = false);
     // Back to an empty 0 × 0 layer.
     void Clear();
+    // Takes other's sizes and cells by holding its buffer (no bytes are copied) until one of the
+    // two is written to.
+    void ShareFrom(const CCellLayer& other);
+    // True while this layer holds its buffer together with another layer.
+    bool IsShared() const { return m_buffer && m_buffer.use_count() > 1; }
+
+    CCellLayer(const CCellLayer& other);
+    CCellLayer& operator=(const CCellLayer& other);
+    CCellLayer(CCellLayer&& other) noexcept;
+    CCellLayer& operator=(CCellLayer&& other) noexcept;
+    ~CCellLayer() = default;
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
@@ -60,8 +76,12 @@ public:
     BYTE* Row(qint64 y);
     const BYTE* Row(qint64 y) const;
     // The whole buffer, ByteCount() bytes, top row first; nullptr for an empty layer.
-    BYTE* Bits() { return m_bits.empty() ? nullptr : m_bits.data(); }
-    const BYTE* Bits() const { return m_bits.empty() ? nullptr : m_bits.data(); }
+    BYTE* Bits()
+    {
+        Detach();
+        return m_data;
+    }
+    const BYTE* Bits() const { return m_data; }
 
     // A new layer of rect's size holding the cells of rect; cells of rect outside this layer are 0.
     // A rectangle with a negative or refused size gives an empty layer.
@@ -80,8 +100,23 @@ public:
     static QList<QRgb> ColoursFromTable(const COLORREF* table, int count);
 
 private:
+    // A buffer of bytes bytes, all 0 (zero pages stay untouched until written); null when memory is short.
+    static std::shared_ptr<BYTE> Allocate(qint64 bytes);
+    // A buffer shared with another layer becomes this layer's own copy (std::bad_alloc when
+    // memory is short, as a copy of the layer would).
+    void Detach()
+    {
+        if (m_mayShare)
+            DetachSlow();
+    }
+    void DetachSlow();
+
     int m_width = 0;
     int m_height = 0;
     int m_stride = 0;
-    std::vector<BYTE> m_bits;
+    std::shared_ptr<BYTE> m_buffer; // ByteCount() bytes; null for an empty buffer
+    BYTE* m_data = nullptr;         // m_buffer.get()
+    // Set by ShareFrom on both layers (so that a writing access checks only a flag), cleared at
+    // the next writing access once the buffer is this layer's own.
+    mutable bool m_mayShare = false;
 };

@@ -223,9 +223,18 @@ TEST_F(DocumentViews, LayersLoadFromThePatternAndReadWithinTheirSize)
     ASSERT_TRUE(layers.LoadLayerFromData(13, data.get()));
     EXPECT_EQ(layers.m_bmpWork.Width(), 7);
     EXPECT_EQ(layers.m_bmpWork.Value(5, 1), 6);
+    // A loaded layer costs its bytes once: base and working copy hold one buffer until the
+    // working copy is drawn on, which leaves the base as loaded.
+    EXPECT_TRUE(layers.m_bmpBase.IsShared());
     layers.m_bmpWork.Set(0, 0, 9);
+    EXPECT_FALSE(layers.m_bmpBase.IsShared());
+    EXPECT_EQ(layers.m_bmpBase.Value(0, 0), 0);
     layers.ResetWorkFromBase();
     EXPECT_EQ(layers.m_bmpWork.Value(0, 0), 0);
+    layers.m_bmpBase.Set(1, 0, 8);
+    EXPECT_EQ(layers.m_bmpWork.Value(1, 0), 0);
+    layers.CommitWorkToBase();
+    EXPECT_EQ(layers.m_bmpBase.Value(1, 0), 0);
     EXPECT_FALSE(layers.LoadLayerFromData(14, data.get()));
     EXPECT_FALSE(layers.LoadLayerFromData(0, nullptr));
 }

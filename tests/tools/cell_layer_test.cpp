@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 #include <vector>
 
 using cellpictures::FromPicture;
@@ -130,4 +131,65 @@ TEST(CellLayer, ImageUsesTheGivenColourTable)
     EXPECT_EQ(image.pixel(2, 0), qRgb(0, 0, 0));     // index beyond the table: padded black
     EXPECT_EQ(image.pixel(1, 0), qRgb(255, 255, 255));
     EXPECT_TRUE(CCellLayer().ToImage(QList<QRgb>{}).isNull());
+}
+
+// Two layers that share a buffer: every writing access gives the written layer its own cells and
+// leaves the other as it was; a copy is a copy of its own; an empty layer shares nothing.
+TEST(CellLayer, SharedLayersPartOnTheFirstWrite)
+{
+    struct Case
+    {
+        const char* name;
+        void (*write)(CCellLayer&);
+    };
+    const Case cases[] = {
+        {"Set", [](CCellLayer& l) { l.Set(2, 1, 9); }},
+        {"Row", [](CCellLayer& l) { l.Row(1)[2] = 9; }},
+        {"Bits", [](CCellLayer& l) { l.Bits()[l.Stride() + 2] = 9; }},
+        {"Fill", [](CCellLayer& l) { l.Fill(9); }},
+        {"Create", [](CCellLayer& l) { l.Create(3, 3, 9); }},
+        {"Assign", [](CCellLayer& l) { const BYTE nine[4] = {9, 9, 9, 9}; l.Assign(2, 2, nine, 2, 4); }},
+        {"Clear", [](CCellLayer& l) { l.Clear(); }},
+        {"copy of the same size", [](CCellLayer& l) { l = CCellLayer(l.Width(), l.Height(), 9); }},
+        {"copy assigned", [](CCellLayer& l) { const CCellLayer nines(l.Width(), l.Height(), 9); l = nines; }},
+    };
+    const CCellLayer original = FromPicture("RGBYK\nW78RG\nBYKW7\n");
+    for (const Case& c : cases) {
+        for (bool writeTheSharer : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (writeTheSharer ? " on the sharer" : " on the owner"));
+            CCellLayer owner = original;
+            CCellLayer sharer;
+            sharer.ShareFrom(owner);
+            EXPECT_TRUE(owner.IsShared());
+            EXPECT_EQ(sharer, original);
+            EXPECT_EQ(static_cast<const CCellLayer&>(sharer).Bits(), static_cast<const CCellLayer&>(owner).Bits());
+            CCellLayer& written = writeTheSharer ? sharer : owner;
+            const CCellLayer& other = writeTheSharer ? owner : sharer;
+            c.write(written);
+            EXPECT_EQ(other, original);
+            EXPECT_TRUE(PaddingClear(other));
+            EXPECT_FALSE(written == original);
+            EXPECT_FALSE(owner.IsShared());
+            EXPECT_FALSE(sharer.IsShared());
+        }
+    }
+    // A plain copy never shares; reading a shared layer keeps it shared.
+    CCellLayer owner = original;
+    const CCellLayer copy = owner;
+    EXPECT_FALSE(owner.IsShared());
+    CCellLayer sharer;
+    sharer.ShareFrom(owner);
+    EXPECT_EQ(static_cast<const CCellLayer&>(sharer).Row(2)[4], 7);
+    EXPECT_EQ(sharer.Get(4, 2), 7);
+    EXPECT_EQ(sharer.Copy(RECT{1, 1, 3, 2}), FromPicture("78\n"));
+    EXPECT_TRUE(sharer.IsShared());
+    CCellLayer moved = std::move(sharer);
+    EXPECT_TRUE(moved.IsShared());
+    EXPECT_TRUE(sharer.IsEmpty());
+    CCellLayer empty;
+    CCellLayer alsoEmpty;
+    alsoEmpty.ShareFrom(empty);
+    EXPECT_TRUE(alsoEmpty.IsEmpty());
+    EXPECT_FALSE(alsoEmpty.IsShared());
+    EXPECT_EQ(alsoEmpty.Bits(), nullptr);
 }
