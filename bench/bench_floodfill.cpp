@@ -1,6 +1,7 @@
 // The flood fill (with a colour and with a picture) and the magic wand's pick on the largest layer (512 x 65,535 cells), uniform and
 // comb-shaped, beside a memset of the same bytes. Prints each one's time as a multiple of the
 // memset's.
+#include "common/ColorTable.h"
 #include "tools/Cutout.h"
 #include "tools/DibData.h"
 #include "tools/FillFlood.h"
@@ -161,11 +162,59 @@ void BM_FillPicture(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * height);
 }
 
+// The flood fill tool with the foreground colour, on the layer's own rows.
+void BM_FillColour(benchmark::State& state)
+{
+    const int height = static_cast<int>(state.range(0));
+    const int period = static_cast<int>(state.range(1));
+    CCellLayer layer = MakeCells(height, period);
+    CFillFlood fill;
+    fill.m_ptStart = POINT{0, 0};
+    fill.m_nLayerWidth = kWidth;
+    fill.m_nLayerHeight = height;
+    int value = 1;
+    for (auto _ : state) {
+        // The area alternates between the first two table colours' values, so every pass fills it.
+        value = value == 1 ? 0 : 1;
+        fill.m_settings.m_crFore = ColorTable[value];
+        fill.Apply(layer);
+        benchmark::ClobberMemory();
+        if (layer.Get(0, 0) != value) state.SkipWithError("nothing filled");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * height);
+}
+
+// The pick as it was: the area as a layer-sized mask (BuildRegion), lifted from the mask.
+void BM_MagicWandMask(benchmark::State& state)
+{
+    const int height = static_cast<int>(state.range(0));
+    const int period = static_cast<int>(state.range(1));
+    const CCellLayer layer = MakeCells(height, period);
+    BenchView view(kWidth, height);
+    for (auto _ : state) {
+        CMagicWand wand;
+        wand.m_nLayerWidth = kWidth;
+        wand.m_nLayerHeight = height;
+        wand.OnLButtonDown(&view, MK_LBUTTON, 0, 0);
+        wand.m_pTarget = &layer;
+        const CCellLayer area = wand.BuildRegion();
+        regionsel::LiftRegionBlock(wand, area, POINT{0, 0});
+        if (!wand.HasFloatingBitmap()) state.SkipWithError("nothing picked");
+        benchmark::DoNotOptimize(wand.m_hBlock.m_cells.Bits());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * height);
+}
+
 BENCHMARK(BM_Memset)->Arg(kHeight)->Arg(16384)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemsetFresh)->Arg(kHeight)->Arg(16384)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloodFill)->Args({kHeight, 0})->Args({kHeight, 8})->Args({16384, 8})->Args({kHeight, 2})->Args({16384, 2})
     ->ArgNames({"rows", "comb"})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MagicWand)->Args({kHeight, 8})->Args({16384, 8})->Args({kHeight, 2})->Args({16384, 2})
+    ->ArgNames({"rows", "comb"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillColour)->Args({kHeight, 0})->Args({kHeight, 8})->Args({kHeight, 2})
+    ->ArgNames({"rows", "comb"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MagicWandMask)->Args({kHeight, 8})->Args({kHeight, 2})
     ->ArgNames({"rows", "comb"})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillPicture)->Args({kHeight, 0})->Args({kHeight, 8})->Args({16384, 8})->Args({kHeight, 2})->Args({16384, 2})
     ->ArgNames({"rows", "comb"})->Unit(benchmark::kMillisecond);
@@ -178,9 +227,14 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+        // Single runs, or the median of repeated ones.
+        for (const Run& run : runs) {
+            if (run.iterations <= 0) continue;
+            if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
                 m_times[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                m_times[run.run_name.str()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        }
     }
 
     void Finalize() override
@@ -188,17 +242,19 @@ public:
         ConsoleReporter::Finalize();
         std::printf("\nfill or pick time / memset time of the same bytes:\n");
         for (const auto& [name, t] : m_times) {
-            if (name.rfind("BM_FloodFill/", 0) != 0 && name.rfind("BM_MagicWand/", 0) != 0 &&
-                name.rfind("BM_FillPicture/", 0) != 0)
-                continue;
+            if (name.rfind("BM_Memset", 0) == 0) continue;
             const std::size_t from = name.find("rows:");
             if (from == std::string::npos) continue;
             const std::size_t to = name.find('/', from);
             const std::string rows = name.substr(from + 5, to == std::string::npos ? std::string::npos : to - from - 5);
             const auto base = m_times.find("BM_Memset/" + rows);
             if (base == m_times.end() || base->second <= 0) continue;
-            std::printf("  %-36s %8.2f ms  memset %7.2f ms  ratio %6.1f\n", name.c_str(), t * 1e3,
-                        base->second * 1e3, t / base->second);
+            const auto fresh = m_times.find("BM_MemsetFresh/" + rows);
+            std::printf("  %-40s %8.2f ms  memset %6.2f ms  ratio %6.1f", name.c_str(), t * 1e3, base->second * 1e3,
+                        t / base->second);
+            if (fresh != m_times.end() && fresh->second > 0)
+                std::printf("  fresh memset %7.2f ms  ratio %5.2f", fresh->second * 1e3, t / fresh->second);
+            std::printf("\n");
         }
     }
 

@@ -1,15 +1,34 @@
 #include "tools/CellRegion.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
+
+namespace {
+
+bool FitsLong(qint64 v)
+{
+    return v >= std::numeric_limits<LONG>::min() && v <= std::numeric_limits<LONG>::max();
+}
+
+} // namespace
 
 CCellRegion CCellRegion::FromRect(const RECT& rect)
 {
     CCellRegion region;
     if (IsRectEmpty(rect)) return region;
     const qint64 w = qint64(rect.right) - rect.left, h = qint64(rect.bottom) - rect.top;
-    if (!CCellLayer::IsValidSize(w, h) || !region.m_mask.Create(static_cast<int>(w), static_cast<int>(h), 1))
+    if (!CCellLayer::IsValidSize(w, h)) return CCellRegion();
+    const int words = int((w + 63) / 64);
+    try {
+        region.m_bits.assign(std::size_t(words) * std::size_t(h), ~std::uint64_t{0});
+    } catch (const std::bad_alloc&) {
         return CCellRegion();
+    }
+    if (w % 64)
+        for (qint64 y = 0; y < h; ++y) region.m_bits[std::size_t(y * words + words - 1)] = (std::uint64_t{1} << (w % 64)) - 1;
+    region.m_words = words;
+    region.m_origin = POINT{rect.left, rect.top};
     region.m_box = rect;
     return region;
 }
@@ -36,15 +55,37 @@ CCellRegion CCellRegion::FromMask(const CCellLayer& mask, POINT origin)
     if (right < 0) return region;
     const qint64 l = qint64(origin.x) + left, t = qint64(origin.y) + top;
     const qint64 r = qint64(origin.x) + right + 1, b = qint64(origin.y) + bottom + 1;
-    constexpr qint64 lo = std::numeric_limits<LONG>::min(), hi = std::numeric_limits<LONG>::max();
-    if (l < lo || t < lo || r > hi || b > hi) return region;
-    const int w = right - left + 1;
-    if (!region.m_mask.Create(w, bottom - top + 1)) return CCellRegion();
+    if (!FitsLong(l) || !FitsLong(t) || !FitsLong(r) || !FitsLong(b)) return region;
+    const int w = right - left + 1, h = bottom - top + 1;
+    const int words = (w + 63) / 64;
+    try {
+        region.m_bits.assign(std::size_t(words) * std::size_t(h), 0);
+    } catch (const std::bad_alloc&) {
+        return CCellRegion();
+    }
     for (int y = top; y <= bottom; ++y) {
         const BYTE* src = mask.Row(y) + left;
-        BYTE* dst = region.m_mask.Row(y - top);
-        for (int x = 0; x < w; ++x) dst[x] = src[x] ? 1 : 0;
+        std::uint64_t* dst = region.m_bits.data() + std::size_t(y - top) * std::size_t(words);
+        for (int x = 0; x < w; ++x)
+            if (src[x]) dst[x >> 6] |= std::uint64_t{1} << (x & 63);
     }
+    region.m_words = words;
+    region.m_origin = POINT{LONG(l), LONG(t)};
+    region.m_box = RECT{LONG(l), LONG(t), LONG(r), LONG(b)};
+    return region;
+}
+
+CCellRegion CCellRegion::FromBitPlane(std::vector<std::uint64_t> plane, int wordsPerRow, const RECT& box, POINT origin)
+{
+    CCellRegion region;
+    if (IsRectEmpty(box) || wordsPerRow <= 0) return region;
+    const qint64 l = qint64(origin.x) + box.left, t = qint64(origin.y) + box.top;
+    const qint64 r = qint64(origin.x) + box.right, b = qint64(origin.y) + box.bottom;
+    if (!FitsLong(l) || !FitsLong(t) || !FitsLong(r) || !FitsLong(b)) return region;
+    if (qint64(plane.size()) < qint64(wordsPerRow) * box.bottom) return region;
+    region.m_bits = std::move(plane);
+    region.m_words = wordsPerRow;
+    region.m_origin = origin;
     region.m_box = RECT{LONG(l), LONG(t), LONG(r), LONG(b)};
     return region;
 }
@@ -53,29 +94,49 @@ bool CCellRegion::Offset(qint64 dx, qint64 dy)
 {
     if (IsEmpty()) return true;
     const qint64 l = m_box.left + dx, t = m_box.top + dy, r = m_box.right + dx, b = m_box.bottom + dy;
-    constexpr qint64 lo = std::numeric_limits<LONG>::min(), hi = std::numeric_limits<LONG>::max();
-    if (l < lo || t < lo || r > hi || b > hi) return false;
+    const qint64 ox = m_origin.x + dx, oy = m_origin.y + dy;
+    if (!FitsLong(l) || !FitsLong(t) || !FitsLong(r) || !FitsLong(b) || !FitsLong(ox) || !FitsLong(oy)) return false;
     m_box = RECT{LONG(l), LONG(t), LONG(r), LONG(b)};
+    m_origin = POINT{LONG(ox), LONG(oy)};
     return true;
 }
 
 bool CCellRegion::Contains(qint64 x, qint64 y) const
 {
-    return m_mask.Value(x - m_box.left, y - m_box.top, 0) != 0;
+    if (x < m_box.left || x >= m_box.right || y < m_box.top || y >= m_box.bottom) return false;
+    const qint64 px = x - m_origin.x, py = y - m_origin.y;
+    return (m_bits[std::size_t(py * m_words + (px >> 6))] >> (px & 63)) & 1;
+}
+
+std::uint64_t CCellRegion::Bits64(qint64 x, qint64 y) const
+{
+    if (y < m_box.top || y >= m_box.bottom || x >= m_box.right || x + 64 <= m_box.left) return 0;
+    const std::uint64_t* row = m_bits.data() + std::size_t((y - m_origin.y) * m_words);
+    const qint64 px = x - m_origin.x;
+    // Words outside the row read as 0.
+    const auto word = [&](qint64 w) { return w >= 0 && w < m_words ? row[std::size_t(w)] : std::uint64_t{0}; };
+    const qint64 w = px >= 0 ? px / 64 : -((-px + 63) / 64);
+    const int s = int(px - w * 64);
+    const std::uint64_t lo = word(w), hi = word(w + 1);
+    return s == 0 ? lo : (lo >> s) | (hi << (64 - s));
 }
 
 qint64 CCellRegion::CellCount() const
 {
     qint64 n = 0;
-    for (int y = 0; y < m_mask.Height(); ++y) {
-        const BYTE* row = m_mask.Row(y);
-        n += std::count(row, row + m_mask.Width(), BYTE(1));
-    }
+    for (std::uint64_t w : m_bits) n += std::popcount(w);
     return n;
 }
 
 bool CCellRegion::operator==(const CCellRegion& other) const
 {
     if (IsEmpty() || other.IsEmpty()) return IsEmpty() == other.IsEmpty();
-    return m_box == other.m_box && m_mask == other.m_mask;
+    if (!(m_box == other.m_box)) return false;
+    for (qint64 y = m_box.top; y < m_box.bottom; ++y)
+        for (qint64 x = m_box.left; x < m_box.right; x += 64) {
+            std::uint64_t keep = ~std::uint64_t{0};
+            if (m_box.right - x < 64) keep = (std::uint64_t{1} << (m_box.right - x)) - 1;
+            if ((Bits64(x, y) ^ other.Bits64(x, y)) & keep) return false;
+        }
+    return true;
 }

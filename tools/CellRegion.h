@@ -4,7 +4,11 @@
 #include "platform/WinTypes.h"
 #include "tools/CellLayer.h"
 
-// Cells in layer coordinates, kept as a mask over their bounding box. An empty region holds no
+#include <cstdint>
+#include <vector>
+
+// Cells in layer coordinates, kept as one bit per cell in rows of whole words over their
+// bounding box (or a plane whose bits lie at a fixed place in it). An empty region holds no
 // cell; "no region at all" is an absent std::optional<CCellRegion> where the difference matters.
 class CCellRegion
 {
@@ -15,12 +19,19 @@ public:
     static CCellRegion FromRect(const RECT& rect);
     // The cells whose mask value is not 0, the mask's top-left cell lying on layer cell origin.
     static CCellRegion FromMask(const CCellLayer& mask, POINT origin);
+    // The cells of a bit plane (words per row words a row, bit x mod 64 of word x / 64 for
+    // column x, height rows, no set bit at or beyond column width) whose bit (0, 0) lies on layer
+    // cell origin; box is the set bits' bounding box in plane coordinates (right and bottom
+    // exclusive). The plane is taken over as it stands.
+    static CCellRegion FromBitPlane(std::vector<std::uint64_t> plane, int wordsPerRow, const RECT& box, POINT origin);
 
-    bool IsEmpty() const { return m_mask.IsEmpty(); }
+    bool IsEmpty() const { return m_box.right <= m_box.left || m_box.bottom <= m_box.top; }
     // The smallest rectangle holding every cell (right and bottom exclusive); empty when the region is.
     RECT Box() const { return m_box; }
     bool Contains(qint64 x, qint64 y) const;
     qint64 CellCount() const;
+    // The cells x..x + 63 of row y as bits (bit i for cell x + i); cells outside are 0.
+    std::uint64_t Bits64(qint64 x, qint64 y) const;
     // Moves every cell by (dx, dy). False, and the region unchanged, when its box would leave the
     // coordinate range.
     bool Offset(qint64 dx, qint64 dy);
@@ -29,5 +40,7 @@ public:
 
 private:
     RECT m_box{};
-    CCellLayer m_mask; // one byte per cell of m_box: 1 inside, 0 outside
+    POINT m_origin{};                  // layer cell of bit 0 of the plane's first row
+    int m_words = 0;                   // words a row
+    std::vector<std::uint64_t> m_bits; // rows of m_words words; only cells of the box are set
 };

@@ -4,12 +4,19 @@
 
 #include <QPainter>
 
+#include "tools/FloodFill.h"
+
 #include <algorithm>
+#include <bit>
 #include <bitset>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -135,32 +142,64 @@ RECT GetRegionBox(const CMoveTool& tool)
 
 void LiftRegionBlock(CMoveTool& tool, const CCellLayer& mask, POINT origin)
 {
+    LiftRegionBlock(tool, CCellRegion::FromMask(mask, origin));
+}
+
+void LiftRegionBlock(CMoveTool& tool, CCellRegion region)
+{
     tool.m_hBlock = CFloatingBlock();
     tool.m_bCaptured = 0;
     tool.m_hSelRgn.reset();
-    CCellRegion region = CCellRegion::FromMask(mask, origin);
     if (region.IsEmpty()) return;
     tool.m_hSelRgn = std::move(region);
     const CCellLayer* layer = tool.m_pTarget;
     if (!tool.HasSelection() || !layer || layer->IsEmpty()) return;
-    const RECT box = tool.m_hSelRgn->Box();
+    const CCellRegion& rgn = *tool.m_hSelRgn;
+    const RECT box = rgn.Box();
     tool.SetSelRect(box.left, box.top, box.right, box.bottom);
     const qint64 w = qint64(box.right) - box.left + 1, h = qint64(box.bottom) - box.top + 1;
     CCellLayer cells, taken;
     if (!CCellLayer::IsValidSize(w, h) || !cells.Create(int(w), int(h)) || !taken.Create(int(w), int(h))) return;
-    // Row by row over the part of the box that lies on the layer; cells beyond it have no colour
-    // and stay empty, as do the extra column and row.
+    // Row by row over the part of the box that lies on the layer, 64 cells at a time; cells
+    // beyond it have no colour and stay empty, as do the extra column and row.
     const qint64 x0 = std::max<qint64>(box.left, 0), x1 = std::min<qint64>(box.right, layer->Width());
     const qint64 y0 = std::max<qint64>(box.top, 0), y1 = std::min<qint64>(box.bottom, layer->Height());
     for (qint64 y = y0; y < y1; ++y) {
-        const BYTE* in = mask.Row(y - origin.y);
         const BYTE* src = layer->Row(y);
-        BYTE* dst = cells.Row(y - box.top);
-        BYTE* got = taken.Row(y - box.top);
-        for (qint64 x = x0; x < x1; ++x) {
-            if (!in[x - origin.x]) continue;
-            dst[x - box.left] = src[x];
-            got[x - box.left] = 1;
+        BYTE* dst = cells.Row(y - box.top) - box.left;
+        BYTE* got = taken.Row(y - box.top) - box.left;
+        for (qint64 x = x0; x < x1; x += 64) {
+            const int n = int(std::min<qint64>(64, x1 - x));
+            std::uint64_t bits = rgn.Bits64(x, y);
+            if (n < 64) bits &= (std::uint64_t{1} << n) - 1;
+            if (!bits) continue;
+            if (bits == ~std::uint64_t{0}) {
+                std::memcpy(dst + x, src + x, 64);
+                std::memset(got + x, 1, 64);
+                continue;
+            }
+            int i = 0;
+#if defined(__SSE2__)
+            const __m128i select = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+            const __m128i one = _mm_set1_epi8(1);
+            for (; i + 16 <= n; i += 16) {
+                const unsigned part = unsigned(bits >> i) & 0xFFFF;
+                if (!part) continue;
+                __m128i b = _mm_cvtsi32_si128(int(part));
+                b = _mm_unpacklo_epi8(b, b);
+                b = _mm_unpacklo_epi16(b, b);
+                b = _mm_unpacklo_epi32(b, b);
+                const __m128i m = _mm_cmpeq_epi8(_mm_and_si128(b, select), select);
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x + i));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + i), _mm_and_si128(m, v));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(got + x + i), _mm_and_si128(m, one));
+            }
+#endif
+            for (std::uint64_t rest = i < 64 ? bits >> i : 0; rest; rest &= rest - 1) {
+                const qint64 k = x + i + std::countr_zero(rest);
+                dst[k] = src[k];
+                got[k] = 1;
+            }
         }
     }
     tool.m_hBlock = CFloatingBlock(std::move(cells), std::move(taken));
@@ -561,8 +600,21 @@ void CMagicWand::OnLButtonUp(IToolView* view, UINT, int, int)
 {
     if (view) view->ReleaseMouseCapture();
     if (!Selecting()) return;
-    const CCellLayer area = BuildRegion();
-    regionsel::LiftRegionBlock(*this, area, POINT{0, 0});
+    // The area is found as a bit plane by the fill's row sweep and lifted from it.
+    m_ptSel1 = m_ptSel2 = POINT{-1, -1};
+    const CCellLayer* layer = m_pTarget;
+    CCellRegion area;
+    if (layer && layer->Contains(m_ptStart.x, m_ptStart.y)) {
+        std::vector<std::uint64_t> plane;
+        RECT box{};
+        if (FindRegionBits(layer->Bits(), layer->Width(), layer->Height(), layer->Stride(), m_ptStart.x, m_ptStart.y,
+                           plane, &box) &&
+            !IsRectEmpty(box)) {
+            SetSelRect(box.left, box.top, box.right - 1, box.bottom - 1);
+            area = CCellRegion::FromBitPlane(std::move(plane), int((qint64(layer->Width()) + 63) / 64), box, POINT{0, 0});
+        }
+    }
+    regionsel::LiftRegionBlock(*this, std::move(area));
     m_bShowBlock = 1;
     m_bFlagB = 0;
 }

@@ -30,6 +30,8 @@ RECT GetRegionBox(const CMoveTool& tool);
 // larger than the box), and the block holds the region's cells, every other cell empty. The old
 // block is dropped first; nothing more without a cell, a selection or a target.
 void LiftRegionBlock(CMoveTool& tool, const CCellLayer& mask, POINT origin);
+// The same for a region already found.
+void LiftRegionBlock(CMoveTool& tool, CCellRegion region);
 
 } // namespace regionsel
 

@@ -225,8 +225,28 @@ void CFillFlood::ScanLineFill(CCellLayer& layer, POINT seed, const CCellLayer& p
     for (int y = 0; y < picture.Height() && !pictureHasSeedValue; ++y)
         pictureHasSeedValue = std::memchr(picture.Row(y), c, std::size_t(picture.Width())) != nullptr;
     // Cells beyond the tiled part keep the seed's value when taken: they need the marks too.
-    if (pictureHasSeedValue || tileWidth < layer.Width() || tileHeight < layer.Height())
+    if (pictureHasSeedValue || tileWidth < layer.Width() || tileHeight < layer.Height()) {
         SeedFill<true>(layer, seed, c, tiles, tileHeight);
-    else
+        return;
+    }
+    // Every taken cell then leaves the seed's value: the row sweep of the plain fill takes the
+    // area, with one picture row repeated across the layer's width per picture row.
+    const int w = layer.Width(), ph = picture.Height();
+    std::vector<BYTE> repeated;
+    std::vector<const BYTE*> rows(std::size_t(ph), nullptr);
+    if (picture.Width() >= w) {
+        for (int y = 0; y < ph; ++y) rows[std::size_t(y)] = picture.Row(y);
+    } else if (qint64(w) * ph <= TiledRows::kMaxBytes) {
+        repeated.resize(std::size_t(w) * std::size_t(ph));
+        for (int y = 0; y < ph; ++y) {
+            BYTE* dst = repeated.data() + std::size_t(y) * std::size_t(w);
+            tiles.Paint(dst, y, 0, w - 1);
+            rows[std::size_t(y)] = dst;
+        }
+    } else {
         SeedFill<false>(layer, seed, c, tiles, tileHeight);
+        return;
+    }
+    FloodFillRowsWithTiles(layer.Bits(), w, layer.Height(), layer.Stride(), seed.x, seed.y,
+                           std::span<const BYTE* const>(rows.data(), rows.size()));
 }

@@ -169,12 +169,17 @@ struct ByteScans
 // carry through a multi-word addition, and a pending record holds the newly filled cells of a
 // row as bits together with the direction still to examine. A row of many narrow runs (a comb)
 // then costs a few word operations per 64 cells instead of a round of scans per run.
+//
+// What the region's cells become is the painter's: a colour, a tiled picture, or only marks in a
+// bit plane (the rows then stay as they are). Every painter leaves a taken cell out of the seed
+// bits afterwards (its value no longer the seed's, or its mark set).
+template <class Paint>
 class RowBitSweep
 {
 public:
-    RowBitSweep(CDibData& dib, BYTE seed, BYTE fill)
-        : m_dib(dib), m_seed(seed), m_fill(fill), m_width(dib.Width()), m_height(dib.Height()),
-          m_words(static_cast<int>((std::int64_t{dib.Width()} + 63) / 64))
+    RowBitSweep(BYTE* row0, std::ptrdiff_t step, int width, int height, BYTE seed, Paint& paint)
+        : m_row0(row0), m_step(step), m_paint(paint), m_seed(seed), m_width(width), m_height(height),
+          m_words(static_cast<int>((std::int64_t{width} + 63) / 64))
     {
     }
 
@@ -248,52 +253,23 @@ private:
             if (row[x0 + i] == m_seed) bits |= std::uint64_t{1} << i;
         return bits;
     }
+    std::uint64_t SeedBits(const BYTE* row, int y, int w) const
+    {
+        return SeedBits(row, w) & ~m_paint.Taken(y, w);
+    }
 
     // Seed bits of word w, computed once per examined row (the words looked at are contiguous).
     std::uint64_t S(const BYTE* row, int w)
     {
         while (w < m_s1) {
             --m_s1;
-            m_s[static_cast<std::size_t>(m_s1)] = SeedBits(row, m_s1);
+            m_s[static_cast<std::size_t>(m_s1)] = SeedBits(row, m_y, m_s1);
         }
         while (w > m_s2) {
             ++m_s2;
-            m_s[static_cast<std::size_t>(m_s2)] = SeedBits(row, m_s2);
+            m_s[static_cast<std::size_t>(m_s2)] = SeedBits(row, m_y, m_s2);
         }
         return m_s[static_cast<std::size_t>(w)];
-    }
-
-    // Sets the cells of word w whose bits are set; all of them hold the seed value.
-    void FillWord(BYTE* row, int w, std::uint64_t bits, std::uint64_t seedBits) const
-    {
-        const std::ptrdiff_t x0 = std::ptrdiff_t{w} * 64;
-        const int n = static_cast<int>(std::min<std::ptrdiff_t>(64, m_width - x0));
-        int i = 0;
-#if defined(__SSE2__)
-        const __m128i seed = _mm_set1_epi8(static_cast<char>(m_seed));
-        const __m128i flip = _mm_set1_epi8(static_cast<char>(m_seed ^ m_fill));
-        const __m128i select = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
-        for (; i + 16 <= n; i += 16) {
-            const unsigned part = static_cast<unsigned>(bits >> i) & 0xFFFF;
-            if (part == 0) continue;
-            __m128i* p = reinterpret_cast<__m128i*>(row + x0 + i);
-            const __m128i v = _mm_loadu_si128(p);
-            __m128i m;
-            if (part == (static_cast<unsigned>(seedBits >> i) & 0xFFFF)) {
-                // Every seed cell of these 16 is taken: the compare is the mask.
-                m = _mm_cmpeq_epi8(v, seed);
-            } else {
-                __m128i b = _mm_cvtsi32_si128(static_cast<int>(part));
-                b = _mm_unpacklo_epi8(b, b);
-                b = _mm_unpacklo_epi16(b, b);
-                b = _mm_unpacklo_epi32(b, b);
-                m = _mm_cmpeq_epi8(_mm_and_si128(b, select), select);
-            }
-            _mm_storeu_si128(p, _mm_xor_si128(v, _mm_and_si128(m, flip)));
-        }
-#endif
-        for (std::uint64_t rest = i < 64 ? bits >> i : 0; rest; rest &= rest - 1)
-            row[x0 + i + std::countr_zero(rest)] = m_fill;
     }
 
     // Extends the run that starts at bit b of word w (the cell before it holds the seed value)
@@ -333,7 +309,8 @@ private:
     void Examine(int rowIndex, int dy, int p1, int p2, bool parentKnown)
     {
         if (rowIndex < 0 || rowIndex >= m_height) return;
-        BYTE* row = m_dib.Row(rowIndex);
+        BYTE* row = m_row0 + std::ptrdiff_t{rowIndex} * m_step;
+        m_y = rowIndex;
         m_s1 = p1;
         m_s2 = p2;
 
@@ -341,7 +318,7 @@ private:
         // touched cell of a run out past its end, clearing the cells passed.
         std::uint64_t carry = 0, any = 0;
         for (int w = p1; w <= p2; ++w) {
-            const std::uint64_t s = SeedBits(row, w);
+            const std::uint64_t s = SeedBits(row, rowIndex, w);
             m_s[static_cast<std::size_t>(w)] = s;
             const std::uint64_t x = m_p[static_cast<std::size_t>(w)] & s;
             const std::uint64_t t = s + x;
@@ -379,10 +356,10 @@ private:
                 // Whole words of new cells in one go.
                 int end = w + 1;
                 while (end <= m_n2 && m_n[static_cast<std::size_t>(end)] == kAll) ++end;
-                std::memset(row + std::ptrdiff_t{w} * 64, m_fill, static_cast<std::size_t>(end - w) * 64);
+                m_paint.Words(row, rowIndex, w, end);
                 w = end - 1;
             } else if (n) {
-                FillWord(row, w, n, m_s[static_cast<std::size_t>(w)]);
+                m_paint.Word(row, rowIndex, w, n, m_s[static_cast<std::size_t>(w)]);
             }
         }
 
@@ -429,9 +406,11 @@ private:
         }
     }
 
-    CDibData& m_dib;
+    BYTE* m_row0;
+    std::ptrdiff_t m_step;
+    Paint& m_paint;
     BYTE m_seed;
-    BYTE m_fill;
+    int m_y = 0;                     // the row examined
     int m_width;
     int m_height;
     int m_words;
@@ -448,6 +427,148 @@ private:
     std::vector<std::uint64_t> m_pool;  // their bits, in the same order
     bool m_bOutOfMemory = false;
 };
+
+// Taken cells get one value (the plain fill).
+struct ColourPaint
+{
+    BYTE m_seed;
+    BYTE m_fill;
+    int m_width;
+
+    static std::uint64_t Taken(int, int) { return 0; }
+    void Words(BYTE* row, int, int w1, int w2) const
+    {
+        std::memset(row + std::ptrdiff_t{w1} * 64, m_fill, static_cast<std::size_t>(w2 - w1) * 64);
+    }
+    void Word(BYTE* row, int, int w, std::uint64_t bits, std::uint64_t seedBits) const { FillWord(row, w, bits, seedBits); }
+
+    // Sets the cells of word w whose bits are set; all of them hold the seed value.
+    void FillWord(BYTE* row, int w, std::uint64_t bits, std::uint64_t seedBits) const
+    {
+        const std::ptrdiff_t x0 = std::ptrdiff_t{w} * 64;
+        const int n = static_cast<int>(std::min<std::ptrdiff_t>(64, m_width - x0));
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i seed = _mm_set1_epi8(static_cast<char>(m_seed));
+        const __m128i flip = _mm_set1_epi8(static_cast<char>(m_seed ^ m_fill));
+        const __m128i select = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+        for (; i + 16 <= n; i += 16) {
+            const unsigned part = static_cast<unsigned>(bits >> i) & 0xFFFF;
+            if (part == 0) continue;
+            __m128i* p = reinterpret_cast<__m128i*>(row + x0 + i);
+            const __m128i v = _mm_loadu_si128(p);
+            __m128i m;
+            if (part == (static_cast<unsigned>(seedBits >> i) & 0xFFFF)) {
+                // Every seed cell of these 16 is taken: the compare is the mask.
+                m = _mm_cmpeq_epi8(v, seed);
+            } else {
+                __m128i b = _mm_cvtsi32_si128(static_cast<int>(part));
+                b = _mm_unpacklo_epi8(b, b);
+                b = _mm_unpacklo_epi16(b, b);
+                b = _mm_unpacklo_epi32(b, b);
+                m = _mm_cmpeq_epi8(_mm_and_si128(b, select), select);
+            }
+            _mm_storeu_si128(p, _mm_xor_si128(v, _mm_and_si128(m, flip)));
+        }
+#endif
+        for (std::uint64_t rest = i < 64 ? bits >> i : 0; rest; rest &= rest - 1)
+            row[x0 + i + std::countr_zero(rest)] = m_fill;
+    }
+
+};
+
+#if defined(__SSE2__)
+// The 16 bits as 16 bytes, 0xFF where the bit is set.
+inline __m128i ExpandBits16(unsigned bits)
+{
+    const __m128i select = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+    __m128i b = _mm_cvtsi32_si128(static_cast<int>(bits));
+    b = _mm_unpacklo_epi8(b, b);
+    b = _mm_unpacklo_epi16(b, b);
+    b = _mm_unpacklo_epi32(b, b);
+    return _mm_cmpeq_epi8(_mm_and_si128(b, select), select);
+}
+#endif
+
+// Taken cells of row y take the cells of tile row y mod the tile count (each as wide as the rows).
+struct PicturePaint
+{
+    std::span<const BYTE* const> m_tiles;
+    int m_width;
+
+    static std::uint64_t Taken(int, int) { return 0; }
+    const BYTE* Tile(int y) const { return m_tiles[static_cast<std::size_t>(y) % m_tiles.size()]; }
+    void Words(BYTE* row, int y, int w1, int w2) const
+    {
+        const std::ptrdiff_t x0 = std::ptrdiff_t{w1} * 64;
+        std::memcpy(row + x0, Tile(y) + x0, static_cast<std::size_t>(w2 - w1) * 64);
+    }
+    void Word(BYTE* row, int y, int w, std::uint64_t bits, std::uint64_t) const
+    {
+        const std::ptrdiff_t x0 = std::ptrdiff_t{w} * 64;
+        const BYTE* tile = Tile(y) + x0;
+        BYTE* r = row + x0;
+        const int n = static_cast<int>(std::min<std::ptrdiff_t>(64, m_width - x0));
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 16 <= n; i += 16) {
+            const unsigned part = static_cast<unsigned>(bits >> i) & 0xFFFF;
+            if (part == 0) continue;
+            auto* p = reinterpret_cast<__m128i*>(r + i);
+            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tile + i));
+            if (part == 0xFFFF) {
+                _mm_storeu_si128(p, t);
+                continue;
+            }
+            const __m128i m = ExpandBits16(part);
+            const __m128i v = _mm_loadu_si128(p);
+            _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(m, t), _mm_andnot_si128(m, v)));
+        }
+#endif
+        for (std::uint64_t rest = i < 64 ? bits >> i : 0; rest; rest &= rest - 1) {
+            const int k = i + std::countr_zero(rest);
+            r[k] = tile[k];
+        }
+    }
+};
+
+// Taken cells are only marked in a bit plane (one bit a cell, rows of whole words); the rows
+// stay as they are. Keeps the box of the marks.
+struct MarkPaint
+{
+    std::uint64_t* m_plane;
+    int m_words;
+    int m_left = std::numeric_limits<int>::max();
+    int m_right = -1;
+    int m_top = std::numeric_limits<int>::max();
+    int m_bottom = -1;
+
+    std::uint64_t* Row(int y) const { return m_plane + std::ptrdiff_t{y} * m_words; }
+    std::uint64_t Taken(int y, int w) const { return Row(y)[w]; }
+    void Note(int y, int x1, int x2)
+    {
+        m_left = std::min(m_left, x1);
+        m_right = std::max(m_right, x2);
+        m_top = std::min(m_top, y);
+        m_bottom = std::max(m_bottom, y);
+    }
+    void Words(BYTE*, int y, int w1, int w2)
+    {
+        std::fill(Row(y) + w1, Row(y) + w2, ~std::uint64_t{0});
+        Note(y, w1 * 64, w2 * 64 - 1);
+    }
+    void Word(BYTE*, int y, int w, std::uint64_t bits, std::uint64_t)
+    {
+        Row(y)[w] |= bits;
+        Note(y, w * 64 + std::countr_zero(bits), w * 64 + 63 - std::countl_zero(bits));
+    }
+};
+
+// The distance from one row of the DIB to the next (rows of a packed DIB are evenly spaced).
+std::ptrdiff_t RowStep(const CDibData& dib)
+{
+    return dib.Height() > 1 ? dib.Row(1) - dib.Row(0) : 0;
+}
 
 struct FillState
 {
@@ -579,7 +700,8 @@ int FillRegion(FloodFillEngine& e, CDibData& dib, int x, int y, DibValue fill, b
     // The plain fill of an 8-bit layer takes the row sweep; a record limit set by the caller
     // counts the segment records of the general sweep, so it keeps that one.
     if (!deferred && dib.BitCount() == 8 && e.m_nRecordLimit == std::numeric_limits<std::size_t>::max()) {
-        RowBitSweep sweep(dib, static_cast<BYTE>(seed), static_cast<BYTE>(fill));
+        ColourPaint paint{static_cast<BYTE>(seed), static_cast<BYTE>(fill), dib.Width()};
+        RowBitSweep<ColourPaint> sweep(dib.Row(0), RowStep(dib), dib.Width(), dib.Height(), static_cast<BYTE>(seed), paint);
         const bool complete = sweep.Run(x, y, &e.m_nLastRow, filledAny);
         if (!complete) e.m_bOutOfMemory = true;
         return complete ? FLOODFILL_DONE : FLOODFILL_OUTOFMEMORY;
@@ -639,10 +761,77 @@ int FloodFillCells(FloodFillEngine& engine, BYTE* cells, int width, int height, 
                    std::span<const COLORREF> palette, int x, int y, COLORREF colour)
 {
     engine.m_dib.DeleteObject();
+    bool masked = false;
+    for (BYTE b : engine.m_mask) masked = masked || b != 0xFF;
+    const bool plain = !masked && !(engine.m_pPattern && !engine.m_pPattern->IsEmpty()) &&
+                       engine.m_nRecordLimit == std::numeric_limits<std::size_t>::max();
+    if (plain && cells && width > 0 && height > 0 && stride >= width) {
+        // The plain fill works on the cells' own rows. A one-cell DIB with the palette maps the
+        // colour exactly as the full copy would, and the header check refuses the same sizes.
+        BITMAPINFOHEADER h;
+        h.biSize = sizeof(BITMAPINFOHEADER);
+        h.biWidth = width;
+        h.biHeight = -height;
+        h.biPlanes = 1;
+        h.biBitCount = 8;
+        h.biClrUsed = static_cast<DWORD>(palette.size());
+        DibLayout l;
+        CDibData table;
+        if (palette.size() > 256 || !ComputeLayout(h, &l) || l.totalSize > (std::int64_t{1} << 31) ||
+            !table.CreateFromCells(cells, 1, 1, 1, palette))
+            return FLOODFILL_UNREADABLE;
+        engine.m_bOutOfMemory = false;
+        engine.m_nLastRow = -1;
+        if (x < 0 || y < 0 || x >= width || y >= height) return FLOODFILL_NOTHING;
+        const BYTE seed = cells[std::ptrdiff_t{y} * stride + x];
+        const DibValue fill = table.ColorToValue(colour);
+        if (fill < 0 || fill == seed) return FLOODFILL_NOTHING;
+        ColourPaint paint{seed, static_cast<BYTE>(fill), width};
+        RowBitSweep<ColourPaint> sweep(cells, stride, width, height, seed, paint);
+        bool filled = false;
+        const bool complete = sweep.Run(x, y, &engine.m_nLastRow, &filled);
+        engine.m_bOutOfMemory = !complete;
+        return complete ? FLOODFILL_DONE : FLOODFILL_OUTOFMEMORY;
+    }
     if (!engine.m_dib.CreateFromCells(cells, width, height, stride, palette)) return FLOODFILL_UNREADABLE;
     bool filled = false;
     const int result = FillRegion(engine, engine.m_dib, x, y, engine.m_dib.ColorToValue(colour), &filled);
     if (filled) engine.m_dib.CopyToCells(cells, width, height, stride);
     engine.Free();
     return result;
+}
+
+bool FloodFillRowsWithTiles(BYTE* cells, int width, int height, std::ptrdiff_t stride, int x, int y,
+                            std::span<const BYTE* const> tiles)
+{
+    if (!cells || tiles.empty() || x < 0 || y < 0 || x >= width || y >= height) return true;
+    const BYTE seed = cells[std::ptrdiff_t{y} * stride + x];
+    PicturePaint paint{tiles, width};
+    RowBitSweep<PicturePaint> sweep(cells, stride, width, height, seed, paint);
+    int lastRow = -1;
+    bool filled = false;
+    return sweep.Run(x, y, &lastRow, &filled);
+}
+
+bool FindRegionBits(const BYTE* cells, int width, int height, std::ptrdiff_t stride, int x, int y,
+                    std::vector<std::uint64_t>& plane, RECT* box)
+{
+    *box = RECT{0, 0, 0, 0};
+    plane.clear();
+    if (!cells || x < 0 || y < 0 || x >= width || y >= height) return true;
+    const int words = static_cast<int>((std::int64_t{width} + 63) / 64);
+    try {
+        plane.assign(static_cast<std::size_t>(words) * static_cast<std::size_t>(height), 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    MarkPaint paint{plane.data(), words};
+    // The rows are only read: the mark painter writes the plane alone.
+    RowBitSweep<MarkPaint> sweep(const_cast<BYTE*>(cells), stride, width, height, cells[std::ptrdiff_t{y} * stride + x],
+                                 paint);
+    int lastRow = -1;
+    bool filled = false;
+    if (!sweep.Run(x, y, &lastRow, &filled)) return false;
+    *box = RECT{paint.m_left, paint.m_top, paint.m_right + 1, paint.m_bottom + 1};
+    return true;
 }

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <span>
 #include <vector>
@@ -79,3 +80,16 @@ int FloodFillDib(FloodFillEngine& engine, CDibData& dib, int x, int y, COLORREF 
 // The same on 8-bit cell rows whose values index the palette.
 int FloodFillCells(FloodFillEngine& engine, BYTE* cells, int width, int height, std::ptrdiff_t stride,
                    std::span<const COLORREF> palette, int x, int y, COLORREF colour);
+
+// The plain fill's row sweep for the other fills of 8-bit rows. Every cell 4-connected to (x, y)
+// through cells of its value takes the cell of tiles[row mod tiles.size()] in its column (each
+// tile row as wide as the rows); no tile cell may hold the seed's value. False when memory ran
+// out (what was filled stays); a seed outside the rows fills nothing.
+bool FloodFillRowsWithTiles(BYTE* cells, int width, int height, std::ptrdiff_t stride, int x, int y,
+                            std::span<const BYTE* const> tiles);
+// The region of the same cells, only found: plane gets (width + 63) / 64 words a row, bit x mod
+// 64 of word x / 64 set for each of its cells, and box its bounding box (right and bottom
+// exclusive; empty for a seed outside the rows, then the plane is empty too). False when memory
+// ran out.
+bool FindRegionBits(const BYTE* cells, int width, int height, std::ptrdiff_t stride, int x, int y,
+                    std::vector<std::uint64_t>& plane, RECT* box);
