@@ -2,6 +2,7 @@
 // beside a copy of the same layer bytes once. Prints the sync time as a multiple of the copy's.
 #include "document/DocumentDoubles.h"
 #include "document/SockDoc.h"
+#include "document/SockDocSync.h"
 #include "document/ToolFactory.h"
 #include "tools/Raster.h"
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -74,6 +76,19 @@ void BM_SyncLayersToData(benchmark::State& state)
     }
 }
 
+// The plain one-byte-per-cell write of the same layers: the routine the sync used before.
+void BM_SyncCellsPlain(benchmark::State& state)
+{
+    Fixture f;
+    std::vector<CellLayerSource> sources;
+    for (int kind = 0; kind < kControlStripKind; ++kind)
+        sources.push_back(CellLayerSource{&f.views[std::size_t(kind)]->Layers().m_bmpWork, PatternCellByteOfViewKind(kind)});
+    for (auto _ : state) {
+        WriteLayersToCellsPlain(f.doc.m_pData->m_pCells.get(), kWidth, kHeight, sources);
+        benchmark::ClobberMemory();
+    }
+}
+
 // A pen that draws its stroke as a line through its points.
 class CBenchPen : public CMoveTool
 {
@@ -119,35 +134,49 @@ void BM_UndoWithFullHistory(benchmark::State& state)
 
 BENCHMARK(BM_CopyLayerBytesOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SyncLayersToData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncCellsPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoWithFullHistory)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    // Single runs, or the medians when repetitions report aggregates.
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_times[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        for (const Run& run : runs) {
+            if (run.iterations <= 0)
+                continue;
+            const double time = run.real_accumulated_time / static_cast<double>(run.iterations);
+            if (run.run_type == Run::RT_Iteration && !m_medians.count(run.run_name.function_name))
+                m_times[run.run_name.function_name] = time;
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                m_times[run.run_name.function_name] = time;
+                m_medians.insert(run.run_name.function_name);
+            }
+        }
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
         const auto copy = m_times.find("BM_CopyLayerBytesOnce");
-        const auto sync = m_times.find("BM_SyncLayersToData");
-        if (copy == m_times.end() || sync == m_times.end() || copy->second <= 0)
+        if (copy == m_times.end() || copy->second <= 0)
             return;
-        std::printf("\nSyncLayersToData %.2f ms, layer copy %.2f ms, ratio %.1f\n", sync->second * 1e3,
-                    copy->second * 1e3, sync->second / copy->second);
-        if (const auto undo = m_times.find("BM_UndoWithFullHistory"); undo != m_times.end())
-            std::printf("Undo with 15 strokes %.2f ms, layer copy %.2f ms, ratio %.1f\n", undo->second * 1e3,
-                        copy->second * 1e3, undo->second / copy->second);
+        const auto print = [&](const char* name, const char* label) {
+            if (const auto it = m_times.find(name); it != m_times.end())
+                std::printf("%s %.2f ms, layer copy %.2f ms, ratio %.2f\n", label, it->second * 1e3,
+                            copy->second * 1e3, it->second / copy->second);
+        };
+        std::printf("\n");
+        print("BM_SyncLayersToData", "SyncLayersToData");
+        print("BM_SyncCellsPlain", "Plain cell write (before)");
+        print("BM_UndoWithFullHistory", "Undo with 15 strokes");
     }
 
 private:
     std::map<std::string, double> m_times;
+    std::set<std::string> m_medians;
 };
 
 } // namespace

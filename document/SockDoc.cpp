@@ -5,6 +5,7 @@
 #include "common/PathHelpers.h"
 #include "common/StringTable.h"
 #include "document/DocumentStrings.h"
+#include "document/SockDocSync.h"
 #include "machines/ClientNames.h"
 #include "machines/MachineTables.h"
 #include "patterndata/DocHandler.h"
@@ -18,6 +19,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <cstring>
 
 namespace {
@@ -420,36 +423,14 @@ BOOL CSockDoc::SyncLayersToData()
     if (!data.m_pRows)
         data.m_pRows = AllocRowRecords(height);
 
-    // The layers to write, each read within its own size. Rows are written for all layers at
-    // once, so that one course of cells is in the cache while every layer writes into it.
-    struct Source
-    {
-        const CCellLayer* layer;
-        int byte;
-        int rows;
-        int columns;
-    };
-    std::vector<Source> cellSources;
-    for (int kind = 0; kind < kControlStripKind; ++kind) {
-        const IDocumentView* view = m_pViews[std::size_t(kind)];
-        if (!view || !data.m_pCells)
-            continue;
-        const CCellLayer& layer = view->Layers().m_bmpWork;
-        cellSources.push_back(Source{&layer, PatternCellByteOfViewKind(kind),
-                                     static_cast<int>(std::min<qint64>(height, layer.Height())),
-                                     static_cast<int>(std::min<qint64>(width, layer.Width()))});
-    }
-    for (DWORD r = 0; r < height && !cellSources.empty(); ++r) {
-        PatternCell* cells = data.m_pCells.get() + std::size_t(r) * width;
-        for (const Source& source : cellSources) {
-            if (int(r) >= source.rows)
-                continue;
-            const BYTE* in = source.layer->Row(r);
-            const int byte = source.byte;
-            for (int c = 0; c < source.columns; ++c)
-                cells[c].value[byte] = in[c];
-        }
-    }
+    // The layers to write, each read within its own size; one pass over the records writes all
+    // of their bytes.
+    std::array<CellLayerSource, kControlStripKind> cellSources{};
+    std::size_t sourceCount = 0;
+    for (int kind = 0; kind < kControlStripKind && data.m_pCells; ++kind)
+        if (const IDocumentView* view = m_pViews[std::size_t(kind)])
+            cellSources[sourceCount++] = CellLayerSource{&view->Layers().m_bmpWork, PatternCellByteOfViewKind(kind)};
+    WriteLayersToCells(data.m_pCells.get(), width, height, std::span(cellSources.data(), sourceCount));
     if (const IDocumentView* view = m_pViews[kControlStripKind]; view && data.m_pRows) {
         const CCellLayer& layer = view->Layers().m_bmpWork;
         const int rows = static_cast<int>(std::min<qint64>(height, layer.Height()));

@@ -1,0 +1,28 @@
+// Writing the views' 8-bit layers back into the pattern's cell records: the fast routine the
+// document uses and the plain one it must match byte for byte.
+#pragma once
+
+#include "patterndata/PatternData.h"
+#include "tools/CellLayer.h"
+
+#include <span>
+
+// One layer that writes one byte of every cell record it covers.
+struct CellLayerSource
+{
+    const CCellLayer* layer; // never null
+    int byte;                // 0..13, the byte of PatternCell it writes
+};
+
+// Writes each source's cells into its byte of the width x height records: row r, column c of a
+// layer goes to record r x width + c, for the rows and columns that both the layer and the
+// records hold. Every other byte keeps its value. Two sources of the same byte: the later wins.
+void WriteLayersToCells(PatternCell* cells, DWORD width, DWORD height, std::span<const CellLayerSource> sources);
+
+// The same, one layer row at a time with one byte per cell: the reference for the fast routine.
+void WriteLayersToCellsPlain(PatternCell* cells, DWORD width, DWORD height,
+                             std::span<const CellLayerSource> sources);
+
+// Makes work equal to base (as the copy assignment does), writing only the 4 KiB pieces where
+// they differ, so that a working copy no action touched costs a comparison instead of a copy.
+void ResetLayerFromBase(CCellLayer& work, const CCellLayer& base);

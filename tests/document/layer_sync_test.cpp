@@ -1,0 +1,128 @@
+// The fast write of the views' layers into the cell records against the plain one, and the
+// compare-first reset of a working copy against the copy assignment.
+#include "document/SockDocSync.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <random>
+#include <vector>
+
+namespace {
+
+CCellLayer RandomLayer(std::mt19937& rng, int width, int height)
+{
+    CCellLayer layer(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            layer.Set(x, y, BYTE(rng()));
+    return layer;
+}
+
+std::vector<PatternCell> RandomCells(std::mt19937& rng, std::size_t count)
+{
+    std::vector<PatternCell> cells(count);
+    for (PatternCell& cell : cells)
+        for (BYTE& b : cell.value)
+            b = BYTE(rng());
+    return cells;
+}
+
+struct SyncCase
+{
+    const char* name;
+    int width;
+    int height;
+    // Layer sizes relative to the records: 0 the same, -1 smaller, +1 larger (width, height).
+    int dw;
+    int dh;
+    bool allBytes; // every byte but the reserved one has a layer; else some have none
+};
+
+class LayerSync : public ::testing::TestWithParam<SyncCase>
+{};
+
+TEST_P(LayerSync, FastWriteMatchesPlain)
+{
+    const SyncCase& c = GetParam();
+    std::mt19937 rng(unsigned(c.width * 7919 + c.height * 31 + c.dw * 3 + c.dh + (c.allBytes ? 1 : 0)));
+    std::vector<CCellLayer> layers;
+    std::vector<int> bytes;
+    for (int kind = 0; kind < 13; ++kind) {
+        if (!c.allBytes && kind % 3 == 1)
+            continue;
+        // Some layers differ in size from the records, the others match them.
+        const bool odd = kind % 2 == 0;
+        const int w = std::max(0, c.width + (odd ? c.dw * (kind % 5 + 1) : 0));
+        const int h = std::max(0, c.height + (odd ? c.dh * (kind % 4 + 1) : 0));
+        layers.push_back(RandomLayer(rng, w, h));
+        bytes.push_back(PatternCellByteOfViewKind(kind));
+    }
+    // A second layer for byte 0 after the first, half as wide: it wins where it reaches.
+    layers.push_back(RandomLayer(rng, c.width / 2, c.height));
+    bytes.push_back(0);
+    std::vector<CellLayerSource> sources;
+    for (std::size_t i = 0; i < layers.size(); ++i)
+        sources.push_back(CellLayerSource{&layers[i], bytes[i]});
+
+    const std::size_t count = std::size_t(c.width) * c.height;
+    std::vector<PatternCell> plain = RandomCells(rng, count);
+    std::vector<PatternCell> fast = plain;
+    WriteLayersToCellsPlain(plain.data(), DWORD(c.width), DWORD(c.height), sources);
+    WriteLayersToCells(fast.data(), DWORD(c.width), DWORD(c.height), sources);
+    ASSERT_EQ(std::memcmp(plain.data(), fast.data(), count * sizeof(PatternCell)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LayerSync,
+                         ::testing::Values(SyncCase{"width1", 1, 40, 0, 0, true},
+                                           SyncCase{"height1", 512, 1, 0, 0, true},
+                                           SyncCase{"odd", 37, 23, 0, 0, true},
+                                           SyncCase{"oddSparse", 33, 17, 0, 0, false},
+                                           SyncCase{"full512", 512, 9, 0, 0, true},
+                                           SyncCase{"smallerLayers", 512, 12, -1, -1, false},
+                                           SyncCase{"largerLayers", 48, 10, 1, 1, true},
+                                           SyncCase{"blockEdge", 16, 3, 0, 0, true},
+                                           SyncCase{"blockEdgePlusOne", 17, 1, 0, 0, true}),
+                         [](const ::testing::TestParamInfo<SyncCase>& info) { return std::string(info.param.name); });
+
+TEST(LayerSyncEdges, NoSourcesOrNoCellsLeaveRecordsAlone)
+{
+    std::mt19937 rng(5);
+    std::vector<PatternCell> cells = RandomCells(rng, 64);
+    const std::vector<PatternCell> before = cells;
+    WriteLayersToCells(cells.data(), 8, 8, {});
+    CCellLayer empty;
+    const CellLayerSource none[] = {{&empty, 0}};
+    WriteLayersToCells(cells.data(), 8, 8, none);
+    WriteLayersToCells(nullptr, 8, 8, none);
+    EXPECT_EQ(std::memcmp(cells.data(), before.data(), 64 * sizeof(PatternCell)), 0);
+}
+
+TEST(LayerReset, CompareFirstResetEqualsCopy)
+{
+    std::mt19937 rng(11);
+    struct Case
+    {
+        int baseWidth, baseHeight, workWidth, workHeight;
+        int changes; // cells of the work copy changed at random
+    };
+    for (const Case& c : {Case{512, 40, 512, 40, 0}, Case{512, 40, 512, 40, 3}, Case{37, 300, 37, 300, 50},
+                          Case{1, 5000, 1, 5000, 1}, Case{30, 20, 40, 20, 0}, Case{30, 20, 0, 0, 0}}) {
+        const CCellLayer base = RandomLayer(rng, c.baseWidth, c.baseHeight);
+        CCellLayer work = c.workWidth == c.baseWidth && c.workHeight == c.baseHeight
+                              ? base
+                              : RandomLayer(rng, c.workWidth, c.workHeight);
+        for (int i = 0; i < c.changes; ++i)
+            work.Set(int(rng() % unsigned(c.workWidth)), int(rng() % unsigned(c.workHeight)), BYTE(rng()));
+        ResetLayerFromBase(work, base);
+        EXPECT_TRUE(work == base);
+        ASSERT_EQ(work.ByteCount(), base.ByteCount());
+        if (!base.IsEmpty()) {
+            EXPECT_EQ(std::memcmp(work.Bits(), base.Bits(), std::size_t(base.ByteCount())), 0);
+        }
+    }
+}
+
+} // namespace
