@@ -191,20 +191,3 @@ void WriteLayersToCells(PatternCell* cells, DWORD width, DWORD height, std::span
     }
 }
 
-void ResetLayerFromBase(CCellLayer& work, const CCellLayer& base)
-{
-    if (work.Width() != base.Width() || work.Height() != base.Height() || work.ByteCount() != base.ByteCount()
-        || work.IsEmpty()) {
-        work = base;
-        return;
-    }
-    constexpr std::size_t kPiece = 4096;
-    BYTE* to = work.Bits();
-    const BYTE* from = base.Bits();
-    const std::size_t count = std::size_t(work.ByteCount());
-    for (std::size_t at = 0; at < count; at += kPiece) {
-        const std::size_t n = std::min(kPiece, count - at);
-        if (std::memcmp(to + at, from + at, n) != 0)
-            std::memcpy(to + at, from + at, n);
-    }
-}

@@ -23,6 +23,3 @@ void WriteLayersToCells(PatternCell* cells, DWORD width, DWORD height, std::span
 void WriteLayersToCellsPlain(PatternCell* cells, DWORD width, DWORD height,
                              std::span<const CellLayerSource> sources);
 
-// Makes work equal to base (as the copy assignment does), writing only the 4 KiB pieces where
-// they differ, so that a working copy no action touched costs a comparison instead of a copy.
-void ResetLayerFromBase(CCellLayer& work, const CCellLayer& base);

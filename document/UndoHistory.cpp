@@ -1,7 +1,6 @@
 #include "document/UndoHistory.h"
 
 #include "document/SockDoc.h"
-#include "document/SockDocSync.h"
 #include "document/ToolFactory.h"
 #include "tools/Rotate.h"
 #include "tools/ToolIds.h"
@@ -297,22 +296,7 @@ void CDocumentEditing::PushUndoRecord(CSockDoc& doc, const QString& name, UndoRe
     m_nRedoLimit = 0;
 }
 
-unsigned CDocumentEditing::KindsInHistory() const
-{
-    unsigned kinds = 0;
-    for (const UndoRecord& record : m_undo) {
-        if (!record.m_pTool)
-            continue;
-        if (record.m_pTool->DrawsLayerSet())
-            return ~0u; // its replays reach every layer there is then
-        for (int k = 0; k < kViewKindCount; ++k)
-            if (record.m_nLayers[std::size_t(k)] != -1)
-                kinds |= 1u << k;
-    }
-    return kinds;
-}
-
-void CDocumentEditing::ResetViews(CSockDoc& doc, unsigned drawnKinds)
+void CDocumentEditing::ResetViews(CSockDoc& doc)
 {
     for (IDocumentView* view : doc.m_pViews) {
         if (!view)
@@ -320,11 +304,7 @@ void CDocumentEditing::ResetViews(CSockDoc& doc, unsigned drawnKinds)
         CViewLayers& layers = view->Layers();
         const bool resized = layers.m_bmpWork.Width() != layers.m_bmpBase.Width()
                              || layers.m_bmpWork.Height() != layers.m_bmpBase.Height();
-        const int kind = view->Kind();
-        if (kind >= 0 && kind < 32 && !(drawnKinds & (1u << kind)))
-            ResetLayerFromBase(layers.m_bmpWork, layers.m_bmpBase); // most likely equal: compare only
-        else
-            layers.ResetWorkFromBase();
+        layers.ResetWorkFromBase();
         if (resized)
             view->UpdateLayerSize();
         view->Invalidate();
@@ -360,7 +340,7 @@ int CDocumentEditing::Undo(CSockDoc& doc, int n)
     n = std::clamp(n, 0, m_nUndoPos);
     if (n == 0)
         return 0;
-    ResetViews(doc, KindsInHistory());
+    ResetViews(doc);
     for (int i = 0; i < m_nUndoPos - n; ++i)
         ReplayUndoRecord(doc, i);
     if (m_nRedoLimit == 0)
@@ -378,7 +358,7 @@ int CDocumentEditing::Redo(CSockDoc& doc, int n)
     n = std::clamp(n, 0, available);
     if (n == 0)
         return 0;
-    ResetViews(doc, KindsInHistory());
+    ResetViews(doc);
     for (int i = 0; i < m_nUndoPos + n; ++i)
         ReplayUndoRecord(doc, i);
     m_nUndoPos += n;

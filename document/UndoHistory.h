@@ -93,11 +93,8 @@ public:
 private:
     // The factory step of SetTool; from is the tool whose selection goes over (NULL: none).
     void MakeTool(CSockDoc& doc, int type, const CMoveTool* from);
-    // Every view's working copy starts again from its base copy. drawnKinds: bit k set for the
-    // kinds the history draws on (their copies are copied; the others are compared first).
-    static void ResetViews(CSockDoc& doc, unsigned drawnKinds);
-    // The kinds the kept records draw on, as bits; every bit for a record over all layers.
-    unsigned KindsInHistory() const;
+    // Every view's working copy starts again from its base copy.
+    static void ResetViews(CSockDoc& doc);
 
     std::unique_ptr<CMoveTool> m_pTool;
     std::deque<UndoRecord> m_undo;                     // oldest first

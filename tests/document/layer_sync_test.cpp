@@ -100,29 +100,4 @@ TEST(LayerSyncEdges, NoSourcesOrNoCellsLeaveRecordsAlone)
     EXPECT_EQ(std::memcmp(cells.data(), before.data(), 64 * sizeof(PatternCell)), 0);
 }
 
-TEST(LayerReset, CompareFirstResetEqualsCopy)
-{
-    std::mt19937 rng(11);
-    struct Case
-    {
-        int baseWidth, baseHeight, workWidth, workHeight;
-        int changes; // cells of the work copy changed at random
-    };
-    for (const Case& c : {Case{512, 40, 512, 40, 0}, Case{512, 40, 512, 40, 3}, Case{37, 300, 37, 300, 50},
-                          Case{1, 5000, 1, 5000, 1}, Case{30, 20, 40, 20, 0}, Case{30, 20, 0, 0, 0}}) {
-        const CCellLayer base = RandomLayer(rng, c.baseWidth, c.baseHeight);
-        CCellLayer work = c.workWidth == c.baseWidth && c.workHeight == c.baseHeight
-                              ? base
-                              : RandomLayer(rng, c.workWidth, c.workHeight);
-        for (int i = 0; i < c.changes; ++i)
-            work.Set(int(rng() % unsigned(c.workWidth)), int(rng() % unsigned(c.workHeight)), BYTE(rng()));
-        ResetLayerFromBase(work, base);
-        EXPECT_TRUE(work == base);
-        ASSERT_EQ(work.ByteCount(), base.ByteCount());
-        if (!base.IsEmpty()) {
-            EXPECT_EQ(std::memcmp(work.Bits(), base.Bits(), std::size_t(base.ByteCount())), 0);
-        }
-    }
-}
-
 } // namespace
