@@ -435,8 +435,9 @@ void BuildCellLine(QRgb* out, const PaintArea& a, const BYTE* cells, qint64 col0
 }
 
 // The visible cells and (when grid is set) the grid, each image pixel of the painted area written
-// once: every cell row is built once with its vertical lines into a scratch row and copied to
-// its pixel rows; its top pixel row takes its horizontal line, with the vertical lines over it.
+// once: every cell row is built once with its vertical lines (into its first pixel row, or a
+// scratch row when that one takes a horizontal line) and copied to its other pixel rows; its top
+// pixel row takes its horizontal line, with the vertical lines over it.
 void PaintCellsFast(const Pixels& px, const PaintArea& a, const VisibleCells& vc, const CCellLayer& layer,
                     const CCellLayer* work, const GridLines* grid)
 {
@@ -455,17 +456,17 @@ void PaintCellsFast(const Pixels& px, const PaintArea& a, const VisibleCells& vc
         const BYTE* cells = work ? work->Row(r - vc.row0) : layer.Row(r);
         if (!cells)
             continue;
-        BuildCellLine(line, a, cells, work ? vc.col0 : 0, rgb);
-        if (grid && grid->columns)
-            for (const ColumnLine& c : *grid->columns)
-                line[c.x - dx] = c.colour;
         const qint64 py0 = std::max(r * z, a.y0);
         const qint64 py1 = std::min((r + 1) * z, a.y1);
-        for (qint64 y = py0; y < py1; ++y)
-            std::memcpy(px.Line(y - a.sy) + dx, line, bytes);
-        if (!grid || py0 != r * z)
-            continue;
-        const QRgb colour = grid->RowColour(r);
+        const QRgb colour = grid && py0 == r * z ? grid->RowColour(r) : 0;
+        // Built straight into the first pixel row unless that one takes a horizontal line.
+        QRgb* built = colour ? line : px.Line(py0 - a.sy) + dx;
+        BuildCellLine(built, a, cells, work ? vc.col0 : 0, rgb);
+        if (grid && grid->columns)
+            for (const ColumnLine& c : *grid->columns)
+                built[c.x - dx] = c.colour;
+        for (qint64 y = colour ? py0 : py0 + 1; y < py1; ++y)
+            std::memcpy(px.Line(y - a.sy) + dx, built, bytes);
         if (!colour)
             continue;
         const qint64 x0 = a.x0;
