@@ -1,7 +1,8 @@
 // Painting a 1920 x 1080 cell view of the largest layer (512 x 65,535 cells) scrolled into its
 // middle, with the grid, at cell sizes 1, 4, 6 (with drawing-target marks) and 20, and of a layer
-// half as high; beside drawing one ready image of the viewport. Prints frames per second and each
-// paint's time as a multiple of the image's.
+// half as high; beside drawing one ready image of the viewport (the prescaled-image baseline) and
+// the plain step-by-step paint the fast one replaced. Prints frames per second and each paint's
+// time as a multiple of the ready image's (medians when run with repetitions).
 #include "document/ViewPainter.h"
 
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -54,7 +56,7 @@ void BM_DrawReadyImage(benchmark::State& state)
     }
 }
 
-void PaintView(benchmark::State& state, int height, bool marks)
+void PaintView(benchmark::State& state, int height, bool marks, bool plain = false)
 {
     const int z = int(state.range(0));
     const CCellLayer& layer = Layer(height);
@@ -70,7 +72,10 @@ void PaintView(benchmark::State& state, int height, bool marks)
         in.drawTarget = &layer;
     QImage image;
     for (auto _ : state) {
-        PaintCellView(image, in);
+        if (plain)
+            PaintCellViewPlain(image, in);
+        else
+            PaintCellView(image, in);
         benchmark::DoNotOptimize(image.constBits());
         benchmark::ClobberMemory();
     }
@@ -79,11 +84,15 @@ void PaintView(benchmark::State& state, int height, bool marks)
 void BM_PaintView(benchmark::State& state) { PaintView(state, kHeight, false); }
 void BM_PaintViewHalfHeight(benchmark::State& state) { PaintView(state, kHeight / 2, false); }
 void BM_PaintViewWithMarks(benchmark::State& state) { PaintView(state, kHeight, true); }
+void BM_PaintViewPlain(benchmark::State& state) { PaintView(state, kHeight, false, true); }
+void BM_PaintViewWithMarksPlain(benchmark::State& state) { PaintView(state, kHeight, true, true); }
 
 BENCHMARK(BM_DrawReadyImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintView)->Arg(1)->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintViewHalfHeight)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintViewWithMarks)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintViewPlain)->Arg(1)->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintViewWithMarksPlain)->Arg(6)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter
 {
@@ -91,12 +100,21 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                if (m_times.find(run.benchmark_name()) == m_times.end())
-                    m_order.push_back(run.benchmark_name());
-                m_times[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
+        // One time per benchmark: the median of its repetitions, else its only run.
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.iterations > 0;
+            if (!median && !single)
+                continue;
+            const std::string name = run.run_name.str();
+            if (single && m_medians.count(name))
+                continue;
+            if (m_times.find(name) == m_times.end())
+                m_order.push_back(name);
+            m_times[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (median)
+                m_medians.insert(name);
+        }
     }
 
     void Finalize() override
@@ -116,6 +134,7 @@ public:
 private:
     std::map<std::string, double> m_times;
     std::vector<std::string> m_order;
+    std::set<std::string> m_medians;
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "patterndata/PatternData.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -42,6 +43,70 @@ void AddMainLayerEntries(ColourLegend& legend, const LegendContext& context)
     if (context.machineType == 8 || context.machineType == 38)
         legend.append(tagCOLOROBJ(std::int32_t(GetPaletteColor(15)),
                                   names.size() > 4 ? names[4] : QStringLiteral("2C Tuck")));
+}
+
+// Marks in met the values of wanted that occur in the layer, stopping once all wantedCount are
+// met. Layers hold few distinct values in long stretches: blocks of 16 cells made only of values
+// met before (up to eight of them) are passed over with one comparison per value; any other
+// block is looked at cell by cell.
+void MarkLayerValues(const CCellLayer& layer, const std::array<bool, kColorTableSize>& wanted, int wantedCount,
+                     std::array<bool, kColorTableSize>& met)
+{
+    using Block = unsigned char __attribute__((vector_size(16)));
+    constexpr int kBlock = 16;
+    constexpr std::size_t kMaxSeen = 8;
+    std::array<bool, kColorTableSize> seen{};
+    Block seenValues[kMaxSeen];
+    std::size_t seenCount = 0;
+    bool skipBlocks = true; // until more than kMaxSeen distinct values were seen
+    int metCount = 0;
+    // Notes one cell; true once every wanted value is met.
+    const auto note = [&](BYTE value) {
+        if (seen[value])
+            return false;
+        seen[value] = true;
+        if (seenCount < kMaxSeen) {
+            Block splat;
+            for (int i = 0; i < kBlock; ++i)
+                splat[i] = value;
+            seenValues[seenCount++] = splat;
+        } else {
+            skipBlocks = false;
+        }
+        if (wanted[value]) {
+            met[value] = true;
+            return ++metCount == wantedCount;
+        }
+        return false;
+    };
+    const int width = layer.Width();
+    for (int y = 0; y < layer.Height(); ++y) {
+        const BYTE* row = layer.Row(y);
+        int x = 0;
+        if (skipBlocks) {
+            for (; x + kBlock <= width; x += kBlock) {
+                Block cells;
+                std::memcpy(&cells, row + x, sizeof cells);
+                Block known{};
+                for (std::size_t i = 0; i < seenCount; ++i)
+                    known |= Block(cells == seenValues[i]);
+                quint64 halves[2];
+                std::memcpy(halves, &known, sizeof halves);
+                if ((halves[0] & halves[1]) == ~quint64(0))
+                    continue;
+                for (int i = 0; i < kBlock; ++i)
+                    if (note(row[x + i]))
+                        return;
+                if (!skipBlocks) {
+                    x += kBlock;
+                    break;
+                }
+            }
+        }
+        for (; x < width; ++x)
+            if (note(row[x]))
+                return;
+    }
 }
 
 } // namespace
@@ -145,18 +210,8 @@ int CollectLayerColours(const CCellLayer& layer, const ColourLegend& legend, QLi
         }
     }
     std::array<bool, kColorTableSize> met{};
-    int metCount = 0;
-    for (int y = 0; y < layer.Height() && metCount < wantedCount; ++y) {
-        const BYTE* row = layer.Row(y);
-        for (int x = 0; x < layer.Width(); ++x) {
-            const BYTE value = row[x];
-            if (wanted[value] && !met[value]) {
-                met[value] = true;
-                if (++metCount == wantedCount)
-                    break;
-            }
-        }
-    }
+    if (wantedCount > 0)
+        MarkLayerValues(layer, wanted, wantedCount, met);
     // In legend order, each colour once.
     std::array<bool, kColorTableSize> listed{};
     for (const tagCOLOROBJ& entry : legend) {

@@ -210,12 +210,21 @@ void PaintTargetMarks(const Pixels& px, const PaintArea& a, const CCellLayer& ta
     const qint64 lastRow = std::min<qint64>((a.y1 - 1) / z, target.Height() - 1);
     if (firstCol > lastCol || firstRow > lastRow)
         return;
-    const MarkGlyph glyph = RenderMarkGlyph(font);
+    // The glyph is rendered once per font, not on every paint.
+    thread_local QString glyphFont;
+    thread_local MarkGlyph glyph;
+    thread_local bool rendered = false;
+    if (const QString key = font.key(); !rendered || key != glyphFont) {
+        glyph = RenderMarkGlyph(font);
+        glyphFont = key;
+        rendered = true;
+    }
     if (glyph.dots.empty())
         return;
     // Pixel offsets of the dots from the text box's corner, for marks that lie wholly inside.
     const qint64 pitch = px.stride / qint64(sizeof(QRgb));
-    std::vector<qint64> offsets;
+    thread_local std::vector<qint64> offsets;
+    offsets.clear();
     for (const MarkGlyph::Dot& dot : glyph.dots)
         offsets.push_back(dot.dy * pitch + dot.dx);
     auto* base = reinterpret_cast<QRgb*>(px.bits);
@@ -317,6 +326,181 @@ void PaintStripGrid(const Pixels& px, const PaintArea& a, int layerWidth, int la
     PaintColumns(px, a, columns);
 }
 
+// The grid as the fast path bakes it into the rows of cells: the vertical lines (image columns,
+// drawn on every painted row) and, per cell row, the horizontal line on its top pixel row.
+struct GridLines
+{
+    const std::vector<ColumnLine>* columns = nullptr;
+    GridClasses classes;
+    bool strip = false;
+    qint64 layerHeight = 0;
+    qint64 stripRight = 0; // the strip's lines end at its last column
+    // The colour of the line on the top pixel row of cell row r (0: none) and its canvas span.
+    QRgb RowColour(qint64 r) const
+    {
+        if (strip && (r < 1 || r >= layerHeight))
+            return 0;
+        return classes.tens && r % 10 == 0 ? kTensLine : classes.fine ? kFineLine : 0;
+    }
+};
+
+// The grid lines of a pattern view's visible columns (image columns), in the order the plain
+// path draws them.
+void PatternGridColumns(const PaintArea& a, int layerWidth, GridClasses g, std::vector<ColumnLine>& columns)
+{
+    columns.clear();
+    const qint64 z = a.z;
+    const qint64 q1 = layerWidth / 4, q2 = layerWidth / 2, q3 = (qint64(3) * layerWidth) / 4;
+    for (qint64 c = (a.x0 + z - 1) / z; c * z < a.x1; ++c) {
+        const QRgb colour = g.quarter && (c == q1 || c == q2 || c == q3) ? kQuarterLine
+                            : g.tens && c % 10 == 0                      ? kTensLine
+                            : g.fine                                     ? kFineLine
+                                                                         : 0;
+        if (colour)
+            columns.push_back({c * z - a.sx, colour});
+    }
+}
+
+void StripGridColumns(const PaintArea& a, qint64 columnCount, GridClasses g, std::vector<ColumnLine>& columns)
+{
+    columns.clear();
+    if (!g.fine)
+        return;
+    const qint64 z = a.z;
+    for (qint64 c = std::max<qint64>(1, a.x0 / z + 1); c < columnCount && c * z - 1 < a.x1; ++c)
+        columns.push_back({c * z - 1 - a.sx, kFineLine});
+}
+
+// Cells of Z pixels each (Z known when compiled, so the fill becomes a few stores).
+template <int Z>
+QRgb* FillCells(QRgb* out, const BYTE* cells, qint64 count, const std::array<QRgb, 256>& rgb)
+{
+    for (qint64 i = 0; i < count; ++i) {
+        const QRgb colour = rgb[cells[i]];
+        for (int k = 0; k < Z; ++k)
+            out[k] = colour;
+        out += Z;
+    }
+    return out;
+}
+
+using FillCellsFn = QRgb* (*)(QRgb*, const BYTE*, qint64, const std::array<QRgb, 256>&);
+
+FillCellsFn FillCellsFor(qint64 z)
+{
+    static constexpr std::array<FillCellsFn, 21> table = {
+        nullptr,         &FillCells<1>,  &FillCells<2>,  &FillCells<3>,  &FillCells<4>,  &FillCells<5>,
+        &FillCells<6>,   &FillCells<7>,  &FillCells<8>,  &FillCells<9>,  &FillCells<10>, &FillCells<11>,
+        &FillCells<12>,  &FillCells<13>, &FillCells<14>, &FillCells<15>, &FillCells<16>, &FillCells<17>,
+        &FillCells<18>,  &FillCells<19>, &FillCells<20>};
+    return z >= 1 && z <= 20 ? table[std::size_t(z)] : nullptr;
+}
+
+// One pixel row of a cell row into out (the painted columns a.x0 .. a.x1).
+void BuildCellLine(QRgb* out, const PaintArea& a, const BYTE* cells, qint64 col0, const std::array<QRgb, 256>& rgb)
+{
+    const qint64 z = a.z;
+    const qint64 firstCol = a.x0 / z;
+    const qint64 lastCol = (a.x1 - 1) / z;
+    const BYTE* src = cells + (firstCol - col0);
+    if (z == 1) {
+        for (qint64 n = a.x1 - a.x0; n > 0; --n)
+            *out++ = rgb[*src++];
+        return;
+    }
+    // A first and a last cell cut by the viewport's edges, whole cells between.
+    qint64 c = firstCol;
+    const qint64 headCut = a.x0 - c * z;
+    if (headCut > 0) {
+        const qint64 n = std::min((c + 1) * z, a.x1) - a.x0;
+        out = std::fill_n(out, n, rgb[*src++]);
+        ++c;
+    }
+    qint64 whole = lastCol - c + 1;
+    const bool tailCut = (lastCol + 1) * z > a.x1 && whole > 0;
+    if (tailCut)
+        --whole;
+    if (whole > 0) {
+        if (const FillCellsFn fill = FillCellsFor(z)) {
+            out = fill(out, src, whole, rgb);
+        } else {
+            for (qint64 i = 0; i < whole; ++i)
+                out = std::fill_n(out, z, rgb[src[i]]);
+        }
+        src += whole;
+        c += whole;
+    }
+    if (tailCut)
+        std::fill_n(out, a.x1 - c * z, rgb[*src]);
+}
+
+// The visible cells and (when grid is set) the grid, each image pixel of the painted area written
+// once: every cell row is built once with its vertical lines (into its first pixel row, or a
+// scratch row when that one takes a horizontal line) and copied to its other pixel rows; its top
+// pixel row takes its horizontal line, with the vertical lines over it.
+void PaintCellsFast(const Pixels& px, const PaintArea& a, const VisibleCells& vc, const CCellLayer& layer,
+                    const CCellLayer* work, const GridLines* grid)
+{
+    const auto& rgb = TableRgb();
+    const qint64 z = a.z;
+    const qint64 firstRow = a.y0 / z;
+    const qint64 lastRow = (a.y1 - 1) / z;
+    const qint64 width = a.x1 - a.x0;
+    const std::size_t bytes = std::size_t(width) * sizeof(QRgb);
+    thread_local std::vector<QRgb> scratch;
+    if (scratch.size() < std::size_t(width))
+        scratch.resize(std::size_t(width));
+    QRgb* line = scratch.data();
+    const qint64 dx = a.x0 - a.sx; // image column of the painted area's first pixel
+    for (qint64 r = firstRow; r <= lastRow; ++r) {
+        const BYTE* cells = work ? work->Row(r - vc.row0) : layer.Row(r);
+        if (!cells)
+            continue;
+        const qint64 py0 = std::max(r * z, a.y0);
+        const qint64 py1 = std::min((r + 1) * z, a.y1);
+        const QRgb colour = grid && py0 == r * z ? grid->RowColour(r) : 0;
+        // Built straight into the first pixel row unless that one takes a horizontal line.
+        QRgb* built = colour ? line : px.Line(py0 - a.sy) + dx;
+        BuildCellLine(built, a, cells, work ? vc.col0 : 0, rgb);
+        if (grid && grid->columns)
+            for (const ColumnLine& c : *grid->columns)
+                built[c.x - dx] = c.colour;
+        for (qint64 y = colour ? py0 : py0 + 1; y < py1; ++y)
+            std::memcpy(px.Line(y - a.sy) + dx, built, bytes);
+        if (!colour)
+            continue;
+        const qint64 x0 = a.x0;
+        const qint64 x1 = grid->strip ? std::min(a.x1, grid->stripRight) : a.x1;
+        if (x0 >= x1)
+            continue;
+        QRgb* out = px.Line(py0 - a.sy);
+        std::fill(out + (x0 - a.sx), out + (x1 - a.sx), colour);
+        if (grid->columns)
+            for (const ColumnLine& c : *grid->columns)
+                out[c.x] = c.colour;
+    }
+}
+
+// The background outside the painted area (the whole image when that is empty).
+void FillBackgroundAround(QImage& image, const Pixels& px, const PaintArea* a)
+{
+    if (!a || a->IsEmpty()) {
+        image.fill(kViewBackground);
+        return;
+    }
+    const qint64 top = a->y0 - a->sy, bottom = a->y1 - a->sy;
+    const qint64 left = a->x0 - a->sx, right = a->x1 - a->sx;
+    for (qint64 y = 0; y < px.height; ++y) {
+        QRgb* line = px.Line(y);
+        if (y < top || y >= bottom) {
+            std::fill(line, line + px.width, kViewBackground);
+            continue;
+        }
+        std::fill(line, line + left, kViewBackground);
+        std::fill(line + right, line + px.width, kViewBackground);
+    }
+}
+
 // Inverts one canvas row across the painted columns.
 void InvertRow(const Pixels& px, const PaintArea& a, qint64 y)
 {
@@ -391,7 +575,9 @@ CellTipPlacement PlaceCellTip(QPoint cursor, QSize textSize, const QRect& visibl
     return placement;
 }
 
-void PaintCellView(QImage& image, const ViewPaintInput& input)
+namespace {
+
+void Paint(QImage& image, const ViewPaintInput& input, bool fast)
 {
     const QSize size = input.viewport;
     if (size.width() <= 0 || size.height() <= 0) {
@@ -402,15 +588,14 @@ void PaintCellView(QImage& image, const ViewPaintInput& input)
         image = QImage(size, QImage::Format_RGB32);
     if (image.isNull())
         return;
-    image.fill(kViewBackground);
     const Pixels px(image);
     const bool strip = input.kind == kControlStripKind;
 
     const CCellLayer* layer = input.layer && !input.layer->IsEmpty() ? input.layer : nullptr;
     const VisibleCells vc = layer ? ComputeVisibleCells(layer->Width(), layer->Height(), input.cellSize, input.scroll, size)
                                   : VisibleCells{};
+    PaintArea a;
     if (vc.columns > 0 && vc.rows > 0) {
-        PaintArea a;
         a.z = input.cellSize;
         a.sx = input.scroll.x();
         a.sy = input.scroll.y();
@@ -420,51 +605,86 @@ void PaintCellView(QImage& image, const ViewPaintInput& input)
         a.y0 = a.sy;
         a.x1 = std::min<qint64>(a.sx + size.width(), canvasWidth);
         a.y1 = std::min<qint64>(a.sy + size.height(), canvasHeight);
-        if (!a.IsEmpty()) {
-            // The visible cells as shown: with the tool's preview, the merged layer and the strip's
-            // derived column, on a copy when any of them applies.
-            const CCellLayer* merged = !strip && input.merged && !input.merged->IsEmpty() ? input.merged : nullptr;
-            const bool overrides = strip && input.overrideValue && input.overrideColumn >= vc.col0 &&
-                                   input.overrideColumn < vc.col0 + vc.columns;
-            CCellLayer work;
-            if (input.preview || merged || overrides) {
-                const RECT block{vc.col0, vc.row0, vc.col0 + vc.columns, vc.row0 + vc.rows};
-                work = layer->Copy(block);
-                if (input.preview) {
-                    input.preview(work, QPoint(vc.col0, vc.row0));
-                    if (work.Width() != vc.columns || work.Height() != vc.rows)
-                        work = layer->Copy(block);
-                }
-                if (merged) {
-                    const BlendLookup& blend = Blend();
-                    for (int r = 0; r < vc.rows; ++r) {
-                        BYTE* cells = work.Row(r);
-                        const BYTE* under = merged->Row(qint64(vc.row0) + r);
-                        for (int c = 0; c < vc.columns; ++c) {
-                            const qint64 mc = qint64(vc.col0) + c;
-                            const BYTE m = under && mc < merged->Width() ? under[mc] : 0;
-                            cells[c] = blend(cells[c], m);
-                        }
+    }
+    // The fast path leaves the painted area to the cells, which cover every pixel of it.
+    if (fast)
+        FillBackgroundAround(image, px, &a);
+    else
+        image.fill(kViewBackground);
+    if (!a.IsEmpty()) {
+        // The visible cells as shown: with the tool's preview, the merged layer and the strip's
+        // derived column, on a copy when any of them applies.
+        const CCellLayer* merged = !strip && input.merged && !input.merged->IsEmpty() ? input.merged : nullptr;
+        const bool overrides = strip && input.overrideValue && input.overrideColumn >= vc.col0 &&
+                               input.overrideColumn < vc.col0 + vc.columns;
+        CCellLayer work;
+        if (input.preview || merged || overrides) {
+            const RECT block{vc.col0, vc.row0, vc.col0 + vc.columns, vc.row0 + vc.rows};
+            work = layer->Copy(block);
+            if (input.preview) {
+                input.preview(work, QPoint(vc.col0, vc.row0));
+                if (work.Width() != vc.columns || work.Height() != vc.rows)
+                    work = layer->Copy(block);
+            }
+            if (merged) {
+                const BlendLookup& blend = Blend();
+                for (int r = 0; r < vc.rows; ++r) {
+                    BYTE* cells = work.Row(r);
+                    const BYTE* under = merged->Row(qint64(vc.row0) + r);
+                    for (int c = 0; c < vc.columns; ++c) {
+                        const qint64 mc = qint64(vc.col0) + c;
+                        const BYTE m = under && mc < merged->Width() ? under[mc] : 0;
+                        cells[c] = blend(cells[c], m);
                     }
                 }
-                if (overrides)
-                    for (int r = 0; r < vc.rows; ++r)
-                        work.Set(input.overrideColumn - vc.col0, r, input.overrideValue(vc.row0 + r));
             }
-            PaintCells(px, a, vc, *layer, work.IsEmpty() ? nullptr : &work);
-
-            if (!strip && a.z >= 6 && input.drawTarget && !input.drawTarget->IsEmpty())
+            if (overrides)
+                for (int r = 0; r < vc.rows; ++r)
+                    work.Set(input.overrideColumn - vc.col0, r, input.overrideValue(vc.row0 + r));
+        }
+        const CCellLayer* shown = work.IsEmpty() ? nullptr : &work;
+        const bool marks = !strip && a.z >= 6 && input.drawTarget && !input.drawTarget->IsEmpty();
+        const GridClasses g = GridClassesFor(input.cellSize);
+        if (fast) {
+            // The grid goes into the rows of cells unless marks lie between them.
+            thread_local std::vector<ColumnLine> columns;
+            GridLines grid;
+            const bool bakeGrid = input.showGrid && !marks;
+            if (bakeGrid) {
+                grid.classes = g;
+                grid.strip = strip;
+                grid.layerHeight = layer->Height();
+                const qint64 columnCount =
+                    input.stripColumns > 0 ? std::min(input.stripColumns, layer->Width()) : layer->Width();
+                grid.stripRight = columnCount * a.z;
+                if (strip)
+                    StripGridColumns(a, columnCount, g, columns);
+                else
+                    PatternGridColumns(a, layer->Width(), g, columns);
+                grid.columns = &columns;
+            }
+            PaintCellsFast(px, a, vc, *layer, shown, bakeGrid ? &grid : nullptr);
+            if (marks)
                 PaintTargetMarks(px, a, *input.drawTarget, input.font);
-            if (input.showGrid) {
-                const GridClasses g = GridClassesFor(input.cellSize);
+            if (input.showGrid && !bakeGrid) {
                 if (strip)
                     PaintStripGrid(px, a, layer->Width(), layer->Height(), input.stripColumns, g);
                 else
                     PaintPatternGrid(px, a, layer->Width(), g);
             }
-            if (input.partRows)
-                PaintPartRows(px, a, *input.partRows);
+        } else {
+            PaintCells(px, a, vc, *layer, shown);
+            if (marks)
+                PaintTargetMarks(px, a, *input.drawTarget, input.font);
+            if (input.showGrid) {
+                if (strip)
+                    PaintStripGrid(px, a, layer->Width(), layer->Height(), input.stripColumns, g);
+                else
+                    PaintPatternGrid(px, a, layer->Width(), g);
+            }
         }
+        if (input.partRows)
+            PaintPartRows(px, a, *input.partRows);
     }
 
     if (input.frame && !strip) {
@@ -487,3 +707,9 @@ void PaintCellView(QImage& image, const ViewPaintInput& input)
                          tip.blanksFirst ? kTipBlanks + input.tipText : input.tipText + kTipBlanks);
     }
 }
+
+} // namespace
+
+void PaintCellView(QImage& image, const ViewPaintInput& input) { Paint(image, input, true); }
+
+void PaintCellViewPlain(QImage& image, const ViewPaintInput& input) { Paint(image, input, false); }

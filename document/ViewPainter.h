@@ -106,5 +106,9 @@ struct ViewPaintInput
     QFont font;                    // for the tip and the marks
 };
 
-// Paints everything the view shows into image (RGB32 of viewport size; made or resized as needed).
+// Paints everything the view shows into image (RGB32 of viewport size; made or resized as needed;
+// reused between paints without new allocations).
 void PaintCellView(QImage& image, const ViewPaintInput& input);
+// The same picture, painted step by step (background, cells, grid each over the whole area): the
+// reference the fast path is checked against.
+void PaintCellViewPlain(QImage& image, const ViewPaintInput& input);

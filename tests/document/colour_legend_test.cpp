@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -206,6 +207,59 @@ TEST_F(ColourLegendTest, UsedColoursCountOnlyLegendColours)
     EXPECT_EQ(CollectLayerColours(layer, {}, found), 0);
     EXPECT_TRUE(found.isEmpty());
     EXPECT_EQ(CollectLayerColours(CCellLayer(), twoColours, found), 0);
+}
+
+// The scan that passes over blocks of known values finds what a look at every cell finds: random
+// layers of few and of many distinct values, in runs and cell by cell, at edge widths, with the
+// wanted colours one at the very end of the layer.
+TEST(CollectLayerColours, MatchesCellByCellScanOnRandomLayers)
+{
+    std::mt19937 random(20261215);
+    const std::vector<int> widths{1, 3, 15, 16, 17, 33, 511, 512};
+    const std::vector<int> heights{1, 2, 7, 40};
+    int cases = 0;
+    for (int width : widths)
+        for (int height : heights)
+            for (int distinct : {1, 3, 8, 9, 30, 256})
+                for (bool runs : {false, true}) {
+                    CCellLayer layer(width, height, 0);
+                    std::uniform_int_distribution<int> value(0, distinct - 1);
+                    std::uniform_int_distribution<int> runLength(1, 40);
+                    BYTE current = 0;
+                    int left = 0;
+                    for (int y = 0; y < height; ++y)
+                        for (int x = 0; x < width; ++x) {
+                            if (!runs || left-- <= 0) {
+                                current = BYTE(value(random) * 7 % 256);
+                                left = runLength(random);
+                            }
+                            layer.Set(x, y, current);
+                        }
+                    // Now and then one rare value in the last cell.
+                    if (cases % 3 == 0)
+                        layer.Set(width - 1, height - 1, BYTE(201));
+                    ColourLegend legend;
+                    std::uniform_int_distribution<int> index(0, 255);
+                    for (int i = 0; i < 12; ++i)
+                        legend.push_back({std::int32_t(Pal(index(random))), "c"});
+                    legend.push_back({std::int32_t(Pal(201)), "rare"});
+                    legend.push_back({std::int32_t(Pal(0)), "bg"});
+
+                    QList<COLORREF> expected;
+                    for (const tagCOLOROBJ& entry : legend) {
+                        const int wanted = GetPaletteIndex(COLORREF(entry.m_crColor));
+                        bool present = false;
+                        for (int y = 0; y < height && !present; ++y)
+                            for (int x = 0; x < width && !present; ++x)
+                                present = layer.Get(x, y) == wanted;
+                        if (present && !expected.contains(COLORREF(entry.m_crColor)))
+                            expected.append(COLORREF(entry.m_crColor));
+                    }
+                    QList<COLORREF> found;
+                    EXPECT_EQ(CollectLayerColours(layer, legend, found), int(expected.size()));
+                    EXPECT_EQ(found, expected) << width << " x " << height << ", " << distinct << " values";
+                    ++cases;
+                }
 }
 
 } // namespace
