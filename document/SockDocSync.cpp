@@ -3,17 +3,22 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#if defined(__GNUC__) && defined(__x86_64__)
+#define HOS_SYNC_AVX2 1
+#include <immintrin.h>
+#endif
 #endif
 
 namespace {
 
 constexpr int kRecordBytes = int(sizeof(PatternCell));
 
-// Zeros that stand in for a record byte no layer writes; wide enough for any row and one block.
-alignas(16) constexpr BYTE kZeroRow[kMaxPatternWidth + 16] = {};
+// Zeros that stand in for a record byte no layer writes; as wide as any row.
+alignas(32) constexpr BYTE kZeroRow[kMaxPatternWidth] = {};
 
 // The rows and columns of the records a source covers.
 DWORD SourceRows(const CellLayerSource& source, DWORD height)
@@ -32,76 +37,212 @@ void WriteStrided(PatternCell* cells, const BYTE* in, int byte, DWORD columns)
 }
 
 #if defined(__SSE2__)
-// Sixteen records from sixteen rows of sixteen bytes: rows[p][c + i] becomes byte p of record[i].
-[[gnu::always_inline]] inline void Transpose(const std::array<const BYTE*, 16>& rows, DWORD c, __m128i (&record)[16])
+// A block is sixteen records: 224 bytes, fourteen 16-byte windows. The mask of every window
+// (0xFF where a layer writes the record byte) repeats from block to block; a 32-byte window of
+// two blocks takes the first 32 bytes at its offset within the block pair.
+struct BlockMasks
 {
-    __m128i a[16];
-    for (int p = 0; p < 16; ++p)
-        a[p] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[std::size_t(p)] + c));
-    __m128i b[16];
+    alignas(32) BYTE bytes[2 * 16 * kRecordBytes];
+};
+
+BlockMasks MakeBlockMasks(unsigned present)
+{
+    BlockMasks masks{};
+    for (std::size_t j = 0; j < sizeof(masks.bytes); ++j)
+        masks.bytes[j] = (present >> (j % kRecordBytes)) & 1u ? 0xFF : 0;
+    return masks;
+}
+
+// The transposing network of the 16 x 16 bytes in a[p] (byte c of row p) into record[c] (byte p
+// of record c), on 16-byte lanes: with 32-byte registers each lane is a block of its own. Rows 14
+// and 15 are zero, so bytes 14 and 15 of every record are 0.
+template <class V, class Ops>
+[[gnu::always_inline]] inline void TransposeLanes(const V (&a)[16], V (&record)[16])
+{
+    V b[16];
     for (int p = 0; p < 16; p += 2) {
-        b[p] = _mm_unpacklo_epi8(a[p], a[p + 1]);
-        b[p + 1] = _mm_unpackhi_epi8(a[p], a[p + 1]);
+        b[p] = Ops::Unpacklo8(a[p], a[p + 1]);
+        b[p + 1] = Ops::Unpackhi8(a[p], a[p + 1]);
     }
-    __m128i d[16];
+    V d[16];
     for (int g = 0; g < 16; g += 4) {
-        d[g] = _mm_unpacklo_epi16(b[g], b[g + 2]);
-        d[g + 1] = _mm_unpackhi_epi16(b[g], b[g + 2]);
-        d[g + 2] = _mm_unpacklo_epi16(b[g + 1], b[g + 3]);
-        d[g + 3] = _mm_unpackhi_epi16(b[g + 1], b[g + 3]);
+        d[g] = Ops::Unpacklo16(b[g], b[g + 2]);
+        d[g + 1] = Ops::Unpackhi16(b[g], b[g + 2]);
+        d[g + 2] = Ops::Unpacklo16(b[g + 1], b[g + 3]);
+        d[g + 3] = Ops::Unpackhi16(b[g + 1], b[g + 3]);
     }
     // d[g + j] holds cells 4j..4j+3, bytes g..g+3 each.
-    __m128i e[16];
+    V e[16];
     for (int h = 0; h < 16; h += 8)
         for (int j = 0; j < 4; ++j) {
-            e[h + 2 * j] = _mm_unpacklo_epi32(d[h + j], d[h + 4 + j]);
-            e[h + 2 * j + 1] = _mm_unpackhi_epi32(d[h + j], d[h + 4 + j]);
+            e[h + 2 * j] = Ops::Unpacklo32(d[h + j], d[h + 4 + j]);
+            e[h + 2 * j + 1] = Ops::Unpackhi32(d[h + j], d[h + 4 + j]);
         }
     // e[h + k] holds cells 2k, 2k+1, bytes h..h+7 each.
     for (int k = 0; k < 8; ++k) {
-        record[2 * k] = _mm_unpacklo_epi64(e[k], e[8 + k]);
-        record[2 * k + 1] = _mm_unpackhi_epi64(e[k], e[8 + k]);
+        record[2 * k] = Ops::Unpacklo64(e[k], e[8 + k]);
+        record[2 * k + 1] = Ops::Unpackhi64(e[k], e[8 + k]);
     }
 }
 
-// The blocks of sixteen records of one row from column 0, while a whole block fits in width and
-// the last 16-byte window of a block in the records (end: records from the row's start to the
-// end of the grid); returns the first column left. Each record is written as a 16-byte window
-// whose bytes 14 and 15 belong to the next record: the bytes whose mask byte is 0 keep their
-// value. Every old window of a block is read before its first store: a read overlapping a store
-// just made would wait for it.
-[[gnu::always_inline]] inline DWORD WriteBlocks(PatternCell* row, const std::array<const BYTE*, 16>& in,
-                                                DWORD width, std::size_t end, __m128i mask)
+// Window k of a block: bytes 16k..16k+15 of its sixteen 14-byte records, end to end. They are
+// the tail of record 16k / 14 from byte 16k % 14 on and the head of the record after it (bytes
+// 14 and 15 of a record are 0, so the two are joined by an or).
+template <class V, class Ops, std::size_t... K>
+[[gnu::always_inline]] inline void PackLanes(const V (&record)[16], V (&window)[kRecordBytes], std::index_sequence<K...>)
+{
+    ((window[K] = Ops::Or(Ops::template ShiftDown<(16 * K) % kRecordBytes>(record[(16 * K) / kRecordBytes]),
+                          Ops::template ShiftUp<kRecordBytes - (16 * K) % kRecordBytes>(
+                              record[(16 * K) / kRecordBytes + 1]))),
+     ...);
+}
+
+struct Sse2Ops
+{
+    using V = __m128i;
+    static V Load(const BYTE* p) { return _mm_loadu_si128(reinterpret_cast<const V*>(p)); }
+    static V Unpacklo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }
+    static V Unpackhi8(V a, V b) { return _mm_unpackhi_epi8(a, b); }
+    static V Unpacklo16(V a, V b) { return _mm_unpacklo_epi16(a, b); }
+    static V Unpackhi16(V a, V b) { return _mm_unpackhi_epi16(a, b); }
+    static V Unpacklo32(V a, V b) { return _mm_unpacklo_epi32(a, b); }
+    static V Unpackhi32(V a, V b) { return _mm_unpackhi_epi32(a, b); }
+    static V Unpacklo64(V a, V b) { return _mm_unpacklo_epi64(a, b); }
+    static V Unpackhi64(V a, V b) { return _mm_unpackhi_epi64(a, b); }
+    static V Or(V a, V b) { return _mm_or_si128(a, b); }
+    template <int N>
+    static V ShiftDown(V a)
+    {
+        if constexpr (N == 0)
+            return a;
+        else
+            return _mm_srli_si128(a, N);
+    }
+    template <int N>
+    static V ShiftUp(V a)
+    {
+        return _mm_slli_si128(a, N);
+    }
+};
+
+// One block of sixteen records from column c of the fourteen rows in[].
+[[gnu::always_inline]] inline void WriteBlock16(BYTE* out, const BYTE* const* in, DWORD c, const BlockMasks& masks)
+{
+    using V = __m128i;
+    V a[16];
+    for (int p = 0; p < kRecordBytes; ++p)
+        a[p] = Sse2Ops::Load(in[p] + c);
+    a[14] = a[15] = _mm_setzero_si128();
+    V record[16];
+    TransposeLanes<V, Sse2Ops>(a, record);
+    V window[kRecordBytes];
+    PackLanes<V, Sse2Ops>(record, window, std::make_index_sequence<kRecordBytes>());
+    for (int k = 0; k < kRecordBytes; ++k) {
+        V* at = reinterpret_cast<V*>(out + 16 * k);
+        const V mask = _mm_load_si128(reinterpret_cast<const V*>(masks.bytes + 16 * k));
+        const V old = _mm_loadu_si128(at);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(mask, window[k]), _mm_andnot_si128(mask, old)));
+    }
+}
+
+// The blocks of one row from column 0 while a whole block fits in width; returns the first
+// column left.
+DWORD WriteBlocksSse2(PatternCell* row, const BYTE* const* in, DWORD width, const BlockMasks& masks)
 {
     DWORD c = 0;
-    for (; c + 16 <= width && c + 17 <= end; c += 16) {
-        BYTE* out = row[c].value;
-        __m128i record[16];
-        Transpose(in, c, record);
-        __m128i old[16];
-        for (int i = 0; i < 16; ++i)
-            old[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + std::size_t(i) * kRecordBytes));
-        for (int i = 0; i < 16; ++i)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + std::size_t(i) * kRecordBytes),
-                             _mm_or_si128(_mm_and_si128(mask, record[i]), _mm_andnot_si128(mask, old[i])));
-    }
+    for (; c + 16 <= width; c += 16)
+        WriteBlock16(row[c].value, in, c, masks);
     return c;
 }
 
-DWORD WriteBlocksSse2(PatternCell* row, const std::array<const BYTE*, 16>& in, DWORD width, std::size_t end,
-                      __m128i mask)
+#if defined(HOS_SYNC_AVX2)
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+// The same network and packing on 32-byte registers; each 16-byte lane is a block of its own.
+[[gnu::always_inline]] inline void TransposeLanes(const __m256i (&a)[16], __m256i (&record)[16])
 {
-    return WriteBlocks(row, in, width, end, mask);
+    __m256i b[16];
+    for (int p = 0; p < 16; p += 2) {
+        b[p] = _mm256_unpacklo_epi8(a[p], a[p + 1]);
+        b[p + 1] = _mm256_unpackhi_epi8(a[p], a[p + 1]);
+    }
+    __m256i d[16];
+    for (int g = 0; g < 16; g += 4) {
+        d[g] = _mm256_unpacklo_epi16(b[g], b[g + 2]);
+        d[g + 1] = _mm256_unpackhi_epi16(b[g], b[g + 2]);
+        d[g + 2] = _mm256_unpacklo_epi16(b[g + 1], b[g + 3]);
+        d[g + 3] = _mm256_unpackhi_epi16(b[g + 1], b[g + 3]);
+    }
+    __m256i e[16];
+    for (int h = 0; h < 16; h += 8)
+        for (int j = 0; j < 4; ++j) {
+            e[h + 2 * j] = _mm256_unpacklo_epi32(d[h + j], d[h + 4 + j]);
+            e[h + 2 * j + 1] = _mm256_unpackhi_epi32(d[h + j], d[h + 4 + j]);
+        }
+    for (int k = 0; k < 8; ++k) {
+        record[2 * k] = _mm256_unpacklo_epi64(e[k], e[8 + k]);
+        record[2 * k + 1] = _mm256_unpackhi_epi64(e[k], e[8 + k]);
+    }
 }
 
-#if defined(__GNUC__) && defined(__x86_64__)
-#define HOS_SYNC_AVX2 1
-// The same instructions in their three-operand form, which saves the register copies.
-[[gnu::target("avx2")]] DWORD WriteBlocksAvx2(PatternCell* row, const std::array<const BYTE*, 16>& in, DWORD width,
-                                              std::size_t end, __m128i mask)
+template <int N>
+[[gnu::always_inline]] inline __m256i ShiftDown(__m256i a)
 {
-    return WriteBlocks(row, in, width, end, mask);
+    if constexpr (N == 0)
+        return a;
+    else
+        return _mm256_srli_si256(a, N);
 }
+
+template <std::size_t... K>
+[[gnu::always_inline]] inline void PackLanes(const __m256i (&record)[16], __m256i (&window)[kRecordBytes],
+                                             std::index_sequence<K...>)
+{
+    ((window[K] = _mm256_or_si256(ShiftDown<(16 * K) % kRecordBytes>(record[(16 * K) / kRecordBytes]),
+                                  _mm256_slli_si256(record[(16 * K) / kRecordBytes + 1],
+                                                    kRecordBytes - (16 * K) % kRecordBytes))),
+     ...);
+}
+
+// Two blocks (32 records) from the 32-byte rows a[0..13]: the low lanes make the first block,
+// the high lanes the second; each 32-byte store joins two windows of one block.
+[[gnu::always_inline]] inline void WriteBlock32(BYTE* out, __m256i (&a)[16], const BlockMasks& masks)
+{
+    using V = __m256i;
+    a[14] = a[15] = _mm256_setzero_si256();
+    V record[16];
+    TransposeLanes(a, record);
+    V window[kRecordBytes];
+    PackLanes(record, window, std::make_index_sequence<kRecordBytes>());
+    constexpr std::size_t kBlock = 16 * kRecordBytes;
+    for (int m = 0; m < kRecordBytes / 2; ++m) {
+        const V mask = _mm256_load_si256(reinterpret_cast<const V*>(masks.bytes + 32 * m));
+        V* first = reinterpret_cast<V*>(out + 32 * m);
+        V* second = reinterpret_cast<V*>(out + kBlock + 32 * m);
+        const V low = _mm256_permute2x128_si256(window[2 * m], window[2 * m + 1], 0x20);
+        const V high = _mm256_permute2x128_si256(window[2 * m], window[2 * m + 1], 0x31);
+        _mm256_storeu_si256(first, _mm256_blendv_epi8(_mm256_loadu_si256(first), low, mask));
+        _mm256_storeu_si256(second, _mm256_blendv_epi8(_mm256_loadu_si256(second), high, mask));
+    }
+}
+
+DWORD WriteBlocksAvx2(PatternCell* row, const BYTE* const* in, DWORD width, const BlockMasks& masks)
+{
+    using V = __m256i;
+    DWORD c = 0;
+    for (; c + 32 <= width; c += 32) {
+        V a[16];
+        for (int p = 0; p < kRecordBytes; ++p)
+            a[p] = _mm256_loadu_si256(reinterpret_cast<const V*>(in[p] + c));
+        WriteBlock32(row[c].value, a, masks);
+    }
+    for (; c + 16 <= width; c += 16)
+        WriteBlock16(row[c].value, in, c, masks);
+    return c;
+}
+
+#pragma GCC pop_options
 #endif
 #endif
 
@@ -128,7 +269,6 @@ void WriteLayersToCells(PatternCell* cells, DWORD width, DWORD height, std::span
         WriteLayersToCellsPlain(cells, width, height, sources);
         return;
     }
-    const std::size_t total = std::size_t(width) * height;
 #if defined(HOS_SYNC_AVX2)
     static const bool avx2 = __builtin_cpu_supports("avx2");
 #endif
@@ -139,12 +279,16 @@ void WriteLayersToCells(PatternCell* cells, DWORD width, DWORD height, std::span
         full[i] = SourceColumns(sources[i], width) == width;
     }
 
+#if defined(__SSE2__)
+    unsigned masksFor = 0;
+    BlockMasks masks{};
+#endif
     for (DWORD r = 0; r < height; ++r) {
         // Each record byte takes the last source that covers the whole row; a source that covers
         // part of it and comes later writes its columns afterwards.
-        std::array<const BYTE*, 16> in{};
+        std::array<const BYTE*, kRecordBytes> in{};
         in.fill(kZeroRow);
-        std::array<int, 16> last{};
+        std::array<int, kRecordBytes> last{};
         last.fill(-1);
         for (std::size_t i = 0; i < sources.size(); ++i) {
             const int byte = sources[i].byte;
@@ -155,25 +299,25 @@ void WriteLayersToCells(PatternCell* cells, DWORD width, DWORD height, std::span
         }
         std::array<int, kRecordBytes> present{};
         int presentCount = 0;
+        unsigned presentBits = 0;
         for (int p = 0; p < kRecordBytes; ++p)
-            if (last[std::size_t(p)] >= 0)
+            if (last[std::size_t(p)] >= 0) {
                 present[std::size_t(presentCount++)] = p;
+                presentBits |= 1u << p;
+            }
 
         PatternCell* row = cells + std::size_t(r) * width;
         DWORD c = 0;
 #if defined(__SSE2__)
-        if (presentCount > 0) {
-            alignas(16) BYTE maskBytes[16] = {};
-            for (int k = 0; k < presentCount; ++k)
-                maskBytes[present[std::size_t(k)]] = 0xFF;
-            const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(maskBytes));
-            // A block's last window reaches two bytes into the record after it: that record must
-            // exist.
-            const std::size_t end = total - std::size_t(r) * width;
+        if (presentBits != 0) {
+            if (presentBits != masksFor) {
+                masks = MakeBlockMasks(presentBits);
+                masksFor = presentBits;
+            }
 #if defined(HOS_SYNC_AVX2)
-            c = avx2 ? WriteBlocksAvx2(row, in, width, end, mask) : WriteBlocksSse2(row, in, width, end, mask);
+            c = avx2 ? WriteBlocksAvx2(row, in.data(), width, masks) : WriteBlocksSse2(row, in.data(), width, masks);
 #else
-            c = WriteBlocksSse2(row, in, width, end, mask);
+            c = WriteBlocksSse2(row, in.data(), width, masks);
 #endif
         }
 #endif

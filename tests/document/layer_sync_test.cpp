@@ -84,7 +84,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LayerSync,
                                            SyncCase{"smallerLayers", 512, 12, -1, -1, false},
                                            SyncCase{"largerLayers", 48, 10, 1, 1, true},
                                            SyncCase{"blockEdge", 16, 3, 0, 0, true},
-                                           SyncCase{"blockEdgePlusOne", 17, 1, 0, 0, true}),
+                                           SyncCase{"blockEdgePlusOne", 17, 1, 0, 0, true},
+                                           SyncCase{"doubleBlock", 32, 5, 0, 0, true},
+                                           SyncCase{"doubleBlockAndTail", 47, 4, 0, 0, false},
+                                           SyncCase{"doubleBlockBlockAndTail", 63, 3, 0, 0, true},
+                                           SyncCase{"wideOddSmallerLayers", 511, 6, -1, -1, true}),
                          [](const ::testing::TestParamInfo<SyncCase>& info) { return std::string(info.param.name); });
 
 TEST(LayerSyncEdges, NoSourcesOrNoCellsLeaveRecordsAlone)
