@@ -372,11 +372,9 @@ unsigned Crc16Continue(unsigned crc, const BYTE* bytes, std::size_t size)
 #endif
 
 #if defined(__SSE2__)
-// Sixteen DAQ cells (bytes 0..8 of each, read as 16 bytes from each record, so two bytes past
-// the sixteenth one) coded into 32 bytes at out: the records are transposed into one vector per
-// record byte, then every word is built sixteen at a time. Adds to `kept` the number of cells
-// whose colour a DAQ file holds.
-inline void EncodeDaqCells16(const BYTE* c, BYTE* out, __m128i& kept)
+// Bytes 0..8 of sixteen cell records as one vector per record byte: p[k] holds byte k of every
+// record. Reads 16 bytes from each record, so two bytes past the sixteenth one.
+inline void TransposeCells16(const BYTE* c, __m128i p[9])
 {
     __m128i r[16];
     for (int j = 0; j < 16; ++j)
@@ -403,13 +401,44 @@ inline void EncodeDaqCells16(const BYTE* c, BYTE* out, __m128i& kept)
         q[j][3] = _mm_unpackhi_epi32(h[2 * j], h[2 * j + 1]);
         q[j][4] = _mm_unpacklo_epi32(e[2 * j], e[2 * j + 1]);
     }
-    // Byte k of all sixteen records.
-    __m128i p[9];
     for (int k = 0; k < 4; ++k) {
         p[2 * k] = _mm_unpacklo_epi64(q[0][k], q[1][k]);
         p[2 * k + 1] = _mm_unpackhi_epi64(q[0][k], q[1][k]);
     }
     p[8] = _mm_unpacklo_epi64(q[0][4], q[1][4]);
+}
+
+// The cells among sixteen whose colour the compact formats hold (0..14 or kNoColour), as 0xFF.
+inline __m128i ColourKept16(__m128i colour)
+{
+    const __m128i upTo14 = _mm_cmpeq_epi8(_mm_min_epu8(colour, _mm_set1_epi8(kCompactLastColour)), colour);
+    return _mm_or_si128(upTo14, _mm_cmpeq_epi8(colour, _mm_set1_epi8(static_cast<char>(kNoColour))));
+}
+
+// Sixteen DAP cells coded into 16 bytes at out (reads two bytes past the sixteenth record).
+// Adds to `kept` the number of cells whose colour the file holds.
+inline void EncodeDapCells16(const BYTE* c, BYTE* out, __m128i& kept)
+{
+    __m128i p[9];
+    TransposeCells16(c, p);
+    const __m128i colour = p[kCellColour];
+    const __m128i isNone = _mm_cmpeq_epi8(colour, _mm_set1_epi8(static_cast<char>(kNoColour)));
+    const __m128i bits = _mm_or_si128(_mm_and_si128(colour, _mm_set1_epi8(0x0F)),
+                                      _mm_and_si128(isNone, _mm_set1_epi8(kDapNoColour)));
+    // Ringle below 8 and rubber below 2 before the 16-bit shifts, which so stay inside the bytes.
+    const __m128i ringle = _mm_slli_epi16(_mm_and_si128(p[kCellRingle], _mm_set1_epi8(7)), 4);
+    const __m128i rubber = _mm_slli_epi16(_mm_and_si128(p[kCellRubber], _mm_set1_epi8(1)), 7);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_or_si128(bits, ringle), rubber));
+    kept = _mm_add_epi64(kept, _mm_sad_epu8(_mm_and_si128(ColourKept16(colour), _mm_set1_epi8(1)), _mm_setzero_si128()));
+}
+
+// Sixteen DAQ cells coded into 32 bytes at out, every word built sixteen at a time (reads two
+// bytes past the sixteenth record). Adds to `kept` the number of cells whose colour the file
+// holds.
+inline void EncodeDaqCells16(const BYTE* c, BYTE* out, __m128i& kept)
+{
+    __m128i p[9];
+    TransposeCells16(c, p);
 
     const __m128i one = _mm_set1_epi8(1);
     const __m128i colour = p[kCellColour];
@@ -434,9 +463,7 @@ inline void EncodeDaqCells16(const BYTE* c, BYTE* out, __m128i& kept)
                                     bit15);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(lo, hi));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi8(lo, hi));
-    // Kept: colour 0..14 or kNoColour.
-    const __m128i upTo14 = _mm_cmpeq_epi8(_mm_min_epu8(colour, _mm_set1_epi8(kCompactLastColour)), colour);
-    kept = _mm_add_epi64(kept, _mm_sad_epu8(_mm_and_si128(_mm_or_si128(upTo14, isNone), one), _mm_setzero_si128()));
+    kept = _mm_add_epi64(kept, _mm_sad_epu8(_mm_and_si128(ColourKept16(colour), one), _mm_setzero_si128()));
 }
 #endif
 
@@ -469,8 +496,17 @@ std::uint64_t EncodeDapBody(const CBASEDATA& data, BYTE* body)
         return t;
     }();
     std::uint64_t lost = 0;
-    const BYTE* c = data.m_pCells[0].value;
-    for (std::uint64_t i = 0; i < cells; ++i, c += sizeof(PatternCell)) {
+    std::uint64_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time while a record follows the sixteenth (the loads read two bytes into it).
+    __m128i kept = _mm_setzero_si128();
+    for (; i + 16 < cells; i += 16)
+        EncodeDapCells16(data.m_pCells[i].value, out + i, kept);
+    lost = i - static_cast<std::uint64_t>(_mm_cvtsi128_si64(kept))
+           - static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(kept, kept)));
+#endif
+    const BYTE* c = data.m_pCells[i].value;
+    for (; i < cells; ++i, c += sizeof(PatternCell)) {
         const unsigned e = colourBits[c[kCellColour]];
         lost += e >> 8;
         out[i] = static_cast<BYTE>(e | ((c[kCellRingle] & 7u) << 4) | ((c[kCellRubber] & 1u) << 7));
