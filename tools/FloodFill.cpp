@@ -12,6 +12,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 FloodFillEngine::FloodFillEngine()
 {
@@ -41,6 +44,7 @@ void FloodFillEngine::SetPattern(const CDibData* pattern, COLORREF transparent)
 namespace {
 
 std::atomic<bool> g_referenceSweep{false};
+std::atomic<bool> g_avx2Allowed{true};
 
 #if defined(__SSE2__)
 // The 64 cells at p compared with the seed: the cells and the compares kept for the store.
@@ -77,6 +81,74 @@ inline std::uint64_t SeedBits64(const BYTE* p, BYTE seed)
     return bits;
 #endif
 }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define HOS_FILL_AVX2 1
+
+bool HasAvx2()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 && g_avx2Allowed.load(std::memory_order_relaxed);
+}
+
+// The straight runs of the painters below with 32 cells a compare.
+[[gnu::target("avx2")]] inline std::uint64_t SeedBitsAvx2(const __m256i* q, __m256i seed, __m256i* v, __m256i* m)
+{
+    v[0] = _mm256_loadu_si256(q);
+    v[1] = _mm256_loadu_si256(q + 1);
+    m[0] = _mm256_cmpeq_epi8(v[0], seed);
+    m[1] = _mm256_cmpeq_epi8(v[1], seed);
+    return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(m[0]))} |
+           (std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(m[1]))} << 32);
+}
+
+[[gnu::target("avx2")]] int StraightColourAvx2(BYTE* row, int w1, int w2, const std::uint64_t* bits, BYTE seedValue,
+                                              BYTE fill)
+{
+    const __m256i seed = _mm256_set1_epi8(static_cast<char>(seedValue));
+    const __m256i flip = _mm256_set1_epi8(static_cast<char>(seedValue ^ fill));
+    for (int w = w1; w < w2; ++w) {
+        auto* q = reinterpret_cast<__m256i*>(row + std::ptrdiff_t{w} * 64);
+        __m256i v[2], m[2];
+        const std::uint64_t s = SeedBitsAvx2(q, seed, v, m);
+        if (s != bits[w]) return w;
+        if (!s) continue;
+        _mm256_storeu_si256(q, _mm256_xor_si256(v[0], _mm256_and_si256(m[0], flip)));
+        _mm256_storeu_si256(q + 1, _mm256_xor_si256(v[1], _mm256_and_si256(m[1], flip)));
+    }
+    return w2;
+}
+
+[[gnu::target("avx2")]] int StraightPictureAvx2(BYTE* row, const BYTE* tile, int w1, int w2, const std::uint64_t* bits,
+                                               BYTE seedValue)
+{
+    const __m256i seed = _mm256_set1_epi8(static_cast<char>(seedValue));
+    for (int w = w1; w < w2; ++w) {
+        auto* q = reinterpret_cast<__m256i*>(row + std::ptrdiff_t{w} * 64);
+        __m256i v[2], m[2];
+        const std::uint64_t s = SeedBitsAvx2(q, seed, v, m);
+        if (s != bits[w]) return w;
+        if (!s) continue;
+        const auto* t = reinterpret_cast<const __m256i*>(tile + std::ptrdiff_t{w} * 64);
+        _mm256_storeu_si256(q, _mm256_blendv_epi8(v[0], _mm256_loadu_si256(t), m[0]));
+        _mm256_storeu_si256(q + 1, _mm256_blendv_epi8(v[1], _mm256_loadu_si256(t + 1), m[1]));
+    }
+    return w2;
+}
+
+[[gnu::target("avx2")]] int StraightMarksAvx2(const BYTE* row, std::uint64_t* marks, int w1, int w2,
+                                             const std::uint64_t* bits, BYTE seedValue)
+{
+    const __m256i seed = _mm256_set1_epi8(static_cast<char>(seedValue));
+    for (int w = w1; w < w2; ++w) {
+        __m256i v[2], m[2];
+        const std::uint64_t s = SeedBitsAvx2(reinterpret_cast<const __m256i*>(row + std::ptrdiff_t{w} * 64), seed, v, m);
+        if ((s & ~marks[w]) != bits[w]) return w;
+        marks[w] |= bits[w];
+    }
+    return w2;
+}
+#endif
 
 // The values a tiled pattern puts into the target; -1 where the target keeps its cell.
 class PatternValues
@@ -374,19 +446,16 @@ private:
     int Straight(int rowIndex, int p1, int p2, bool* closed)
     {
         BYTE* row = m_row0 + std::ptrdiff_t{rowIndex} * m_step;
-        const int whole = m_width / 64;
-        int w = p1;
+        const int whole = std::min(p2 + 1, m_width / 64);
+        int w = p1 < whole ? m_paint.Straight(row, rowIndex, p1, whole, m_p.data(), m_seed) : p1;
+        if (w < whole) return w;
+        // The last word when the row ends inside it.
         for (; w <= p2; ++w) {
             const std::uint64_t p = m_p[static_cast<std::size_t>(w)];
-            if (w < whole) {
-                if (!m_paint.Straight(row, rowIndex, w, p, m_seed)) break;
-                continue;
-            }
             const std::uint64_t s = SeedBits(row, rowIndex, w);
-            if (s != p) break;
+            if (s != p) return w;
             if (p) m_paint.Word(row, rowIndex, w, p, s);
         }
-        if (w <= p2) return w;
         *closed = !((m_p[static_cast<std::size_t>(p2)] >> 63) && p2 + 1 < m_words && IsSeed(row, rowIndex, (p2 + 1) * 64)) &&
                   !((m_p[static_cast<std::size_t>(p1)] & 1) && p1 > 0 && IsSeed(row, rowIndex, p1 * 64 - 1));
         return w;
@@ -540,24 +609,32 @@ struct ColourPaint
     void Word(BYTE* row, int, int w, std::uint64_t bits, std::uint64_t seedBits) const { FillWord(row, w, bits, seedBits); }
     static void Note(int, int, int) {}
 
-    // Sets the 64 cells of word w that hold the seed value when they are exactly bits.
-    bool Straight(BYTE* row, int, int w, std::uint64_t bits, BYTE) const
+    // Sets the seed cells of the whole words w1..w2 - 1 as long as they are exactly bits[w];
+    // returns the first word where they are not (w2 when none).
+    int Straight(BYTE* row, int, int w1, int w2, const std::uint64_t* bits, BYTE) const
     {
-        BYTE* r = row + std::ptrdiff_t{w} * 64;
-#if defined(__SSE2__)
-        const Cells64 c(r, _mm_set1_epi8(static_cast<char>(m_seed)));
-        if (c.bits != bits) return false;
-        if (!bits) return true;
-        const __m128i flip = _mm_set1_epi8(static_cast<char>(m_seed ^ m_fill));
-        auto* q = reinterpret_cast<__m128i*>(r);
-        for (int i = 0; i < 4; ++i) _mm_storeu_si128(q + i, _mm_xor_si128(c.v[i], _mm_and_si128(c.m[i], flip)));
-        return true;
-#else
-        const std::uint64_t s = SeedBits64(r, m_seed);
-        if (s != bits) return false;
-        if (bits) FillWord(row, w, bits, s);
-        return true;
+#if defined(HOS_FILL_AVX2)
+        if (HasAvx2()) return StraightColourAvx2(row, w1, w2, bits, m_seed, m_fill);
 #endif
+#if defined(__SSE2__)
+        const __m128i seed = _mm_set1_epi8(static_cast<char>(m_seed));
+        const __m128i flip = _mm_set1_epi8(static_cast<char>(m_seed ^ m_fill));
+        for (int w = w1; w < w2; ++w) {
+            BYTE* r = row + std::ptrdiff_t{w} * 64;
+            const Cells64 c(r, seed);
+            if (c.bits != bits[w]) return w;
+            if (!c.bits) continue;
+            auto* q = reinterpret_cast<__m128i*>(r);
+            for (int i = 0; i < 4; ++i) _mm_storeu_si128(q + i, _mm_xor_si128(c.v[i], _mm_and_si128(c.m[i], flip)));
+        }
+#else
+        for (int w = w1; w < w2; ++w) {
+            const std::uint64_t s = SeedBits64(row + std::ptrdiff_t{w} * 64, m_seed);
+            if (s != bits[w]) return w;
+            if (s) FillWord(row, w, s, s);
+        }
+#endif
+        return w2;
     }
 
     // Sets the cells of word w whose bits are set; all of them hold the seed value.
@@ -618,27 +695,36 @@ struct PicturePaint
     static void Note(int, int, int) {}
     const BYTE* Tile(int y) const { return m_tiles[static_cast<std::size_t>(y) % m_tiles.size()]; }
 
-    // Sets the 64 cells of word w that hold the seed value when they are exactly bits.
-    bool Straight(BYTE* row, int y, int w, std::uint64_t bits, BYTE seed) const
+    // Sets the seed cells of the whole words w1..w2 - 1 as long as they are exactly bits[w];
+    // returns the first word where they are not (w2 when none).
+    int Straight(BYTE* row, int y, int w1, int w2, const std::uint64_t* bits, BYTE seedValue) const
     {
-        BYTE* r = row + std::ptrdiff_t{w} * 64;
-#if defined(__SSE2__)
-        const Cells64 c(r, _mm_set1_epi8(static_cast<char>(seed)));
-        if (c.bits != bits) return false;
-        if (!bits) return true;
-        const auto* t = reinterpret_cast<const __m128i*>(Tile(y) + std::ptrdiff_t{w} * 64);
-        auto* q = reinterpret_cast<__m128i*>(r);
-        for (int i = 0; i < 4; ++i) {
-            const __m128i tv = _mm_loadu_si128(t + i);
-            _mm_storeu_si128(q + i, _mm_or_si128(_mm_and_si128(c.m[i], tv), _mm_andnot_si128(c.m[i], c.v[i])));
-        }
-        return true;
-#else
-        const std::uint64_t s = SeedBits64(r, seed);
-        if (s != bits) return false;
-        if (bits) Word(row, y, w, bits, s);
-        return true;
+        const BYTE* tile = Tile(y);
+#if defined(HOS_FILL_AVX2)
+        if (HasAvx2()) return StraightPictureAvx2(row, tile, w1, w2, bits, seedValue);
 #endif
+#if defined(__SSE2__)
+        const __m128i seed = _mm_set1_epi8(static_cast<char>(seedValue));
+        for (int w = w1; w < w2; ++w) {
+            BYTE* r = row + std::ptrdiff_t{w} * 64;
+            const Cells64 c(r, seed);
+            if (c.bits != bits[w]) return w;
+            if (!c.bits) continue;
+            const auto* t = reinterpret_cast<const __m128i*>(tile + std::ptrdiff_t{w} * 64);
+            auto* q = reinterpret_cast<__m128i*>(r);
+            for (int i = 0; i < 4; ++i) {
+                const __m128i tv = _mm_loadu_si128(t + i);
+                _mm_storeu_si128(q + i, _mm_or_si128(_mm_and_si128(c.m[i], tv), _mm_andnot_si128(c.m[i], c.v[i])));
+            }
+        }
+#else
+        for (int w = w1; w < w2; ++w) {
+            const std::uint64_t s = SeedBits64(row + std::ptrdiff_t{w} * 64, seedValue);
+            if (s != bits[w]) return w;
+            if (s) Word(row, y, w, s, s);
+        }
+#endif
+        return w2;
     }
     void Words(BYTE* row, int y, int w1, int w2) const
     {
@@ -688,14 +774,19 @@ struct MarkPaint
     std::uint64_t* Row(int y) const { return m_plane + std::ptrdiff_t{y} * m_words; }
     std::uint64_t Taken(int y, int w) const { return Row(y)[w]; }
 
-    // Marks the cells of word w that hold the seed value and are not marked when they are
-    // exactly bits (the box is the caller's to note).
-    bool Straight(const BYTE* row, int y, int w, std::uint64_t bits, BYTE seed)
+    // Marks the unmarked seed cells of the whole words w1..w2 - 1 as long as they are exactly
+    // bits[w]; returns the first word where they are not (w2 when none). The box is the caller's.
+    int Straight(const BYTE* row, int y, int w1, int w2, const std::uint64_t* bits, BYTE seed)
     {
-        std::uint64_t& marks = Row(y)[w];
-        if ((SeedBits64(row + std::ptrdiff_t{w} * 64, seed) & ~marks) != bits) return false;
-        marks |= bits;
-        return true;
+        std::uint64_t* marks = Row(y);
+#if defined(HOS_FILL_AVX2)
+        if (HasAvx2()) return StraightMarksAvx2(row, marks, w1, w2, bits, seed);
+#endif
+        for (int w = w1; w < w2; ++w) {
+            if ((SeedBits64(row + std::ptrdiff_t{w} * 64, seed) & ~marks[w]) != bits[w]) return w;
+            marks[w] |= bits[w];
+        }
+        return w2;
     }
     void Note(int y, int x1, int x2)
     {
@@ -991,4 +1082,9 @@ bool FindRegionBits(const BYTE* cells, int width, int height, std::ptrdiff_t str
 void FloodFillSetReferenceSweep(bool on)
 {
     g_referenceSweep.store(on, std::memory_order_relaxed);
+}
+
+void FloodFillAllowAvx2(bool allowed)
+{
+    g_avx2Allowed.store(allowed, std::memory_order_relaxed);
 }

@@ -97,3 +97,6 @@ bool FindRegionBits(const BYTE* cells, int width, int height, std::ptrdiff_t str
 // before rows under a record's cells were taken straight on: the plain path that the tests and
 // the benchmark compare the fast one with. Off by default.
 void FloodFillSetReferenceSweep(bool on);
+// With false, the straight runs keep to SSE2 even where the processor has AVX2 (so that both
+// are tested on one machine). True by default.
+void FloodFillAllowAvx2(bool allowed);

@@ -239,7 +239,7 @@ Fills RunFills(const CCellLayer& layer, POINT seed, const CCellLayer& picture)
 } // namespace
 
 // Every fill of the row sweep gives the same cells, plane and box with and without the straight
-// runs, and the area is the breadth-first one.
+// runs (with AVX2 where the processor has it and with SSE2), and the area is the breadth-first one.
 TEST(FillFastPath, StraightRunsMatchThePlainSweep)
 {
     std::mt19937 rng(424242);
@@ -259,6 +259,13 @@ TEST(FillFastPath, StraightRunsMatchThePlainSweep)
                 SCOPED_TRACE(testing::Message() << s.w << " x " << s.h << " kind " << kind << " seed " << seed.x << ","
                                                 << seed.y);
                 const Fills fast = RunFills(layer, seed, picture);
+                FloodFillAllowAvx2(false);
+                const Fills narrow = RunFills(layer, seed, picture);
+                FloodFillAllowAvx2(true);
+                ASSERT_EQ(narrow.colour, fast.colour);
+                ASSERT_EQ(narrow.picture, fast.picture);
+                ASSERT_EQ(narrow.plane, fast.plane);
+                ASSERT_EQ(narrow.box, fast.box);
                 Fills plain;
                 {
                     const PlainSweep reference;
