@@ -11,6 +11,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 #include <map>
 #include <string>
 #include <vector>
@@ -67,6 +69,17 @@ private:
     bool m_capture = false;
 };
 
+// With on, the fills take the row sweep's plain path (every row through its own record), as
+// they did before; the new path and the old run side by side.
+class ReferenceSweep
+{
+public:
+    explicit ReferenceSweep(bool on) { FloodFillSetReferenceSweep(on); }
+    ~ReferenceSweep() { FloodFillSetReferenceSweep(false); }
+    ReferenceSweep(const ReferenceSweep&) = delete;
+    ReferenceSweep& operator=(const ReferenceSweep&) = delete;
+};
+
 void BM_Memset(benchmark::State& state)
 {
     const int height = static_cast<int>(state.range(0));
@@ -85,6 +98,7 @@ void BM_FloodFill(benchmark::State& state)
 {
     const int height = static_cast<int>(state.range(0));
     const int period = static_cast<int>(state.range(1));
+    const ReferenceSweep reference(state.range(2) != 0);
     CDibData dib;
     MakeLayer(dib, height, period);
     FloodFillEngine engine;
@@ -118,6 +132,7 @@ void BM_MagicWand(benchmark::State& state)
 {
     const int height = static_cast<int>(state.range(0));
     const int period = static_cast<int>(state.range(1));
+    const ReferenceSweep reference(state.range(2) != 0);
     const CCellLayer layer = MakeCells(height, period);
     BenchView view(kWidth, height);
     for (auto _ : state) {
@@ -140,6 +155,7 @@ void BM_FillPicture(benchmark::State& state)
 {
     const int height = static_cast<int>(state.range(0));
     const int period = static_cast<int>(state.range(1));
+    const ReferenceSweep reference(state.range(2) != 0);
     const CCellLayer start = MakeCells(height, period);
     CCellLayer layer = start;
     CCellLayer picture(3, 2);
@@ -167,6 +183,7 @@ void BM_FillColour(benchmark::State& state)
 {
     const int height = static_cast<int>(state.range(0));
     const int period = static_cast<int>(state.range(1));
+    const ReferenceSweep reference(state.range(2) != 0);
     CCellLayer layer = MakeCells(height, period);
     CFillFlood fill;
     fill.m_ptStart = POINT{0, 0};
@@ -206,18 +223,30 @@ void BM_MagicWandMask(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * height);
 }
 
+// Each fill's cases with the new path (ref:0) and the old one (ref:1).
+void FillCases(benchmark::internal::Benchmark* b, std::initializer_list<std::pair<int, int>> cases)
+{
+    for (const auto& [rows, comb] : cases)
+        for (int ref : {0, 1}) b->Args({rows, comb, ref});
+    b->ArgNames({"rows", "comb", "ref"})->Unit(benchmark::kMillisecond);
+}
+
 BENCHMARK(BM_Memset)->Arg(kHeight)->Arg(16384)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemsetFresh)->Arg(kHeight)->Arg(16384)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FloodFill)->Args({kHeight, 0})->Args({kHeight, 8})->Args({16384, 8})->Args({kHeight, 2})->Args({16384, 2})
-    ->ArgNames({"rows", "comb"})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MagicWand)->Args({kHeight, 8})->Args({16384, 8})->Args({kHeight, 2})->Args({16384, 2})
-    ->ArgNames({"rows", "comb"})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillColour)->Args({kHeight, 0})->Args({kHeight, 8})->Args({kHeight, 2})
-    ->ArgNames({"rows", "comb"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloodFill)->Apply([](benchmark::internal::Benchmark* b) {
+    FillCases(b, {{kHeight, 0}, {kHeight, 8}, {16384, 8}, {kHeight, 2}, {16384, 2}});
+});
+BENCHMARK(BM_MagicWand)->Apply([](benchmark::internal::Benchmark* b) {
+    FillCases(b, {{kHeight, 8}, {16384, 8}, {kHeight, 2}, {16384, 2}});
+});
+BENCHMARK(BM_FillColour)->Apply([](benchmark::internal::Benchmark* b) {
+    FillCases(b, {{kHeight, 0}, {kHeight, 8}, {kHeight, 2}});
+});
 BENCHMARK(BM_MagicWandMask)->Args({kHeight, 8})->Args({kHeight, 2})
     ->ArgNames({"rows", "comb"})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillPicture)->Args({kHeight, 0})->Args({kHeight, 8})->Args({16384, 8})->Args({kHeight, 2})->Args({16384, 2})
-    ->ArgNames({"rows", "comb"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillPicture)->Apply([](benchmark::internal::Benchmark* b) {
+    FillCases(b, {{kHeight, 0}, {kHeight, 8}, {16384, 8}, {kHeight, 2}, {16384, 2}});
+});
 
 // Console output plus, at the end, each fill's and pick's time over the memset of the same number
 // of rows.

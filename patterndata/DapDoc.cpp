@@ -11,6 +11,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 using fileimage::ByteAt;
 using fileimage::PutWord;
 using fileimage::WordAt;
@@ -269,6 +273,200 @@ WORD Crc16XmodemFast(const BYTE* bytes, std::uint64_t size)
     return static_cast<WORD>(crc);
 }
 
+// x^n modulo the CRC polynomial x^16 + 0x1021.
+constexpr std::uint64_t PowerModCrc(int n)
+{
+    unsigned r = 1;
+    for (int i = 0; i < n; ++i) {
+        r <<= 1;
+        if (r & 0x10000)
+            r ^= 0x11021;
+    }
+    return r;
+}
+
+// CRC-16 table update of `crc` with `size` bytes.
+unsigned Crc16Continue(unsigned crc, const BYTE* bytes, std::size_t size)
+{
+    static const auto table = [] {
+        std::array<WORD, 256> t{};
+        for (unsigned i = 0; i < 256; ++i) {
+            unsigned v = i << 8;
+            for (int b = 0; b < 8; ++b)
+                v = (v & 0x8000) ? (v << 1) ^ 0x1021 : v << 1;
+            t[i] = static_cast<WORD>(v);
+        }
+        return t;
+    }();
+    for (std::size_t i = 0; i < size; ++i)
+        crc = ((crc << 8) ^ table[((crc >> 8) ^ bytes[i]) & 0xFF]) & 0xFFFF;
+    return crc;
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define HOS_DAQ_CLMUL 1
+// a * x^128 (k holding x^192 and x^128 modulo the polynomial) or a * x^512, reduced to 80 bits of
+// the same remainder, plus the next block.
+[[gnu::target("pclmul,ssse3")]] inline __m128i Fold(__m128i a, __m128i k, __m128i next)
+{
+    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(a, k, 0x11), _mm_clmulepi64_si128(a, k, 0x00)), next);
+}
+
+// The CRC of a DAQ image (bytes 18 to the end; bytes 16 and 17 must be 0 and are covered as
+// leading zeros, which leave a CRC with initial value 0 unchanged) and the body scrambled, in one
+// pass: the image is folded 16 bytes at a time with carry-less multiplies into a 128-bit value of
+// the same remainder, whose CRC is then taken bytewise. The body is XORed with the key repeated
+// to 2,000 bytes, a whole number of 16-byte blocks.
+[[gnu::target("pclmul,ssse3")]] WORD CrcAndScrambleClmul(BYTE* image, std::uint64_t size)
+{
+    constexpr std::size_t kExtended = 2000;
+    alignas(16) BYTE key[kExtended];
+    for (std::size_t k = 0; k < kExtended; k += kKeySize)
+        std::memcpy(key + k, image + kKeyOffset, kKeySize);
+    const __m128i swap = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    constexpr std::uint64_t kX128 = PowerModCrc(128), kX192 = PowerModCrc(192);
+    constexpr std::uint64_t kX512 = PowerModCrc(512), kX576 = PowerModCrc(576);
+    const __m128i k128 = _mm_set_epi64x(static_cast<long long>(kX192), static_cast<long long>(kX128));
+    const __m128i k512 = _mm_set_epi64x(static_cast<long long>(kX576), static_cast<long long>(kX512));
+    const auto load = [&](std::uint64_t at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(image + at));
+    };
+    // The header from byte 16.
+    __m128i acc = _mm_setzero_si128();
+    for (std::uint64_t at = kCrcOffset; at < kHeaderSize; at += 16)
+        acc = Fold(acc, k128, _mm_shuffle_epi8(load(at), swap));
+    // The body: one plain block for the CRC, scrambled in place.
+    std::size_t keyAt = 0;
+    const auto body = [&](std::uint64_t at) {
+        const __m128i plain = load(at);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(image + at),
+                         _mm_xor_si128(plain, _mm_load_si128(reinterpret_cast<const __m128i*>(key + keyAt))));
+        keyAt = keyAt + 16 == kExtended ? 0 : keyAt + 16;
+        return plain;
+    };
+    std::uint64_t at = kHeaderSize;
+    if (size - at >= 128) {
+        // Four blocks in flight, each folded across 64 bytes.
+        __m128i a0 = Fold(acc, k128, _mm_shuffle_epi8(body(at), swap));
+        __m128i a1 = _mm_shuffle_epi8(body(at + 16), swap);
+        __m128i a2 = _mm_shuffle_epi8(body(at + 32), swap);
+        __m128i a3 = _mm_shuffle_epi8(body(at + 48), swap);
+        for (at += 64; size - at >= 64; at += 64) {
+            a0 = Fold(a0, k512, _mm_shuffle_epi8(body(at), swap));
+            a1 = Fold(a1, k512, _mm_shuffle_epi8(body(at + 16), swap));
+            a2 = Fold(a2, k512, _mm_shuffle_epi8(body(at + 32), swap));
+            a3 = Fold(a3, k512, _mm_shuffle_epi8(body(at + 48), swap));
+        }
+        acc = Fold(Fold(Fold(a0, k128, a1), k128, a2), k128, a3);
+    }
+    for (; size - at >= 16; at += 16)
+        acc = Fold(acc, k128, _mm_shuffle_epi8(body(at), swap));
+    alignas(16) BYTE folded[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(folded), _mm_shuffle_epi8(acc, swap));
+    unsigned crc = Crc16Continue(0, folded, 16);
+    crc = Crc16Continue(crc, image + at, static_cast<std::size_t>(size - at));
+    for (std::size_t j = 0; at + j < size; ++j)
+        image[at + j] ^= key[keyAt + j];
+    return static_cast<WORD>(crc);
+}
+#endif
+
+#if defined(__SSE2__)
+// Bytes 0..8 of sixteen cell records as one vector per record byte: p[k] holds byte k of every
+// record. Reads 16 bytes from each record, so two bytes past the sixteenth one.
+inline void TransposeCells16(const BYTE* c, __m128i p[9])
+{
+    __m128i r[16];
+    for (int j = 0; j < 16; ++j)
+        r[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + j * sizeof(PatternCell)));
+    // Bytes 0..7 and 8..15 of two records, interleaved.
+    __m128i a[8], b[8];
+    for (int j = 0; j < 8; ++j) {
+        a[j] = _mm_unpacklo_epi8(r[2 * j], r[2 * j + 1]);
+        b[j] = _mm_unpackhi_epi8(r[2 * j], r[2 * j + 1]);
+    }
+    // Per four records: bytes 0..3, 4..7 and 8..11.
+    __m128i l[4], h[4], e[4];
+    for (int j = 0; j < 4; ++j) {
+        l[j] = _mm_unpacklo_epi16(a[2 * j], a[2 * j + 1]);
+        h[j] = _mm_unpackhi_epi16(a[2 * j], a[2 * j + 1]);
+        e[j] = _mm_unpacklo_epi16(b[2 * j], b[2 * j + 1]);
+    }
+    // Per eight records: bytes 0-1, 2-3, 4-5, 6-7, 8-9.
+    __m128i q[2][5];
+    for (int j = 0; j < 2; ++j) {
+        q[j][0] = _mm_unpacklo_epi32(l[2 * j], l[2 * j + 1]);
+        q[j][1] = _mm_unpackhi_epi32(l[2 * j], l[2 * j + 1]);
+        q[j][2] = _mm_unpacklo_epi32(h[2 * j], h[2 * j + 1]);
+        q[j][3] = _mm_unpackhi_epi32(h[2 * j], h[2 * j + 1]);
+        q[j][4] = _mm_unpacklo_epi32(e[2 * j], e[2 * j + 1]);
+    }
+    for (int k = 0; k < 4; ++k) {
+        p[2 * k] = _mm_unpacklo_epi64(q[0][k], q[1][k]);
+        p[2 * k + 1] = _mm_unpackhi_epi64(q[0][k], q[1][k]);
+    }
+    p[8] = _mm_unpacklo_epi64(q[0][4], q[1][4]);
+}
+
+// The cells among sixteen whose colour the compact formats hold (0..14 or kNoColour), as 0xFF.
+inline __m128i ColourKept16(__m128i colour)
+{
+    const __m128i upTo14 = _mm_cmpeq_epi8(_mm_min_epu8(colour, _mm_set1_epi8(kCompactLastColour)), colour);
+    return _mm_or_si128(upTo14, _mm_cmpeq_epi8(colour, _mm_set1_epi8(static_cast<char>(kNoColour))));
+}
+
+// Sixteen DAP cells coded into 16 bytes at out (reads two bytes past the sixteenth record).
+// Adds to `kept` the number of cells whose colour the file holds.
+inline void EncodeDapCells16(const BYTE* c, BYTE* out, __m128i& kept)
+{
+    __m128i p[9];
+    TransposeCells16(c, p);
+    const __m128i colour = p[kCellColour];
+    const __m128i isNone = _mm_cmpeq_epi8(colour, _mm_set1_epi8(static_cast<char>(kNoColour)));
+    const __m128i bits = _mm_or_si128(_mm_and_si128(colour, _mm_set1_epi8(0x0F)),
+                                      _mm_and_si128(isNone, _mm_set1_epi8(kDapNoColour)));
+    // Ringle below 8 and rubber below 2 before the 16-bit shifts, which so stay inside the bytes.
+    const __m128i ringle = _mm_slli_epi16(_mm_and_si128(p[kCellRingle], _mm_set1_epi8(7)), 4);
+    const __m128i rubber = _mm_slli_epi16(_mm_and_si128(p[kCellRubber], _mm_set1_epi8(1)), 7);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_or_si128(bits, ringle), rubber));
+    kept = _mm_add_epi64(kept, _mm_sad_epu8(_mm_and_si128(ColourKept16(colour), _mm_set1_epi8(1)), _mm_setzero_si128()));
+}
+
+// Sixteen DAQ cells coded into 32 bytes at out, every word built sixteen at a time (reads two
+// bytes past the sixteenth record). Adds to `kept` the number of cells whose colour the file
+// holds.
+inline void EncodeDaqCells16(const BYTE* c, BYTE* out, __m128i& kept)
+{
+    __m128i p[9];
+    TransposeCells16(c, p);
+
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i colour = p[kCellColour];
+    const __m128i low4 = _mm_and_si128(colour, _mm_set1_epi8(0x0F));
+    const __m128i is15 = _mm_cmpeq_epi8(low4, _mm_set1_epi8(0x0F));
+    const __m128i isZero = _mm_cmpeq_epi8(low4, _mm_setzero_si128());
+    const __m128i isNone = _mm_cmpeq_epi8(colour, _mm_set1_epi8(static_cast<char>(kNoColour)));
+    // Colour 0 sets bit 15; colours 1..14 carry 1F there; no colour (15 or kNoColour) neither.
+    const __m128i zeroColour = _mm_andnot_si128(isNone, isZero);
+    const __m128i hasColour = _mm_andnot_si128(_mm_or_si128(isZero, is15), _mm_set1_epi8(-1));
+    const __m128i f1 = _mm_cmpeq_epi8(_mm_and_si128(p[kCell1F], one), one);
+    const __m128i bit15 = _mm_and_si128(_mm_or_si128(zeroColour, _mm_and_si128(hasColour, f1)),
+                                        _mm_set1_epi8(static_cast<char>(0x80)));
+    // Bytes hold at most 7 bits before each shift, so the 16-bit shifts stay inside the bytes.
+    const __m128i lo = _mm_or_si128(_mm_andnot_si128(is15, low4),
+                                    _mm_slli_epi16(_mm_and_si128(p[kCellRingle], _mm_set1_epi8(7)), 4));
+    __m128i planes = _mm_and_si128(p[kCell1C + 4], one);
+    for (int b = 3; b >= 0; --b)
+        planes = _mm_add_epi8(_mm_add_epi8(planes, planes), _mm_and_si128(p[kCell1C + b], one));
+    const __m128i hi = _mm_or_si128(_mm_or_si128(_mm_and_si128(p[kCellRubber], _mm_set1_epi8(3)),
+                                                 _mm_slli_epi16(planes, 2)),
+                                    bit15);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(lo, hi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi8(lo, hi));
+    kept = _mm_add_epi64(kept, _mm_sad_epu8(_mm_and_si128(ColourKept16(colour), one), _mm_setzero_si128()));
+}
+#endif
+
 // The course and cell bytes of a DAP file, plain; zeros where the pattern has no records.
 std::uint64_t EncodeDapBody(const CBASEDATA& data, BYTE* body)
 {
@@ -298,8 +496,17 @@ std::uint64_t EncodeDapBody(const CBASEDATA& data, BYTE* body)
         return t;
     }();
     std::uint64_t lost = 0;
-    const BYTE* c = data.m_pCells[0].value;
-    for (std::uint64_t i = 0; i < cells; ++i, c += sizeof(PatternCell)) {
+    std::uint64_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time while a record follows the sixteenth (the loads read two bytes into it).
+    __m128i kept = _mm_setzero_si128();
+    for (; i + 16 < cells; i += 16)
+        EncodeDapCells16(data.m_pCells[i].value, out + i, kept);
+    lost = i - static_cast<std::uint64_t>(_mm_cvtsi128_si64(kept))
+           - static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(kept, kept)));
+#endif
+    const BYTE* c = data.m_pCells[i].value;
+    for (; i < cells; ++i, c += sizeof(PatternCell)) {
         const unsigned e = colourBits[c[kCellColour]];
         lost += e >> 8;
         out[i] = static_cast<BYTE>(e | ((c[kCellRingle] & 7u) << 4) | ((c[kCellRubber] & 1u) << 7));
@@ -347,8 +554,17 @@ std::uint64_t EncodeDaqBody(const CBASEDATA& data, BYTE* body)
         return t;
     }();
     std::uint64_t lost = 0;
-    const BYTE* c = data.m_pCells[0].value;
-    for (std::uint64_t i = 0; i < cells; ++i, c += sizeof(PatternCell)) {
+    std::uint64_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time while a record follows the sixteenth (the loads read two bytes into it).
+    __m128i kept = _mm_setzero_si128();
+    for (; i + 16 < cells; i += 16)
+        EncodeDaqCells16(data.m_pCells[i].value, out + 2 * i, kept);
+    lost = i - static_cast<std::uint64_t>(_mm_cvtsi128_si64(kept))
+           - static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(kept, kept)));
+#endif
+    const BYTE* c = data.m_pCells[i].value;
+    for (; i < cells; ++i, c += sizeof(PatternCell)) {
         std::uint64_t w; // bytes 4..11
         std::memcpy(&w, c + 4, 8);
         // Bit 0 of bytes 4..8 gathered into bits 0..4.
@@ -734,6 +950,14 @@ BOOL CDAQDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int m
         std::array<BYTE, kKeySize> key{};
         DrawNewKey(key);
         std::memcpy(h + kKeyOffset, key.data(), key.size());
+#if defined(HOS_DAQ_CLMUL)
+        static const bool clmul = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
+        if (clmul) {
+            PutWord(h + kCrcOffset, CrcAndScrambleClmul(h, size));
+            out = std::move(fast);
+            return TRUE;
+        }
+#endif
         PutWord(h + kCrcOffset, Crc16XmodemFast(h + kCrcStart, size - kCrcStart));
         ScrambleBodyFast(h, size);
         out = std::move(fast);

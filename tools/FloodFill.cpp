@@ -1,6 +1,7 @@
 #include "tools/FloodFill.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
 #endif
 
 FloodFillEngine::FloodFillEngine()
@@ -38,6 +42,113 @@ void FloodFillEngine::SetPattern(const CDibData* pattern, COLORREF transparent)
 }
 
 namespace {
+
+std::atomic<bool> g_referenceSweep{false};
+std::atomic<bool> g_avx2Allowed{true};
+
+#if defined(__SSE2__)
+// The 64 cells at p compared with the seed: the cells and the compares kept for the store.
+struct Cells64
+{
+    __m128i v[4];
+    __m128i m[4];
+    std::uint64_t bits;
+
+    Cells64(const BYTE* p, __m128i seed)
+    {
+        const auto* q = reinterpret_cast<const __m128i*>(p);
+        for (int i = 0; i < 4; ++i) {
+            v[i] = _mm_loadu_si128(q + i);
+            m[i] = _mm_cmpeq_epi8(v[i], seed);
+        }
+        bits = std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(m[0]))} |
+               (std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(m[1]))} << 16) |
+               (std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(m[2]))} << 32) |
+               (std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(m[3]))} << 48);
+    }
+};
+#endif
+
+// The seed bits of the 64 cells at p.
+inline std::uint64_t SeedBits64(const BYTE* p, BYTE seed)
+{
+#if defined(__SSE2__)
+    return Cells64(p, _mm_set1_epi8(static_cast<char>(seed))).bits;
+#else
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 64; ++i)
+        if (p[i] == seed) bits |= std::uint64_t{1} << i;
+    return bits;
+#endif
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define HOS_FILL_AVX2 1
+
+bool HasAvx2()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 && g_avx2Allowed.load(std::memory_order_relaxed);
+}
+
+// The straight runs of the painters below with 32 cells a compare.
+[[gnu::target("avx2")]] inline std::uint64_t SeedBitsAvx2(const __m256i* q, __m256i seed, __m256i* v, __m256i* m)
+{
+    v[0] = _mm256_loadu_si256(q);
+    v[1] = _mm256_loadu_si256(q + 1);
+    m[0] = _mm256_cmpeq_epi8(v[0], seed);
+    m[1] = _mm256_cmpeq_epi8(v[1], seed);
+    return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(m[0]))} |
+           (std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(m[1]))} << 32);
+}
+
+[[gnu::target("avx2")]] int StraightColourAvx2(BYTE* row, int w1, int w2, const std::uint64_t* bits, BYTE seedValue,
+                                              BYTE fill)
+{
+    const __m256i seed = _mm256_set1_epi8(static_cast<char>(seedValue));
+    const __m256i flip = _mm256_set1_epi8(static_cast<char>(seedValue ^ fill));
+    for (int w = w1; w < w2; ++w) {
+        auto* q = reinterpret_cast<__m256i*>(row + std::ptrdiff_t{w} * 64);
+        __m256i v[2], m[2];
+        const std::uint64_t s = SeedBitsAvx2(q, seed, v, m);
+        if (s != bits[w]) return w;
+        if (!s) continue;
+        _mm256_storeu_si256(q, _mm256_xor_si256(v[0], _mm256_and_si256(m[0], flip)));
+        _mm256_storeu_si256(q + 1, _mm256_xor_si256(v[1], _mm256_and_si256(m[1], flip)));
+    }
+    return w2;
+}
+
+[[gnu::target("avx2")]] int StraightPictureAvx2(BYTE* row, const BYTE* tile, int w1, int w2, const std::uint64_t* bits,
+                                               BYTE seedValue)
+{
+    const __m256i seed = _mm256_set1_epi8(static_cast<char>(seedValue));
+    for (int w = w1; w < w2; ++w) {
+        auto* q = reinterpret_cast<__m256i*>(row + std::ptrdiff_t{w} * 64);
+        __m256i v[2], m[2];
+        const std::uint64_t s = SeedBitsAvx2(q, seed, v, m);
+        if (s != bits[w]) return w;
+        if (!s) continue;
+        const auto* t = reinterpret_cast<const __m256i*>(tile + std::ptrdiff_t{w} * 64);
+        _mm256_storeu_si256(q, _mm256_blendv_epi8(v[0], _mm256_loadu_si256(t), m[0]));
+        _mm256_storeu_si256(q + 1, _mm256_blendv_epi8(v[1], _mm256_loadu_si256(t + 1), m[1]));
+    }
+    return w2;
+}
+
+[[gnu::target("avx2")]] int StraightMarksAvx2(const BYTE* row, std::uint64_t* marks, int w1, int w2,
+                                             const std::uint64_t* bits, BYTE seedValue)
+{
+    const __m256i seed = _mm256_set1_epi8(static_cast<char>(seedValue));
+    for (int w = w1; w < w2; ++w) {
+        __m256i v[2], m[2];
+        const std::uint64_t s = SeedBitsAvx2(reinterpret_cast<const __m256i*>(row + std::ptrdiff_t{w} * 64), seed, v, m);
+        if ((s & ~marks[w]) != bits[w]) return w;
+        marks[w] |= bits[w];
+    }
+    return w2;
+}
+#endif
 
 // The values a tiled pattern puts into the target; -1 where the target keeps its cell.
 class PatternValues
@@ -202,6 +313,7 @@ public:
         m_p[static_cast<std::size_t>(wx)] = std::uint64_t{1} << (x % 64);
         Examine(y, +1, wx, wx, /*parentKnown=*/false);
         *filledAny = true;
+        const bool straight = !g_referenceSweep.load(std::memory_order_relaxed);
         while (!m_bOutOfMemory && !m_records.empty()) {
             const Record r = m_records.back();
             m_records.pop_back();
@@ -209,7 +321,24 @@ public:
                         m_p.begin() + r.first);
             m_pool.resize(r.offset);
             *lastRow = r.y;
-            Examine(r.y + r.dy, r.dy, r.first, r.first + r.count - 1, true);
+            const int p1 = r.first, p2 = r.first + r.count - 1;
+            int row = r.y + r.dy;
+            int painted = p1;
+            if (straight) {
+                // Rows on in the record's direction while they hold seed cells exactly under its
+                // cells and nowhere next to them: those rows need no record of their own.
+                const int x1 = p1 * 64 + std::countr_zero(m_p[static_cast<std::size_t>(p1)]);
+                const int x2 = p2 * 64 + 63 - std::countl_zero(m_p[static_cast<std::size_t>(p2)]);
+                for (; row >= 0 && row < m_height; row += r.dy) {
+                    bool closed = false;
+                    painted = Straight(row, p1, p2, &closed);
+                    if (painted <= p2 || !closed) break;
+                    m_paint.Note(row, x1, x2);
+                    *lastRow = row;
+                    painted = p1;
+                }
+            }
+            Examine(row, r.dy, p1, p2, true, painted);
         }
         return !m_bOutOfMemory;
     }
@@ -303,10 +432,40 @@ private:
         }
     }
 
+    // Whether cell x of the row holds the seed value and is not taken.
+    bool IsSeed(const BYTE* row, int y, int x) const
+    {
+        return row[x] == m_seed && !((m_paint.Taken(y, x / 64) >> (x % 64)) & 1);
+    }
+
+    // Row rowIndex under the cells in m_p (words p1..p2) of the row before it: word by word, as
+    // long as a word's seed cells are exactly those under it, they are all taken (each one
+    // touches the row before) and set at once. Returns the first word not done that way (p2 + 1
+    // when all were); *closed tells whether, all done, no seed cell lies next to their ends, so
+    // that the row's new cells are exactly m_p's.
+    int Straight(int rowIndex, int p1, int p2, bool* closed)
+    {
+        BYTE* row = m_row0 + std::ptrdiff_t{rowIndex} * m_step;
+        const int whole = std::min(p2 + 1, m_width / 64);
+        int w = p1 < whole ? m_paint.Straight(row, rowIndex, p1, whole, m_p.data(), m_seed) : p1;
+        if (w < whole) return w;
+        // The last word when the row ends inside it.
+        for (; w <= p2; ++w) {
+            const std::uint64_t p = m_p[static_cast<std::size_t>(w)];
+            const std::uint64_t s = SeedBits(row, rowIndex, w);
+            if (s != p) return w;
+            if (p) m_paint.Word(row, rowIndex, w, p, s);
+        }
+        *closed = !((m_p[static_cast<std::size_t>(p2)] >> 63) && p2 + 1 < m_words && IsSeed(row, rowIndex, (p2 + 1) * 64)) &&
+                  !((m_p[static_cast<std::size_t>(p1)] & 1) && p1 > 0 && IsSeed(row, rowIndex, p1 * 64 - 1));
+        return w;
+    }
+
     // Examines row `row` under the cells in m_p (words p1..p2) of the row before it (row - dy):
     // fills the runs they touch and keeps records for the rows on both sides. Without a known
-    // parent (the seed) the runs are looked at in both directions.
-    void Examine(int rowIndex, int dy, int p1, int p2, bool parentKnown)
+    // parent (the seed) the runs are looked at in both directions. Words p1 up to painted were
+    // already taken by Straight (their seed cells were exactly m_p's).
+    void Examine(int rowIndex, int dy, int p1, int p2, bool parentKnown, int painted = 0)
     {
         if (rowIndex < 0 || rowIndex >= m_height) return;
         BYTE* row = m_row0 + std::ptrdiff_t{rowIndex} * m_step;
@@ -317,8 +476,9 @@ private:
         // Upwards within each run from its first touched cell: S + X carries from the lowest
         // touched cell of a run out past its end, clearing the cells passed.
         std::uint64_t carry = 0, any = 0;
+        painted = std::max(painted, p1);
         for (int w = p1; w <= p2; ++w) {
-            const std::uint64_t s = SeedBits(row, rowIndex, w);
+            const std::uint64_t s = w < painted ? m_p[static_cast<std::size_t>(w)] : SeedBits(row, rowIndex, w);
             m_s[static_cast<std::size_t>(w)] = s;
             const std::uint64_t x = m_p[static_cast<std::size_t>(w)] & s;
             const std::uint64_t t = s + x;
@@ -352,10 +512,16 @@ private:
 
         for (int w = m_n1; w <= m_n2; ++w) {
             const std::uint64_t n = m_n[static_cast<std::size_t>(w)];
+            if (w >= p1 && w < painted) {
+                // Set already; the painter still hears of them.
+                if (n) m_paint.Note(rowIndex, w * 64 + std::countr_zero(n), w * 64 + 63 - std::countl_zero(n));
+                continue;
+            }
             if (n == kAll) {
                 // Whole words of new cells in one go.
+                const int stop = w < p1 && painted > p1 ? p1 : m_n2 + 1;
                 int end = w + 1;
-                while (end <= m_n2 && m_n[static_cast<std::size_t>(end)] == kAll) ++end;
+                while (end < stop && m_n[static_cast<std::size_t>(end)] == kAll) ++end;
                 m_paint.Words(row, rowIndex, w, end);
                 w = end - 1;
             } else if (n) {
@@ -441,6 +607,35 @@ struct ColourPaint
         std::memset(row + std::ptrdiff_t{w1} * 64, m_fill, static_cast<std::size_t>(w2 - w1) * 64);
     }
     void Word(BYTE* row, int, int w, std::uint64_t bits, std::uint64_t seedBits) const { FillWord(row, w, bits, seedBits); }
+    static void Note(int, int, int) {}
+
+    // Sets the seed cells of the whole words w1..w2 - 1 as long as they are exactly bits[w];
+    // returns the first word where they are not (w2 when none).
+    int Straight(BYTE* row, int, int w1, int w2, const std::uint64_t* bits, BYTE) const
+    {
+#if defined(HOS_FILL_AVX2)
+        if (HasAvx2()) return StraightColourAvx2(row, w1, w2, bits, m_seed, m_fill);
+#endif
+#if defined(__SSE2__)
+        const __m128i seed = _mm_set1_epi8(static_cast<char>(m_seed));
+        const __m128i flip = _mm_set1_epi8(static_cast<char>(m_seed ^ m_fill));
+        for (int w = w1; w < w2; ++w) {
+            BYTE* r = row + std::ptrdiff_t{w} * 64;
+            const Cells64 c(r, seed);
+            if (c.bits != bits[w]) return w;
+            if (!c.bits) continue;
+            auto* q = reinterpret_cast<__m128i*>(r);
+            for (int i = 0; i < 4; ++i) _mm_storeu_si128(q + i, _mm_xor_si128(c.v[i], _mm_and_si128(c.m[i], flip)));
+        }
+#else
+        for (int w = w1; w < w2; ++w) {
+            const std::uint64_t s = SeedBits64(row + std::ptrdiff_t{w} * 64, m_seed);
+            if (s != bits[w]) return w;
+            if (s) FillWord(row, w, s, s);
+        }
+#endif
+        return w2;
+    }
 
     // Sets the cells of word w whose bits are set; all of them hold the seed value.
     void FillWord(BYTE* row, int w, std::uint64_t bits, std::uint64_t seedBits) const
@@ -497,7 +692,40 @@ struct PicturePaint
     int m_width;
 
     static std::uint64_t Taken(int, int) { return 0; }
+    static void Note(int, int, int) {}
     const BYTE* Tile(int y) const { return m_tiles[static_cast<std::size_t>(y) % m_tiles.size()]; }
+
+    // Sets the seed cells of the whole words w1..w2 - 1 as long as they are exactly bits[w];
+    // returns the first word where they are not (w2 when none).
+    int Straight(BYTE* row, int y, int w1, int w2, const std::uint64_t* bits, BYTE seedValue) const
+    {
+        const BYTE* tile = Tile(y);
+#if defined(HOS_FILL_AVX2)
+        if (HasAvx2()) return StraightPictureAvx2(row, tile, w1, w2, bits, seedValue);
+#endif
+#if defined(__SSE2__)
+        const __m128i seed = _mm_set1_epi8(static_cast<char>(seedValue));
+        for (int w = w1; w < w2; ++w) {
+            BYTE* r = row + std::ptrdiff_t{w} * 64;
+            const Cells64 c(r, seed);
+            if (c.bits != bits[w]) return w;
+            if (!c.bits) continue;
+            const auto* t = reinterpret_cast<const __m128i*>(tile + std::ptrdiff_t{w} * 64);
+            auto* q = reinterpret_cast<__m128i*>(r);
+            for (int i = 0; i < 4; ++i) {
+                const __m128i tv = _mm_loadu_si128(t + i);
+                _mm_storeu_si128(q + i, _mm_or_si128(_mm_and_si128(c.m[i], tv), _mm_andnot_si128(c.m[i], c.v[i])));
+            }
+        }
+#else
+        for (int w = w1; w < w2; ++w) {
+            const std::uint64_t s = SeedBits64(row + std::ptrdiff_t{w} * 64, seedValue);
+            if (s != bits[w]) return w;
+            if (s) Word(row, y, w, s, s);
+        }
+#endif
+        return w2;
+    }
     void Words(BYTE* row, int y, int w1, int w2) const
     {
         const std::ptrdiff_t x0 = std::ptrdiff_t{w1} * 64;
@@ -545,6 +773,21 @@ struct MarkPaint
 
     std::uint64_t* Row(int y) const { return m_plane + std::ptrdiff_t{y} * m_words; }
     std::uint64_t Taken(int y, int w) const { return Row(y)[w]; }
+
+    // Marks the unmarked seed cells of the whole words w1..w2 - 1 as long as they are exactly
+    // bits[w]; returns the first word where they are not (w2 when none). The box is the caller's.
+    int Straight(const BYTE* row, int y, int w1, int w2, const std::uint64_t* bits, BYTE seed)
+    {
+        std::uint64_t* marks = Row(y);
+#if defined(HOS_FILL_AVX2)
+        if (HasAvx2()) return StraightMarksAvx2(row, marks, w1, w2, bits, seed);
+#endif
+        for (int w = w1; w < w2; ++w) {
+            if ((SeedBits64(row + std::ptrdiff_t{w} * 64, seed) & ~marks[w]) != bits[w]) return w;
+            marks[w] |= bits[w];
+        }
+        return w2;
+    }
     void Note(int y, int x1, int x2)
     {
         m_left = std::min(m_left, x1);
@@ -834,4 +1077,14 @@ bool FindRegionBits(const BYTE* cells, int width, int height, std::ptrdiff_t str
     if (!sweep.Run(x, y, &lastRow, &filled)) return false;
     *box = RECT{paint.m_left, paint.m_top, paint.m_right + 1, paint.m_bottom + 1};
     return true;
+}
+
+void FloodFillSetReferenceSweep(bool on)
+{
+    g_referenceSweep.store(on, std::memory_order_relaxed);
+}
+
+void FloodFillAllowAvx2(bool allowed)
+{
+    g_avx2Allowed.store(allowed, std::memory_order_relaxed);
 }

@@ -93,3 +93,10 @@ bool FloodFillRowsWithTiles(BYTE* cells, int width, int height, std::ptrdiff_t s
 // ran out.
 bool FindRegionBits(const BYTE* cells, int width, int height, std::ptrdiff_t stride, int x, int y,
                     std::vector<std::uint64_t>& plane, RECT* box);
+// With on, the row sweeps above examine every row through a record of its own, as they did
+// before rows under a record's cells were taken straight on: the plain path that the tests and
+// the benchmark compare the fast one with. Off by default.
+void FloodFillSetReferenceSweep(bool on);
+// With false, the straight runs keep to SSE2 even where the processor has AVX2 (so that both
+// are tested on one machine). True by default.
+void FloodFillAllowAvx2(bool allowed);

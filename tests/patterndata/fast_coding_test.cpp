@@ -139,6 +139,35 @@ TEST(FastCoding, WritesTheSameFilesAsTheReferenceCoder)
     }
 }
 
+// The DAP and DAQ writers code sixteen cells at a time while a cell follows them; DAQ's sums and
+// scrambles the image in 16-byte blocks, four at a time from 128 body bytes on: sizes at each
+// boundary, with and without course records, and a key that repeats within the body many times.
+TEST(FastCoding, DapAndDaqWriteTheSameFilesAtEveryBlockBoundary)
+{
+    constexpr Size kBlockSizes[] = {{16, 1}, {17, 1}, {15, 2}, {32, 1}, {33, 1}, {1, 31}, {1, 32}, {1, 33},
+                                    {7, 8},  {3, 16}, {15, 4}, {2, 20}, {1, 56}, {127, 1}, {333, 77}, {1, 4000},
+                                    {512, 40}};
+    std::mt19937 rng(4242);
+    Pair pairs[] = {MakePair<CDAPDocX>(kFileTypeDAP), MakePair<CDAQDocX>(kFileTypeDAQ)};
+    for (Pair& p : pairs) {
+        for (const Size s : kBlockSizes) {
+            for (int variant = 0; variant < 3; ++variant) {
+                auto data = RandomPattern(rng, s.width, s.height, 6, variant != 0);
+                if (variant == 2)
+                    data->m_pRows.reset();
+                SCOPED_TRACE(std::to_string(p.fileType) + " " + std::to_string(s.width) + "x"
+                             + std::to_string(s.height) + " variant " + std::to_string(variant));
+                QByteArray fast, reference;
+                DocWriteReport fastReport, referenceReport;
+                ASSERT_TRUE(p.fast->Write(fast, data.get(), p.fileType, -1, &fastReport));
+                ASSERT_TRUE(p.reference->Write(reference, data.get(), p.fileType, -1, &referenceReport));
+                EXPECT_TRUE(fast == reference);
+                EXPECT_EQ(fastReport.warnings, referenceReport.warnings);
+            }
+        }
+    }
+}
+
 TEST(FastCoding, ReadsTheSamePatternsFromAnyFile)
 {
     std::mt19937 rng(777);
