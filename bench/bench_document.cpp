@@ -8,6 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <emmintrin.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -63,6 +66,43 @@ void BM_CopyLayerBytesOnce(benchmark::State& state)
             std::memcpy(copies[i].data(), layer.Bits(), std::size_t(layer.ByteCount()));
         }
         benchmark::DoNotOptimize(copies.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The part of the sync's memory traffic no sync can avoid: every layer byte read once, a row of
+// every layer at a time (each record takes a byte from every layer), without writing a record.
+void BM_ReadLayersRowByRow(benchmark::State& state)
+{
+    Fixture f;
+    std::vector<const BYTE*> rows;
+    for (auto& view : f.views)
+        if (view->Layers().m_bmpWork.Width() == kWidth)
+            rows.push_back(view->Layers().m_bmpWork.Bits());
+    constexpr int kVectors = kWidth / 16;
+    for (auto _ : state) {
+        __m128i fold = _mm_setzero_si128();
+        for (int y = 0; y < kHeight; ++y)
+            for (const BYTE* layer : rows) {
+                const auto* row = reinterpret_cast<const __m128i*>(layer + std::size_t(y) * kWidth);
+                for (int w = 0; w < kVectors; ++w)
+                    fold = _mm_xor_si128(fold, _mm_loadu_si128(row + w));
+            }
+        benchmark::DoNotOptimize(fold);
+    }
+}
+
+// The other part: every cell record read and written back in place (a record keeps the bytes no
+// view writes, so the sync cannot write records without reading them).
+void BM_RewriteRecordsInPlace(benchmark::State& state)
+{
+    Fixture f;
+    auto* records = reinterpret_cast<__m128i*>(f.doc.m_pData->m_pCells.get());
+    const std::size_t vectors = std::size_t(kWidth) * kHeight * sizeof(PatternCell) / 16;
+    for (auto _ : state) {
+        const __m128i change = _mm_set1_epi8(static_cast<char>(state.iterations() & 1));
+        for (std::size_t i = 0; i < vectors; ++i)
+            _mm_storeu_si128(records + i, _mm_xor_si128(_mm_loadu_si128(records + i), change));
         benchmark::ClobberMemory();
     }
 }
@@ -133,6 +173,8 @@ void BM_UndoWithFullHistory(benchmark::State& state)
 }
 
 BENCHMARK(BM_CopyLayerBytesOnce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLayersRowByRow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RewriteRecordsInPlace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SyncLayersToData)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SyncCellsPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoWithFullHistory)->Unit(benchmark::kMillisecond);
@@ -169,6 +211,12 @@ public:
                             copy->second * 1e3, it->second / copy->second);
         };
         std::printf("\n");
+        print("BM_ReadLayersRowByRow", "Reading the cell layers row by row");
+        print("BM_RewriteRecordsInPlace", "Rewriting the cell records in place");
+        if (const auto read = m_times.find("BM_ReadLayersRowByRow"), rewrite = m_times.find("BM_RewriteRecordsInPlace");
+            read != m_times.end() && rewrite != m_times.end())
+            std::printf("Sync floor (the two together) %.2f ms, ratio %.2f\n", (read->second + rewrite->second) * 1e3,
+                        (read->second + rewrite->second) / copy->second);
         print("BM_SyncLayersToData", "SyncLayersToData");
         print("BM_SyncCellsPlain", "Plain cell write (before)");
         print("BM_UndoWithFullHistory", "Undo with 15 strokes");
