@@ -644,11 +644,28 @@ std::uint64_t EncodeBody(BYTE* image, const CBASEDATA& data, bool sevenGroupVari
     return sevenGroupVariant ? EncodeBodyOf<true>(image, data, colours) : EncodeBodyOf<false>(image, data, colours);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] std::uint64_t ByteSumAvx2(const BYTE* p, std::uint64_t& i, std::uint64_t n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i acc = zero;
+    for (; i + 32 <= n; i += 32)
+        acc = _mm256_add_epi64(acc, _mm256_sad_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)), zero));
+    alignas(32) std::uint64_t lanes[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), acc);
+    return lanes[0] + lanes[1] + lanes[2] + lanes[3];
+}
+#endif
+
 // The sum of n bytes.
 unsigned ByteSum(const BYTE* p, std::uint64_t n)
 {
     std::uint64_t sum = 0;
     std::uint64_t i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (WideEncoderAvailable())
+        sum = ByteSumAvx2(p, i, n);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     __m128i acc = zero;
@@ -656,7 +673,7 @@ unsigned ByteSum(const BYTE* p, std::uint64_t n)
         acc = _mm_add_epi64(acc, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), zero));
     std::uint64_t lanes[2];
     _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), acc);
-    sum = lanes[0] + lanes[1];
+    sum += lanes[0] + lanes[1];
 #endif
     for (; i < n; ++i)
         sum += p[i];
