@@ -10,8 +10,16 @@
 #include "platform/LastError.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 using fileimage::ByteAt;
 using fileimage::DwordAt;
@@ -100,6 +108,8 @@ struct HlyCellTables
     cellstore::CellImage colour[256];
     cellstore::CellImage plane[256];
     cellstore::CellImage heel[2];
+    // HLY: indexed by the plane byte's bits 0 to 4 and the bit-plane bit as bit 5.
+    cellstore::CellImage planeHeel[64];
 
     HlyCellTables(int groups, bool sevenGroupVariant)
     {
@@ -119,8 +129,258 @@ struct HlyCellTables
             }
         }
         heel[1].Set(kCellHeelPattern, 1);
+        for (unsigned v = 0; v < 64; ++v)
+            planeHeel[v] = plane[v & 0x1F] | heel[v >> 5];
     }
 };
+
+#if defined(__x86_64__) || defined(__i386__)
+#define HOS_HLY_SHUFFLE_DECODER 1
+
+// The shuffle decoder: sixteen cells at a time, each cell's colour value, colour byte and plane
+// byte gathered into four bytes, then each 16-byte piece of the eight records it writes shuffled
+// from those, masked to its flag bits and clamped to 0 or 1 (the colour value passes as it is).
+struct HlyShuffleConstants
+{
+    alignas(16) BYTE index[8][16]; // pieces 0 to 6; piece 3's cell 4 bytes in index[7]
+    alignas(16) BYTE mask[7][16];
+    alignas(16) BYTE clamp[7][16];
+
+    explicit HlyShuffleConstants(bool sevenGroupVariant)
+    {
+        std::memset(index, 0x80, sizeof(index));
+        for (int j = 0; j < 7; ++j) {
+            for (int t = 0; t < 16; ++t) {
+                const int p = 16 * j + t;
+                const int cell = p / 14;
+                const int field = p % 14;
+                // Source: 0 colour value, 1 colour byte, 2 plane byte; -1 none.
+                int source = -1;
+                BYTE m = 0;
+                if (field == kCellColour) {
+                    source = 0;
+                    m = 0xFF;
+                } else if (field == kCellRubber || field == kCell1F) {
+                    source = 1;
+                    m = field == kCellRubber ? 0x80 : 0x40;
+                } else if (field >= kCell1C && field < kCell1C + 5) {
+                    source = 2;
+                    m = static_cast<BYTE>(1u << (field - kCell1C));
+                } else if (field == kCellReserved && sevenGroupVariant) {
+                    source = 2;
+                    m = 0x20;
+                } else if (field == kCellHeelPattern) {
+                    source = 2;
+                    m = sevenGroupVariant ? 0x80 : 0x20;
+                } else if (field == kCellSinker) {
+                    source = sevenGroupVariant ? 2 : 1;
+                    m = sevenGroupVariant ? 0x40 : 0x20;
+                }
+                mask[j][t] = m;
+                clamp[j][t] = field == kCellColour ? 0xFF : 1;
+                if (source < 0)
+                    continue;
+                const BYTE at = static_cast<BYTE>(4 * (cell % 4) + source);
+                if (j == 3 && cell == 4)
+                    index[7][t] = at;
+                else
+                    index[j][t] = at;
+            }
+        }
+    }
+
+    static const HlyShuffleConstants& Get(bool sevenGroupVariant)
+    {
+        static const HlyShuffleConstants hly(false);
+        static const HlyShuffleConstants hmy(true);
+        return sevenGroupVariant ? hmy : hly;
+    }
+};
+
+// Decodes count cells (a multiple of 16) from their colour bytes and plane bytes (HLY: bits 0
+// to 4 and the bit-plane bit as bit 5) into out.
+[[gnu::target("ssse3")]] void DecodeCellsShuffled(const BYTE* colourBytes, const BYTE* planeBytes,
+                                                  const BYTE* bitPlane, std::uint64_t firstIndex, std::size_t count,
+                                                  PatternCell* out, int groups, unsigned codeMask,
+                                                  const HlyShuffleConstants& k)
+{
+    // Colour values: codes below the base are colours 1 upwards, the base colour 0, the others none.
+    const int base = 3 * groups - 3;
+    const __m128i baseV = _mm_set1_epi8(static_cast<char>(std::min(base, 127)));
+    const __m128i codeMaskV = _mm_set1_epi8(static_cast<char>(codeMask));
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i none = _mm_set1_epi8(static_cast<char>(kNoColour));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i heelBytes = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
+    const __m128i heelBits = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    const __m128i low5 = _mm_set1_epi8(0x1F);
+    const __m128i bit5 = _mm_set1_epi8(0x20);
+    __m128i index[8], mask[7], clamp[7];
+    for (int j = 0; j < 8; ++j)
+        index[j] = _mm_load_si128(reinterpret_cast<const __m128i*>(k.index[j]));
+    for (int j = 0; j < 7; ++j) {
+        mask[j] = _mm_load_si128(reinterpret_cast<const __m128i*>(k.mask[j]));
+        clamp[j] = _mm_load_si128(reinterpret_cast<const __m128i*>(k.clamp[j]));
+    }
+    BYTE* at = out->value;
+    for (std::size_t i = 0; i < count; i += 16) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colourBytes + i));
+        __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planeBytes + i));
+        if (bitPlane) {
+            // HLY: the plane bytes' bits 0 to 4, the bit-plane bits as bit 5.
+            const std::uint64_t at = firstIndex + i;
+            std::uint64_t word;
+            std::memcpy(&word, bitPlane + at / 8, 8);
+            const int bits = static_cast<int>((word >> (at % 8)) & 0xFFFF);
+            const __m128i spread = _mm_shuffle_epi8(_mm_cvtsi32_si128(bits), heelBytes);
+            const __m128i heel = _mm_cmpeq_epi8(_mm_and_si128(spread, heelBits), heelBits);
+            p = _mm_or_si128(_mm_and_si128(p, low5), _mm_and_si128(heel, bit5));
+        }
+        __m128i v = zero;
+        if (groups >= 2) {
+            const __m128i code = _mm_and_si128(c, codeMaskV);
+            const __m128i below = _mm_cmpgt_epi8(baseV, code);
+            const __m128i above = _mm_cmpgt_epi8(code, baseV);
+            v = _mm_or_si128(_mm_and_si128(below, _mm_add_epi8(code, one)), _mm_and_si128(above, none));
+        }
+        const __m128i vc0 = _mm_unpacklo_epi8(v, c);
+        const __m128i vc1 = _mm_unpackhi_epi8(v, c);
+        const __m128i p0 = _mm_unpacklo_epi8(p, zero);
+        const __m128i p1 = _mm_unpackhi_epi8(p, zero);
+        const __m128i d[4] = {_mm_unpacklo_epi16(vc0, p0), _mm_unpackhi_epi16(vc0, p0), _mm_unpacklo_epi16(vc1, p1),
+                              _mm_unpackhi_epi16(vc1, p1)};
+        for (int half = 0; half < 2; ++half) {
+            const __m128i lo = d[2 * half];
+            const __m128i hi = d[2 * half + 1];
+            for (int j = 0; j < 7; ++j) {
+                __m128i piece = j < 3 ? _mm_shuffle_epi8(lo, index[j]) : _mm_shuffle_epi8(hi, index[j]);
+                if (j == 3)
+                    piece = _mm_or_si128(_mm_shuffle_epi8(lo, index[3]), _mm_shuffle_epi8(hi, index[7]));
+                piece = _mm_min_epu8(_mm_and_si128(piece, mask[j]), clamp[j]);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 16 * j), piece);
+            }
+            at += 8 * sizeof(PatternCell);
+        }
+    }
+}
+
+// The same, 32 cells at a time: the two halves of each register decode 16 cells each.
+[[gnu::target("avx2")]] void DecodeCellsShuffledAvx2(const BYTE* colourBytes, const BYTE* planeBytes,
+                                                     const BYTE* bitPlane, std::uint64_t firstIndex, std::size_t count,
+                                                     PatternCell* out, int groups, unsigned codeMask,
+                                                     const HlyShuffleConstants& k)
+{
+    const int base = 3 * groups - 3;
+    const __m256i baseV = _mm256_set1_epi8(static_cast<char>(std::min(base, 127)));
+    const __m256i codeMaskV = _mm256_set1_epi8(static_cast<char>(codeMask));
+    const __m256i one = _mm256_set1_epi8(1);
+    const __m256i none = _mm256_set1_epi8(static_cast<char>(kNoColour));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i heelBytes = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3,
+                                               3, 3, 3, 3, 3, 3);
+    const __m256i heelBits = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16,
+                                              32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    const __m256i low5 = _mm256_set1_epi8(0x1F);
+    const __m256i bit5 = _mm256_set1_epi8(0x20);
+    __m256i index[8], mask[7], clamp[7];
+    for (int j = 0; j < 8; ++j)
+        index[j] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.index[j])));
+    for (int j = 0; j < 7; ++j) {
+        mask[j] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.mask[j])));
+        clamp[j] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(k.clamp[j])));
+    }
+    BYTE* at = out->value;
+    constexpr std::size_t kHalf = 16 * sizeof(PatternCell);
+    // A grid far larger than the cache, not read back at once: where the records start on a
+    // 16-byte boundary (so do all pieces) the stores bypass the cache.
+    const bool aligned = (reinterpret_cast<std::uintptr_t>(at) & 15) == 0;
+    for (std::size_t i = 0; i < count; i += 32, at += 2 * kHalf) {
+        // Bytes 0 to 15 in the low half, 16 to 31 in the high half: each half is a whole unit.
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colourBytes + i));
+        __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(planeBytes + i));
+        if (bitPlane) {
+            const std::uint64_t at = firstIndex + i;
+            std::uint64_t word;
+            std::memcpy(&word, bitPlane + at / 8, 8);
+            const int bits = static_cast<int>((word >> (at % 8)) & 0xFFFFFFFF);
+            const __m256i spread = _mm256_shuffle_epi8(_mm256_set1_epi32(bits), heelBytes);
+            const __m256i heel = _mm256_cmpeq_epi8(_mm256_and_si256(spread, heelBits), heelBits);
+            p = _mm256_or_si256(_mm256_and_si256(p, low5), _mm256_and_si256(heel, bit5));
+        }
+        __m256i v = zero;
+        if (groups >= 2) {
+            const __m256i code = _mm256_and_si256(c, codeMaskV);
+            const __m256i below = _mm256_cmpgt_epi8(baseV, code);
+            const __m256i above = _mm256_cmpgt_epi8(code, baseV);
+            v = _mm256_or_si256(_mm256_and_si256(below, _mm256_add_epi8(code, one)), _mm256_and_si256(above, none));
+        }
+        const __m256i vc0 = _mm256_unpacklo_epi8(v, c);
+        const __m256i vc1 = _mm256_unpackhi_epi8(v, c);
+        const __m256i p0 = _mm256_unpacklo_epi8(p, zero);
+        const __m256i p1 = _mm256_unpackhi_epi8(p, zero);
+        const __m256i d[4] = {_mm256_unpacklo_epi16(vc0, p0), _mm256_unpackhi_epi16(vc0, p0),
+                              _mm256_unpacklo_epi16(vc1, p1), _mm256_unpackhi_epi16(vc1, p1)};
+        for (int half = 0; half < 2; ++half) {
+            const __m256i lo = d[2 * half];
+            const __m256i hi = d[2 * half + 1];
+            BYTE* group = at + 8 * sizeof(PatternCell) * static_cast<std::size_t>(half);
+            for (int j = 0; j < 7; ++j) {
+                __m256i piece = j < 3 ? _mm256_shuffle_epi8(lo, index[j]) : _mm256_shuffle_epi8(hi, index[j]);
+                if (j == 3)
+                    piece = _mm256_or_si256(_mm256_shuffle_epi8(lo, index[3]), _mm256_shuffle_epi8(hi, index[7]));
+                piece = _mm256_min_epu8(_mm256_and_si256(piece, mask[j]), clamp[j]);
+                auto* lowPiece = reinterpret_cast<__m128i*>(group + 16 * j);
+                auto* highPiece = reinterpret_cast<__m128i*>(group + kHalf + 16 * j);
+                if (aligned) {
+                    _mm_stream_si128(lowPiece, _mm256_castsi256_si128(piece));
+                    _mm_stream_si128(highPiece, _mm256_extracti128_si256(piece, 1));
+                } else {
+                    _mm_storeu_si128(lowPiece, _mm256_castsi256_si128(piece));
+                    _mm_storeu_si128(highPiece, _mm256_extracti128_si256(piece, 1));
+                }
+            }
+        }
+    }
+}
+
+bool ShuffleDecoderAvailable()
+{
+    static const bool available = __builtin_cpu_supports("ssse3");
+    return available;
+}
+
+bool WideShuffleDecoderAvailable()
+{
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+#endif
+
+// Decodes the cells of a course that the shuffle decoder takes, a multiple of 16; returns how
+// many.
+std::size_t DecodeShuffled(const BYTE* colourBytes, const BYTE* planeBytes, const BYTE* bitPlane, std::uint64_t index,
+                           DWORD width, PatternCell* out, int groups, bool sevenGroupVariant)
+{
+#if defined(HOS_HLY_SHUFFLE_DECODER)
+    if (!ShuffleDecoderAvailable())
+        return 0;
+    const HlyShuffleConstants& constants = HlyShuffleConstants::Get(sevenGroupVariant);
+    const unsigned codeMask = sevenGroupVariant ? 0x3F : 0x1F;
+    std::size_t done = 0;
+    if (WideShuffleDecoderAvailable()) {
+        done = width & ~DWORD{31};
+        DecodeCellsShuffledAvx2(colourBytes, planeBytes, bitPlane, index, done, out, groups, codeMask, constants);
+    }
+    const std::size_t count = width & ~DWORD{15};
+    DecodeCellsShuffled(colourBytes + done, planeBytes + done, bitPlane, index + done, count - done, out + done, groups,
+                        codeMask, constants);
+    return count;
+#else
+    (void)colourBytes, (void)planeBytes, (void)bitPlane, (void)index, (void)width, (void)out, (void)groups,
+        (void)sevenGroupVariant;
+    return 0;
+#endif
+}
 
 // Decodes the course records and cells of a whole image (every plane present) into storage of
 // the reader's own, every byte of which it writes.
@@ -142,17 +402,282 @@ void DecodeRecords(const BYTE* image, DWORD width, DWORD height, int groups, boo
         const std::uint64_t first = std::uint64_t{r} * width;
         const BYTE* planeRow = cellPlane + first;
         if (sevenGroupVariant) {
-            cellstore::StoreCells(cells + first, width,
-                                  [&](std::size_t k) { return tables.colour[record[k]] | tables.plane[planeRow[k]]; });
+            const std::size_t done = DecodeShuffled(record, planeRow, nullptr, 0, width, cells + first, groups, true);
+            cellstore::StoreCells(cells + first + done, width - done, [&](std::size_t k) {
+                return tables.colour[record[done + k]] | tables.plane[planeRow[done + k]];
+            });
         } else {
-            cellstore::StoreCells(cells + first, width, [&](std::size_t k) {
-                const std::uint64_t index = first + k;
-                return tables.colour[record[k]] | tables.plane[planeRow[k]]
-                       | tables.heel[(bitPlane[index / 8] >> (index % 8)) & 1];
+            const std::size_t done = DecodeShuffled(record, planeRow, bitPlane, first, width, cells + first, groups, false);
+            cellstore::StoreCells(cells + first + done, width - done, [&](std::size_t k) {
+                const std::uint64_t index = first + done + k;
+                const unsigned heel = (bitPlane[index / 8] >> (index % 8)) & 1;
+                return tables.colour[record[done + k]] | tables.planeHeel[(planeRow[done + k] & 0x1F) | heel << 5];
             });
         }
     }
     cellstore::FinishStores();
+}
+
+// The fast coder's encoding: for the mask of the zero bytes among a cell record's bytes 2 to 11,
+// the flag bits of its colour byte (bits 0 to 7), its plane byte (bits 8 to 15) and, for HLY,
+// its bit-plane bit (bit 16).
+struct HlyEncodeTable
+{
+    std::uint32_t flags[1024];
+
+    explicit HlyEncodeTable(bool sevenGroupVariant)
+    {
+        for (unsigned z = 0; z < 1024; ++z) {
+            const auto set = [z](int cellByte) { return ((z >> (cellByte - 2)) & 1) == 0 ? 1u : 0u; };
+            unsigned colour = set(kCell1F) << 6 | set(kCellRubber) << 7;
+            unsigned plane = 0;
+            for (int b = 0; b < 5; ++b)
+                plane |= set(kCell1C + b) << b;
+            unsigned heel = 0;
+            if (sevenGroupVariant) {
+                plane |= set(kCellReserved) << 5 | set(kCellSinker) << 6 | set(kCellHeelPattern) << 7;
+            } else {
+                colour |= set(kCellSinker) << 5;
+                heel = set(kCellHeelPattern);
+            }
+            flags[z] = colour | plane << 8 | heel << 16;
+        }
+    }
+
+    static const HlyEncodeTable& Get(bool sevenGroupVariant)
+    {
+        static const HlyEncodeTable hly(false);
+        static const HlyEncodeTable hmy(true);
+        return sevenGroupVariant ? hmy : hly;
+    }
+};
+
+// What the encoder needs of a pattern's colours: the stored code of each colour index and
+// whether the file loses it (1) or not (0).
+struct HlyColourCodes
+{
+    std::uint8_t code[256];
+    std::uint64_t lost[256];
+};
+
+// The flag bits and colour code of one cell record, 16 bytes readable at in; adds the colour to
+// lost when the file loses it.
+inline std::uint32_t EncodeCell(const BYTE* in, const HlyEncodeTable& table, const HlyColourCodes& colours,
+                                std::uint64_t& lost)
+{
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+#else
+    unsigned zeros = 0;
+    for (int b = 2; b < 12; ++b)
+        zeros |= (in[b] == 0 ? 1u : 0u) << b;
+#endif
+    const unsigned c0 = in[0];
+    lost += colours.lost[c0];
+    return table.flags[(zeros >> 2) & 0x3FF] | colours.code[c0];
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define HOS_HLY_WIDE_ENCODER 1
+
+// Encodes groups of eight cell records, two records to a 32-byte compare, into their colour
+// bytes, plane bytes and (HLY) bit-plane bytes; 4 bytes past the last group must be readable.
+template <bool SevenGroupVariant>
+[[gnu::target("avx2")]] void EncodeGroupsWide(const BYTE* in, std::size_t groups, BYTE* colourOut, BYTE* planeOut,
+                                              BYTE* bitPlane, const HlyEncodeTable& table,
+                                              const HlyColourCodes& colours, std::uint64_t& lost)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    constexpr unsigned heelZeros = 1u << kCellHeelPattern | 1u << (sizeof(PatternCell) + kCellHeelPattern);
+    std::uint64_t lostHere = 0;
+    for (std::size_t g = 0; g < groups; ++g, in += 8 * sizeof(PatternCell), colourOut += 8, planeOut += 8) {
+        unsigned bits = 0;
+        for (int h = 0; h < 8; h += 2) {
+            const BYTE* p = in + h * sizeof(PatternCell);
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+            const unsigned zeros = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, zero)));
+            const unsigned a = p[0];
+            const unsigned b = p[sizeof(PatternCell)];
+            const std::uint32_t f0 = table.flags[(zeros >> 2) & 0x3FF] | colours.code[a];
+            const std::uint32_t f1 = table.flags[(zeros >> (sizeof(PatternCell) + 2)) & 0x3FF] | colours.code[b];
+            lostHere += colours.lost[a] + colours.lost[b];
+            colourOut[h] = static_cast<BYTE>(f0);
+            colourOut[h + 1] = static_cast<BYTE>(f1);
+            planeOut[h] = static_cast<BYTE>(f0 >> 8);
+            planeOut[h + 1] = static_cast<BYTE>(f1 >> 8);
+            // The zero bits of the two heel pattern bytes, at bits 10 + h and 24 + h.
+            if constexpr (!SevenGroupVariant)
+                bits |= (zeros & heelZeros) << h;
+        }
+        if constexpr (!SevenGroupVariant) {
+            // Cell 2h's bit at 10 + 2h, cell 2h + 1's at 24 + 2h, moved to 11 + 2h.
+            const unsigned zeroBits = ((bits | bits >> 13) >> kCellHeelPattern) & 0xFF;
+            *bitPlane++ = static_cast<BYTE>(~zeroBits);
+        }
+    }
+    lost += lostHere;
+}
+
+bool WideEncoderAvailable()
+{
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+#endif
+
+// Encodes count cell records, 16 bytes readable at each, into their colour bytes, plane bytes
+// and (HLY) bit-plane bits; index is the grid index of the first, heelBits the bits of the
+// bit-plane byte begun before it. Returns the colours lost.
+template <bool SevenGroupVariant>
+std::uint64_t EncodeCells(const BYTE* in, DWORD count, std::uint64_t index, BYTE* colourOut, BYTE* planeOut,
+                          BYTE* bitPlane, unsigned& heelBits, const HlyEncodeTable& table,
+                          const HlyColourCodes& colours)
+{
+    std::uint64_t lost = 0;
+    std::size_t k = 0;
+    const auto one = [&] {
+        const std::uint32_t f = EncodeCell(in + k * sizeof(PatternCell), table, colours, lost);
+        colourOut[k] = static_cast<BYTE>(f);
+        planeOut[k] = static_cast<BYTE>(f >> 8);
+        if constexpr (!SevenGroupVariant) {
+            const std::uint64_t at = index + k;
+            heelBits |= (f >> 16) << (at & 7);
+            if ((at & 7) == 7) {
+                bitPlane[at >> 3] = static_cast<BYTE>(heelBits);
+                heelBits = 0;
+            }
+        }
+        ++k;
+    };
+    if constexpr (!SevenGroupVariant) {
+        while (k < count && ((index + k) & 7) != 0)
+            one();
+        // Whole bit-plane bytes, eight records at a time.
+        const BYTE* p = in + k * sizeof(PatternCell);
+        BYTE* co = colourOut + k;
+        BYTE* po = planeOut + k;
+        BYTE* bo = bitPlane + ((index + k) >> 3);
+#if defined(HOS_HLY_WIDE_ENCODER)
+        if (WideEncoderAvailable() && k + 9 <= count) {
+            const std::size_t groups = (count - k - 9) / 8 + 1;
+            EncodeGroupsWide<false>(p, groups, co, po, bo, table, colours, lost);
+            k += 8 * groups, p += 8 * groups * sizeof(PatternCell), co += 8 * groups, po += 8 * groups, bo += groups;
+        }
+#endif
+        for (; k + 8 <= count; k += 8, p += 8 * sizeof(PatternCell), co += 8, po += 8, ++bo) {
+            unsigned bits = 0;
+            for (std::size_t j = 0; j < 8; ++j) {
+                const std::uint32_t f = EncodeCell(p + j * sizeof(PatternCell), table, colours, lost);
+                co[j] = static_cast<BYTE>(f);
+                po[j] = static_cast<BYTE>(f >> 8);
+                bits |= ((f >> 16) & 1) << j;
+            }
+            *bo = static_cast<BYTE>(bits);
+        }
+    }
+    if constexpr (SevenGroupVariant) {
+        const BYTE* p = in;
+#if defined(HOS_HLY_WIDE_ENCODER)
+        if (WideEncoderAvailable() && count >= 9) {
+            const std::size_t groups = (count - 9) / 8 + 1;
+            EncodeGroupsWide<true>(p, groups, colourOut, planeOut, nullptr, table, colours, lost);
+            k = 8 * groups;
+            p += 8 * groups * sizeof(PatternCell);
+        }
+#endif
+        for (; k < count; ++k, p += sizeof(PatternCell)) {
+            const std::uint32_t f = EncodeCell(p, table, colours, lost);
+            colourOut[k] = static_cast<BYTE>(f);
+            planeOut[k] = static_cast<BYTE>(f >> 8);
+        }
+    }
+    while (k < count)
+        one();
+    return lost;
+}
+
+// Writes the course records and planes of the pattern into the image (its header already
+// written). Returns the colours lost.
+template <bool SevenGroupVariant>
+std::uint64_t EncodeBodyOf(BYTE* image, const CBASEDATA& data, const HlyColourCodes& colours)
+{
+    const HlyEncodeTable& table = HlyEncodeTable::Get(SevenGroupVariant);
+    const DWORD width = data.m_nWidth;
+    const DWORD height = data.m_nHeight;
+    const std::uint64_t cells = std::uint64_t{width} * height;
+    const std::uint64_t recordSize = std::uint64_t{width} + 2;
+    BYTE* bitPlane = image + kRecordsOffset + std::uint64_t{height} * recordSize;
+    const std::uint64_t bitPlaneBytes = SevenGroupVariant ? 0 : PlaneBitBytes(cells);
+    BYTE* cellPlane = bitPlane + bitPlaneBytes;
+    const PatternCell* src = data.m_pCells.get();
+    std::uint64_t lost = 0;
+    unsigned heelBits = 0;
+    for (DWORD r = 0; r < height; ++r) {
+        BYTE* record = image + kRecordsOffset + r * recordSize;
+        PutWord(record + width, data.m_pRows ? EncodeCourseWord(data.m_pRows[r].value) : WORD{0});
+        if (!src) {
+            std::memset(record, 0, width);
+            continue;
+        }
+        const std::uint64_t first = std::uint64_t{r} * width;
+        // The grid's last record has no 16 bytes to read at it: it goes through a copy.
+        const DWORD whole = r + 1 == height ? width - 1 : width;
+        lost += EncodeCells<SevenGroupVariant>(src[first].value, whole, first, record, cellPlane + first, bitPlane,
+                                               heelBits, table, colours);
+        if (whole < width) {
+            BYTE last[16] = {};
+            std::memcpy(last, src[first + whole].value, sizeof(PatternCell));
+            lost += EncodeCells<SevenGroupVariant>(last, 1, first + whole, record + whole, cellPlane + first + whole,
+                                                   bitPlane, heelBits, table, colours);
+        }
+    }
+    if (!src)
+        std::memset(bitPlane, 0, bitPlaneBytes + cells);
+    else if (!SevenGroupVariant && cells % 8 != 0)
+        bitPlane[cells / 8] = static_cast<BYTE>(heelBits);
+    return lost;
+}
+
+std::uint64_t EncodeBody(BYTE* image, const CBASEDATA& data, bool sevenGroupVariant, const HlyColourCodes& colours)
+{
+    return sevenGroupVariant ? EncodeBodyOf<true>(image, data, colours) : EncodeBodyOf<false>(image, data, colours);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] std::uint64_t ByteSumAvx2(const BYTE* p, std::uint64_t& i, std::uint64_t n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i acc = zero;
+    for (; i + 32 <= n; i += 32)
+        acc = _mm256_add_epi64(acc, _mm256_sad_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)), zero));
+    alignas(32) std::uint64_t lanes[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), acc);
+    return lanes[0] + lanes[1] + lanes[2] + lanes[3];
+}
+#endif
+
+// The sum of n bytes.
+unsigned ByteSum(const BYTE* p, std::uint64_t n)
+{
+    std::uint64_t sum = 0;
+    std::uint64_t i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (WideEncoderAvailable())
+        sum = ByteSumAvx2(p, i, n);
+#endif
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i acc = zero;
+    for (; i + 16 <= n; i += 16)
+        acc = _mm_add_epi64(acc, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), zero));
+    std::uint64_t lanes[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), acc);
+    sum += lanes[0] + lanes[1];
+#endif
+    for (; i < n; ++i)
+        sum += p[i];
+    return static_cast<unsigned>(sum);
 }
 
 template <typename T>
@@ -385,7 +910,6 @@ BOOL CHlyFamilyDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType,
     const std::uint64_t recordSize = std::uint64_t{width} + 2;
     const std::uint64_t planes = kRecordsOffset + std::uint64_t{height} * recordSize;
     const std::uint64_t bitPlaneBytes = m_bSevenGroupVariant ? 0 : PlaneBitBytes(cells);
-    std::vector<BYTE> image(planes + bitPlaneBytes + cells, 0);
 
     // Header: the pattern's own carried bytes when it was read from a file of this format.
     const PatternFileCarry* carry =
@@ -444,19 +968,47 @@ BOOL CHlyFamilyDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType,
     }
     PutWord(header + kSignatureOffset, kSignature);
 
+    // The colour codes: the base colour's and the empty marker's as the map in the header gives
+    // them.
+    const int mapEntries = std::min(3 * groups - 1, 20);
+    const WORD baseCode = WordAt(std::span<const BYTE>(header), kColumnMapOffset + 2 * (mapEntries - 2));
+    const WORD noColourCode = WordAt(std::span<const BYTE>(header), kColumnMapOffset + 2 * (mapEntries - 1));
+    const unsigned codeMask = m_bSevenGroupVariant ? 0x3F : 0x1F;
+    const int lastColour = 3 * groups - 3;
+    // With fewer than 2 groups a reader takes every code for colour 0.
+    const auto holds = [&](BYTE c0) { return groups < 2 ? c0 == 0 : (c0 <= lastColour || c0 == kNoColour); };
+
+    if (!m_bReferenceCoding) {
+        const std::uint64_t size = planes + bitPlaneBytes + cells;
+        out = QByteArray(static_cast<qsizetype>(size), Qt::Uninitialized);
+        BYTE* bytes = reinterpret_cast<BYTE*>(out.data());
+        std::memcpy(bytes, header, kHeaderSize);
+        if (carry)
+            std::memcpy(bytes + kHeaderSize, carry->block, kBlockSize);
+        else
+            std::memset(bytes + kHeaderSize, 0, kBlockSize);
+        HlyColourCodes colours;
+        for (unsigned c0 = 0; c0 < 256; ++c0) {
+            const unsigned code = c0 == 0 ? baseCode : c0 > static_cast<unsigned>(lastColour) ? noColourCode : c0 - 1u;
+            colours.code[c0] = static_cast<std::uint8_t>(code & codeMask);
+            colours.lost[c0] = holds(static_cast<BYTE>(c0)) ? 0 : 1;
+        }
+        const std::uint64_t lostColours = EncodeBody(bytes, *data, m_bSevenGroupVariant, colours);
+        if (cells != 0)
+            ReportColoursNotStored(report, lostColours, std::max(lastColour, 0), m_nFileType);
+        const unsigned body = ByteSum(bytes + kRecordsOffset, size - kRecordsOffset);
+        PutWord(bytes + kBodySumOffset, static_cast<WORD>(body));
+        PutWord(bytes + kHeaderSumOffset, static_cast<WORD>(body + ByteSum(bytes + 4, kRecordsOffset - 4)));
+        return TRUE;
+    }
+
+    std::vector<BYTE> image(planes + bitPlaneBytes + cells, 0);
     std::memcpy(image.data(), header, kHeaderSize);
     if (carry)
         std::memcpy(image.data() + kHeaderSize, carry->block, kBlockSize);
 
     // Course records and planes.
     if (cells != 0) {
-        const int mapEntries = std::min(3 * groups - 1, 20);
-        const WORD baseCode = WordAt(std::span<const BYTE>(header), kColumnMapOffset + 2 * (mapEntries - 2));
-        const WORD noColourCode = WordAt(std::span<const BYTE>(header), kColumnMapOffset + 2 * (mapEntries - 1));
-        const unsigned codeMask = m_bSevenGroupVariant ? 0x3F : 0x1F;
-        const int lastColour = 3 * groups - 3;
-        // With fewer than 2 groups a reader takes every code for colour 0.
-        const auto holds = [&](BYTE c0) { return groups < 2 ? c0 == 0 : (c0 <= lastColour || c0 == kNoColour); };
         std::uint64_t lostColours = 0;
         BYTE* bitPlane = image.data() + planes;
         BYTE* cellPlane = bitPlane + bitPlaneBytes;
