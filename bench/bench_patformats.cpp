@@ -178,20 +178,22 @@ void Read(benchmark::State& state, const Format& f, bool reference)
     }
 }
 
-// Sums the bytes of a record array eight at a time.
+// Sums the bytes of a record array 32 at a time in four independent sums, so that reading the
+// records, not the additions, sets its pace.
 std::uint64_t SumWords(const void* p, std::size_t bytes)
 {
     const auto* b = static_cast<const BYTE*>(p);
-    std::uint64_t sum = 0;
+    std::uint64_t sum[4] = {};
     std::size_t i = 0;
-    for (; i + 8 <= bytes; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, b + i, 8);
-        sum += w;
-    }
+    for (; i + 32 <= bytes; i += 32)
+        for (int k = 0; k < 4; ++k) {
+            std::uint64_t w;
+            std::memcpy(&w, b + i + 8 * k, 8);
+            sum[k] += w;
+        }
     for (; i < bytes; ++i)
-        sum += b[i];
-    return sum;
+        sum[0] += b[i];
+    return sum[0] + sum[1] + sum[2] + sum[3];
 }
 
 void WriteFloor(benchmark::State& state, const Format& f)
