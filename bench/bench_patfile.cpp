@@ -117,16 +117,18 @@ std::uint64_t FoldRecords(const Record* records, std::size_t count)
 {
     const BYTE* bytes = reinterpret_cast<const BYTE*>(records);
     const std::size_t total = count * sizeof(Record);
-    std::uint64_t fold = 0;
+    // Four independent folds, so that reading the records, not the chain of XORs, sets the pace.
+    std::uint64_t fold[4] = {};
     std::size_t i = 0;
-    for (; i + 8 <= total; i += 8) {
-        std::uint64_t value;
-        std::memcpy(&value, bytes + i, 8);
-        fold ^= value;
-    }
+    for (; i + 32 <= total; i += 32)
+        for (int k = 0; k < 4; ++k) {
+            std::uint64_t value;
+            std::memcpy(&value, bytes + i + 8 * k, 8);
+            fold[k] ^= value;
+        }
     for (; i < total; ++i)
-        fold ^= bytes[i];
-    return fold;
+        fold[0] ^= bytes[i];
+    return fold[0] ^ fold[1] ^ fold[2] ^ fold[3];
 }
 
 // The read's floor: the image copied and unscrambled, and the cell and row records a read
