@@ -8,6 +8,9 @@
 #include "platform/LastError.h"
 
 #include <algorithm>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <bit>
 #include <cstring>
 #include <new>
@@ -291,10 +294,27 @@ constexpr std::uint64_t kGatherResult = 0x3F0; // bits 4..9
 // colours did not fit. Words are stored in the host's order: the caller runs it on a
 // little-endian host only.
 template <bool kBitPlane, bool kBytePlane, bool kType48>
-std::size_t EncodeCellsFast(const PatternCell* cells, std::size_t n, const EncodeTables& t, std::uint64_t gatherMask,
-                            const RunKeys& keys, BYTE* words, BYTE* bits, BYTE* bytes)
+std::size_t EncodeCellsFast(const PatternCell* cells, std::size_t n, std::size_t start, const EncodeTables& t,
+                            std::uint64_t gatherMask, const RunKeys& keys, BYTE* words, BYTE* bits, BYTE* bytes)
 {
     const BYTE* in = reinterpret_cast<const BYTE*>(cells);
+    // The words of the cells before start (a multiple of 16) are stored already; their planes are
+    // stored here.
+    if constexpr (kBitPlane) {
+        for (std::size_t b = 0; b < start / 8; ++b) {
+            unsigned v = 0;
+            for (std::size_t k = 0; k < 8; ++k)
+                v |= (in[sizeof(PatternCell) * (8 * b + k) + kCellHeelPattern] != 0 ? 1u : 0u) << k;
+            bits[b] = static_cast<BYTE>(v ^ keys.bit[b % (kRunCells / 8)]);
+        }
+    }
+    if constexpr (kBytePlane) {
+        for (std::size_t i = 0; i < start; ++i) {
+            const BYTE* c = in + sizeof(PatternCell) * i;
+            bytes[i] = static_cast<BYTE>(((c[kCellSinker] & 1) | ((c[kCellWgColor] & 0xF) << 1) | ((c[kCellPing] & 1) << 5))
+                                         ^ keys.byte[i % kRunCells]);
+        }
+    }
     std::size_t lost = 0;
     std::uint64_t lostInRun = 0; // bit 32 on counts the run's colours that did not fit
     unsigned bitByte = 0;
@@ -322,10 +342,10 @@ std::size_t EncodeCellsFast(const PatternCell* cells, std::size_t n, const Encod
                                          ^ keys.byte[j]);
         return w;
     };
-    std::size_t i = 0;
+    std::size_t i = start;
     while (i < n) {
-        const std::size_t end = std::min(i + kRunCells, n);
-        std::size_t j = 0;
+        std::size_t j = i % kRunCells;
+        const std::size_t end = std::min(i - j + kRunCells, n);
         for (; i + 1 < end; i += 2, j += 2) {
             const std::uint64_t w0 = encode(i, j);
             const std::uint64_t w1 = encode(i + 1, j + 1);
@@ -350,6 +370,97 @@ std::size_t EncodeCellsFast(const PatternCell* cells, std::size_t n, const Encod
     }
     return lost;
 }
+
+#if defined(__x86_64__)
+// The AVX2 encoder: 16 cells a step, two cells a register. Each cell's bytes are placed by one
+// shuffle so that two multiply-adds sum its fields into the word (the fields never overlap, so
+// the sums are ORs); the no-colour bit and the colour that does not fit come from comparisons of
+// the colour byte, the latter as bit 16 of the sum.
+namespace avx2 {
+
+// Where each byte of the shuffled cell comes from, and what is kept of it:
+//  0 colour (4 bits)  1 1C  2 2C (marker coding: colour)  3 3C  4 4C  5 5C  6 1F  7 ringle (3 bits)
+//  8 rubber (2 bits)  9 colour (no-colour flag)  10 colour (colour lost)  11..15 zero
+constexpr char kZ = static_cast<char>(0x80);
+
+[[gnu::target("avx2")]] inline __m256i LoadPair(const BYTE* cell)
+{
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell + sizeof(PatternCell)));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
+template <bool kMarker, bool kType48>
+[[gnu::target("avx2")]] inline __m256i EncodePair(__m256i v)
+{
+    const __m256i shuffle = _mm256_broadcastsi128_si256(_mm_setr_epi8(
+        0, 4, kMarker ? 0 : 5, 6, 7, 8, 3, 1, 2, 0, 0, kZ, kZ, kZ, kZ, kZ));
+    const __m256i keep = _mm256_broadcastsi128_si256(_mm_setr_epi8(
+        0x0F, 1, kMarker ? 0 : 1, 1, 1, 1, 1, 7, 3, 0, 0, 0, 0, 0, 0, 0));
+    const __m256i lostBit = _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0));
+    // For the no-colour index: its low bits cleared, the no-colour flag set, the lost flag cleared.
+    const __m256i noColour = _mm256_broadcastsi128_si256(
+        _mm_setr_epi8(kNoColour & 0x0F, 0, 0, 0, 0, 0, 0, 0, 0, 1, 4, 0, 0, 0, 0, 0));
+    // Byte weights: pairs (0,1) (2,3) (4,5) (6,7) (8,9) (10,11)
+    const __m256i byteWeights = _mm256_broadcastsi128_si256(_mm_setr_epi8(1, 16, 1, 2, 1, 2, 1, 2, 2, 1, 1, 0, 0, 0, 0, 0));
+    // Pair sums to word bits: 0..4, 5..6, 7..8, 9..12, 13..15, 16.
+    const __m256i pairWeights = _mm256_broadcastsi128_si256(_mm_setr_epi16(1, 32, 128, 512, 8192, 16384, 0, 0));
+
+    const __m256i s = _mm256_shuffle_epi8(v, shuffle);
+    __m256i t = _mm256_and_si256(s, keep);
+    const __m256i high = _mm256_cmpeq_epi8(_mm256_max_epu8(s, _mm256_set1_epi8(16)), s); // colour >= 16
+    t = _mm256_or_si256(t, _mm256_and_si256(high, lostBit));
+    if constexpr (kMarker) {
+        const __m256i is15 = _mm256_cmpeq_epi8(s, _mm256_set1_epi8(15));
+        t = _mm256_or_si256(t, _mm256_and_si256(is15, _mm256_broadcastsi128_si256(
+                                                          _mm_setr_epi8(0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0))));
+    }
+    if constexpr (kType48) {
+        // The heel-pattern bit ORed into bit 2 of the ringle byte (word bit 12).
+        const __m256i heel = _mm256_shuffle_epi8(v, _mm256_broadcastsi128_si256(_mm_setr_epi8(
+            kZ, kZ, kZ, kZ, kZ, kZ, kZ, kCellHeelPattern, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ)));
+        t = _mm256_or_si256(t, _mm256_and_si256(_mm256_slli_epi16(heel, 2), _mm256_set1_epi8(4)));
+    }
+    const __m256i none = _mm256_cmpeq_epi8(s, _mm256_set1_epi8(static_cast<char>(kNoColour)));
+    t = _mm256_xor_si256(t, _mm256_and_si256(none, noColour));
+    return _mm256_madd_epi16(_mm256_maddubs_epi16(t, byteWeights), pairWeights);
+}
+
+// Encodes the cells [0, count) (count a multiple of 16, and at least one more cell stored after
+// them) into scrambled words; returns how many colours did not fit.
+template <bool kMarker, bool kType48>
+[[gnu::target("avx2")]] std::size_t EncodeWords(const PatternCell* cells, std::size_t count, const RunKeys& keys, BYTE* words)
+{
+    const BYTE* in = reinterpret_cast<const BYTE*>(cells);
+    __m256i lost = _mm256_setzero_si256();
+    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+    for (std::size_t i = 0; i < count; i += 16) {
+        const BYTE* c = in + sizeof(PatternCell) * i;
+        __m256i q[8];
+        for (int k = 0; k < 8; ++k)
+            q[k] = EncodePair<kMarker, kType48>(LoadPair(c + 2 * sizeof(PatternCell) * static_cast<std::size_t>(k)));
+        // Lane 0 holds the even cells, lane 1 the odd ones.
+        const __m256i a = _mm256_hadd_epi32(_mm256_hadd_epi32(q[0], q[1]), _mm256_hadd_epi32(q[2], q[3])); // 0 2 4 6 | 1 3 5 7
+        const __m256i b = _mm256_hadd_epi32(_mm256_hadd_epi32(q[4], q[5]), _mm256_hadd_epi32(q[6], q[7])); // 8..14 | 9..15
+        lost = _mm256_add_epi32(lost, _mm256_add_epi32(_mm256_srli_epi32(a, 16), _mm256_srli_epi32(b, 16)));
+        const __m256i packed = _mm256_packus_epi32(_mm256_and_si256(a, low16), _mm256_and_si256(b, low16));
+        const __m128i even = _mm256_castsi256_si128(packed);
+        const __m128i odd = _mm256_extracti128_si256(packed, 1);
+        const __m256i w = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi16(even, odd)),
+                                                  _mm_unpackhi_epi16(even, odd), 1);
+        const __m256i key = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys.word + i % kRunCells));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(words + 2 * i), _mm256_xor_si256(w, key));
+    }
+    alignas(32) std::uint32_t sums[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(sums), lost);
+    std::size_t total = 0;
+    for (std::uint32_t s : sums)
+        total += s;
+    return total;
+}
+
+} // namespace avx2
+#endif
 
 // The format keeps four colour bits; the caller is told what did not fit.
 void ReportLostColours(std::size_t lostColours, DocWriteReport* report)
@@ -826,19 +937,32 @@ BOOL CPATDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int m
         BYTE* words = image + cellOffset;
         BYTE* bits = image + bitOffset;
         BYTE* bytes = image + byteOffset;
+        // The words of all but the last cells 16 at a time where the processor allows; the
+        // rest, and the planes, cell by cell.
         std::size_t lostColours = 0;
+        std::size_t start = 0;
+#if defined(__x86_64__)
+        if (m_bVectorCodec && n > 16 && __builtin_cpu_supports("avx2")) {
+            start = (n - 1) / 16 * 16;
+            if (coding.markerInC4)
+                lostColours = coding.type48 ? avx2::EncodeWords<true, true>(cells, start, *keys, words)
+                                            : avx2::EncodeWords<true, false>(cells, start, *keys, words);
+            else
+                lostColours = coding.type48 ? avx2::EncodeWords<false, true>(cells, start, *keys, words)
+                                            : avx2::EncodeWords<false, false>(cells, start, *keys, words);
+        }
+#endif
+        const auto encode = [&]<bool kBit, bool kByte, bool k48>() {
+            return EncodeCellsFast<kBit, kByte, k48>(cells, n, start, *tables, gather, *keys, words, bits, bytes);
+        };
         if (coding.bitPlane && coding.bytePlane)
-            lostColours = coding.type48 ? EncodeCellsFast<true, true, true>(cells, n, *tables, gather, *keys, words, bits, bytes)
-                                        : EncodeCellsFast<true, true, false>(cells, n, *tables, gather, *keys, words, bits, bytes);
+            lostColours += coding.type48 ? encode.operator()<true, true, true>() : encode.operator()<true, true, false>();
         else if (coding.bitPlane)
-            lostColours = coding.type48 ? EncodeCellsFast<true, false, true>(cells, n, *tables, gather, *keys, words, bits, bytes)
-                                        : EncodeCellsFast<true, false, false>(cells, n, *tables, gather, *keys, words, bits, bytes);
+            lostColours += coding.type48 ? encode.operator()<true, false, true>() : encode.operator()<true, false, false>();
         else if (coding.bytePlane)
-            lostColours = coding.type48 ? EncodeCellsFast<false, true, true>(cells, n, *tables, gather, *keys, words, bits, bytes)
-                                        : EncodeCellsFast<false, true, false>(cells, n, *tables, gather, *keys, words, bits, bytes);
+            lostColours += coding.type48 ? encode.operator()<false, true, true>() : encode.operator()<false, true, false>();
         else
-            lostColours = coding.type48 ? EncodeCellsFast<false, false, true>(cells, n, *tables, gather, *keys, words, bits, bytes)
-                                        : EncodeCellsFast<false, false, false>(cells, n, *tables, gather, *keys, words, bits, bytes);
+            lostColours += coding.type48 ? encode.operator()<false, false, true>() : encode.operator()<false, false, false>();
         ReportLostColours(lostColours, report);
         SetLastError(ERROR_SUCCESS);
         return TRUE;

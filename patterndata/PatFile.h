@@ -121,6 +121,9 @@ public:
     // Decode and encode through a whole unscrambled copy of the image, cell by cell, instead of
     // unscrambling on the fly in one pass; both give the same bytes.
     bool m_bPlainCodec = false;
+    // On the fast path, encode cell words 16 at a time with AVX2 where the processor has it;
+    // off, one cell at a time. Both give the same bytes.
+    bool m_bVectorCodec = true;
 };
 
 // The report texts of the PAT writer.

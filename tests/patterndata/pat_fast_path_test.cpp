@@ -20,8 +20,9 @@ struct Size
     DWORD height;
 };
 
-// Width 1, odd widths, width 512, height 1, and cell counts that end inside a later run of 416.
-constexpr Size kSizes[] = {{1, 1}, {1, 5}, {7, 3}, {13, 5}, {512, 1}, {512, 3}, {3, 139}, {31, 29}, {417, 1}};
+// Width 1, odd widths, width 512, height 1, cell counts either side of 16 (the vector step) and counts
+// that end inside a later run of 416.
+constexpr Size kSizes[] = {{1, 1}, {1, 5}, {7, 3}, {13, 5}, {512, 1}, {512, 3}, {3, 139}, {31, 29}, {417, 1}, {16, 1}, {17, 1}, {511, 9}};
 // Plain types, both feed-2 codings, the bit plane, the marker codings, no row words, the byte
 // plane with and without type 48's coding.
 constexpr int kMachineTypes[] = {0, 4, 7, 8, 14, 16, 22, 30, 38, 42, 48, 52};
@@ -62,10 +63,12 @@ protected:
     PatFastPath()
     {
         m_plain.m_bPlainCodec = true;
+        m_scalar.m_bVectorCodec = false;
         m_fast.m_nMarkerIndex = 77;
         m_plain.m_nMarkerIndex = 77;
     }
-    CPATDocX m_fast;
+    CPATDocX m_fast;   // 16 cells at a time where the processor has AVX2
+    CPATDocX m_scalar; // the fast path one cell at a time
     CPATDocX m_plain;
 };
 
@@ -119,6 +122,7 @@ TEST_P(PatFastPath, WriteMatchesPlainOnRandomPatterns)
         const std::uint32_t seed = random();
         m_fast.SetKeyGenerator(SeededKey(seed));
         m_plain.SetKeyGenerator(SeededKey(seed));
+        m_scalar.SetKeyGenerator(SeededKey(seed));
         QByteArray plain;
         DocWriteReport plainReport;
         ASSERT_TRUE(m_plain.Write(plain, data.get(), kFileTypePAT, type, &plainReport));
@@ -130,6 +134,12 @@ TEST_P(PatFastPath, WriteMatchesPlainOnRandomPatterns)
         ASSERT_TRUE(m_fast.Write(fresh, data.get(), kFileTypePAT, type, &freshReport));
         EXPECT_EQ(fresh, plain);
         EXPECT_EQ(freshReport.warnings, plainReport.warnings);
+
+        QByteArray scalar;
+        DocWriteReport scalarReport;
+        ASSERT_TRUE(m_scalar.Write(scalar, data.get(), kFileTypePAT, type, &scalarReport));
+        EXPECT_EQ(scalar, plain);
+        EXPECT_EQ(scalarReport.warnings, plainReport.warnings);
 
         QByteArray reused(plain.size() + 100, '\x5A');
         ASSERT_TRUE(m_fast.Write(reused, data.get(), kFileTypePAT, type, nullptr));
