@@ -458,6 +458,7 @@ struct HlyColourCodes
 {
     std::uint8_t code[256];
     std::uint64_t lost[256];
+    int lastColour = 0; // the highest colour index with a code of its own
 };
 
 // The flag bits and colour code of one cell record, 16 bytes readable at in; adds the colour to
@@ -519,6 +520,140 @@ template <bool SevenGroupVariant>
     lost += lostHere;
 }
 
+// The encoder for processors with AVX-512 byte permutes: sixteen cell records at a time, four to
+// a 64-byte load. One permute puts each flag byte of four records where its bit lies in their
+// colour bytes (mask bytes 0 to 3) and plane bytes (mask bytes 4 to 7), one test turns the bytes
+// into those bits; the colour values of the sixteen records are gathered by two more permutes and
+// coded all at once. HLY's bit-plane bit rides in the plane bytes' bit 7 until it is taken out.
+struct HlyEncodeConstants512
+{
+    alignas(64) BYTE flagIndex[64];
+    alignas(64) BYTE flagTest[64];
+    alignas(64) BYTE colourIndex[64];
+
+    explicit HlyEncodeConstants512(bool sevenGroupVariant)
+    {
+        static_assert(sizeof(PatternCell) == 14);
+        std::memset(flagIndex, 0, sizeof(flagIndex));
+        std::memset(flagTest, 0, sizeof(flagTest));
+        std::memset(colourIndex, 0, sizeof(colourIndex));
+        for (int p = 0; p < 64; ++p) {
+            const int record = (p / 8) % 4;
+            const bool plane = p >= 32;
+            const int bit = p % 8;
+            int field = -1;
+            if (!plane) {
+                if (bit == 7)
+                    field = kCellRubber;
+                else if (bit == 6)
+                    field = kCell1F;
+                else if (bit == 5 && !sevenGroupVariant)
+                    field = kCellSinker;
+            } else if (bit < 5) {
+                field = kCell1C + bit;
+            } else if (bit == 7) {
+                field = kCellHeelPattern;
+            } else if (sevenGroupVariant) {
+                field = bit == 5 ? kCellReserved : kCellSinker;
+            }
+            if (field < 0)
+                continue;
+            flagIndex[p] = static_cast<BYTE>(14 * record + field);
+            flagTest[p] = 0xFF;
+        }
+        // Records 0 to 3 of the first source, 4 to 7 of the second (indices 64 up).
+        for (int r = 0; r < 8; ++r)
+            colourIndex[r] = static_cast<BYTE>((r < 4 ? 0 : 64) + 14 * (r % 4));
+    }
+
+    static const HlyEncodeConstants512& Get(bool sevenGroupVariant)
+    {
+        static const HlyEncodeConstants512 hly(false);
+        static const HlyEncodeConstants512 hmy(true);
+        return sevenGroupVariant ? hmy : hly;
+    }
+};
+
+// GCC 12's headers take the low part of a 512-bit register through an undefined value it then
+// warns about.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#define HOS_HLY_AVX512_TARGET "avx512f,avx512bw,avx512vl,avx512vbmi,bmi2,popcnt"
+
+// Encodes blocks of sixteen cell records into their colour bytes, plane bytes and (HLY) two
+// bit-plane bytes each; 8 bytes past the last block must be readable.
+template <bool SevenGroupVariant>
+[[gnu::target(HOS_HLY_AVX512_TARGET)]] void EncodeBlocks512(const BYTE* in, std::size_t blocks, BYTE* colourOut,
+                                                            BYTE* planeOut, BYTE* bitPlane,
+                                                            const HlyColourCodes& colours, std::uint64_t& lost)
+{
+    const HlyEncodeConstants512& k = HlyEncodeConstants512::Get(SevenGroupVariant);
+    const __m512i flagIndex = _mm512_load_si512(k.flagIndex);
+    const __m512i flagTest = _mm512_load_si512(k.flagTest);
+    const __m512i colourIndex = _mm512_load_si512(k.colourIndex);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i last = _mm_set1_epi8(static_cast<char>(colours.lastColour));
+    const __m128i baseCode = _mm_set1_epi8(static_cast<char>(colours.code[0]));
+    const __m128i noneCode = _mm_set1_epi8(static_cast<char>(colours.code[255]));
+    const __m128i noColour = _mm_set1_epi8(static_cast<char>(kNoColour));
+    const bool noColourHeld = colours.lost[kNoColour] == 0;
+    constexpr std::uint64_t kLow = 0xFFFFFFFFull;
+    std::uint64_t lostHere = 0;
+    for (std::size_t b = 0; b < blocks; ++b, in += 16 * sizeof(PatternCell), colourOut += 16, planeOut += 16) {
+        __m512i r[4];
+        std::uint64_t w[4];
+        for (int q = 0; q < 4; ++q) {
+            r[q] = _mm512_loadu_si512(in + 4 * q * sizeof(PatternCell));
+            w[q] = _cvtmask64_u64(_mm512_test_epi8_mask(_mm512_maskz_permutexvar_epi8(~__mmask64{0}, flagIndex, r[q]), flagTest));
+        }
+        const std::uint64_t flags0 = (w[0] & kLow) | w[1] << 32;
+        const std::uint64_t flags1 = (w[2] & kLow) | w[3] << 32;
+        std::uint64_t plane0 = w[0] >> 32 | (w[1] & ~kLow);
+        std::uint64_t plane1 = w[2] >> 32 | (w[3] & ~kLow);
+
+        // The colour values: codes below the base for colours 1 upwards, the base code for 0,
+        // the no-colour code for the others.
+        const __m128i c = _mm_unpacklo_epi64(_mm512_castsi512_si128(_mm512_permutex2var_epi8(r[0], colourIndex, r[1])),
+                                             _mm512_castsi512_si128(_mm512_permutex2var_epi8(r[2], colourIndex, r[3])));
+        const __mmask16 isZero = _mm_cmpeq_epi8_mask(c, zero);
+        const __mmask16 isColour = _mm_cmple_epu8_mask(c, last);
+        __m128i code = _mm_mask_mov_epi8(noneCode, isColour, _mm_sub_epi8(c, one));
+        code = _mm_mask_mov_epi8(code, isZero, baseCode);
+        unsigned held = _cvtmask16_u32(isColour);
+        if (noColourHeld)
+            held |= _cvtmask16_u32(_mm_cmpeq_epi8_mask(c, noColour));
+        lostHere += static_cast<unsigned>(_mm_popcnt_u32(~held & 0xFFFFu));
+
+        const std::uint64_t colour0 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(code)) | flags0;
+        const std::uint64_t colour1 = static_cast<std::uint64_t>(_mm_extract_epi64(code, 1)) | flags1;
+        std::memcpy(colourOut, &colour0, 8);
+        std::memcpy(colourOut + 8, &colour1, 8);
+        if constexpr (!SevenGroupVariant) {
+            constexpr std::uint64_t kHeel = 0x8080808080808080ull;
+            bitPlane[2 * b] = static_cast<BYTE>(_pext_u64(plane0, kHeel));
+            bitPlane[2 * b + 1] = static_cast<BYTE>(_pext_u64(plane1, kHeel));
+            plane0 &= ~kHeel;
+            plane1 &= ~kHeel;
+        }
+        std::memcpy(planeOut, &plane0, 8);
+        std::memcpy(planeOut + 8, &plane1, 8);
+    }
+    lost += lostHere;
+}
+
+#pragma GCC diagnostic pop
+
+bool Avx512EncoderAvailable()
+{
+    static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+                                  && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi")
+                                  && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+    return available;
+}
+
 bool WideEncoderAvailable()
 {
     static const bool available = __builtin_cpu_supports("avx2");
@@ -559,6 +694,12 @@ std::uint64_t EncodeCells(const BYTE* in, DWORD count, std::uint64_t index, BYTE
         BYTE* po = planeOut + k;
         BYTE* bo = bitPlane + ((index + k) >> 3);
 #if defined(HOS_HLY_WIDE_ENCODER)
+        if (Avx512EncoderAvailable() && k + 17 <= count) {
+            const std::size_t blocks = (count - k - 1) / 16;
+            EncodeBlocks512<false>(p, blocks, co, po, bo, colours, lost);
+            k += 16 * blocks, p += 16 * blocks * sizeof(PatternCell), co += 16 * blocks, po += 16 * blocks,
+                bo += 2 * blocks;
+        }
         if (WideEncoderAvailable() && k + 9 <= count) {
             const std::size_t groups = (count - k - 9) / 8 + 1;
             EncodeGroupsWide<false>(p, groups, co, po, bo, table, colours, lost);
@@ -579,10 +720,16 @@ std::uint64_t EncodeCells(const BYTE* in, DWORD count, std::uint64_t index, BYTE
     if constexpr (SevenGroupVariant) {
         const BYTE* p = in;
 #if defined(HOS_HLY_WIDE_ENCODER)
-        if (WideEncoderAvailable() && count >= 9) {
-            const std::size_t groups = (count - 9) / 8 + 1;
-            EncodeGroupsWide<true>(p, groups, colourOut, planeOut, nullptr, table, colours, lost);
-            k = 8 * groups;
+        if (Avx512EncoderAvailable() && count >= 17) {
+            const std::size_t blocks = (count - 1) / 16;
+            EncodeBlocks512<true>(p, blocks, colourOut, planeOut, nullptr, colours, lost);
+            k = 16 * blocks;
+            p += 16 * blocks * sizeof(PatternCell);
+        }
+        if (WideEncoderAvailable() && k + 9 <= count) {
+            const std::size_t groups = (count - k - 9) / 8 + 1;
+            EncodeGroupsWide<true>(p, groups, colourOut + k, planeOut + k, nullptr, table, colours, lost);
+            k += 8 * groups;
             p += 8 * groups * sizeof(PatternCell);
         }
 #endif
@@ -993,6 +1140,7 @@ BOOL CHlyFamilyDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType,
             colours.code[c0] = static_cast<std::uint8_t>(code & codeMask);
             colours.lost[c0] = holds(static_cast<BYTE>(c0)) ? 0 : 1;
         }
+        colours.lastColour = std::max(lastColour, 0);
         const std::uint64_t lostColours = EncodeBody(bytes, *data, m_bSevenGroupVariant, colours);
         if (cells != 0)
             ReportColoursNotStored(report, lostColours, std::max(lastColour, 0), m_nFileType);

@@ -29,6 +29,11 @@ std::unique_ptr<CBASEDATA> RandomPattern(std::mt19937& rng, DWORD width, DWORD h
     for (std::size_t i = 0; i < std::size_t{width} * height; ++i)
         for (BYTE& b : data->m_pCells[i].value)
             b = rng() % 3 == 0 ? BYTE{0} : static_cast<BYTE>(rng());
+    // Half the colour values among the colours, the base colour and the no-colour value, which
+    // random bytes seldom hit.
+    for (std::size_t i = 0; i < std::size_t{width} * height; ++i)
+        if (rng() % 2 == 0)
+            data->m_pCells[i].value[kCellColour] = static_cast<BYTE>(rng() % 4 == 0 ? kNoColour : rng() % 22);
     for (DWORD r = 0; r < height; ++r)
         for (BYTE& b : data->m_pRows[r].value)
             b = static_cast<BYTE>(rng() % 3);
@@ -52,7 +57,7 @@ std::vector<Coders> AllCoders()
     return v;
 }
 
-constexpr DWORD kWidths[] = {1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 41, 47, 63, 64, 65, 97, 255, 511, 512};
+constexpr DWORD kWidths[] = {1, 2, 7, 8, 9, 15, 16, 17, 18, 31, 32, 33, 41, 47, 48, 49, 63, 64, 65, 97, 255, 511, 512};
 constexpr DWORD kHeights[] = {1, 3};
 
 TEST(HlyFastCoding, WritesAndReadsAsTheReferenceAtEveryRunBoundary)
