@@ -601,10 +601,15 @@ template <bool SevenGroupVariant>
     const __m128i noColour = _mm_set1_epi8(static_cast<char>(kNoColour));
     const bool noColourHeld = colours.lost[kNoColour] == 0;
     constexpr std::uint64_t kLow = 0xFFFFFFFFull;
+    // The records are read once, far more of them than the cache holds: fetched this far ahead,
+    // they arrive before the permutes need them.
+    constexpr std::size_t kPrefetchAhead = 4096;
     std::uint64_t lostHere = 0;
     for (std::size_t b = 0; b < blocks; ++b, in += 16 * sizeof(PatternCell), colourOut += 16, planeOut += 16) {
         __m512i r[4];
         std::uint64_t w[4];
+        for (int line = 0; line < 4; ++line)
+            _mm_prefetch(reinterpret_cast<const char*>(in) + kPrefetchAhead + 64 * line, _MM_HINT_T0);
         for (int q = 0; q < 4; ++q) {
             r[q] = _mm512_loadu_si512(in + 4 * q * sizeof(PatternCell));
             w[q] = _cvtmask64_u64(_mm512_test_epi8_mask(_mm512_maskz_permutexvar_epi8(~__mmask64{0}, flagIndex, r[q]), flagTest));
@@ -663,12 +668,15 @@ bool WideEncoderAvailable()
 
 // Encodes count cell records, 16 bytes readable at each, into their colour bytes, plane bytes
 // and (HLY) bit-plane bits; index is the grid index of the first, heelBits the bits of the
-// bit-plane byte begun before it. Returns the colours lost.
+// bit-plane byte begun before it. followed: another record follows the last in memory. Returns
+// the colours lost.
 template <bool SevenGroupVariant>
 std::uint64_t EncodeCells(const BYTE* in, DWORD count, std::uint64_t index, BYTE* colourOut, BYTE* planeOut,
                           BYTE* bitPlane, unsigned& heelBits, const HlyEncodeTable& table,
-                          const HlyColourCodes& colours)
+                          const HlyColourCodes& colours, bool followed)
 {
+    // The sixteen-record blocks read 8 bytes past their last record.
+    const std::size_t blockEnd = followed ? count : count - std::min<DWORD>(count, 1);
     std::uint64_t lost = 0;
     std::size_t k = 0;
     const auto one = [&] {
@@ -694,8 +702,8 @@ std::uint64_t EncodeCells(const BYTE* in, DWORD count, std::uint64_t index, BYTE
         BYTE* po = planeOut + k;
         BYTE* bo = bitPlane + ((index + k) >> 3);
 #if defined(HOS_HLY_WIDE_ENCODER)
-        if (Avx512EncoderAvailable() && k + 17 <= count) {
-            const std::size_t blocks = (count - k - 1) / 16;
+        if (Avx512EncoderAvailable() && k + 16 <= blockEnd) {
+            const std::size_t blocks = (blockEnd - k) / 16;
             EncodeBlocks512<false>(p, blocks, co, po, bo, colours, lost);
             k += 16 * blocks, p += 16 * blocks * sizeof(PatternCell), co += 16 * blocks, po += 16 * blocks,
                 bo += 2 * blocks;
@@ -720,8 +728,8 @@ std::uint64_t EncodeCells(const BYTE* in, DWORD count, std::uint64_t index, BYTE
     if constexpr (SevenGroupVariant) {
         const BYTE* p = in;
 #if defined(HOS_HLY_WIDE_ENCODER)
-        if (Avx512EncoderAvailable() && count >= 17) {
-            const std::size_t blocks = (count - 1) / 16;
+        if (Avx512EncoderAvailable() && blockEnd >= 16) {
+            const std::size_t blocks = blockEnd / 16;
             EncodeBlocks512<true>(p, blocks, colourOut, planeOut, nullptr, colours, lost);
             k = 16 * blocks;
             p += 16 * blocks * sizeof(PatternCell);
@@ -744,10 +752,13 @@ std::uint64_t EncodeCells(const BYTE* in, DWORD count, std::uint64_t index, BYTE
     return lost;
 }
 
+unsigned ByteSum(const BYTE* p, std::uint64_t n);
+
 // Writes the course records and planes of the pattern into the image (its header already
-// written). Returns the colours lost.
+// written) and adds the sum of their bytes to sum, each course's while it is at hand. Returns
+// the colours lost.
 template <bool SevenGroupVariant>
-std::uint64_t EncodeBodyOf(BYTE* image, const CBASEDATA& data, const HlyColourCodes& colours)
+std::uint64_t EncodeBodyOf(BYTE* image, const CBASEDATA& data, const HlyColourCodes& colours, std::uint64_t& sum)
 {
     const HlyEncodeTable& table = HlyEncodeTable::Get(SevenGroupVariant);
     const DWORD width = data.m_nWidth;
@@ -760,35 +771,45 @@ std::uint64_t EncodeBodyOf(BYTE* image, const CBASEDATA& data, const HlyColourCo
     const PatternCell* src = data.m_pCells.get();
     std::uint64_t lost = 0;
     unsigned heelBits = 0;
+    // The course words first, reading the course records in one run.
+    for (DWORD r = 0; r < height; ++r)
+        PutWord(image + kRecordsOffset + r * recordSize + width,
+                data.m_pRows ? EncodeCourseWord(data.m_pRows[r].value) : WORD{0});
     for (DWORD r = 0; r < height; ++r) {
         BYTE* record = image + kRecordsOffset + r * recordSize;
-        PutWord(record + width, data.m_pRows ? EncodeCourseWord(data.m_pRows[r].value) : WORD{0});
         if (!src) {
             std::memset(record, 0, width);
+            sum += ByteSum(record + width, 2);
             continue;
         }
         const std::uint64_t first = std::uint64_t{r} * width;
         // The grid's last record has no 16 bytes to read at it: it goes through a copy.
         const DWORD whole = r + 1 == height ? width - 1 : width;
         lost += EncodeCells<SevenGroupVariant>(src[first].value, whole, first, record, cellPlane + first, bitPlane,
-                                               heelBits, table, colours);
+                                               heelBits, table, colours, r + 1 < height);
         if (whole < width) {
             BYTE last[16] = {};
             std::memcpy(last, src[first + whole].value, sizeof(PatternCell));
             lost += EncodeCells<SevenGroupVariant>(last, 1, first + whole, record + whole, cellPlane + first + whole,
-                                                   bitPlane, heelBits, table, colours);
+                                                   bitPlane, heelBits, table, colours, false);
         }
+        sum += ByteSum(record, recordSize) + ByteSum(cellPlane + first, width);
     }
-    if (!src)
+    if (!src) {
         std::memset(bitPlane, 0, bitPlaneBytes + cells);
-    else if (!SevenGroupVariant && cells % 8 != 0)
-        bitPlane[cells / 8] = static_cast<BYTE>(heelBits);
+    } else {
+        if (!SevenGroupVariant && cells % 8 != 0)
+            bitPlane[cells / 8] = static_cast<BYTE>(heelBits);
+        sum += ByteSum(bitPlane, bitPlaneBytes);
+    }
     return lost;
 }
 
-std::uint64_t EncodeBody(BYTE* image, const CBASEDATA& data, bool sevenGroupVariant, const HlyColourCodes& colours)
+std::uint64_t EncodeBody(BYTE* image, const CBASEDATA& data, bool sevenGroupVariant, const HlyColourCodes& colours,
+                         std::uint64_t& sum)
 {
-    return sevenGroupVariant ? EncodeBodyOf<true>(image, data, colours) : EncodeBodyOf<false>(image, data, colours);
+    return sevenGroupVariant ? EncodeBodyOf<true>(image, data, colours, sum)
+                             : EncodeBodyOf<false>(image, data, colours, sum);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -1141,10 +1162,11 @@ BOOL CHlyFamilyDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType,
             colours.lost[c0] = holds(static_cast<BYTE>(c0)) ? 0 : 1;
         }
         colours.lastColour = std::max(lastColour, 0);
-        const std::uint64_t lostColours = EncodeBody(bytes, *data, m_bSevenGroupVariant, colours);
+        std::uint64_t bodySum = 0;
+        const std::uint64_t lostColours = EncodeBody(bytes, *data, m_bSevenGroupVariant, colours, bodySum);
         if (cells != 0)
             ReportColoursNotStored(report, lostColours, std::max(lastColour, 0), m_nFileType);
-        const unsigned body = ByteSum(bytes + kRecordsOffset, size - kRecordsOffset);
+        const auto body = static_cast<unsigned>(bodySum);
         PutWord(bytes + kBodySumOffset, static_cast<WORD>(body));
         PutWord(bytes + kHeaderSumOffset, static_cast<WORD>(body + ByteSum(bytes + 4, kRecordsOffset - 4)));
         return TRUE;
