@@ -668,13 +668,14 @@ bool WideEncoderAvailable()
 
 // Encodes count cell records, 16 bytes readable at each, into their colour bytes, plane bytes
 // and (HLY) bit-plane bits; index is the grid index of the first, heelBits the bits of the
-// bit-plane byte begun before it. followed: another record follows the last in memory. Returns
-// the colours lost.
+// bit-plane byte begun before it. followed: another record follows the last in memory; avx512:
+// the AVX-512 coder may be used. Returns the colours lost.
 template <bool SevenGroupVariant>
 std::uint64_t EncodeCells(const BYTE* in, DWORD count, std::uint64_t index, BYTE* colourOut, BYTE* planeOut,
                           BYTE* bitPlane, unsigned& heelBits, const HlyEncodeTable& table,
-                          const HlyColourCodes& colours, bool followed)
+                          const HlyColourCodes& colours, bool followed, bool avx512)
 {
+    (void)avx512;
     // The sixteen-record blocks read 8 bytes past their last record.
     const std::size_t blockEnd = followed ? count : count - std::min<DWORD>(count, 1);
     std::uint64_t lost = 0;
@@ -702,7 +703,7 @@ std::uint64_t EncodeCells(const BYTE* in, DWORD count, std::uint64_t index, BYTE
         BYTE* po = planeOut + k;
         BYTE* bo = bitPlane + ((index + k) >> 3);
 #if defined(HOS_HLY_WIDE_ENCODER)
-        if (Avx512EncoderAvailable() && k + 16 <= blockEnd) {
+        if (avx512 && k + 16 <= blockEnd) {
             const std::size_t blocks = (blockEnd - k) / 16;
             EncodeBlocks512<false>(p, blocks, co, po, bo, colours, lost);
             k += 16 * blocks, p += 16 * blocks * sizeof(PatternCell), co += 16 * blocks, po += 16 * blocks,
@@ -728,7 +729,7 @@ std::uint64_t EncodeCells(const BYTE* in, DWORD count, std::uint64_t index, BYTE
     if constexpr (SevenGroupVariant) {
         const BYTE* p = in;
 #if defined(HOS_HLY_WIDE_ENCODER)
-        if (Avx512EncoderAvailable() && blockEnd >= 16) {
+        if (avx512 && blockEnd >= 16) {
             const std::size_t blocks = blockEnd / 16;
             EncodeBlocks512<true>(p, blocks, colourOut, planeOut, nullptr, colours, lost);
             k = 16 * blocks;
@@ -758,8 +759,15 @@ unsigned ByteSum(const BYTE* p, std::uint64_t n);
 // written) and adds the sum of their bytes to sum, each course's while it is at hand. Returns
 // the colours lost.
 template <bool SevenGroupVariant>
-std::uint64_t EncodeBodyOf(BYTE* image, const CBASEDATA& data, const HlyColourCodes& colours, std::uint64_t& sum)
+std::uint64_t EncodeBodyOf(BYTE* image, const CBASEDATA& data, const HlyColourCodes& colours, bool allowAvx512,
+                           std::uint64_t& sum)
 {
+#if defined(HOS_HLY_WIDE_ENCODER)
+    const bool avx512 = allowAvx512 && Avx512EncoderAvailable();
+#else
+    const bool avx512 = false;
+    (void)allowAvx512;
+#endif
     const HlyEncodeTable& table = HlyEncodeTable::Get(SevenGroupVariant);
     const DWORD width = data.m_nWidth;
     const DWORD height = data.m_nHeight;
@@ -786,12 +794,12 @@ std::uint64_t EncodeBodyOf(BYTE* image, const CBASEDATA& data, const HlyColourCo
         // The grid's last record has no 16 bytes to read at it: it goes through a copy.
         const DWORD whole = r + 1 == height ? width - 1 : width;
         lost += EncodeCells<SevenGroupVariant>(src[first].value, whole, first, record, cellPlane + first, bitPlane,
-                                               heelBits, table, colours, r + 1 < height);
+                                               heelBits, table, colours, r + 1 < height, avx512);
         if (whole < width) {
             BYTE last[16] = {};
             std::memcpy(last, src[first + whole].value, sizeof(PatternCell));
             lost += EncodeCells<SevenGroupVariant>(last, 1, first + whole, record + whole, cellPlane + first + whole,
-                                                   bitPlane, heelBits, table, colours, false);
+                                                   bitPlane, heelBits, table, colours, false, avx512);
         }
         sum += ByteSum(record, recordSize) + ByteSum(cellPlane + first, width);
     }
@@ -806,10 +814,10 @@ std::uint64_t EncodeBodyOf(BYTE* image, const CBASEDATA& data, const HlyColourCo
 }
 
 std::uint64_t EncodeBody(BYTE* image, const CBASEDATA& data, bool sevenGroupVariant, const HlyColourCodes& colours,
-                         std::uint64_t& sum)
+                         bool allowAvx512, std::uint64_t& sum)
 {
-    return sevenGroupVariant ? EncodeBodyOf<true>(image, data, colours, sum)
-                             : EncodeBodyOf<false>(image, data, colours, sum);
+    return sevenGroupVariant ? EncodeBodyOf<true>(image, data, colours, allowAvx512, sum)
+                             : EncodeBodyOf<false>(image, data, colours, allowAvx512, sum);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -1163,7 +1171,7 @@ BOOL CHlyFamilyDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType,
         }
         colours.lastColour = std::max(lastColour, 0);
         std::uint64_t bodySum = 0;
-        const std::uint64_t lostColours = EncodeBody(bytes, *data, m_bSevenGroupVariant, colours, bodySum);
+        const std::uint64_t lostColours = EncodeBody(bytes, *data, m_bSevenGroupVariant, colours, m_bAvx512Coding, bodySum);
         if (cells != 0)
             ReportColoursNotStored(report, lostColours, std::max(lastColour, 0), m_nFileType);
         const auto body = static_cast<unsigned>(bodySum);

@@ -47,11 +47,16 @@ struct Coders
     std::unique_ptr<CHlyFamilyDocX> reference;
 };
 
+// Each format's fast coder with and without AVX-512, beside its reference coder.
 std::vector<Coders> AllCoders()
 {
     std::vector<Coders> v;
-    v.push_back({kFileTypeHLY, std::make_unique<CHLYDocX>(), std::make_unique<CHLYDocX>()});
-    v.push_back({kFileTypeHMY, std::make_unique<CZORVAN7FDocX>(), std::make_unique<CZORVAN7FDocX>()});
+    for (const bool avx512 : {true, false}) {
+        v.push_back({kFileTypeHLY, std::make_unique<CHLYDocX>(), std::make_unique<CHLYDocX>()});
+        v.push_back({kFileTypeHMY, std::make_unique<CZORVAN7FDocX>(), std::make_unique<CZORVAN7FDocX>()});
+        for (std::size_t k = v.size() - 2; k < v.size(); ++k)
+            v[k].fast->SetAvx512Coding(avx512);
+    }
     for (Coders& c : v)
         c.reference->SetReferenceCoding(true);
     return v;
