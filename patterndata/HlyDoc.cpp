@@ -295,6 +295,11 @@ struct HlyShuffleConstants
     // 16-byte boundary (so do all pieces) the stores bypass the cache.
     const bool aligned = (reinterpret_cast<std::uintptr_t>(at) & 15) == 0;
     for (std::size_t i = 0; i < count; i += 32, at += 2 * kHalf) {
+        // The planes are read once from a file image larger than the nearer caches: fetched ahead.
+        _mm_prefetch(reinterpret_cast<const char*>(colourBytes + i) + 2048, _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(planeBytes + i) + 2048, _MM_HINT_T0);
+        if (bitPlane)
+            _mm_prefetch(reinterpret_cast<const char*>(bitPlane + (firstIndex + i) / 8) + 256, _MM_HINT_T0);
         // Bytes 0 to 15 in the low half, 16 to 31 in the high half: each half is a whole unit.
         const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colourBytes + i));
         __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(planeBytes + i));
