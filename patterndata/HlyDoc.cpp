@@ -295,6 +295,11 @@ struct HlyShuffleConstants
     // 16-byte boundary (so do all pieces) the stores bypass the cache.
     const bool aligned = (reinterpret_cast<std::uintptr_t>(at) & 15) == 0;
     for (std::size_t i = 0; i < count; i += 32, at += 2 * kHalf) {
+        // The planes are read once from a file image larger than the nearer caches: fetched ahead.
+        _mm_prefetch(reinterpret_cast<const char*>(colourBytes + i) + 2048, _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(planeBytes + i) + 2048, _MM_HINT_T0);
+        if (bitPlane)
+            _mm_prefetch(reinterpret_cast<const char*>(bitPlane + (firstIndex + i) / 8) + 256, _MM_HINT_T0);
         // Bytes 0 to 15 in the low half, 16 to 31 in the high half: each half is a whole unit.
         const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colourBytes + i));
         __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(planeBytes + i));
@@ -458,6 +463,7 @@ struct HlyColourCodes
 {
     std::uint8_t code[256];
     std::uint64_t lost[256];
+    int lastColour = 0; // the highest colour index with a code of its own
 };
 
 // The flag bits and colour code of one cell record, 16 bytes readable at in; adds the colour to
@@ -519,6 +525,145 @@ template <bool SevenGroupVariant>
     lost += lostHere;
 }
 
+// The encoder for processors with AVX-512 byte permutes: sixteen cell records at a time, four to
+// a 64-byte load. One permute puts each flag byte of four records where its bit lies in their
+// colour bytes (mask bytes 0 to 3) and plane bytes (mask bytes 4 to 7), one test turns the bytes
+// into those bits; the colour values of the sixteen records are gathered by two more permutes and
+// coded all at once. HLY's bit-plane bit rides in the plane bytes' bit 7 until it is taken out.
+struct HlyEncodeConstants512
+{
+    alignas(64) BYTE flagIndex[64];
+    alignas(64) BYTE flagTest[64];
+    alignas(64) BYTE colourIndex[64];
+
+    explicit HlyEncodeConstants512(bool sevenGroupVariant)
+    {
+        static_assert(sizeof(PatternCell) == 14);
+        std::memset(flagIndex, 0, sizeof(flagIndex));
+        std::memset(flagTest, 0, sizeof(flagTest));
+        std::memset(colourIndex, 0, sizeof(colourIndex));
+        for (int p = 0; p < 64; ++p) {
+            const int record = (p / 8) % 4;
+            const bool plane = p >= 32;
+            const int bit = p % 8;
+            int field = -1;
+            if (!plane) {
+                if (bit == 7)
+                    field = kCellRubber;
+                else if (bit == 6)
+                    field = kCell1F;
+                else if (bit == 5 && !sevenGroupVariant)
+                    field = kCellSinker;
+            } else if (bit < 5) {
+                field = kCell1C + bit;
+            } else if (bit == 7) {
+                field = kCellHeelPattern;
+            } else if (sevenGroupVariant) {
+                field = bit == 5 ? kCellReserved : kCellSinker;
+            }
+            if (field < 0)
+                continue;
+            flagIndex[p] = static_cast<BYTE>(14 * record + field);
+            flagTest[p] = 0xFF;
+        }
+        // Records 0 to 3 of the first source, 4 to 7 of the second (indices 64 up).
+        for (int r = 0; r < 8; ++r)
+            colourIndex[r] = static_cast<BYTE>((r < 4 ? 0 : 64) + 14 * (r % 4));
+    }
+
+    static const HlyEncodeConstants512& Get(bool sevenGroupVariant)
+    {
+        static const HlyEncodeConstants512 hly(false);
+        static const HlyEncodeConstants512 hmy(true);
+        return sevenGroupVariant ? hmy : hly;
+    }
+};
+
+// GCC 12's headers take the low part of a 512-bit register through an undefined value it then
+// warns about.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#define HOS_HLY_AVX512_TARGET "avx512f,avx512bw,avx512vl,avx512vbmi,bmi2,popcnt"
+
+// Encodes blocks of sixteen cell records into their colour bytes, plane bytes and (HLY) two
+// bit-plane bytes each; 8 bytes past the last block must be readable.
+template <bool SevenGroupVariant>
+[[gnu::target(HOS_HLY_AVX512_TARGET)]] void EncodeBlocks512(const BYTE* in, std::size_t blocks, BYTE* colourOut,
+                                                            BYTE* planeOut, BYTE* bitPlane,
+                                                            const HlyColourCodes& colours, std::uint64_t& lost)
+{
+    const HlyEncodeConstants512& k = HlyEncodeConstants512::Get(SevenGroupVariant);
+    const __m512i flagIndex = _mm512_load_si512(k.flagIndex);
+    const __m512i flagTest = _mm512_load_si512(k.flagTest);
+    const __m512i colourIndex = _mm512_load_si512(k.colourIndex);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i last = _mm_set1_epi8(static_cast<char>(colours.lastColour));
+    const __m128i baseCode = _mm_set1_epi8(static_cast<char>(colours.code[0]));
+    const __m128i noneCode = _mm_set1_epi8(static_cast<char>(colours.code[255]));
+    const __m128i noColour = _mm_set1_epi8(static_cast<char>(kNoColour));
+    const bool noColourHeld = colours.lost[kNoColour] == 0;
+    constexpr std::uint64_t kLow = 0xFFFFFFFFull;
+    // The records are read once, far more of them than the cache holds: fetched this far ahead,
+    // they arrive before the permutes need them.
+    constexpr std::size_t kPrefetchAhead = 4096;
+    std::uint64_t lostHere = 0;
+    for (std::size_t b = 0; b < blocks; ++b, in += 16 * sizeof(PatternCell), colourOut += 16, planeOut += 16) {
+        __m512i r[4];
+        std::uint64_t w[4];
+        for (int line = 0; line < 4; ++line)
+            _mm_prefetch(reinterpret_cast<const char*>(in) + kPrefetchAhead + 64 * line, _MM_HINT_T0);
+        for (int q = 0; q < 4; ++q) {
+            r[q] = _mm512_loadu_si512(in + 4 * q * sizeof(PatternCell));
+            w[q] = _cvtmask64_u64(_mm512_test_epi8_mask(_mm512_maskz_permutexvar_epi8(~__mmask64{0}, flagIndex, r[q]), flagTest));
+        }
+        const std::uint64_t flags0 = (w[0] & kLow) | w[1] << 32;
+        const std::uint64_t flags1 = (w[2] & kLow) | w[3] << 32;
+        std::uint64_t plane0 = w[0] >> 32 | (w[1] & ~kLow);
+        std::uint64_t plane1 = w[2] >> 32 | (w[3] & ~kLow);
+
+        // The colour values: codes below the base for colours 1 upwards, the base code for 0,
+        // the no-colour code for the others.
+        const __m128i c = _mm_unpacklo_epi64(_mm512_castsi512_si128(_mm512_permutex2var_epi8(r[0], colourIndex, r[1])),
+                                             _mm512_castsi512_si128(_mm512_permutex2var_epi8(r[2], colourIndex, r[3])));
+        const __mmask16 isZero = _mm_cmpeq_epi8_mask(c, zero);
+        const __mmask16 isColour = _mm_cmple_epu8_mask(c, last);
+        __m128i code = _mm_mask_mov_epi8(noneCode, isColour, _mm_sub_epi8(c, one));
+        code = _mm_mask_mov_epi8(code, isZero, baseCode);
+        unsigned held = _cvtmask16_u32(isColour);
+        if (noColourHeld)
+            held |= _cvtmask16_u32(_mm_cmpeq_epi8_mask(c, noColour));
+        lostHere += static_cast<unsigned>(_mm_popcnt_u32(~held & 0xFFFFu));
+
+        const std::uint64_t colour0 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(code)) | flags0;
+        const std::uint64_t colour1 = static_cast<std::uint64_t>(_mm_extract_epi64(code, 1)) | flags1;
+        std::memcpy(colourOut, &colour0, 8);
+        std::memcpy(colourOut + 8, &colour1, 8);
+        if constexpr (!SevenGroupVariant) {
+            constexpr std::uint64_t kHeel = 0x8080808080808080ull;
+            bitPlane[2 * b] = static_cast<BYTE>(_pext_u64(plane0, kHeel));
+            bitPlane[2 * b + 1] = static_cast<BYTE>(_pext_u64(plane1, kHeel));
+            plane0 &= ~kHeel;
+            plane1 &= ~kHeel;
+        }
+        std::memcpy(planeOut, &plane0, 8);
+        std::memcpy(planeOut + 8, &plane1, 8);
+    }
+    lost += lostHere;
+}
+
+#pragma GCC diagnostic pop
+
+bool Avx512EncoderAvailable()
+{
+    static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+                                  && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi")
+                                  && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+    return available;
+}
+
 bool WideEncoderAvailable()
 {
     static const bool available = __builtin_cpu_supports("avx2");
@@ -528,12 +673,16 @@ bool WideEncoderAvailable()
 
 // Encodes count cell records, 16 bytes readable at each, into their colour bytes, plane bytes
 // and (HLY) bit-plane bits; index is the grid index of the first, heelBits the bits of the
-// bit-plane byte begun before it. Returns the colours lost.
+// bit-plane byte begun before it. followed: another record follows the last in memory; avx512:
+// the AVX-512 coder may be used. Returns the colours lost.
 template <bool SevenGroupVariant>
 std::uint64_t EncodeCells(const BYTE* in, DWORD count, std::uint64_t index, BYTE* colourOut, BYTE* planeOut,
                           BYTE* bitPlane, unsigned& heelBits, const HlyEncodeTable& table,
-                          const HlyColourCodes& colours)
+                          const HlyColourCodes& colours, bool followed, bool avx512)
 {
+    (void)avx512;
+    // The sixteen-record blocks read 8 bytes past their last record.
+    const std::size_t blockEnd = followed ? count : count - std::min<DWORD>(count, 1);
     std::uint64_t lost = 0;
     std::size_t k = 0;
     const auto one = [&] {
@@ -559,6 +708,12 @@ std::uint64_t EncodeCells(const BYTE* in, DWORD count, std::uint64_t index, BYTE
         BYTE* po = planeOut + k;
         BYTE* bo = bitPlane + ((index + k) >> 3);
 #if defined(HOS_HLY_WIDE_ENCODER)
+        if (avx512 && k + 16 <= blockEnd) {
+            const std::size_t blocks = (blockEnd - k) / 16;
+            EncodeBlocks512<false>(p, blocks, co, po, bo, colours, lost);
+            k += 16 * blocks, p += 16 * blocks * sizeof(PatternCell), co += 16 * blocks, po += 16 * blocks,
+                bo += 2 * blocks;
+        }
         if (WideEncoderAvailable() && k + 9 <= count) {
             const std::size_t groups = (count - k - 9) / 8 + 1;
             EncodeGroupsWide<false>(p, groups, co, po, bo, table, colours, lost);
@@ -579,10 +734,16 @@ std::uint64_t EncodeCells(const BYTE* in, DWORD count, std::uint64_t index, BYTE
     if constexpr (SevenGroupVariant) {
         const BYTE* p = in;
 #if defined(HOS_HLY_WIDE_ENCODER)
-        if (WideEncoderAvailable() && count >= 9) {
-            const std::size_t groups = (count - 9) / 8 + 1;
-            EncodeGroupsWide<true>(p, groups, colourOut, planeOut, nullptr, table, colours, lost);
-            k = 8 * groups;
+        if (avx512 && blockEnd >= 16) {
+            const std::size_t blocks = blockEnd / 16;
+            EncodeBlocks512<true>(p, blocks, colourOut, planeOut, nullptr, colours, lost);
+            k = 16 * blocks;
+            p += 16 * blocks * sizeof(PatternCell);
+        }
+        if (WideEncoderAvailable() && k + 9 <= count) {
+            const std::size_t groups = (count - k - 9) / 8 + 1;
+            EncodeGroupsWide<true>(p, groups, colourOut + k, planeOut + k, nullptr, table, colours, lost);
+            k += 8 * groups;
             p += 8 * groups * sizeof(PatternCell);
         }
 #endif
@@ -597,11 +758,21 @@ std::uint64_t EncodeCells(const BYTE* in, DWORD count, std::uint64_t index, BYTE
     return lost;
 }
 
+unsigned ByteSum(const BYTE* p, std::uint64_t n);
+
 // Writes the course records and planes of the pattern into the image (its header already
-// written). Returns the colours lost.
+// written) and adds the sum of their bytes to sum, each course's while it is at hand. Returns
+// the colours lost.
 template <bool SevenGroupVariant>
-std::uint64_t EncodeBodyOf(BYTE* image, const CBASEDATA& data, const HlyColourCodes& colours)
+std::uint64_t EncodeBodyOf(BYTE* image, const CBASEDATA& data, const HlyColourCodes& colours, bool allowAvx512,
+                           std::uint64_t& sum)
 {
+#if defined(HOS_HLY_WIDE_ENCODER)
+    const bool avx512 = allowAvx512 && Avx512EncoderAvailable();
+#else
+    const bool avx512 = false;
+    (void)allowAvx512;
+#endif
     const HlyEncodeTable& table = HlyEncodeTable::Get(SevenGroupVariant);
     const DWORD width = data.m_nWidth;
     const DWORD height = data.m_nHeight;
@@ -613,35 +784,45 @@ std::uint64_t EncodeBodyOf(BYTE* image, const CBASEDATA& data, const HlyColourCo
     const PatternCell* src = data.m_pCells.get();
     std::uint64_t lost = 0;
     unsigned heelBits = 0;
+    // The course words first, reading the course records in one run.
+    for (DWORD r = 0; r < height; ++r)
+        PutWord(image + kRecordsOffset + r * recordSize + width,
+                data.m_pRows ? EncodeCourseWord(data.m_pRows[r].value) : WORD{0});
     for (DWORD r = 0; r < height; ++r) {
         BYTE* record = image + kRecordsOffset + r * recordSize;
-        PutWord(record + width, data.m_pRows ? EncodeCourseWord(data.m_pRows[r].value) : WORD{0});
         if (!src) {
             std::memset(record, 0, width);
+            sum += ByteSum(record + width, 2);
             continue;
         }
         const std::uint64_t first = std::uint64_t{r} * width;
         // The grid's last record has no 16 bytes to read at it: it goes through a copy.
         const DWORD whole = r + 1 == height ? width - 1 : width;
         lost += EncodeCells<SevenGroupVariant>(src[first].value, whole, first, record, cellPlane + first, bitPlane,
-                                               heelBits, table, colours);
+                                               heelBits, table, colours, r + 1 < height, avx512);
         if (whole < width) {
             BYTE last[16] = {};
             std::memcpy(last, src[first + whole].value, sizeof(PatternCell));
             lost += EncodeCells<SevenGroupVariant>(last, 1, first + whole, record + whole, cellPlane + first + whole,
-                                                   bitPlane, heelBits, table, colours);
+                                                   bitPlane, heelBits, table, colours, false, avx512);
         }
+        sum += ByteSum(record, recordSize) + ByteSum(cellPlane + first, width);
     }
-    if (!src)
+    if (!src) {
         std::memset(bitPlane, 0, bitPlaneBytes + cells);
-    else if (!SevenGroupVariant && cells % 8 != 0)
-        bitPlane[cells / 8] = static_cast<BYTE>(heelBits);
+    } else {
+        if (!SevenGroupVariant && cells % 8 != 0)
+            bitPlane[cells / 8] = static_cast<BYTE>(heelBits);
+        sum += ByteSum(bitPlane, bitPlaneBytes);
+    }
     return lost;
 }
 
-std::uint64_t EncodeBody(BYTE* image, const CBASEDATA& data, bool sevenGroupVariant, const HlyColourCodes& colours)
+std::uint64_t EncodeBody(BYTE* image, const CBASEDATA& data, bool sevenGroupVariant, const HlyColourCodes& colours,
+                         bool allowAvx512, std::uint64_t& sum)
 {
-    return sevenGroupVariant ? EncodeBodyOf<true>(image, data, colours) : EncodeBodyOf<false>(image, data, colours);
+    return sevenGroupVariant ? EncodeBodyOf<true>(image, data, colours, allowAvx512, sum)
+                             : EncodeBodyOf<false>(image, data, colours, allowAvx512, sum);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -993,10 +1174,12 @@ BOOL CHlyFamilyDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType,
             colours.code[c0] = static_cast<std::uint8_t>(code & codeMask);
             colours.lost[c0] = holds(static_cast<BYTE>(c0)) ? 0 : 1;
         }
-        const std::uint64_t lostColours = EncodeBody(bytes, *data, m_bSevenGroupVariant, colours);
+        colours.lastColour = std::max(lastColour, 0);
+        std::uint64_t bodySum = 0;
+        const std::uint64_t lostColours = EncodeBody(bytes, *data, m_bSevenGroupVariant, colours, m_bAvx512Coding, bodySum);
         if (cells != 0)
             ReportColoursNotStored(report, lostColours, std::max(lastColour, 0), m_nFileType);
-        const unsigned body = ByteSum(bytes + kRecordsOffset, size - kRecordsOffset);
+        const auto body = static_cast<unsigned>(bodySum);
         PutWord(bytes + kBodySumOffset, static_cast<WORD>(body));
         PutWord(bytes + kHeaderSumOffset, static_cast<WORD>(body + ByteSum(bytes + 4, kRecordsOffset - 4)));
         return TRUE;

@@ -57,11 +57,15 @@ public:
     // Codes the records with the straightforward record-by-record coder that the fast one is
     // checked against (tests and benchmarks); the files are the same byte for byte.
     void SetReferenceCoding(bool on) { m_bReferenceCoding = on; }
+    // Lets the fast writer use AVX-512 where the processor has it (the default); off, it takes
+    // the narrower vector coder, so that tests cover that one too on any processor.
+    void SetAvx512Coding(bool on) { m_bAvx512Coding = on; }
 
 protected:
     CHlyFamilyDocX(int fileType, bool sevenGroupVariant);
     bool m_bSevenGroupVariant; // HMY: 7 groups, 6-bit colour codes, no bit plane
     bool m_bReferenceCoding = false;
+    bool m_bAvx512Coding = true;
 };
 
 // The report text of an HLY file written with fewer groups than its pattern has.

@@ -29,6 +29,11 @@ std::unique_ptr<CBASEDATA> RandomPattern(std::mt19937& rng, DWORD width, DWORD h
     for (std::size_t i = 0; i < std::size_t{width} * height; ++i)
         for (BYTE& b : data->m_pCells[i].value)
             b = rng() % 3 == 0 ? BYTE{0} : static_cast<BYTE>(rng());
+    // Half the colour values among the colours, the base colour and the no-colour value, which
+    // random bytes seldom hit.
+    for (std::size_t i = 0; i < std::size_t{width} * height; ++i)
+        if (rng() % 2 == 0)
+            data->m_pCells[i].value[kCellColour] = static_cast<BYTE>(rng() % 4 == 0 ? kNoColour : rng() % 22);
     for (DWORD r = 0; r < height; ++r)
         for (BYTE& b : data->m_pRows[r].value)
             b = static_cast<BYTE>(rng() % 3);
@@ -42,17 +47,22 @@ struct Coders
     std::unique_ptr<CHlyFamilyDocX> reference;
 };
 
+// Each format's fast coder with and without AVX-512, beside its reference coder.
 std::vector<Coders> AllCoders()
 {
     std::vector<Coders> v;
-    v.push_back({kFileTypeHLY, std::make_unique<CHLYDocX>(), std::make_unique<CHLYDocX>()});
-    v.push_back({kFileTypeHMY, std::make_unique<CZORVAN7FDocX>(), std::make_unique<CZORVAN7FDocX>()});
+    for (const bool avx512 : {true, false}) {
+        v.push_back({kFileTypeHLY, std::make_unique<CHLYDocX>(), std::make_unique<CHLYDocX>()});
+        v.push_back({kFileTypeHMY, std::make_unique<CZORVAN7FDocX>(), std::make_unique<CZORVAN7FDocX>()});
+        for (std::size_t k = v.size() - 2; k < v.size(); ++k)
+            v[k].fast->SetAvx512Coding(avx512);
+    }
     for (Coders& c : v)
         c.reference->SetReferenceCoding(true);
     return v;
 }
 
-constexpr DWORD kWidths[] = {1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 41, 47, 63, 64, 65, 97, 255, 511, 512};
+constexpr DWORD kWidths[] = {1, 2, 7, 8, 9, 15, 16, 17, 18, 31, 32, 33, 41, 47, 48, 49, 63, 64, 65, 97, 255, 511, 512};
 constexpr DWORD kHeights[] = {1, 3};
 
 TEST(HlyFastCoding, WritesAndReadsAsTheReferenceAtEveryRunBoundary)
