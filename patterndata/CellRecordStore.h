@@ -1,7 +1,7 @@
 // Writing runs of cell records that a decoder builds from tables of whole records: each record
 // is a 16-byte vector (bytes 14 and 15 zero), ORed from table entries, and runs of eight are
-// packed into seven aligned 16-byte stores that bypass the cache (a decoded grid is far larger
-// than the cache and is not read back at once).
+// packed into seven aligned 16-byte stores (ordinary stores: stores that bypass the cache made
+// these table decoders slower).
 #pragma once
 
 #include "patterndata/PatternData.h"
@@ -65,8 +65,8 @@ inline void StoreCells(PatternCell* out, std::size_t count, Make make)
         one(k, k + 1 == count);
 }
 
-// Orders the stores that bypass the cache before anything that follows; call once after the
-// last StoreCells of a grid.
+// Orders the grid's stores before anything that follows; call once after the last StoreCells of
+// a grid (kept for decoders whose stores bypass the cache).
 inline void FinishStores()
 {
 #if defined(__SSE2__)
