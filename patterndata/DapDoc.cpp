@@ -677,16 +677,7 @@ std::unique_ptr<CBASEDATA> ReadCompact(std::span<const BYTE> file, bool daq, WOR
             for (DWORD r = 0; r < height; ++r) {
                 const unsigned v = daq ? WordAt(image, kHeaderSize + 2 * std::uint64_t{r})
                                        : ByteAt(image, kHeaderSize + std::uint64_t{r});
-                BYTE* row = data->m_pRows[r].value;
-                row[kRowRubber] = Bit(v & kCourseRubber);
-                row[kRowBlow] = Bit(v & kCourseBlow);
-                row[kRowPH1] = Bit(v & kCoursePH1);
-                row[kRowPH2] = Bit(v & kCoursePH2);
-                row[kRowSpeed] = static_cast<BYTE>((v >> kCourseSpeedShift) & 3);
-                if (daq) {
-                    row[kRowFeed2] = static_cast<BYTE>((v >> kCourseFeed2Shift) & 3);
-                    row[kRowAirDoor] = Bit(v & kCourseAirDoor);
-                }
+                DecodeRow(v, daq, data->m_pRows[r]);
             }
         }
     }
