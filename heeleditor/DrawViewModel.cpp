@@ -294,13 +294,6 @@ void CDrawViewModel::Commit()
     UndoListChanged();
 }
 
-void CDrawViewModel::CopySelectionSettingsBack()
-{
-    SettingsBlock& block = TheDrawSettings().block;
-    std::memcpy(block.selectionFlags, m_pSel->m_settings.selectionFlags, sizeof block.selectionFlags);
-    block.selectionMode = m_pSel->m_settings.selectionMode;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Mouse
 
@@ -382,7 +375,7 @@ void CDrawViewModel::OnLButtonDown(UINT flags, QPoint client)
         sel.m_nCellSize = m_nCellSize;
         PrepareForMouse(sel);
         sel.OnLButtonDown(this, flags, cell.x, cell.y);
-        CopySelectionSettingsBack();
+        m_pSel->WriteBackSelectionSettings();
         if (sel.m_bFinished) LButtonDblClkAtCell(flags, cell);
         Repaint();
         return;
@@ -544,7 +537,7 @@ bool CDrawViewModel::OnKeyMessage(const ToolKeyMessage& msg)
     if (!tool || !tool->WantsKey(msg)) return false;
     const bool handled = tool->OnKey(msg, this);
     if (!handled) return false;
-    if (selection) CopySelectionSettingsBack();
+    if (selection) m_pSel->WriteBackSelectionSettings();
     if (m_nToolType == kToolFreePen && msg.message == WM_KEYDOWN && IsArrowKey(msg.key)) {
         // The pen's keyboard stroke: the pointer follows by one cell.
         const int z = std::max(1, m_nCellSize);
@@ -649,7 +642,7 @@ bool CDrawViewModel::MakeClipboardTool(ClipboardToolRequest::Mode mode)
     m_nFrameToolType = kToolSelMove;
     FrameToolRequested(kToolSelMove);
     SelectTool(kToolSelMove, true);
-    if (previous != kToolSelMove) CopySelectionSettingsBack();
+    if (previous != kToolSelMove) m_pSel->WriteBackSelectionSettings();
     return true;
 }
 

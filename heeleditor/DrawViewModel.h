@@ -225,7 +225,6 @@ protected:
     void MouseMoveAtCell(UINT flags, POINT cell, QPoint client);
     void LButtonUpAtCell(UINT flags, POINT cell);
     void LButtonDblClkAtCell(UINT flags, POINT cell);
-    void CopySelectionSettingsBack();
     void UpdateScrollSizes();
     bool MakeClipboardTool(ClipboardToolRequest::Mode mode);
     QPoint CellToClient(POINT cell) const;

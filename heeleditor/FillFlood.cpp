@@ -42,13 +42,15 @@ void CFillFlood::Apply(CCellLayer& target)
         return;
     }
 
-    const CCellLayer kept = target;
     const RECT canvas = target.Bounds();
     const RECT sel = HasSelection() ? SelectionRect() : RECT{};
     const bool hasSel = HasSelection();
     const bool inSel = hasSel && m_ptCur.x >= sel.left && m_ptCur.x < sel.right && m_ptCur.y >= sel.top &&
                        m_ptCur.y < sel.bottom;
     const RECT area = inSel ? sel : canvas;
+    // The cells before the fill, only where some of them are put back below.
+    CCellLayer kept;
+    if (m_settings.fillByColour || (hasSel && !inSel)) kept = target;
     FillArea(target, area);
 
     auto restore = [&](const RECT& r, bool onlyOthers) {

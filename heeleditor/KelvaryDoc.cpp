@@ -10,8 +10,8 @@ bool CHeelCanvas::Create(int width, int height, const BYTE* cells, qint64 availa
     if (!working.Create(width, height, 0)) return false;
     if (cells && available >= qint64(width) * height)
         working.Assign(width, height, cells, width, available);
-    m_working = working;
     m_base = std::move(working);
+    m_working.ShareFrom(m_base);
     SizeChanged();
     return true;
 }
@@ -19,7 +19,7 @@ bool CHeelCanvas::Create(int width, int height, const BYTE* cells, qint64 availa
 void CHeelCanvas::ResetFromBase()
 {
     const bool resized = m_working.Width() != m_base.Width() || m_working.Height() != m_base.Height();
-    m_working = m_base;
+    m_working.ShareFrom(m_base);
     if (resized) SizeChanged();
 }
 
@@ -41,7 +41,6 @@ void CKelvaryDoc::PushUndoEntry(const QString& name, UndoEntry entry)
         std::rotate(m_names.begin(), m_names.begin() + 1, m_names.end());
         m_names.back().clear();
         m_nUndoPos = kMaxEntries - 1;
-        if (m_nRedoLimit > 0) --m_nRedoLimit;
     }
     m_names[static_cast<size_t>(m_nUndoPos)] = name;
     // Whatever was undone cannot be redone any more.
@@ -55,14 +54,13 @@ void CKelvaryDoc::ReplayUpTo(int count)
 {
     if (!m_pView) return;
     m_pView->ResetFromBase();
-    m_pView->PictureReplayed();
     const int n = std::min(count, static_cast<int>(m_undo.size()));
     for (int i = 0; i < n; ++i) {
         UndoEntry& entry = m_undo[static_cast<size_t>(i)];
         if (entry.viewIndex == -1 || !entry.tool) continue;
         m_pView->ReplayOnWorking(*entry.tool);
-        m_pView->PictureReplayed();
     }
+    m_pView->PictureReplayed();
 }
 
 void CKelvaryDoc::Undo(int n)

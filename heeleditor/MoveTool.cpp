@@ -1,6 +1,7 @@
 #include "heeleditor/MoveTool.h"
 
 #include "heeleditor/HeelColours.h"
+#include "tools/MoveTool.h"
 
 #include <QPainter>
 #include <QPen>
@@ -181,29 +182,9 @@ std::vector<COLORREF> DashBitmap(const SettingsBlock& settings, COLORREF foregro
     return period;
 }
 
-void ClearRegionCells(CCellLayer& picture, const CCellRegion& region)
-{
-    const RECT box = region.Box();
-    const long top = std::max(0L, long(box.top)), bottom = std::min<long>(box.bottom, picture.Height());
-    const long left = std::max(0L, long(box.left)), right = std::min<long>(box.right, picture.Width());
-    for (long y = top; y < bottom; ++y) {
-        BYTE* row = picture.Row(y);
-        for (long x = left; x < right; ++x)
-            if (region.Contains(x, y)) row[x] = 0;
-    }
-}
+void ClearRegionCells(CCellLayer& picture, const CCellRegion& region) { ::CMoveTool::ClearRegionCells(picture, region); }
 
-bool ResizeLayerCrop(CCellLayer& picture, int width, int height)
-{
-    if (!CCellLayer::IsValidSize(width, height)) return false;
-    CCellLayer resized;
-    if (!resized.Create(width, height, 0)) return false;
-    const int w = std::min(width, picture.Width());
-    const int h = std::min(height, picture.Height());
-    for (int y = 0; y < h; ++y) std::memcpy(resized.Row(y), picture.Row(y), static_cast<size_t>(w));
-    picture = std::move(resized);
-    return true;
-}
+bool ResizeLayerCrop(CCellLayer& picture, int width, int height) { return ::CMoveTool::ResizeLayerCrop(picture, width, height); }
 
 QImage BlockFromCells(const CCellLayer& picture, const CCellRegion& region)
 {

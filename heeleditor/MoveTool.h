@@ -153,7 +153,7 @@ std::vector<COLORREF> DashBitmap(const SettingsBlock& settings, COLORREF foregro
 void ClearRegionCells(CCellLayer& picture, const CCellRegion& region);
 
 // Replaces the picture by one of the given size holding the old cells unscaled from the top-left
-// corner, cut or padded with 0. A refused size leaves the picture as it is (false).
+// corner, cut or padded with 0. A refused size (or one below 1) leaves the picture as it is (false).
 bool ResizeLayerCrop(CCellLayer& picture, int width, int height);
 
 // The view-pixel rectangle of the selection frame for the normalised corner cells (right and
