@@ -93,15 +93,6 @@ bool ReadSizesAcceptable(DWORD width, DWORD height, bool rows, bool cells, std::
 // The fast coder: the body is unscrambled one key length at a time into a small buffer that is
 // decoded straight into the records; cells are decoded through tables of whole records.
 
-// What a reader fills completely itself: storage left uninitialised.
-template <typename T>
-std::unique_ptr<T[]> AllocUninitialised(std::uint64_t count)
-{
-    if (count == 0 || count > std::uint64_t{kMaxPatternWidth} * kMaxPatternHeight)
-        return nullptr;
-    return std::unique_ptr<T[]>(new (std::nothrow) T[count]);
-}
-
 using cellstore::CellImage;
 
 // DAP cell byte -> record.
@@ -223,7 +214,6 @@ void DecodeBody(std::span<const BYTE> file, bool daq, std::uint64_t rows, std::u
                 DecodeDapCells(plain + j, count, cellOut + first);
         }
     }
-    cellstore::FinishStores();
 }
 
 // ScrambleBody one key length at a time (the fixed-length loop is vectorised).
@@ -748,20 +738,7 @@ BYTE MaskOrDefault(const CBASEDATA& data, int k, std::uint32_t fallback)
 
 WORD Crc16Xmodem(std::span<const BYTE> bytes)
 {
-    static const std::array<WORD, 256> table = [] {
-        std::array<WORD, 256> t{};
-        for (unsigned i = 0; i < 256; ++i) {
-            unsigned crc = i << 8;
-            for (int b = 0; b < 8; ++b)
-                crc = (crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1;
-            t[i] = static_cast<WORD>(crc);
-        }
-        return t;
-    }();
-    WORD crc = 0;
-    for (BYTE b : bytes)
-        crc = static_cast<WORD>((crc << 8) ^ table[((crc >> 8) ^ b) & 0xFF]);
-    return crc;
+    return static_cast<WORD>(Crc16Continue(0, bytes.data(), bytes.size()));
 }
 
 void dapfile::ScrambleBody(std::span<BYTE> image)

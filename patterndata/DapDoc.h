@@ -50,6 +50,7 @@ public:
 
     // New keys come from the key source (SetKeyGenerator). DAP draws only key bytes 271..511:
     // bytes 262..270 carry the feeder masks, lead and overlap.
+
     // Codes the records with the straightforward record-by-record coder that the fast one is
     // checked against (tests and benchmarks); the files are the same byte for byte.
     void SetReferenceCoding(bool on) { m_bReferenceCoding = on; }

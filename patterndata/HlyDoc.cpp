@@ -861,14 +861,6 @@ unsigned ByteSum(const BYTE* p, std::uint64_t n)
     return static_cast<unsigned>(sum);
 }
 
-template <typename T>
-std::unique_ptr<T[]> AllocUninitialised(std::uint64_t count)
-{
-    if (count == 0 || count > std::uint64_t{kMaxPatternWidth} * kMaxPatternHeight)
-        return nullptr;
-    return std::unique_ptr<T[]>(new (std::nothrow) T[count]);
-}
-
 // The extra word k of the pattern, or the unset value where the pattern has none.
 DWORD ExtraWord(const CBASEDATA& data, DWORD k)
 {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
 #include <span>
@@ -265,6 +266,15 @@ std::int32_t PatternMainBlockChecksum(const PatternMainBlock* block);
 
 std::unique_ptr<PatternCell[]> AllocCellGrid(DWORD width, DWORD height);
 std::unique_ptr<PatternRow[]> AllocRowRecords(DWORD count);
+// Storage a reader fills completely itself, left uninitialised: null for 0, for more than the
+// largest pattern's cells, or when memory is short.
+template <typename T>
+std::unique_ptr<T[]> AllocUninitialised(std::uint64_t count)
+{
+    if (count == 0 || count > std::uint64_t{kMaxPatternWidth} * kMaxPatternHeight)
+        return nullptr;
+    return std::unique_ptr<T[]>(new (std::nothrow) T[count]);
+}
 std::unique_ptr<MainLoopEntry[]> AllocLoopTable(DWORD count);
 std::unique_ptr<WORD[]> AllocShortArray(DWORD count); // up to ColumnMapEntryCount(kMaxColumnGroups)
 

@@ -594,6 +594,19 @@ private:
     bool m_bOutOfMemory = false;
 };
 
+#if defined(__SSE2__)
+// The 16 bits as 16 bytes, 0xFF where the bit is set.
+inline __m128i ExpandBits16(unsigned bits)
+{
+    const __m128i select = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+    __m128i b = _mm_cvtsi32_si128(static_cast<int>(bits));
+    b = _mm_unpacklo_epi8(b, b);
+    b = _mm_unpacklo_epi16(b, b);
+    b = _mm_unpacklo_epi32(b, b);
+    return _mm_cmpeq_epi8(_mm_and_si128(b, select), select);
+}
+#endif
+
 // Taken cells get one value (the plain fill).
 struct ColourPaint
 {
@@ -646,23 +659,14 @@ struct ColourPaint
 #if defined(__SSE2__)
         const __m128i seed = _mm_set1_epi8(static_cast<char>(m_seed));
         const __m128i flip = _mm_set1_epi8(static_cast<char>(m_seed ^ m_fill));
-        const __m128i select = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
         for (; i + 16 <= n; i += 16) {
             const unsigned part = static_cast<unsigned>(bits >> i) & 0xFFFF;
             if (part == 0) continue;
             __m128i* p = reinterpret_cast<__m128i*>(row + x0 + i);
             const __m128i v = _mm_loadu_si128(p);
-            __m128i m;
-            if (part == (static_cast<unsigned>(seedBits >> i) & 0xFFFF)) {
-                // Every seed cell of these 16 is taken: the compare is the mask.
-                m = _mm_cmpeq_epi8(v, seed);
-            } else {
-                __m128i b = _mm_cvtsi32_si128(static_cast<int>(part));
-                b = _mm_unpacklo_epi8(b, b);
-                b = _mm_unpacklo_epi16(b, b);
-                b = _mm_unpacklo_epi32(b, b);
-                m = _mm_cmpeq_epi8(_mm_and_si128(b, select), select);
-            }
+            // Where every seed cell of these 16 is taken, the compare is the mask.
+            const __m128i m = part == (static_cast<unsigned>(seedBits >> i) & 0xFFFF) ? _mm_cmpeq_epi8(v, seed)
+                                                                                     : ExpandBits16(part);
             _mm_storeu_si128(p, _mm_xor_si128(v, _mm_and_si128(m, flip)));
         }
 #endif
@@ -671,19 +675,6 @@ struct ColourPaint
     }
 
 };
-
-#if defined(__SSE2__)
-// The 16 bits as 16 bytes, 0xFF where the bit is set.
-inline __m128i ExpandBits16(unsigned bits)
-{
-    const __m128i select = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
-    __m128i b = _mm_cvtsi32_si128(static_cast<int>(bits));
-    b = _mm_unpacklo_epi8(b, b);
-    b = _mm_unpacklo_epi16(b, b);
-    b = _mm_unpacklo_epi32(b, b);
-    return _mm_cmpeq_epi8(_mm_and_si128(b, select), select);
-}
-#endif
 
 // Taken cells of row y take the cells of tile row y mod the tile count (each as wide as the rows).
 struct PicturePaint
