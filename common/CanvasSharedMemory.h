@@ -33,6 +33,15 @@ inline constexpr char kCanvasSizeMapping[] = "7FCANVASSIZE";
 inline constexpr char kCanvasDibMapping[] = "7FCANVASDIB";
 inline constexpr qint64 kCanvasSizeBytes = 8;
 
+// The pattern limits: a size outside them is never taken from a block, by either program.
+inline constexpr int kMaxCanvasWidth = 512;
+inline constexpr int kMaxCanvasHeight = 65535;
+// A size of 1..kMaxCanvasWidth x 1..kMaxCanvasHeight.
+inline bool IsCanvasSizeInLimits(qint64 width, qint64 height)
+{
+    return width >= 1 && width <= kMaxCanvasWidth && height >= 1 && height <= kMaxCanvasHeight;
+}
+
 // When this environment variable is set, its value is put before both block names, so that test
 // runs side by side never meet; child processes inherit it.
 inline constexpr char kCanvasMappingPrefixEnv[] = "HOS_CANVAS_SHM_PREFIX";

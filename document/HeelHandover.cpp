@@ -27,10 +27,10 @@ void Message(UINT id, const QString& fallback, const QStringList& args = {})
     HosMessageBox(text, LoadResString(kIdsPrompt, QStringLiteral("Prompt")), MB_OK | MB_ICONWARNING);
 }
 
-bool IsPatternSize(qint64 width, qint64 height)
-{
-    return width >= 1 && width <= qint64(kMaxPatternWidth) && height >= 1 && height <= qint64(kMaxPatternHeight);
-}
+static_assert(kMaxCanvasWidth == int(kMaxPatternWidth) && kMaxCanvasHeight == int(kMaxPatternHeight),
+              "the heel editor takes the sizes a pattern can have");
+
+bool IsPatternSize(qint64 width, qint64 height) { return IsCanvasSizeInLimits(width, height); }
 
 // The cells of a layer without row filler, top row first.
 std::vector<BYTE> Unpadded(const CCellLayer& layer)

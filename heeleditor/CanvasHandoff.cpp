@@ -50,10 +50,7 @@ std::vector<BYTE> RotateRows(const std::vector<BYTE>& picture, int width, int he
 
 } // namespace
 
-bool IsCanvasSizeAccepted(qint64 width, qint64 height)
-{
-    return width >= 1 && width <= kMaxCanvasWidth && height >= 1 && height <= kMaxCanvasHeight;
-}
+bool IsCanvasSizeAccepted(qint64 width, qint64 height) { return IsCanvasSizeInLimits(width, height); }
 
 CanvasSizeBlock StartupCanvasSize(const CanvasSizeBlock* read)
 {
@@ -73,9 +70,9 @@ CanvasState ReadCanvasAtStartup()
     state.size = StartupCanvasSize(haveSize ? &read : nullptr);
     const qint64 count = ByteCount(state.size.width, state.size.height);
     state.pixels.assign(std::size_t(count), 0);
-    // All or nothing: a cell block too small for the size (or none) leaves the canvas blank.
-    if (!ReadCanvasDibFromSharedMemory(count, state.pixels.data()))
-        std::fill(state.pixels.begin(), state.pixels.end(), BYTE(0));
+    // All or nothing: a cell block too small for the size (or none) copies nothing, so the canvas
+    // stays blank.
+    ReadCanvasDibFromSharedMemory(count, state.pixels.data());
     state.originalShown = true;
     return state;
 }

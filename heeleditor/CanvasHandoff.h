@@ -21,9 +21,6 @@ namespace kelvary {
 
 inline constexpr int kDefaultCanvasWidth = 144;
 inline constexpr int kDefaultCanvasHeight = 400;
-// The pattern limits: a size outside them is never taken from outside.
-inline constexpr int kMaxCanvasWidth = 512;
-inline constexpr int kMaxCanvasHeight = 65535;
 
 // The canvas the program holds for its whole run.
 struct CanvasState

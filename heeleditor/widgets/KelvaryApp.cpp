@@ -112,7 +112,6 @@ bool CMyKelvaryApp::InitInstance(bool show)
         std::fprintf(stderr, "kelvary: the Chinese string table could not be loaded\n");
     // The canvas from the shared blocks: a blank 144 x 400 canvas without Hosmera.
     m_canvas = ReadCanvasAtStartup();
-    m_canvas.originalShown = true;
     // The gaps the layer's overlap marks were made with, so that the apply puts them back there.
     InferGapsFromCanvas(m_canvas.pixels, m_canvas.size.width, m_canvas.size.height, m_heel);
 

@@ -38,8 +38,8 @@ namespace {
 constexpr int kToolBoxId = 108;
 constexpr int kIdleUpdateMs = 250;
 
-// The menu text of a command: its string's first line (the second, where there is one, is the
-// toolbar's short text).
+// The menu text of a command: what follows the first line break of its string (the part before
+// it is the status bar's prompt), or the whole string without one.
 QString MenuText(UINT id, const QString& fallback)
 {
     const QString text = LoadResString(id, fallback);
@@ -418,10 +418,6 @@ void CMainFrame::OnApply()
     const int w = m_pView->CanvasWidth();
     const int h = m_pView->CanvasHeight();
     StoreFailure reason = StoreFailure::None;
-    if (picture.size() != std::size_t(qint64(w) * h) || w <= 0 || h <= 0) {
-        HosMessageBox(StoreFailureText(StoreFailure::None), windowTitle(), MB_OK | MB_ICONERROR);
-        return;
-    }
     if (!ApplyHeel(m_canvas, picture, w, h, m_heel, &reason)) {
         // Nothing reached the pattern editor: the designer's work stays in the open editor.
         HosMessageBox(StoreFailureText(reason), windowTitle(), MB_OK | MB_ICONERROR);
