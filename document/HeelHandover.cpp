@@ -32,16 +32,6 @@ static_assert(kMaxCanvasWidth == int(kMaxPatternWidth) && kMaxCanvasHeight == in
 
 bool IsPatternSize(qint64 width, qint64 height) { return IsCanvasSizeInLimits(width, height); }
 
-// The cells of a layer without row filler, top row first.
-std::vector<BYTE> Unpadded(const CCellLayer& layer)
-{
-    const std::size_t w = std::size_t(layer.Width());
-    std::vector<BYTE> bytes(w * std::size_t(layer.Height()));
-    for (int y = 0; y < layer.Height(); ++y)
-        std::memcpy(bytes.data() + std::size_t(y) * w, layer.Row(y), w);
-    return bytes;
-}
-
 // The blocks of one hand-over go when it ends, whatever the way.
 struct BlocksOfOneHandOver
 {
@@ -100,7 +90,7 @@ Outcome HandOverLayer(IInputView& view, int machineType, const ProcessRunner& ru
     // Fresh blocks of this layer's size for this hand-over alone.
     BlocksOfOneHandOver blocks;
     const CanvasSizeBlock sent{std::int32_t(width), std::int32_t(height)};
-    const std::vector<BYTE> cells = Unpadded(layer);
+    const std::vector<BYTE> cells = layer.PackedCells();
     if (!WriteCanvasDibToSharedMemory(cells.data(), qint64(cells.size())) || !WriteCanvasSizeToSharedMemory(&sent)) {
         Message(IDS_HANDOVER_BLOCKS_FAILED,
                 QStringLiteral("The shared memory for the exchange with the heel editor could not be created."));
@@ -127,7 +117,7 @@ Outcome HandOverLayer(IInputView& view, int machineType, const ProcessRunner& ru
         return Outcome::BadResult;
     }
     // Kelvary closed without applying: the blocks hold what went out, and nothing changes.
-    if (back->Width() == layer.Width() && back->Height() == layer.Height() && Unpadded(*back) == cells)
+    if (back->Width() == layer.Width() && back->Height() == layer.Height() && back->PackedCells() == cells)
         return Outcome::NotApplied;
     if (!exchange::PlaceFloatingBlockAt(view, CFloatingBlock(*back), POINT{0, 0})) {
         Message(IDS_HANDOVER_BAD_RESULT,

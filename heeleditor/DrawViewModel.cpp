@@ -678,13 +678,7 @@ bool CDrawViewModel::PasteBitmap(const QImage& bitmap)
 // ---------------------------------------------------------------------------------------------
 // Picture and document
 
-std::vector<BYTE> CDrawViewModel::WorkingPixels() const
-{
-    const int w = m_working.Width(), h = m_working.Height();
-    std::vector<BYTE> pixels(size_t(w) * size_t(h));
-    for (int y = 0; y < h; ++y) std::memcpy(pixels.data() + size_t(y) * size_t(w), m_working.Row(y), size_t(w));
-    return pixels;
-}
+std::vector<BYTE> CDrawViewModel::WorkingPixels() const { return m_working.PackedCells(); }
 
 QStringList CDrawViewModel::UndoNames() const { return m_pDoc ? m_pDoc->UndoNames() : QStringList(); }
 

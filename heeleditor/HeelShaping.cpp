@@ -202,8 +202,7 @@ void CHeelShapingTool::Apply(CCellLayer& target)
 {
     const int w = target.Width(), h = target.Height();
     if (target.IsEmpty()) return;
-    std::vector<BYTE> cells(size_t(w) * size_t(h));
-    for (int y = 0; y < h; ++y) std::memcpy(cells.data() + size_t(y) * size_t(w), target.Row(y), size_t(w));
+    const std::vector<BYTE> cells = target.PackedCells();
     const std::unique_ptr<BYTE[]> shaped = ShapeHeel(cells.data(), w, h, m_heel);
     if (!shaped) return; // an allocation failure leaves the picture as it is
     for (int y = 0; y < h; ++y) std::memcpy(target.Row(y), shaped.get() + size_t(y) * size_t(w), size_t(w));

@@ -128,6 +128,15 @@ void CCellLayer::DetachSlow()
     m_mayShare = false;
 }
 
+std::vector<BYTE> CCellLayer::PackedCells() const
+{
+    const std::size_t w = static_cast<std::size_t>(m_width);
+    std::vector<BYTE> cells(w * static_cast<std::size_t>(m_height));
+    for (int y = 0; y < m_height && w > 0; ++y)
+        std::memcpy(cells.data() + static_cast<std::size_t>(y) * w, Row(y), w);
+    return cells;
+}
+
 bool CCellLayer::Assign(int width, int height, const BYTE* data, qint64 stride, qint64 available, bool bottomUp)
 {
     if (!IsValidSize(width, height) || stride < width || available < 0) return false;

@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <vector>
 
 // One layer of a pattern, in cells. Rows are padded to four bytes (stride = (width + 3) & ~3) in one
 // contiguous top-down buffer, so that rows can be exchanged with bitmap code as they stand; padding
@@ -41,6 +42,8 @@ public:
     // first one at data, available bytes in all; bottomUp when the last row comes first. Every size
     // is checked before use; false leaves the layer unchanged.
     bool Assign(int width, int height, const BYTE* data, qint64 stride, qint64 available, bool bottomUp = false);
+    // The cells without row filler, top row first (width × height bytes).
+    std::vector<BYTE> PackedCells() const;
     // Back to an empty 0 × 0 layer.
     void Clear();
     // Takes other's sizes and cells by holding its buffer (no bytes are copied) until one of the
