@@ -104,7 +104,7 @@ CDrawView::CDrawView(int kind, QWidget* parent) : QAbstractScrollArea(parent), m
 CDrawView::~CDrawView()
 {
     if (m_bCaptured)
-        releaseMouse();
+        viewport()->releaseMouse();
     if (m_pDoc)
         m_pDoc->DetachView(this);
 }
@@ -369,14 +369,16 @@ void CDrawView::ShowContextMenu(QPoint client)
 
 void CDrawView::SetMouseCapture()
 {
-    grabMouse();
+    // The grab goes to the viewport, which receives the mouse events: a grab on the scroll area
+    // itself would swallow them, release included.
+    viewport()->grabMouse();
     m_bCaptured = true;
 }
 
 void CDrawView::ReleaseMouseCapture()
 {
     if (m_bCaptured)
-        releaseMouse();
+        viewport()->releaseMouse();
     m_bCaptured = false;
 }
 
