@@ -182,9 +182,10 @@ public:
     // A save changed the file type: icons, legends and tabs follow.
     void OnFileTypeChanged();
 
-    // The control-strip pane is shown; the views draw their cross-hair.
-    bool m_bShowControlStrip = true;
-    bool m_bCrossCursor = false;
+    // The control-strip pane is shown (hidden at start); the views draw their cross-hair (on at
+    // start).
+    bool m_bShowControlStrip = false;
+    bool m_bCrossCursor = true;
 
     // The pattern-loop dialog's table goes into the active document (marked modified): 0, or -1
     // without a document or a table.
