@@ -9,6 +9,7 @@
 #include "heeleditor/widgets/KelvaryMainFrame.h"
 #include "heeleditor/widgets/ToolBoxBarEx.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -103,11 +104,22 @@ bool CScriptRunner::RunStep(const ScriptStep& step)
 // ---------------------------------------------------------------------------------------------
 // The application
 
+CQuitOnClose::CQuitOnClose(QWidget* frame) : m_pFrame(frame) { frame->installEventFilter(this); }
+
+bool CQuitOnClose::eventFilter(QObject* watched, QEvent* event)
+{
+    // The frame hidden by its close (not by a minimise, which the window system reports).
+    if (watched == m_pFrame && event->type() == QEvent::Hide && !event->spontaneous() && !m_pFrame->isVisible())
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    return QObject::eventFilter(watched, event);
+}
+
 CMyKelvaryApp::CMyKelvaryApp() { m_heel.heelType = -1; }
 
 CMyKelvaryApp::~CMyKelvaryApp()
 {
     m_pScript.reset();
+    m_pQuitOnClose.reset();
     m_pFrame.reset();
     m_pParentWindow.reset();
 }
@@ -125,14 +137,22 @@ bool CMyKelvaryApp::InitInstance(bool show, const QStringList& arguments)
     m_pFrame = std::make_unique<CMainFrame>(m_canvas, m_heel);
     m_pFrame->InitialUpdate(&m_doc);
     m_pFrame->setWindowTitle(LoadResString(IDS_APP_TITLE, QStringLiteral("Heel Jacquard")));
-    // Above Hosmera, which waits for it: the X11 window becomes a transient of Hosmera's, which a
-    // window manager keeps below it; without one, the newer window is on top and Hosmera, taking
-    // no input while it waits, is never raised over it.
+    // Above Hosmera, which waits for it: on X11 the window becomes a dialog-type window transient
+    // for Hosmera's (WM_TRANSIENT_FOR, which X11 sets for dialog windows only), so that a window
+    // manager keeps it above Hosmera even when Hosmera's window is clicked; without a window
+    // manager the newer window is on top, and Hosmera, taking no input while it waits, is never
+    // raised over it. A transient window does not end the program when it closes: the frame's
+    // close does.
     if (const std::optional<quint64> parent = ParentWindowFromArguments(arguments);
         parent && QGuiApplication::platformName() == QLatin1String("xcb")) {
         m_pParentWindow.reset(QWindow::fromWinId(WId(*parent)));
-        m_pFrame->winId();
-        if (m_pParentWindow && m_pFrame->windowHandle()) m_pFrame->windowHandle()->setTransientParent(m_pParentWindow.get());
+        if (m_pParentWindow) {
+            m_pFrame->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                     | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+            m_pFrame->winId();
+            if (QWindow* window = m_pFrame->windowHandle()) window->setTransientParent(m_pParentWindow.get());
+            m_pQuitOnClose = std::make_unique<CQuitOnClose>(m_pFrame.get());
+        }
     }
     if (show) {
         m_pFrame->showMaximized();
@@ -173,6 +193,7 @@ bool CMyKelvaryApp::StartScript(const QString& path)
 void CMyKelvaryApp::ExitInstance()
 {
     m_pScript.reset();
+    m_pQuitOnClose.reset();
     m_pFrame.reset();
     m_pParentWindow.reset();
     ReleaseCanvasSharedMemory();

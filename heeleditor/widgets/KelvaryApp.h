@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QString>
 
+#include <QWidget>
 #include <QWindow>
 
 #include <memory>
@@ -54,6 +55,19 @@ private:
     QString m_strError;
 };
 
+// Ends the program when the frame closes (a transient frame does not end it by itself).
+class CQuitOnClose : public QObject
+{
+public:
+    explicit CQuitOnClose(QWidget* frame);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* m_pFrame;
+};
+
 class CMyKelvaryApp
 {
 public:
@@ -84,6 +98,7 @@ private:
     std::unique_ptr<CMainFrame> m_pFrame;
     std::unique_ptr<CScriptRunner> m_pScript;
     std::unique_ptr<QWindow> m_pParentWindow; // Hosmera's window, when it named one
+    std::unique_ptr<CQuitOnClose> m_pQuitOnClose;
 };
 
 } // namespace kelvary
