@@ -162,5 +162,11 @@ private:
     MainLoopTable LoopTableCopy() const;
 
     std::unique_ptr<IDocumentEditing> m_pEditing;
+    // The last store put the new file in place but could not flush its folder.
+    bool m_bSaveUnflushed = false;
     MainLoopTable m_catLoopCopy{}; // the pattern's table when it is shorter than 20 entries
 };
+
+// The message of a save whose new file is complete and in place but whose folder could not be
+// flushed to disk: the file may not last through a power failure.
+QString FolderNotFlushedText(const QString& path);
