@@ -261,9 +261,10 @@ struct FileDialogRequest
     DWORD flags = 0;
     QString fileName;   // in and out
     QString fileTitle;  // the name's file part without extension
+    bool preview = true; // the panel that previews the selected pattern
 };
 
-// The open dialog with preview (CPatFileDialog) and the plain save dialog.
+// The open and save dialog with preview (CPatFileDialog), or the plain one without it.
 class IPatternFileDialogs
 {
 public:
