@@ -43,6 +43,8 @@ public:
     virtual bool EnsureBackupDir(const QString& /*dir*/) { return false; }
     virtual QString GetBackupFolder(const QString& backupDir, int /*fileType*/) const { return backupDir; }
     virtual void ChooseBackupFolder() {}
+    // The folder chain templates are looked for in first (empty: none known).
+    virtual QString GetTemplateDir() const { return {}; }
 
     // Main window present; its title refresh; the active frame's window title (empty: none).
     virtual bool HasMainWindow() const { return false; }

@@ -58,6 +58,11 @@ public:
     BOOL CheckBeforeSave(int fileType);
     // The command "save to USB drive".
     void OnSaveToUsb();
+    // The command "import chain template" (33063): a chain file is chosen and read, the selection
+    // dialog says which sections to take, and the pattern's chain block is replaced by the file's.
+    // The document is then modified and its chain counts as set up for the pattern. True when
+    // something was imported.
+    bool OnImportChainTemplate();
 
     // --- views (not owned): a view enters itself at its kind and leaves when it goes
     void AttachView(IDocumentView* view);
