@@ -1,6 +1,8 @@
 #include "heeleditor/widgets/KelvaryApp.h"
 
 #include "common/CanvasSharedMemory.h"
+#include "common/LanguageCodes.h"
+#include "common/QtTranslations.h"
 #include "common/StringTable.h"
 #include "heeleditor/HeelColours.h"
 #include "heeleditor/KelvaryStrings.h"
@@ -17,6 +19,13 @@
 #include <cstdio>
 
 namespace kelvary {
+
+namespace {
+
+// The language of the heel editor's interface: Chinese (PRC).
+constexpr LCID kInterfaceLanguage = 2052;
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // The script
@@ -110,6 +119,8 @@ bool CMyKelvaryApp::InitInstance(bool show)
     // The interface is Chinese (language 2052); without its table the texts in the code are used.
     if (!LoadKelvaryStringTable(QStringLiteral("CHS")))
         std::fprintf(stderr, "kelvary: the Chinese string table could not be loaded\n");
+    // Qt's own texts (message-box buttons, file-dialog labels) in the same language.
+    InstallQtTranslations(LanguageLocale(kInterfaceLanguage));
     // The canvas from the shared blocks: a blank 144 x 400 canvas without Hosmera.
     m_canvas = ReadCanvasAtStartup();
     // The gaps the layer's overlap marks were made with, so that the apply puts them back there.
