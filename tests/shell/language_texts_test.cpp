@@ -4,6 +4,9 @@
 #include "common/QtTranslations.h"
 #include "platform/SettingsStore.h"
 #include "shell/Startup.h"
+#include "shell/FrameCommands.h"
+#include "shell/widgets/HosmeraApp.h"
+#include "shell/widgets/MainFrame.h"
 #include "tests/shell/ShellTestSupport.h"
 
 #include <QFileDialog>
@@ -43,11 +46,14 @@ protected:
         ShellFixture::SetUp();
         ASSERT_TRUE(QDir().mkpath(Folder()));
         SetLanguageFolders({Folder()});
-        SetAppSettings(&m_settings);
+        // Made after the fixture has pointed the settings at the test's own folder.
+        m_settings = std::make_unique<CSettingsStore>(QStringLiteral("Veltaworks"), QStringLiteral("Corvane/Hosmera"));
+        SetAppSettings(m_settings.get());
     }
     void TearDown() override
     {
         SetAppSettings(nullptr);
+        m_settings.reset();
         InstallQtTranslations(QLocale::c());
         ShellFixture::TearDown();
     }
@@ -63,7 +69,7 @@ protected:
         ASSERT_TRUE(QFile::copy(BuiltTablePath(QString::fromLatin1(abbrev)), target));
     }
 
-    CSettingsStore m_settings{QStringLiteral("Veltaworks"), QStringLiteral("Corvane/Hosmera")};
+    std::unique_ptr<CSettingsStore> m_settings;
 };
 
 } // namespace
@@ -148,6 +154,38 @@ TEST_F(LanguageTexts, QtTextsFollowTheLanguage)
     ASSERT_EQ(SwitchInterfaceLanguage(1), LanguageSwitch::Switched);
     EXPECT_EQ(CurrentQtTexts().yes, QStringLiteral("&Yes"));
     EXPECT_EQ(CurrentQtTexts().lookIn, QStringLiteral("Look in:"));
+}
+
+TEST_F(LanguageTexts, TheEditorStartsWithQtTextsOfItsLanguageAndItsMenuSwitchesThem)
+{
+    InstallShipped();
+    ShipTable("ENU");
+    const QString pattern = Write(QStringLiteral("seven.PAT"), PatFileFor(QStringLiteral("Corvane7F")));
+    const struct
+    {
+        int stored;
+        QString yes;         // at start
+        UINT other;          // the language item chosen then
+        QString yesAfter;
+    } cases[] = {
+        {2052, QString::fromUtf8("是(&Y)"), ID_LANGUAGE_FIRST + 1, QStringLiteral("&Yes")},
+        {1033, QStringLiteral("&Yes"), ID_LANGUAGE_FIRST, QString::fromUtf8("是(&Y)")},
+    };
+    for (const auto& c : cases) {
+        InstallQtTranslations(QLocale::c());
+        m_settings->SetValue(QStringLiteral("Settings"), QStringLiteral("Language"), c.stored);
+        m_settings->Sync();
+        CHosmeraApp app(&m_boxes);
+        app.SetMachineDialogRunner([](CMachineDlg&) { return IDCANCEL; });
+        ASSERT_TRUE(app.InitInstance({pattern})) << c.stored;
+        EXPECT_EQ(CurrentLanguage(), LCID(c.stored));
+        EXPECT_EQ(CurrentQtTexts().yes, c.yes) << c.stored;
+        app.MainFrame()->RunCommand(c.other);
+        EXPECT_EQ(CurrentQtTexts().yes, c.yesAfter) << c.stored;
+        app.ExitInstance();
+        SetAppSettings(m_settings.get());
+    }
+    EXPECT_TRUE(m_boxes.shown.empty());
 }
 
 TEST(QtTranslations, EveryInterfaceLanguageWithQtTextsLoadsThem)
