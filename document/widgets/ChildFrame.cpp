@@ -130,8 +130,11 @@ void CTabbedView::OnCurrentChanged()
     // The tab that comes to the front shows the place the pattern views share.
     if (previous && previous->IsInitialised())
         view->SetScrollPos(previous->ScrollPos());
+    // The draw target follows the tab at the front: the tab the designer chose, and the tab the
+    // tab states bring to the front when they hide the one that was there, so that the next
+    // stroke never goes into a hidden layer. The lock keeps the target where it is.
     CSockDoc* doc = DocumentOf(this);
-    if (!m_bUpdating && doc && !doc->m_bLockDrawTarget)
+    if (doc && FrontTabTakesDrawTarget(!m_bUpdating, previous != nullptr, doc->m_bLockDrawTarget != 0))
         doc->SetDrawTarget(view->Kind());
     if (CChildFrame* frame = FrameOf(this))
         frame->SetActiveView(view);
