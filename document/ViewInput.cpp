@@ -180,6 +180,16 @@ void LButtonDownDrawing(IInputView& view, CSockDoc& doc, CMoveTool* tool, UINT f
     }
 }
 
+// The text tool was cancelled: its text is emptied as the text box's end handler empties it for
+// an empty box (the settings and the current tool lose the text, so that the next click places
+// nothing), and the view empties the box on screen.
+void EndTextEdit(IInputView& view)
+{
+    view.EndTextEdit();
+    if (CSockDoc* doc = view.Document())
+        RunToolOptionCommand(doc, toolopt::kTextEdit, ToolOptionValue{});
+}
+
 // The tool's key path: Escape cancels, Enter finishes, then the keys the tool wants.
 bool ToolKeyPath(IInputView& view, const ToolKeyMessage& message)
 {
@@ -190,7 +200,7 @@ bool ToolKeyPath(IInputView& view, const ToolKeyMessage& message)
     if (message.key == VK_CANCEL || message.key == VK_ESCAPE) {
         if (tool->Reset() != 0) {
             if (tool->m_nToolType == kText) {
-                view.EndTextEdit();
+                EndTextEdit(view);
                 if (CMoveTool* current = CurrentTool(view))
                     current->m_nViewKind = view.Kind();
             }
@@ -512,7 +522,7 @@ void OnRButtonDown(IInputView& view, UINT flags, QPoint point)
         break;
     default:
         if (type == kText) {
-            view.EndTextEdit();
+            EndTextEdit(view);
             tool = CurrentTool(view);
             if (!tool)
                 return;
