@@ -145,6 +145,9 @@ public:
     // The active document window and the active view of its pattern pane; NULL when none.
     CChildFrame* ActiveChildFrame() const;
     CDrawView* GetActiveDrawView() const;
+    // The view of the active document window that the mouse made active (the control strip
+    // too); the pattern pane's active view when none was.
+    CDrawView* MouseDrawView() const;
 
     // --- what the pattern views ask of the main window
     // Every view of the active document window moves or zooms by a navigation code; flag: the
