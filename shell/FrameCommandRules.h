@@ -11,24 +11,26 @@
 class CSockDoc;
 struct MainLoopTable;
 
-// The access code the designer typed, kept for the whole run. Only a code that passed the
-// access check is kept: a mistyped one is forgotten at once, so that the next command asks
-// again instead of failing with it until the program ends.
-class CAccessCodeCache
+// The advanced rights the designer was granted with an access code, kept for the whole run.
+// The code itself is never kept: only the client whose codes accepted it, so that another
+// machine's client asks again.
+class CAccessGrant
 {
 public:
-    using Check = std::function<bool(const QString& code)>;
-
-    bool HasCode() const { return !m_code.isEmpty(); }
-    const QString& Code() const { return m_code; }
-    // Checks the typed code: kept and true when it passes, otherwise forgotten and false.
-    bool Offer(const QString& code, const Check& check);
-    // The kept code failed a later check (another machine's client): it is given up.
-    void Forget() { m_code.clear(); }
+    bool IsGranted(int client) const { return client >= 0 && m_client == client; }
+    // The access code dialog accepted a code for the client.
+    void Grant(int client) { m_client = client; }
+    void Forget() { m_client = -1; }
 
 private:
-    QString m_code;
+    int m_client = -1;
 };
+
+// The client index whose codes the current machine accepts; -1 without a machine or client.
+int AccessClientIndex();
+// The typed code against the installation's hashed codes (AccessCodes.ini of the program
+// folder) for the current machine's client; false without a machine.
+bool CheckCurrentAccessCode(const QString& code);
 
 // The tooltip of control 6: the text of string 37, with "1C" read as "7F" on machine types 8
 // and 38.
