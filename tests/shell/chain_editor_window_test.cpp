@@ -79,7 +79,7 @@ protected:
     // Runs work on the next modal window of type T once it is up.
     template <class T> void OnNextModal(std::function<void(T*)> work, int tries = 200)
     {
-        QTimer::singleShot(10, [this, work, tries] {
+        QTimer::singleShot(10, &m_timers, [this, work, tries] {
             if (auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget())) {
                 work(dlg);
                 return;
@@ -112,6 +112,9 @@ protected:
         QApplication::processEvents();
         QTest::qWait(20);
     }
+
+    // The waits for modal windows end with the test.
+    QObject m_timers;
 
     static QPushButton* Button(QWidget* dlg, const char* name) { return dlg->findChild<QPushButton*>(QString::fromLatin1(name)); }
 };
