@@ -1,6 +1,6 @@
-// The main window's rules that need no window: the access code kept for the run, the tooltip
-// of the machine's colour button, which key chooses which layer tab, the pattern-loop table
-// handed to the active document, and the texts of the about box.
+// The main window's rules that need no window: the advanced rights granted for the run and the
+// access check behind them, the tooltip of the machine's colour button, which key chooses which
+// layer tab, the pattern-loop table handed to the active document, and the texts of the about box.
 #pragma once
 
 #include <QString>

@@ -6,6 +6,7 @@
 #include "chain/widgets/PasswordDlg.h"
 #include "common/widgets/GridCtrlExt.h"
 #include "document/SockDoc.h"
+#include "document/widgets/DrawView.h"
 #include "machines/widgets/MachineDlg.h"
 #include "patterndata/DocHandler.h"
 #include "shell/FrameCommands.h"
@@ -210,6 +211,18 @@ TEST_F(ChainEditorWindow, KeyEditsReachTheDocumentAfterOkAndTheSavedFileAndNothi
     EXPECT_TRUE(cancelled);
     EXPECT_FALSE(askedForCode);
     EXPECT_EQ(std::memcmp(&before, doc->GetChainBlock(), sizeof before), 0);
+    EXPECT_FALSE(doc->IsModified());
+
+    // F2 in the main window opens the editor as the command level does, with the rights granted.
+    bool opened = false;
+    OnNextModal<CControlData>([&](CControlData* editor) {
+        opened = editor->Session().IsAdvanced();
+        editor->reject();
+    });
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QTest::keyClick(frame->GetActiveDrawView() ? static_cast<QWidget*>(frame->GetActiveDrawView()) : frame, Qt::Key_F2);
+    EXPECT_TRUE(opened);
     EXPECT_FALSE(doc->IsModified());
 }
 
