@@ -395,6 +395,16 @@ bool CChainEditSession::InsertCopiedPart(int item)
     return InsertPart(item, part);
 }
 
+bool CChainEditSession::InsertNewPart(int item, int partType)
+{
+    if (!CanInsertAt(item) || partType < 0 || partType >= kPartTypeCount)
+        return false;
+    ChainPart part;
+    ResetChainPart(part);
+    part.partType = WORD(partType);
+    return InsertPart(item, part);
+}
+
 bool CChainEditSession::AppendPart(int partType)
 {
     const int slot = m_items.empty() ? 0 : m_items.back().slot + 1;

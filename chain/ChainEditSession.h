@@ -161,6 +161,7 @@ public:
     bool InsertPart(int item, const ChainPart& part);
     bool InsertBlankPart(int item);
     bool InsertCopiedPart(int item);
+    bool InsertNewPart(int item, int partType);
     bool RemovePart(int item); // asks first
     bool CopyPart();
     bool PastePart(); // asks first

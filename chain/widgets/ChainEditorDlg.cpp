@@ -645,10 +645,7 @@ void CControlData::OnTreeMenu(const QPoint& pos)
         m_session.InsertCopiedPart(item);
     } else if (chosen == fresh) {
         RunPartPicker([this](int type) {
-            ChainPart part;
-            ResetChainPart(part);
-            part.partType = WORD(type);
-            m_session.InsertPart(m_session.CurrentItem(), part);
+            m_session.InsertNewPart(m_session.CurrentItem(), type);
             FillTree();
         });
     } else if (chosen == copy) {
@@ -907,7 +904,6 @@ void CControlData::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
-    setResult(answer == IDOK ? QDialog::Accepted : QDialog::Rejected);
     if (answer == IDOK)
         accept();
     else

@@ -162,6 +162,7 @@ TEST_F(ChainEditSessionTest, PartInsertsAreRefusedWhereTheyCannotGo)
     EXPECT_FALSE(session.InsertBlankPart(0));
     EXPECT_TRUE(Shown(647));
     EXPECT_FALSE(session.AppendPart(5));
+    EXPECT_FALSE(session.InsertNewPart(0, 7));
 
     // Inserting the copied part with an empty part clipboard inserts a blank block.
     CChainEditSession other(kType);
