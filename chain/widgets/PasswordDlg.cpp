@@ -53,7 +53,8 @@ CPasswordDlg::CPasswordDlg(CAccessCodeCheck::Check check, QWidget* parent)
 void CPasswordDlg::OnOK()
 {
     QString typed = m_edit->text();
-    m_edit->clear();
+    // Setting the text (not clearing it) also drops the edit's undo history of the code.
+    m_edit->setText(QString());
     if (m_check.Try(typed)) {
         accept();
         return;
