@@ -196,9 +196,12 @@ public:
     // Hands a table to the pattern-loop dialog: its answer, -1 while it has no window.
     int OnSendMainLoopData(CSockDoc* store, CSockDoc* load);
     // The access code typed once and kept for the run (only a code that passed its check).
-    CAccessCodeCache& AccessCode() { return m_accessCode; }
+    CAccessGrant& AccessGrant() { return m_accessGrant; }
     // The about box, modal.
     void OnAppAbout();
+    // The chain editor on the active document: at action level the access code is asked for once
+    // per run; at command level (and with F2) the rights already granted are used.
+    void OnChainEdit(bool actionLevel);
     // The template shape editor; after OK the shapes are used and written to their files.
     void OnEditTemplate();
 
@@ -318,5 +321,5 @@ private:
     CUndoButton* m_pRedoButton = nullptr;
     int m_nCurrentTool = 0;
     CSettingsCommands m_settingsCommands;
-    CAccessCodeCache m_accessCode;
+    CAccessGrant m_accessGrant;
 };
