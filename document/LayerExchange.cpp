@@ -713,7 +713,7 @@ bool TransferToView(IInputView& view, int target)
     if (selected) {
         // Colours the block holds but the designer did not mark stay behind.
         const bool marker = UsesMarkerColour(DocumentShell().CurrentMachineType(), view.Kind());
-        for (int i = 0; i < kMarkableColorCount; ++i)
+        for (int i = 0; i < kFloatingColourCount; ++i)
             if (doc->m_bColourPresent[std::size_t(i)] && !doc->m_bColourMarked[std::size_t(i)])
                 request.leaveOut += FloatingIndexColours(i, marker);
     }

@@ -354,7 +354,9 @@ void CMachineDlg::OnOK()
 {
     const int checked = m_radioGroup->checkedId();
     if (checked < 0) {
-        HosMessageBox(LoadResString(IDS_SELECT_MACHINE_TYPE, QStringLiteral("Machines")), windowTitle(), MB_OK);
+        // Said over the dialog under its own caption: what is missing, not the caption again.
+        HosMessageBox(LoadResString(IDS_CHOOSE_MACHINE_FIRST, QStringLiteral("Choose a machine type from the list first.")),
+                      m_strCaption, MB_OK | MB_ICONINFORMATION);
         return;
     }
     m_nSelectedMachine = checked;

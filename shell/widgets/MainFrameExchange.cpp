@@ -1,4 +1,5 @@
 // The main window's pattern import and export commands, and the file dialog they use.
+#include "dialogs/PatternPreview.h"
 #include "dialogs/widgets/PatFileDialog.h"
 #include "document/PatternExchange.h"
 #include "document/SockDoc.h"
@@ -11,21 +12,6 @@
 #include <QFileInfo>
 
 namespace {
-
-// "name|patterns|...||" as the name filters of a Qt file dialog.
-QStringList QtNameFilters(const QString& filter)
-{
-    QStringList names;
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].isEmpty())
-            break;
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        names.append(QStringLiteral("%1 (%2)").arg(parts[i], patterns));
-    }
-    return names;
-}
 
 // The file choice of the import and export commands: the pattern to import in the dialog that
 // previews it, the export's file in a plain save dialog.
@@ -42,7 +28,7 @@ bool ChooseExchangeFile(QWidget* parent, FileDialogRequest& request)
     QFileDialog dialog(parent);
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilters(QtNameFilters(request.filter));
+    dialog.setNameFilters(DialogNameFilters(request.filter));
     if (!request.defaultExtension.isEmpty())
         dialog.setDefaultSuffix(request.defaultExtension.mid(request.defaultExtension.startsWith(QLatin1Char('.')) ? 1 : 0));
     if (!(request.flags & OFN_OVERWRITEPROMPT))
