@@ -328,6 +328,7 @@ TEST_F(ColourBarWindowTest, TheLegendsOfTheSevenGroupThe7FAndTheHeelJacquardType
             EXPECT_EQ(bar->Cells().size(), 10);
             EXPECT_TRUE(bar->HandOverButton()->isVisible());
             EXPECT_EQ(bar->HandOverButton()->text(), QString::fromUtf8("花样编辑"));
+            EXPECT_FALSE(bar->HandOverButton()->isFlat()) << "the button shows its frame";
             ChooseTab(0);
             EXPECT_FALSE(bar->HandOverButton()->isVisible());
         }
