@@ -301,7 +301,7 @@ TEST_F(PatternFileDialogs, ARequestWithoutPreviewGetsThePlainDialog)
     EXPECT_FALSE(dynamic_cast<CPatFileDialogBase*>(dialog.get()));
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
-    EXPECT_EQ(dialog->nameFilters(), QStringList{QString::fromUtf8("链条(*.CAM;*.PAT) (*.CAM *.PAT)")});
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QString::fromUtf8("链条 (*.CAM *.PAT)")});
 }
 
 } // namespace

@@ -317,10 +317,13 @@ TEST(HeelApplyCheck, CutCellsAndPicturesThatWouldNotReopen)
 TEST_F(HeelMainFrameTest, ApplyAsksBeforeCuttingCellsAndCanGoBack)
 {
     const CanvasSizeBlock size{10, 6};
+    const std::optional<CanvasBlockNames> blocks = CreateHandOverBlocks(60);
+    ASSERT_TRUE(blocks);
     ASSERT_TRUE(WriteCanvasSizeToSharedMemory(&size));
     std::vector<BYTE> cells(60, 0);
     ASSERT_TRUE(WriteCanvasDibToSharedMemory(cells.data(), 60));
-    Start();
+    Start(*blocks);
+    ASSERT_EQ(View()->CanvasWidth(), 10);
     // Two areas side by side in the last three rows: the second would be stacked past the end.
     QTest::mouseClick(Frame()->ToolBox()->ToolButton(kToolFreePen), Qt::LeftButton);
     TheDrawSettings().foreground = HeelColor(1);
