@@ -22,9 +22,6 @@ QString ProgramPath(const QString& program) { return QStringLiteral(HOS_BINARY_D
 
 bool IsNormal(const TopWindow& w) { return !w.overrideRedirect && !w.IsToolTip(); }
 
-// Two pictures differ in more than a few pixels.
-bool Differ(const QImage& a, const QImage& b) { return a.size() != b.size() || a != b; }
-
 // Grabs rect again and again until two pictures in a row are the same (painting has ended).
 QImage SteadyPicture(const XSession& x, const QRect& rect, int timeoutMs = 5000)
 {
@@ -42,6 +39,44 @@ QImage SteadyPicture(const XSession& x, const QRect& rect, int timeoutMs = 5000)
 }
 
 } // namespace
+
+std::vector<QRect> ChangedPieces(const QImage& before, const QImage& after)
+{
+    std::vector<QRect> pieces;
+    if (before.size() != after.size()) return pieces;
+    const int w = before.width(), h = before.height();
+    std::vector<char> diff(std::size_t(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            diff[std::size_t(y) * w + x] = before.pixel(x, y) != after.pixel(x, y);
+    std::deque<QPoint> queue;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (diff[std::size_t(y) * w + x] != 1) continue;
+            QRect box(x, y, 1, 1);
+            queue.push_back({x, y});
+            diff[std::size_t(y) * w + x] = 2;
+            while (!queue.empty()) {
+                const QPoint p = queue.front();
+                queue.pop_front();
+                box |= QRect(p, QSize(1, 1));
+                for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint q = p + d;
+                    if (q.x() < 0 || q.y() < 0 || q.x() >= w || q.y() >= h) continue;
+                    char& c = diff[std::size_t(q.y()) * w + q.x()];
+                    if (c == 1) {
+                        c = 2;
+                        queue.push_back(q);
+                    }
+                }
+            }
+            pieces.push_back(box);
+        }
+    }
+    return pieces;
+}
+
+QImage XDisplayTest::Steady(const QRect& rect) const { return SteadyPicture(X(), rect); }
 
 void XDisplayTest::SetUp()
 {
@@ -346,36 +381,9 @@ std::optional<PatternGrid> XDisplayTest::LocatePattern(const TopWindow& main, in
         std::optional<PatternGrid> grid;
         if (changed) {
             // The changed pixels that hang together; the pattern view's grid is the largest.
-            const int w = before.width(), h = before.height();
-            std::vector<char> diff(std::size_t(w) * h, 0);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    diff[std::size_t(y) * w + x] = before.pixel(x, y) != after.pixel(x, y);
             QRect best;
-            std::deque<QPoint> queue;
-            for (int y = 0; y < h; ++y) {
-                for (int x = 0; x < w; ++x) {
-                    if (diff[std::size_t(y) * w + x] != 1) continue;
-                    QRect box(x, y, 1, 1);
-                    queue.push_back({x, y});
-                    diff[std::size_t(y) * w + x] = 2;
-                    while (!queue.empty()) {
-                        const QPoint p = queue.front();
-                        queue.pop_front();
-                        box |= QRect(p, QSize(1, 1));
-                        for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
-                            const QPoint q = p + d;
-                            if (q.x() < 0 || q.y() < 0 || q.x() >= w || q.y() >= h) continue;
-                            char& c = diff[std::size_t(q.y()) * w + q.x()];
-                            if (c == 1) {
-                                c = 2;
-                                queue.push_back(q);
-                            }
-                        }
-                    }
-                    if (box.width() * box.height() > best.width() * best.height()) best = box;
-                }
-            }
+            for (const QRect& piece : ChangedPieces(before, after))
+                if (piece.width() * piece.height() > best.width() * best.height()) best = piece;
             const int cell = int(std::lround(double(best.width()) / width));
             if (cell > 0 && std::abs(best.width() - width * cell) <= 1 && std::abs(best.height() - height * cell) <= 1)
                 grid = PatternGrid{rect.topLeft() + best.topLeft(), cell, width, height};

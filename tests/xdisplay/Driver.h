@@ -47,6 +47,12 @@ enum class ShippedMachine
     SevenFeederTerry = 3,
 };
 
+// The pieces of two pictures of one place that differ (pixels that hang together), as
+// rectangles in the pictures.
+std::vector<QRect> ChangedPieces(const QImage& before, const QImage& after);
+// Two pictures differ.
+inline bool Differ(const QImage& a, const QImage& b) { return a.size() != b.size() || a != b; }
+
 class XDisplayTest : public ::testing::Test
 {
 protected:
@@ -103,6 +109,9 @@ protected:
     // The rows of text inside a popup list (the drop-down of the undo and redo buttons): their
     // centres on the screen, top to bottom.
     std::vector<QPoint> ListRows(const TopWindow& popup) const;
+
+    // The picture of rect once painting there has ended.
+    QImage Steady(const QRect& rect) const;
 
     // Moves the pointer off every window, so that no hover effect or coordinate label is drawn.
     void PointerAway();

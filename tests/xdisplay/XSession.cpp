@@ -241,6 +241,12 @@ void XSession::Type(const QString& text)
     }
 }
 
+void XSession::MoveWindow(unsigned long id, QPoint to)
+{
+    XMoveWindow(Dpy(m_display), Window(id), to.x(), to.y());
+    Sync();
+}
+
 std::vector<TopWindow> XSession::Windows(qint64 pid) const
 {
     Display* dpy = Dpy(m_display);

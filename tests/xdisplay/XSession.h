@@ -54,6 +54,9 @@ public:
     // Types text (characters of the US keyboard), shifting where the character needs it.
     void Type(const QString& text);
 
+    // Moves a top-level window, as the designer drags it aside.
+    void MoveWindow(unsigned long id, QPoint to);
+
     // The mapped top-level windows, front most last; only those of pid when it is not 0.
     std::vector<TopWindow> Windows(qint64 pid = 0) const;
     // The screen's picture of rect.
