@@ -12,7 +12,10 @@
 #include "platform/WinTypes.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
+
+#include <optional>
 
 #include <cstddef>
 #include <cstdint>
@@ -45,8 +48,45 @@ inline bool IsCanvasSizeInLimits(qint64 width, qint64 height)
 // When this environment variable is set, its value is put before both block names, so that test
 // runs side by side never meet; child processes inherit it.
 inline constexpr char kCanvasMappingPrefixEnv[] = "HOS_CANVAS_SHM_PREFIX";
-// The name a block is kept under (the prefix, then the base name).
+
+// The names of the two blocks of one hand-over. Every hand-over of Hosmera has names of its own:
+// the prefix, then "hos", Hosmera's process id, '-', a serial and a random part, '-', then the base
+// name; so two hand-overs never meet, and blocks whose process has ended can be told apart.
+struct CanvasBlockNames
+{
+    QString size;  // the size block
+    QString cells; // the cell block
+    bool IsEmpty() const { return size.isEmpty() || cells.isEmpty(); }
+};
+// The options that give Kelvary the names of its hand-over: "--canvas-size-block NAME" and
+// "--canvas-cell-block NAME".
+inline constexpr char kSizeBlockOption[] = "--canvas-size-block";
+inline constexpr char kCellBlockOption[] = "--canvas-cell-block";
+QStringList CanvasBlockArguments(const CanvasBlockNames& names);
+// The option that tells Kelvary the window of Hosmera to stay above, with the window's id.
+inline constexpr char kParentWindowOption[] = "--parent-window";
+// The names the command line gives (the program's name first, as QCoreApplication::arguments
+// has it); empty unless both are given once, each a name of the hand-over form above.
+CanvasBlockNames CanvasBlockNamesFromArguments(const QStringList& arguments);
+
+// The names the four helpers below use: those set here (a hand-over's), else the prefix and the
+// base names. An empty set goes back to the base names.
+void SetCanvasBlockNames(const CanvasBlockNames& names);
+bool HasCanvasBlockNames();
+// The name a block is kept under: the set name of its kind, else the prefix and the base name.
 QString CanvasMappingName(const char* baseName);
+
+// Creates both blocks of a new hand-over under fresh names, exclusively (never an existing
+// object) and readable by this user alone, the cell block of cellCount bytes; holds them and
+// makes their names the ones the helpers use. Nothing when they cannot be created.
+std::optional<CanvasBlockNames> CreateHandOverBlocks(qint64 cellCount);
+// The process id in the name of a hand-over block, 0 when the name is not one.
+qint64 HandOverBlockOwner(const QString& name);
+// Removes this user's hand-over blocks whose process no longer runs (left behind by a Hosmera
+// that was killed); returns how many were removed.
+int RemoveStaleHandOverBlocks();
+// The names of this user's hand-over blocks that exist now.
+QStringList ExistingHandOverBlocks();
 
 // The size block as its 8 bytes and back.
 void EncodeCanvasSize(const CanvasSizeBlock& block, BYTE out[8]);
@@ -70,5 +110,6 @@ qint64 CanvasDibMappingSize();
 // Closes the blocks this process holds open from its writes; the ones it created are removed.
 void ReleaseCanvasSharedMemory();
 // Releases them and removes both names, whoever made them (a left-over of an earlier run), so
-// that the next write creates fresh blocks of the sizes it needs.
+// that the next write creates fresh blocks of the sizes it needs; the helpers go back to the
+// base names.
 void RemoveCanvasSharedMemory();

@@ -80,3 +80,35 @@ QStringList DialogNameFilters(const QString& filter)
     }
     return out;
 }
+
+QString NameFilterSuffix(const QString& nameFilter)
+{
+    // The patterns are the text inside the filter's last pair of brackets.
+    const qsizetype close = nameFilter.lastIndexOf(QLatin1Char(')'));
+    const qsizetype open = close > 0 ? nameFilter.lastIndexOf(QLatin1Char('('), close) : -1;
+    if (open < 0)
+        return {};
+    const QStringList patterns =
+        nameFilter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (patterns.isEmpty())
+        return {};
+    const QString& first = patterns.first();
+    if (!first.startsWith(QStringLiteral("*.")))
+        return {};
+    const QString suffix = first.mid(2);
+    for (const QChar c : suffix)
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[') || c == QLatin1Char('.'))
+            return {};
+    return suffix;
+}
+
+int NameFilterIndexOfSuffix(const QStringList& nameFilters, const QString& extension)
+{
+    const QString wanted = extension.startsWith(QLatin1Char('.')) ? extension.mid(1) : extension;
+    if (wanted.isEmpty())
+        return 0;
+    for (qsizetype i = 0; i < nameFilters.size(); ++i)
+        if (NameFilterSuffix(nameFilters.at(i)).compare(wanted, Qt::CaseInsensitive) == 0)
+            return int(i) + 1;
+    return 0;
+}

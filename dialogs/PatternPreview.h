@@ -25,3 +25,11 @@ QString PatternPreviewInfo(const PatternPreview& preview, bool unknownMaker);
 // The entries of a dialog filter in the "name|patterns|...||" form as the file dialog's name
 // filters "name (pattern pattern)"; an entry without patterns is left out.
 QStringList DialogNameFilters(const QString& filter);
+
+// The extension a save dialog gives a name typed without one under the name filter
+// "name (*.EXT *.ext ...)": that of the filter's first pattern, upper-case patterns as they stand.
+// Empty for a filter whose first pattern names no single extension ("*", "*.*", "*.P?T").
+QString NameFilterSuffix(const QString& nameFilter);
+// The 1-based position of the first name filter whose suffix is the extension (any case, with
+// or without its dot); 0 when none is.
+int NameFilterIndexOfSuffix(const QStringList& nameFilters, const QString& extension);

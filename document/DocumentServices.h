@@ -43,6 +43,8 @@ public:
     virtual bool EnsureBackupDir(const QString& /*dir*/) { return false; }
     virtual QString GetBackupFolder(const QString& backupDir, int /*fileType*/) const { return backupDir; }
     virtual void ChooseBackupFolder() {}
+    // The folder chain templates are looked for in first (empty: none known).
+    virtual QString GetTemplateDir() const { return {}; }
 
     // Main window present; its title refresh; the active frame's window title (empty: none).
     virtual bool HasMainWindow() const { return false; }
@@ -261,9 +263,10 @@ struct FileDialogRequest
     DWORD flags = 0;
     QString fileName;   // in and out
     QString fileTitle;  // the name's file part without extension
+    bool preview = true; // the panel that previews the selected pattern
 };
 
-// The open dialog with preview (CPatFileDialog) and the plain save dialog.
+// The open and save dialog with preview (CPatFileDialog), or the plain one without it.
 class IPatternFileDialogs
 {
 public:

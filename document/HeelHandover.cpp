@@ -35,7 +35,6 @@ bool IsPatternSize(qint64 width, qint64 height) { return IsCanvasSizeInLimits(wi
 // The blocks of one hand-over go when it ends, whatever the way.
 struct BlocksOfOneHandOver
 {
-    BlocksOfOneHandOver() { RemoveCanvasSharedMemory(); }
     ~BlocksOfOneHandOver() { RemoveCanvasSharedMemory(); }
 };
 
@@ -68,7 +67,7 @@ std::optional<CCellLayer> ReadBackResult()
     return layer;
 }
 
-Outcome HandOverLayer(IInputView& view, int machineType, const ProcessRunner& run)
+Outcome HandOverLayer(IInputView& view, int machineType, const ProcessRunner& run, const QStringList& extraArguments)
 {
     if (!CanHandOver(machineType, &view)) return Outcome::NotApplicable;
     CSockDoc* doc = view.Document();
@@ -87,18 +86,20 @@ Outcome HandOverLayer(IInputView& view, int machineType, const ProcessRunner& ru
         ~Running() { g_running = false; }
     } running;
 
-    // Fresh blocks of this layer's size for this hand-over alone.
+    // Fresh blocks of this layer's size under names of this hand-over alone.
     BlocksOfOneHandOver blocks;
     const CanvasSizeBlock sent{std::int32_t(width), std::int32_t(height)};
     const std::vector<BYTE> cells = layer.PackedCells();
-    if (!WriteCanvasDibToSharedMemory(cells.data(), qint64(cells.size())) || !WriteCanvasSizeToSharedMemory(&sent)) {
+    const std::optional<CanvasBlockNames> names = CreateHandOverBlocks(qint64(cells.size()));
+    if (!names || !WriteCanvasDibToSharedMemory(cells.data(), qint64(cells.size()))
+        || !WriteCanvasSizeToSharedMemory(&sent)) {
         Message(IDS_HANDOVER_BLOCKS_FAILED,
                 QStringLiteral("The shared memory for the exchange with the heel editor could not be created."));
         return Outcome::BlocksFailed;
     }
 
     const QString program = KelvaryProgramPath();
-    const ProcessRunResult result = run ? run(program, {}) : ProcessRunResult{};
+    const ProcessRunResult result = run ? run(program, CanvasBlockArguments(*names) + extraArguments) : ProcessRunResult{};
     if (!result.started) {
         Message(IDS_HANDOVER_START_FAILED, QStringLiteral("The heel editor could not be started:\n%1\n%2"),
                 {QDir::toNativeSeparators(program), result.error});

@@ -56,7 +56,12 @@ std::optional<CCellLayer> ReadBackResult();
 
 using ProcessRunner = std::function<ProcessRunResult(const QString& program, const QStringList& arguments)>;
 
-// The whole hand-over for the view's layer (machineType: the current machine's type).
-Outcome HandOverLayer(IInputView& view, int machineType, const ProcessRunner& run = RunProcessAndWait);
+// Texts.
+inline constexpr UINT IDS_HANDOVER_WAITING = 45605; // the status text while Kelvary runs
+
+// The whole hand-over for the view's layer (machineType: the current machine's type). Kelvary is
+// started with the names of the hand-over's blocks (CanvasBlockArguments), then extraArguments.
+Outcome HandOverLayer(IInputView& view, int machineType, const ProcessRunner& run = RunProcessAndWait,
+                      const QStringList& extraArguments = {});
 
 } // namespace heelhandover

@@ -7,6 +7,7 @@
 #include "patterndata/DocHandler.h"
 #include "patterndata/FileTypes.h"
 #include "platform/MessageBox.h"
+#include "platform/SafeFile.h"
 
 #include <QFileInfo>
 
@@ -249,8 +250,17 @@ bool ExportPatternFile(CSockDoc& doc, const QString& path)
     CBaseDocX* handler = FindDocHandler(fileType);
     QString error;
     DocWriteReport report;
+    SetLastError(ERROR_SUCCESS);
     const bool written = handler && WritePatternFile(path, handler, doc.m_pData.get(),
                                                      DocumentShell().CurrentMachineType(), &report, &error);
+    if (!written && handler && GetLastError() == safefile::ERROR_FOLDER_NOT_FLUSHED) {
+        // The exported file is complete and in place; only its folder is not on disk yet.
+        QString text = FolderNotFlushedText(path);
+        if (!report.warnings.isEmpty())
+            text += QStringLiteral("\n\n") + report.warnings.join(QLatin1Char('\n'));
+        HosMessageBox(text, Caption(), MB_OK | MB_ICONWARNING);
+        return true;
+    }
     if (written) {
         QString text = LoadResString(kIdsSaveSucceeded, QStringLiteral("File saved."));
         if (!report.warnings.isEmpty())

@@ -218,6 +218,15 @@ bool CSockDoc::ShowSaveFailed(const QString& path, const QString& reason)
     return false;
 }
 
+QString FolderNotFlushedText(const QString& path)
+{
+    QString text = LoadResString(kIdsFolderNotFlushed,
+                                 QStringLiteral("The file %s was written, but its folder could not be flushed to disk: "
+                                                "the file may be lost if the power fails.\nSave it again, or save it "
+                                                "elsewhere."));
+    return text.replace(QStringLiteral("%s"), path);
+}
+
 BOOL CSockDoc::OnSaveDocument(const QString& path)
 {
     const int type = GetFileTypeFromPath(path);
@@ -227,7 +236,14 @@ BOOL CSockDoc::OnSaveDocument(const QString& path)
     }
     if (!CheckBeforeSave(type))
         return FALSE;
-    return CDocument::OnSaveDocument(path);
+    m_bSaveUnflushed = false;
+    if (!CDocument::OnSaveDocument(path))
+        return FALSE;
+    // The file is in place, but it is not sure to last: closing still asks, so that the designer
+    // can save once more.
+    if (m_bSaveUnflushed)
+        SetModifiedFlag(TRUE);
+    return TRUE;
 }
 
 BOOL CSockDoc::StoreDocument(const QString& path)
@@ -244,14 +260,26 @@ BOOL CSockDoc::StoreDocument(const QString& path)
         return ShowSaveFailed(path);
     QString error;
     DocWriteReport report;
-    if (!WritePatternFile(path, handler, m_pData.get(), MachineType(), &report, &error))
+    // A code left by an earlier write must not be read as this one's.
+    SetLastError(ERROR_SUCCESS);
+    if (WritePatternFile(path, handler, m_pData.get(), MachineType(), &report, &error)) {
+        // What the format could not keep is said beside the success, so the designer knows the
+        // file differs from the screen.
+        QString saved = LoadResString(kIdsSaveSucceeded, QStringLiteral("File saved."));
+        if (!report.warnings.isEmpty())
+            saved += QStringLiteral("\n\n") + report.warnings.join(QStringLiteral("\n"));
+        HosMessageBox(saved, PromptCaption(), MB_OK | (report.warnings.isEmpty() ? MB_ICONINFORMATION : MB_ICONWARNING));
+    } else if (GetLastError() == safefile::ERROR_FOLDER_NOT_FLUSHED) {
+        // The complete new file replaced the old one; only its folder is not on disk yet. The
+        // file is the designer's save and stays.
+        m_bSaveUnflushed = true;
+        QString text = FolderNotFlushedText(path);
+        if (!report.warnings.isEmpty())
+            text += QStringLiteral("\n\n") + report.warnings.join(QStringLiteral("\n"));
+        HosMessageBox(text, PromptCaption(), MB_OK | MB_ICONWARNING);
+    } else {
         return ShowSaveFailed(path, error);
-    // What the format could not keep is said beside the success, so the designer knows the file
-    // differs from the screen.
-    QString saved = LoadResString(kIdsSaveSucceeded, QStringLiteral("File saved."));
-    if (!report.warnings.isEmpty())
-        saved += QStringLiteral("\n\n") + report.warnings.join(QStringLiteral("\n"));
-    HosMessageBox(saved, PromptCaption(), MB_OK | (report.warnings.isEmpty() ? MB_ICONINFORMATION : MB_ICONWARNING));
+    }
     IDocumentShell& shell = DocumentShell();
     if (type != shell.FileType()) {
         shell.SetFileType(type);

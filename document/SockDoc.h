@@ -58,6 +58,11 @@ public:
     BOOL CheckBeforeSave(int fileType);
     // The command "save to USB drive".
     void OnSaveToUsb();
+    // The command "import chain template" (33063): a chain file is chosen and read, the selection
+    // dialog says which sections to take, and the pattern's chain block is replaced by the file's.
+    // The document is then modified and its chain counts as set up for the pattern. True when
+    // something was imported.
+    bool OnImportChainTemplate();
 
     // --- views (not owned): a view enters itself at its kind and leaves when it goes
     void AttachView(IDocumentView* view);
@@ -162,5 +167,11 @@ private:
     MainLoopTable LoopTableCopy() const;
 
     std::unique_ptr<IDocumentEditing> m_pEditing;
+    // The last store put the new file in place but could not flush its folder.
+    bool m_bSaveUnflushed = false;
     MainLoopTable m_catLoopCopy{}; // the pattern's table when it is shorter than 20 entries
 };
+
+// The message of a save whose new file is complete and in place but whose folder could not be
+// flushed to disk: the file may not last through a power failure.
+QString FolderNotFlushedText(const QString& path);

@@ -379,7 +379,8 @@ int CDocumentEditing::GetRedoNames(QStringList& names) const
 {
     if (m_nRedoLimit == 0)
         return 0;
-    for (int i = m_nRedoLimit - 1; i >= m_nUndoPos; --i)
+    // The most recently undone action first: redoing n actions redoes the first n names.
+    for (int i = m_nUndoPos; i < m_nRedoLimit; ++i)
         names << m_strActionNames[std::size_t(i)];
     return m_nRedoLimit - m_nUndoPos;
 }

@@ -152,6 +152,21 @@ void LButtonDownDrawing(IInputView& view, CSockDoc& doc, CMoveTool* tool, UINT f
     }
 }
 
+// The tool's cancel path (Escape): the tool resets; the text tool's edit ends; the colour
+// context toolbar follows what the tool still holds. False when the tool could not cancel.
+bool ResetTool(IInputView& view, CSockDoc& doc, CMoveTool& tool)
+{
+    if (tool.Reset() == 0)
+        return false;
+    if (tool.m_nToolType == kText) {
+        view.EndTextEdit();
+        if (CMoveTool* current = CurrentTool(view))
+            current->m_nViewKind = view.Kind();
+    }
+    ShowContextToolbarForTool(doc);
+    return true;
+}
+
 // The tool's key path: Escape cancels, Enter finishes, then the keys the tool wants.
 bool ToolKeyPath(IInputView& view, const ToolKeyMessage& message)
 {
@@ -160,13 +175,9 @@ bool ToolKeyPath(IInputView& view, const ToolKeyMessage& message)
     if (!doc || !tool || message.message != WM_KEYDOWN)
         return false;
     if (message.key == VK_CANCEL || message.key == VK_ESCAPE) {
-        if (tool->Reset() != 0) {
-            if (tool->m_nToolType == kText) {
-                view.EndTextEdit();
-                if (CMoveTool* current = CurrentTool(view))
-                    current->m_nViewKind = view.Kind();
-            }
-            ShowContextToolbarForTool(*doc);
+        if (ResetTool(view, *doc, *tool)) {
+            // The operation is over: the view keeps no capture for it.
+            view.ReleaseMouseCapture();
             return true;
         }
     } else if (message.key == VK_RETURN && tool->m_nToolType != kFreePen) {
@@ -250,6 +261,17 @@ QString SelectionSizeText(const CMoveTool& tool)
 
 // ---------------------------------------------------------------------------------------------
 // Commit and colours
+
+void CancelToolDrag(IInputView& view)
+{
+    if (!view.HasMouseCapture())
+        return;
+    if (CSockDoc* doc = view.Document())
+        if (CMoveTool* tool = CurrentTool(view))
+            ResetTool(view, *doc, *tool);
+    view.ReleaseMouseCapture();
+    view.Invalidate();
+}
 
 bool CommitToolAction(IInputView& view)
 {

@@ -121,6 +121,11 @@ enum class ViewCursor
 };
 ViewCursor CursorFor(const IInputView& view);
 
+// A drag cut short (the window lost the mouse: a context menu, the focus, the view hidden): while
+// the view holds the mouse capture, the tool's operation is cancelled as Escape cancels it and
+// the capture is given back. Nothing without the capture.
+void CancelToolDrag(IInputView& view);
+
 // Commits the current tool's finished action (nothing while it is not ready); true when one
 // was committed.
 bool CommitToolAction(IInputView& view);

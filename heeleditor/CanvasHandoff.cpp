@@ -50,6 +50,17 @@ std::vector<BYTE> RotateRows(const std::vector<BYTE>& picture, int width, int he
 
 } // namespace
 
+std::optional<quint64> ParentWindowFromArguments(const QStringList& arguments)
+{
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] != QLatin1String(kParentWindowOption)) continue;
+        bool ok = false;
+        const quint64 id = arguments[i + 1].toULongLong(&ok);
+        return ok && id > 0 ? std::optional<quint64>(id) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
 bool IsCanvasSizeAccepted(qint64 width, qint64 height) { return IsCanvasSizeInLimits(width, height); }
 
 CanvasSizeBlock StartupCanvasSize(const CanvasSizeBlock* read)
@@ -62,17 +73,20 @@ CanvasSizeBlock StartupCanvasSize(const CanvasSizeBlock* read)
     return size;
 }
 
-CanvasState ReadCanvasAtStartup()
+CanvasState ReadCanvasAtStartup(const CanvasBlockNames& given)
 {
     CanvasState state;
     CanvasSizeBlock read;
-    const bool haveSize = ReadCanvasSizeFromSharedMemory(&read);
+    // Only the blocks Hosmera named: never a block some earlier run left under any name.
+    state.handOver = !given.IsEmpty();
+    SetCanvasBlockNames(given);
+    const bool haveSize = state.handOver && ReadCanvasSizeFromSharedMemory(&read);
     state.size = StartupCanvasSize(haveSize ? &read : nullptr);
     const qint64 count = ByteCount(state.size.width, state.size.height);
     state.pixels.assign(std::size_t(count), 0);
     // All or nothing: a cell block too small for the size (or none) copies nothing, so the canvas
     // stays blank.
-    ReadCanvasDibFromSharedMemory(count, state.pixels.data());
+    if (state.handOver) ReadCanvasDibFromSharedMemory(count, state.pixels.data());
     state.originalShown = true;
     return state;
 }
@@ -140,6 +154,12 @@ bool StoreHeelResult(const CanvasSizeBlock& size, CanvasState& app, const BYTE* 
     }
     if (result && resultBytes > 0)
         std::memcpy(app.pixels.data(), result, std::size_t(std::min(count, resultBytes)));
+    // Started on its own: the result stays the canvas, and there is nobody to write it for.
+    if (!app.handOver) {
+        if (reason) *reason = StoreFailure::None;
+        app.originalShown = false;
+        return true;
+    }
     // The cells first, the size last: a reader that sees the new size sees the new cells.
     if (!WriteCanvasDibToSharedMemory(app.pixels.data(), count)) return fail(StoreFailure::CellBlockWrite);
     if (!WriteCanvasSizeToSharedMemory(&app.size)) return fail(StoreFailure::SizeBlockWrite);

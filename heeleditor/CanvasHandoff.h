@@ -12,6 +12,7 @@
 #include "platform/WinTypes.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -29,7 +30,12 @@ struct CanvasState
     std::vector<BYTE> pixels;     // size.width × size.height bytes, top row first, no padding
     std::vector<BYTE> preview;    // the Expand/Original preview's buffer
     bool originalShown = false;   // the canvas as read is shown (cleared by a write-back)
+    bool handOver = false;        // started by Hosmera for the blocks it named: apply writes back
 };
+
+// The window Kelvary is to be shown above: the id after "--parent-window" on the command line
+// (the program's name first); nothing without one or for an id that is not a positive number.
+std::optional<quint64> ParentWindowFromArguments(const QStringList& arguments);
 
 // A size within the pattern limits.
 bool IsCanvasSizeAccepted(qint64 width, qint64 height);
@@ -37,9 +43,11 @@ bool IsCanvasSizeAccepted(qint64 width, qint64 height);
 // default for a width or height that is not positive; the defaults for both when the size is
 // outside the pattern limits.
 CanvasSizeBlock StartupCanvasSize(const CanvasSizeBlock* read);
-// The canvas at start-up: the size block and width × height cells from the shared blocks; the
-// cells are taken only when the cell block holds all of them, else the canvas is blank.
-CanvasState ReadCanvasAtStartup();
+// The canvas at start-up: the size block and width × height cells from the shared blocks that
+// Hosmera named on the command line (they become the blocks the apply writes); the cells are
+// taken only when the cell block holds all of them, else the canvas is blank. Without names (a
+// Kelvary started on its own) no block is opened: the canvas is blank at the default size.
+CanvasState ReadCanvasAtStartup(const CanvasBlockNames& given);
 
 // The half-row shift of the layer's byte sequence by ⌊width/2⌋ places: on load the picture
 // takes the bytes from that offset on (the first ones wrap to the end); on apply they are put
@@ -80,8 +88,9 @@ enum class StoreFailure
 };
 
 // The result becomes the canvas (size × bytes; the bytes beyond result are 0, a surplus of result
-// is dropped) and is written to the shared blocks; the original-shown flag is cleared. False with
-// the reason when anything could not be written: the caller keeps the editor open and says so.
+// is dropped) and is written to the shared blocks of the hand-over (nothing is written without
+// one: nobody would read it); the original-shown flag is cleared. False with the reason when
+// anything could not be written: the caller keeps the editor open and says so.
 bool StoreHeelResult(const CanvasSizeBlock& size, CanvasState& app, const BYTE* result, qint64 resultBytes,
                      StoreFailure* reason = nullptr);
 

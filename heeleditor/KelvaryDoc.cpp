@@ -93,7 +93,8 @@ QStringList CKelvaryDoc::RedoNames() const
 {
     QStringList names;
     if (m_nRedoLimit == 0) return names;
-    for (int i = m_nRedoLimit - 1; i >= m_nUndoPos; --i) names << m_names[static_cast<size_t>(i)];
+    // The most recently undone action first: redoing n actions redoes the first n names.
+    for (int i = m_nUndoPos; i < m_nRedoLimit; ++i) names << m_names[static_cast<size_t>(i)];
     return names;
 }
 

@@ -107,6 +107,14 @@ ScriptParse ParseKelvaryScript(const QString& text)
         const QString line = lines[n].trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
         const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.first() == QLatin1String("title") && words.size() > 1 && int(result.steps.size()) < kMaxScriptSteps) {
+            ScriptStep step;
+            step.kind = ScriptStep::Title;
+            step.line = int(n + 1);
+            step.text = line.mid(5).trimmed();
+            result.steps.push_back(step);
+            continue;
+        }
         const Verb* verb = nullptr;
         for (const Verb& v : kVerbs)
             if (words.first() == QLatin1String(v.word)) verb = &v;

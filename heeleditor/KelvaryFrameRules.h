@@ -71,6 +71,8 @@ QString StoreFailureText(StoreFailure reason);
 //   move <col> <row>            the pointer moves over the cell (button held when pressed)
 //   release <col> <row>         the left button comes up over the cell
 //   command <id>                the frame runs the command, as its menu item or button does
+//   title <text>                the window's title is the text (the rest of the line), else the
+//                               run stops there
 struct ScriptStep
 {
     enum Kind
@@ -82,10 +84,12 @@ struct ScriptStep
         Move,
         Release,
         Command,
+        Title,
     };
     Kind kind = Command;
     int a = 0; // type, colour index, column or command id
     int b = 0; // row
+    QString text; // the title
     int line = 0;
 };
 

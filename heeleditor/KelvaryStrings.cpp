@@ -20,12 +20,23 @@ QString KelvaryTablePath(const QString& languageFolder, const QString& abbrev)
     return CStringTable::TablePath(languageFolder, QStringLiteral("Kelvary"), abbrev);
 }
 
+QStringList KelvaryLanguageFolders(const QString& exeFolder)
+{
+    return {KelvaryLanguageFolder(exeFolder),
+            QDir::cleanPath(QDir(exeFolder).filePath(QStringLiteral("../share/hosmera/cotton/Language")))};
+}
+
 bool LoadKelvaryStringTable(const QString& abbrev, const QString& languageFolder)
 {
-    const QString folder = languageFolder.isEmpty()
-        ? KelvaryLanguageFolder(QCoreApplication::applicationDirPath())
-        : languageFolder;
-    const QString path = KelvaryTablePath(folder, abbrev);
+    QString path;
+    if (!languageFolder.isEmpty()) {
+        path = KelvaryTablePath(languageFolder, abbrev);
+    } else {
+        for (const QString& folder : KelvaryLanguageFolders(QCoreApplication::applicationDirPath())) {
+            path = KelvaryTablePath(folder, abbrev);
+            if (QFileInfo(path).isFile()) break;
+        }
+    }
     if (!QFileInfo(path).isFile()) return false;
     CStringTable table;
     if (!table.LoadFile(path) || table.Count() == 0) return false;

@@ -50,9 +50,12 @@ inline constexpr UINT IDS_RANGE_MESSAGE = 41903;
 QString KelvaryLanguageFolder(const QString& exeFolder);
 // Path of the table of a language (three-letter abbreviation such as "CHS") in that folder.
 QString KelvaryTablePath(const QString& languageFolder, const QString& abbrev);
-// Makes Kelvary's table of the language the current string table. The folder defaults to the
-// language folder beside the running executable. A missing or unreadable table leaves the current
-// table as it was and returns false.
+// The folders Kelvary looks for its tables in, first to last: the language folder beside the
+// executable (the build tree), then the installation's share/hosmera/cotton/Language.
+QStringList KelvaryLanguageFolders(const QString& exeFolder);
+// Makes Kelvary's table of the language the current string table. Without a folder the first of
+// KelvaryLanguageFolders of the running executable that holds the table is used. A missing or
+// unreadable table leaves the current table as it was and returns false.
 bool LoadKelvaryStringTable(const QString& abbrev, const QString& languageFolder = QString());
 
 // The nine tool names of the tool box (string 103), always nine entries.

@@ -1,6 +1,8 @@
 #include "platform/NamedMapping.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 
 #include <cerrno>
 #include <cstring>
@@ -151,4 +153,21 @@ qint64 CNamedMapping::ExistingSize(const QString& name)
     const qint64 size = ::fstat(fd, &info) == 0 ? qint64(info.st_size) : -1;
     ::close(fd);
     return size;
+}
+
+QStringList CNamedMapping::OwnNames()
+{
+    // Linux keeps the POSIX shared-memory objects as files of this folder.
+    const QString suffix = QStringLiteral(".%1").arg(qulonglong(::getuid()));
+    QStringList names;
+    const QDir folder(QStringLiteral("/dev/shm"));
+    for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!entry.endsWith(suffix) || entry.size() <= suffix.size()) continue;
+        struct stat info{};
+        if (::lstat(QFile::encodeName(folder.filePath(entry)).constData(), &info) != 0 || info.st_uid != ::getuid()
+            || !S_ISREG(info.st_mode))
+            continue;
+        names << entry.left(entry.size() - suffix.size());
+    }
+    return names;
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class CNamedMapping
@@ -55,6 +56,9 @@ public:
     static bool Remove(const QString& name);
     // The real size of an existing object, -1 when there is none.
     static qint64 ExistingSize(const QString& name);
+    // The names of the objects this user holds (as SystemName made them, without the slash and
+    // the user's id), to find the left-overs of an earlier run.
+    static QStringList OwnNames();
 
 private:
     enum class Mode { CreateOrOpen, CreateNew, OpenExisting };

@@ -1,7 +1,77 @@
 #include "platform/ProcessRun.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/types.h>
+
+namespace {
+
+// Drops the user's input to every object of the application while it is installed.
+class CInputDrop : public QObject
+{
+public:
+    CInputDrop()
+    {
+        if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+    }
+    ~CInputDrop() override
+    {
+        if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // Taken here, so that no shortcut of the windows is tried with the key.
+            event->accept();
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::NonClientAreaMouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::InputMethod:
+            event->ignore();
+            return true;
+        case QEvent::Close:
+            // The window system's close box; the program's own closing is never refused.
+            if (event->spontaneous()) {
+                event->ignore();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 ProcessRunResult RunProcessAndWait(const QString& program, const QStringList& arguments)
 {
@@ -26,11 +96,21 @@ ProcessRunResult RunProcessAndWait(const QString& program, const QStringList& ar
         return result;
     }
     result.started = true;
-    if (!ended && process.state() != QProcess::NotRunning)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!ended && process.state() != QProcess::NotRunning) {
+        // The input is handled, and dropped, while it comes: a loop that only held it back would
+        // deliver it all when the wait ends.
+        CInputDrop drop;
+        loop.exec();
+    }
     if (process.state() != QProcess::NotRunning)
         process.waitForFinished(-1);
     result.crashed = process.exitStatus() == QProcess::CrashExit;
     result.exitCode = result.crashed ? -1 : process.exitCode();
     return result;
+}
+
+bool IsProcessRunning(qint64 pid)
+{
+    if (pid < 1 || pid != qint64(pid_t(pid))) return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }

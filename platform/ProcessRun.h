@@ -1,6 +1,7 @@
 // Starting another program and waiting until it ends, standing in for CreateProcess followed by
 // an unbounded wait. While it waits the caller's event loop keeps running for everything but user
-// input: windows repaint and timers fire, but no click or key reaches them.
+// input: windows repaint and timers fire, but every click, key, wheel turn, drop and close request
+// made meanwhile is dropped (never delivered later, when the wait is over).
 #pragma once
 
 #include <QString>
@@ -18,3 +19,7 @@ struct ProcessRunResult
 // Starts program with arguments (no shell: the arguments go to the program as they are), the
 // caller's environment and current folder, and waits without a time limit until it ends.
 ProcessRunResult RunProcessAndWait(const QString& program, const QStringList& arguments = {});
+
+// Whether a process of this id runs (one of another user counts as running); false for ids
+// below 1.
+bool IsProcessRunning(qint64 pid);

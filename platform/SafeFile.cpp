@@ -331,7 +331,7 @@ bool WriteFileWith(const QString& path, const std::function<bool(QIODevice&)>& p
         ::close(folderFd);
         // Some file systems cannot flush a folder at all; that is no failure of the save.
         if (synced != 0 && code != EINVAL && code != ENOTSUP) {
-            Fail(error, ErrnoText(code), ERROR_WRITE_FAULT);
+            Fail(error, ErrnoText(code), ERROR_FOLDER_NOT_FLUSHED);
             return false;
         }
     }

@@ -12,6 +12,8 @@
 // is removed by the next save of that target.
 #pragma once
 
+#include "platform/LastError.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
@@ -19,11 +21,17 @@
 
 namespace safefile {
 
+// The last error of a write whose only failure was the flush of the target's folder after the
+// rename: the new file is complete and in place, but its new name may not survive a power
+// failure. An application's own code (bit 29 set, the range the system leaves to programs).
+constexpr DWORD ERROR_FOLDER_NOT_FLUSHED = 0x20000001;
+
 // Writes all of data to path. On failure returns false and, when error is given, a reason. The
 // last error is ERROR_ACCESS_DENIED when the target is no regular file or may not be changed or
 // the temporary file cannot be made, ERROR_WRITE_FAULT when writing, flushing, closing or
-// replacing fails (or the folder cannot be flushed after the rename: the new file is then in
-// place, but the caller hears that it may not last).
+// replacing fails (the target is then as it was), ERROR_FOLDER_NOT_FLUSHED when the folder could
+// not be flushed after the rename (the new file is then in place, but the caller hears that it
+// may not last).
 bool WriteFile(const QString& path, const QByteArray& data, QString* error = nullptr);
 
 // Streams the file through a producer; the producer returning false abandons the write. The

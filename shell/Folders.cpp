@@ -88,6 +88,29 @@ bool ResetBackupDir(CSettingsStore& settings, const QString& chosen)
     return true;
 }
 
+bool OpenBackupFolder(CSettingsStore& settings, const std::function<void()>& chooseFolder,
+                      const std::function<bool(const QString& folder)>& openFolder)
+{
+    if (!EnsureBackupDir(settings) && chooseFolder) chooseFolder();
+    const QString dir = GetBackupDir(settings);
+    if (!IsFolder(dir) || !openFolder) return false;
+    return openFolder(dir);
+}
+
+BackupFolderReset ResetBackupFolder(CSettingsStore& settings, const QString& chosen)
+{
+    if (chosen.isEmpty()) return BackupFolderReset::Cancelled;
+    if (!ResetBackupDir(settings, chosen)) return BackupFolderReset::NotAFolder;
+    settings.Sync();
+    return BackupFolderReset::Stored;
+}
+
+bool OpenFolderInFileManager(const QString& folder)
+{
+    // Handed over as a URL, never through a command line.
+    return !folder.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
 QString GetBackupFolder(const QString& root, LCID language, int fileType, const QDate& date)
 {
     QString name;

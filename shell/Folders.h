@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class CSettingsStore;
 
 // The section that holds the program's own values ("Language", "UsbBackupDir", ...).
@@ -41,6 +43,19 @@ bool EnsureBackupDir(CSettingsStore& settings);
 // existing folder; otherwise it is written as "UsbBackupDir" and the global tool settings take
 // GetBackupDir again.
 bool ResetBackupDir(CSettingsStore& settings, const QString& chosen);
+// The open-backup-folder command: the backup folder is made when it is missing (EnsureBackupDir);
+// when it cannot be made, chooseFolder lets the user choose another. The backup folder is then
+// handed to openFolder when it is an existing folder. True when it was opened.
+bool OpenBackupFolder(CSettingsStore& settings, const std::function<void()>& chooseFolder,
+                      const std::function<bool(const QString& folder)>& openFolder);
+// The reset-backup-folder command with the folder the user chose (empty: the browser was
+// cancelled, nothing changes): Cancelled, Stored (see ResetBackupDir) or NotAFolder (nothing is
+// stored; the command reports it).
+enum class BackupFolderReset { Cancelled, Stored, NotAFolder };
+BackupFolderReset ResetBackupFolder(CSettingsStore& settings, const QString& chosen);
+// Hands a folder to the desktop's file manager; false when it could not be handed over.
+bool OpenFolderInFileManager(const QString& folder);
+
 // The day's backup sub-folder under root, ending with '/': root + a folder name + "/" + the date
 // stamp + "/". The folder name is the chosen machine's display name in the language for PAT, COL
 // and CAM files and the file type's extension for any other type, made fit to name a folder.

@@ -4,6 +4,7 @@
 #include "common/StringTable.h"
 #include "document/DocumentFrame.h"
 #include "document/SockDoc.h"
+#include "shell/FrameCommands.h"
 
 #include <Qt>
 
@@ -40,6 +41,24 @@ int LayerTabForKey(int qtKey, bool ctrl, bool patternViewFocused, const std::arr
     if (qtKey >= Qt::Key_1 && qtKey <= Qt::Key_9 && patternViewFocused)
         return TabForDigit(shown, qtKey - Qt::Key_0);
     return -1;
+}
+
+bool IsFileCommandEnabled(unsigned id, const CSockDoc* doc)
+{
+    switch (id) {
+    case ID_FILE_SAVE:
+        return doc && doc->IsModified();
+    case ID_FILE_SAVE_AS:
+    case ID_FILE_SAVE_USB:
+        return doc != nullptr;
+    case ID_IMPORT_CHAIN_TEMPLATE:
+        return doc && doc->m_pData && doc->m_pData->m_pMainBlock;
+    case ID_OPEN_BACKUP_FOLDER:
+    case ID_RESET_BACKUP_FOLDER:
+        return true;
+    default:
+        return false;
+    }
 }
 
 int SaveMainLoopData(CSockDoc* doc, const MainLoopTable* table)

@@ -40,6 +40,12 @@ QString ColourButtonToolTip(const QString& text37, int machineType);
 // shown tab. -1: the key chooses no tab.
 int LayerTabForKey(int qtKey, bool ctrl, bool patternViewFocused, const std::array<bool, 13>& shown, int current);
 
+// Whether a command of the file menu and the backup folder is enabled for the active document
+// (NULL without one): Save while the document is modified, Save As and Save to USB with a
+// document, the chain template import with a pattern that has a chain block, the two backup
+// folder commands always. False for any other id.
+bool IsFileCommandEnabled(unsigned id, const CSockDoc* doc);
+
 // The pattern-loop dialog hands its table to the active document: stored and the document
 // marked modified; 0, or -1 without a document or a table.
 int SaveMainLoopData(CSockDoc* doc, const MainLoopTable* table);

@@ -14,6 +14,7 @@
 #include "shell/Folders.h"
 #include "shell/Languages.h"
 #include "shell/RecentFileList.h"
+#include "shell/TempCopies.h"
 #include "tools/ToolSettings.h"
 
 #include <QDir>
@@ -116,7 +117,8 @@ CMachine* CreateCurrentMachine()
 void ReadAutoSaveSettings(const QString& manufactoryIni)
 {
     AutoSaveSettings settings;
-    settings.interval = GetPrivateProfileInt(kTmp, QStringLiteral("timegap"), 0, manufactoryIni);
+    // manufactory.ini is outside input: a gap below a minute counts as a minute, 0 stays off.
+    settings.interval = TempCopyPeriod(GetPrivateProfileInt(kTmp, QStringLiteral("timegap"), 0, manufactoryIni));
     settings.fileName = ReadAutoSaveFileName(manufactoryIni);
     if (!settings.fileName.isEmpty()) {
         const QString copy = ResolveInstallFile(settings.fileName);

@@ -86,7 +86,7 @@ TempCopyFolder CTempCopies::Folder() const
 void CTempCopies::StartFromSettings()
 {
     if (Interval() > 0)
-        m_timer.start(Interval());
+        m_timer.start(TempCopyPeriod(Interval()));
     else
         m_timer.stop();
 }

@@ -22,6 +22,15 @@ class CSockDoc;
 // the result would be longer than 80 characters.
 QString GetTimeString(const QString& format, const QDateTime& when = QDateTime::currentDateTime());
 
+// The shortest period of the copies: one minute. A stored interval below it (an ini written by
+// hand, say 1 ms) would rewrite the day's copy without pause.
+inline constexpr int kMinTempCopyInterval = 60000;
+// The period an interval gives: 0 and below stay off (0), 1..59999 ms count as one minute.
+inline constexpr int TempCopyPeriod(int interval)
+{
+    return interval <= 0 ? 0 : interval < kMinTempCopyInterval ? kMinTempCopyInterval : interval;
+}
+
 // "TMP_" + the date text + ".TMP".
 QString TempCopyFileName(const QString& dateText);
 
@@ -59,11 +68,12 @@ public:
     // The folder the next copy goes to.
     TempCopyFolder Folder() const;
 
-    // The interval kept from an earlier run starts the timer (no copy at once); off or negative
-    // leaves it stopped.
+    // The interval kept from an earlier run starts the timer (no copy at once), never with less
+    // than a minute; off or negative leaves it stopped.
     void StartFromSettings();
     // An accepted interval: kept for shut-down; above 0 a copy is written at once and the timer
-    // (re)started with that period, otherwise the timer stops.
+    // (re)started with that period (the settings dialog accepts no less than a minute),
+    // otherwise the timer stops.
     void SetInterval(int interval);
     // The settings command: runs the dialog on the interval and takes the interval it accepted;
     // when copies will go to the per-user folder instead of the program folder, says so.

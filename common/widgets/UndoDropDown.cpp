@@ -155,6 +155,17 @@ CUndoButton::CUndoButton(QAction* action, UndoMode mode, QWidget* parent)
     connect(m_pMenu->Bar()->ListBox(), &CUndoListBox::Released, this, &CUndoButton::OnReleased);
     // However the drop-down opens, it lists the names of that moment.
     connect(m_pMenu, &QMenu::aboutToShow, this, &CUndoButton::FillDropDown);
+    // However it closes, the button is ready for the next click: the release of the press that
+    // opened the list went to the list (the popup takes the mouse), so it is not waited for, and
+    // the button is not left drawn pressed.
+    connect(m_pMenu, &QMenu::aboutToHide, this, &CUndoButton::OnDropDownClosed);
+}
+
+void CUndoButton::OnDropDownClosed()
+{
+    m_bArrowPressed = false;
+    setDown(false);
+    update();
 }
 
 void CUndoButton::SetLabelFormat(const QString& format)
@@ -188,6 +199,7 @@ void CUndoButton::mousePressEvent(QMouseEvent* event)
 {
     // The arrow opens the drop-down at once and without a nested event loop; the rest of the
     // button is an ordinary tool button.
+    m_bArrowPressed = false;
     if (event->button() == Qt::LeftButton && IsOnArrow(event->position().toPoint())) {
         m_bArrowPressed = true;
         OpenDropDown();

@@ -136,6 +136,7 @@ private:
     bool IsOnArrow(const QPoint& pos) const;
     void FillDropDown();
     void OnReleased(int n);
+    void OnDropDownClosed();
 
     UndoMode m_mode;
     CUndoMenu* m_pMenu;

@@ -3,6 +3,7 @@
 #include "common/StringTable.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -111,26 +112,62 @@ bool RunSockFileDialog(QWidget* parent, const QString& title, const QString& fil
 
 CPatternFileDialogs::CPatternFileDialogs(ParentSource parent) : m_parent(std::move(parent)) {}
 
+namespace {
+
+// The selected entry of the dialog's filter with its patterns: the dialog itself names the entry
+// as shown, which lacks them when the details are hidden.
+QString SelectedNameFilterWithPatterns(const QFileDialog& dialog)
+{
+    const QStringList filters = dialog.nameFilters();
+    if (const auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        types && types->currentIndex() >= 0 && types->currentIndex() < filters.size())
+        return filters.at(types->currentIndex());
+    return dialog.selectedNameFilter();
+}
+
+} // namespace
+
+void FollowNameFilterSuffix(QFileDialog& dialog)
+{
+    QFileDialog* raw = &dialog;
+    const auto follow = [raw] {
+        const QString suffix = NameFilterSuffix(SelectedNameFilterWithPatterns(*raw));
+        if (!suffix.isEmpty())
+            raw->setDefaultSuffix(suffix);
+    };
+    QObject::connect(raw, &QFileDialog::filterSelected, raw, follow);
+    follow();
+}
+
 std::unique_ptr<QFileDialog> CPatternFileDialogs::MakeDialog(const FileDialogRequest& request, QWidget* parent)
 {
     std::unique_ptr<QFileDialog> dialog;
-    if (request.open) {
-        dialog = std::make_unique<CPatFileDialog>(true, request.filter, parent);
+    if (request.preview) {
+        dialog = std::make_unique<CPatFileDialog>(request.open, request.filter, parent);
     } else {
-        // Saving uses the plain dialog with the type's extension as default.
         dialog = std::make_unique<QFileDialog>(parent);
         dialog->setOption(QFileDialog::DontUseNativeDialog, true);
         dialog->setOption(QFileDialog::HideNameFilterDetails, true);
-        dialog->setAcceptMode(QFileDialog::AcceptSave);
-        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        dialog->setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         dialog->setNameFilters(DialogNameFilters(request.filter));
-        dialog->setDefaultSuffix(request.defaultExtension);
     }
     if (!request.title.isEmpty())
         dialog->setWindowTitle(request.title);
     const QStringList filters = dialog->nameFilters();
-    if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
-        dialog->selectNameFilter(filters.at(request.filterIndex - 1));
+    int index = request.filterIndex;
+    // Without a preselected entry a save dialog starts on the type of its default extension.
+    if ((index < 1 || index > filters.size()) && !request.open)
+        index = NameFilterIndexOfSuffix(filters, request.defaultExtension);
+    if (index >= 1 && index <= filters.size())
+        dialog->selectNameFilter(filters.at(index - 1));
+    if (!request.open) {
+        if (!(request.flags & OFN_OVERWRITEPROMPT))
+            dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+        const QString& extension = request.defaultExtension;
+        dialog->setDefaultSuffix(extension.startsWith(QLatin1Char('.')) ? extension.mid(1) : extension);
+        FollowNameFilterSuffix(*dialog);
+    }
     if (!request.fileName.isEmpty()) {
         const QFileInfo name(request.fileName);
         if (name.isAbsolute())

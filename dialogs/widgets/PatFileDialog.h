@@ -58,8 +58,14 @@ public:
 // The import's file dialog on its filter and title; true after OK with the chosen file in path.
 bool RunSockFileDialog(QWidget* parent, const QString& title, const QString& filter, QString& path);
 
+// A save dialog gives a name typed without an extension that of the type chosen in its filter,
+// from the entry selected now and from every entry the user chooses later.
+void FollowNameFilterSuffix(QFileDialog& dialog);
+
 // The document manager's file dialogs as the program installs them (SetPatternFileDialogs):
-// opening goes through CPatFileDialog with its preview, saving through the plain save dialog.
+// opening and saving go through CPatFileDialog with its preview (the plain dialog when the
+// request asks for none); a save dialog starts on the type of its default extension unless the
+// request preselects an entry, and the extension follows the type chosen.
 class CPatternFileDialogs : public IPatternFileDialogs
 {
 public:

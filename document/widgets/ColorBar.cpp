@@ -1,5 +1,6 @@
 #include "document/widgets/ColorBar.h"
 
+#include "common/CanvasSharedMemory.h"
 #include "common/ColorTable.h"
 #include "common/StringTable.h"
 #include "common/widgets/PngResource.h"
@@ -9,11 +10,15 @@
 #include "patterndata/DocHandler.h"
 #include "tools/ToolSettings.h"
 
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMainWindow>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QToolTip>
 
 #include <vector>
@@ -92,8 +97,29 @@ void CColorBar::OnEditHeelJacquard()
     m_pHandOver->setChecked(false);
     CDrawView* view = m_pView.data();
     if (!view) return;
-    // The bar and its view stay while Hosmera waits: no input reaches the windows meanwhile.
-    heelhandover::HandOverLayer(*view, DocumentShell().CurrentMachineType());
+    // The bar and its view stay while Hosmera waits: no input reaches the windows meanwhile (it
+    // is dropped, never delivered afterwards). The main window shows that it waits: disabled,
+    // with the wait cursor and a status text. Kelvary is told Hosmera's window, to stay above it.
+    QPointer<QWidget> main = view->window();
+    const QStringList parent = {QLatin1String(kParentWindowOption), QString::number(main->winId())};
+    const auto waitForKelvary = [main](const QString& program, const QStringList& arguments) {
+        auto* window = qobject_cast<QMainWindow*>(main.data());
+        QStatusBar* status = window ? window->statusBar() : nullptr;
+        main->setEnabled(false);
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        if (status)
+            status->showMessage(LoadResString(heelhandover::IDS_HANDOVER_WAITING,
+                                              QStringLiteral("Waiting for the heel editor to close...")));
+        const ProcessRunResult result = RunProcessAndWait(program, arguments);
+        QGuiApplication::restoreOverrideCursor();
+        if (main) {
+            main->setEnabled(true);
+            if (status) status->clearMessage();
+            main->activateWindow();
+        }
+        return result;
+    };
+    heelhandover::HandOverLayer(*view, DocumentShell().CurrentMachineType(), waitForKelvary, parent);
     m_bUsedStale = true;
     update();
 }

@@ -103,8 +103,7 @@ CDrawView::CDrawView(int kind, QWidget* parent) : QAbstractScrollArea(parent), m
 
 CDrawView::~CDrawView()
 {
-    if (m_bCaptured)
-        viewport()->releaseMouse();
+    DropGrab();
     if (m_pDoc)
         m_pDoc->DetachView(this);
 }
@@ -131,8 +130,7 @@ void CDrawView::OnInitialUpdate(CSockDoc* doc)
 
 void CDrawView::DetachDocument()
 {
-    if (m_bCaptured)
-        ReleaseMouseCapture();
+    ReleaseMouseCapture();
     if (m_pDoc)
         m_pDoc->DetachView(this);
     m_pDoc = nullptr;
@@ -356,6 +354,12 @@ void CDrawView::ShowContextMenu(QPoint client)
         return;
     // The main window's commands work on the active view.
     Activate();
+    // The menu takes the mouse: a left drag in progress ends as Escape ends it, and the view
+    // keeps no capture or grab while the menu is open (the release goes to the menu).
+    if (m_heldButtons & Qt::LeftButton)
+        viewinput::CancelToolDrag(*this);
+    ReleaseMouseCapture();
+    m_heldButtons = Qt::NoButton;
     QPointer<CDrawView> self(this);
     QMenu* menu = CreateContextMenu(this);
     const QAction* chosen = menu->exec(viewport()->mapToGlobal(client));
@@ -369,17 +373,35 @@ void CDrawView::ShowContextMenu(QPoint client)
 
 void CDrawView::SetMouseCapture()
 {
-    // The grab goes to the viewport, which receives the mouse events: a grab on the scroll area
-    // itself would swallow them, release included.
-    viewport()->grabMouse();
     m_bCaptured = true;
+    // The grab goes to the viewport, which receives the mouse events: a grab on the scroll area
+    // itself would swallow them, release included. Only during a press: a grab without a button
+    // held would keep every other window from the mouse.
+    if (!m_bGrabbed && m_heldButtons != Qt::NoButton && isVisible()) {
+        viewport()->grabMouse();
+        m_bGrabbed = true;
+    }
 }
 
 void CDrawView::ReleaseMouseCapture()
 {
-    if (m_bCaptured)
-        viewport()->releaseMouse();
     m_bCaptured = false;
+    DropGrab();
+}
+
+void CDrawView::DropGrab()
+{
+    if (m_bGrabbed)
+        viewport()->releaseMouse();
+    m_bGrabbed = false;
+}
+
+void CDrawView::LoseMouse()
+{
+    if (m_bCaptured && m_heldButtons != Qt::NoButton)
+        viewinput::CancelToolDrag(*this);
+    ReleaseMouseCapture();
+    m_heldButtons = Qt::NoButton;
 }
 
 void CDrawView::SetToolCursor(int shape)
@@ -445,10 +467,27 @@ bool CDrawView::event(QEvent* event)
 
 void CDrawView::keyPressEvent(QKeyEvent* event)
 {
-    if (viewinput::OnKeyDown(*this, viewinput::KeyMessageFromQt(event->key(), event->modifiers())))
+    const bool used = viewinput::OnKeyDown(*this, viewinput::KeyMessageFromQt(event->key(), event->modifiers()));
+    // Escape never leaves the window grabbed, whether or not the tool could cancel.
+    if (event->key() == Qt::Key_Escape)
+        DropGrab();
+    if (used)
         event->accept();
     else
         event->ignore(); // on to the window (tab keys), never to the scroll area's own scrolling
+}
+
+void CDrawView::focusOutEvent(QFocusEvent* event)
+{
+    // Another window, a dialog or a menu took the keys: the drag cannot go on.
+    LoseMouse();
+    QAbstractScrollArea::focusOutEvent(event);
+}
+
+void CDrawView::hideEvent(QHideEvent* event)
+{
+    LoseMouse();
+    QAbstractScrollArea::hideEvent(event);
 }
 
 bool CDrawView::viewportEvent(QEvent* event)
@@ -472,6 +511,7 @@ bool CDrawView::viewportEvent(QEvent* event)
 void CDrawView::mousePressEvent(QMouseEvent* event)
 {
     NoteMouse(*event);
+    m_heldButtons = event->buttons();
     const QPoint point = event->position().toPoint();
     if (event->button() == Qt::LeftButton)
         viewinput::OnLButtonDown(*this, MouseFlags(*event), point);
@@ -484,6 +524,9 @@ void CDrawView::mousePressEvent(QMouseEvent* event)
 void CDrawView::mouseMoveEvent(QMouseEvent* event)
 {
     NoteMouse(*event);
+    m_heldButtons = event->buttons();
+    if (m_heldButtons == Qt::NoButton)
+        DropGrab();
     viewinput::OnMouseMove(*this, MouseFlags(*event), event->position().toPoint());
     UpdateCursorShape();
     event->accept();
@@ -492,11 +535,16 @@ void CDrawView::mouseMoveEvent(QMouseEvent* event)
 void CDrawView::mouseReleaseEvent(QMouseEvent* event)
 {
     NoteMouse(*event);
+    m_heldButtons = event->buttons();
     const QPoint point = event->position().toPoint();
     if (event->button() == Qt::LeftButton)
         viewinput::OnLButtonUp(*this, MouseFlags(*event), point);
     else if (event->button() == Qt::RightButton)
         viewinput::OnRButtonUp(*this, MouseFlags(*event), point);
+    // The last button is up: the window system's grab goes, whatever the tool did with its
+    // capture (a tool that goes on between clicks keeps its capture flag).
+    if (m_heldButtons == Qt::NoButton)
+        DropGrab();
     UpdateCursorShape();
     event->accept();
 }
@@ -505,6 +553,7 @@ void CDrawView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // A double click is only a double click: its press was delivered before.
     NoteMouse(*event);
+    m_heldButtons = event->buttons();
     if (event->button() == Qt::LeftButton)
         viewinput::OnLButtonDblClk(*this, MouseFlags(*event), event->position().toPoint());
     event->accept();

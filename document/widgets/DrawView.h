@@ -139,6 +139,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     CChildFrame* Frame() const;
@@ -148,8 +150,19 @@ private:
     void UpdateCursorShape();
     UINT MouseFlags(const QMouseEvent& event) const;
 
+    // Gives the window system's grab back (the tool's capture flag stays as the tool left it).
+    void DropGrab();
+    // The window lost the mouse or the keys: a drag in progress (a button held with the capture)
+    // is cancelled as Escape cancels it; any capture and grab are given back.
+    void LoseMouse();
+
     CSockDoc* m_pDoc = nullptr;
+    // The capture the tools take and give back (IToolView). The window system's grab of the
+    // viewport goes with it only while a button is held: it goes at the release of the last
+    // button, whatever the tool does, so the window never stays deaf to the mouse.
     bool m_bCaptured = false;
+    bool m_bGrabbed = false;
+    Qt::MouseButtons m_heldButtons; // the buttons the last mouse event held
     int m_nToolCursor = 0; // the cursor the tool asked for (ToolCursor)
     QImage m_image; // the picture of the viewport, reused between paints
     int m_nWheelRest = 0;

@@ -81,7 +81,7 @@ CDrawView::CDrawView(QWidget* parent) : QAbstractScrollArea(parent)
 
 CDrawView::~CDrawView()
 {
-    if (m_bGrabbed) viewport()->releaseMouse();
+    DropGrab();
     // The tools must not call back into a half-destroyed window.
     DetachDocument();
 }
@@ -152,7 +152,7 @@ void CDrawView::UndoListChanged() { emit UndoListModified(); }
 void CDrawView::SetMouseCapture()
 {
     CDrawViewModel::SetMouseCapture();
-    if (!m_bGrabbed) {
+    if (!m_bGrabbed && m_heldButtons != Qt::NoButton && isVisible()) {
         viewport()->grabMouse();
         m_bGrabbed = true;
     }
@@ -161,10 +161,27 @@ void CDrawView::SetMouseCapture()
 void CDrawView::ReleaseMouseCapture()
 {
     CDrawViewModel::ReleaseMouseCapture();
-    if (m_bGrabbed) {
-        viewport()->releaseMouse();
-        m_bGrabbed = false;
-    }
+    DropGrab();
+}
+
+void CDrawView::DropGrab()
+{
+    if (m_bGrabbed) viewport()->releaseMouse();
+    m_bGrabbed = false;
+}
+
+void CDrawView::focusOutEvent(QFocusEvent* event)
+{
+    DropGrab();
+    m_heldButtons = Qt::NoButton;
+    QAbstractScrollArea::focusOutEvent(event);
+}
+
+void CDrawView::hideEvent(QHideEvent* event)
+{
+    DropGrab();
+    m_heldButtons = Qt::NoButton;
+    QAbstractScrollArea::hideEvent(event);
 }
 
 void CDrawView::ShowTip()
@@ -257,6 +274,7 @@ void CDrawView::scrollContentsBy(int, int)
 
 void CDrawView::mousePressEvent(QMouseEvent* event)
 {
+    m_heldButtons = event->buttons();
     const QPoint point = event->position().toPoint();
     if (event->button() == Qt::LeftButton)
         OnLButtonDown(MouseFlags(*event), point);
@@ -267,6 +285,8 @@ void CDrawView::mousePressEvent(QMouseEvent* event)
 
 void CDrawView::mouseMoveEvent(QMouseEvent* event)
 {
+    m_heldButtons = event->buttons();
+    if (m_heldButtons == Qt::NoButton) DropGrab();
     const QPoint point = event->position().toPoint();
     if (m_ptWarped && *m_ptWarped == point) {
         // The echo of a pointer move the view made itself and has handled already.
@@ -281,11 +301,13 @@ void CDrawView::mouseMoveEvent(QMouseEvent* event)
 
 void CDrawView::mouseReleaseEvent(QMouseEvent* event)
 {
+    m_heldButtons = event->buttons();
     const QPoint point = event->position().toPoint();
     if (event->button() == Qt::LeftButton)
         OnLButtonUp(MouseFlags(*event), point);
     else if (event->button() == Qt::RightButton)
         OnRButtonUp(MouseFlags(*event), point);
+    if (m_heldButtons == Qt::NoButton) DropGrab();
     event->accept();
 }
 

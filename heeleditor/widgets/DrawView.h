@@ -66,11 +66,18 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void ShowTip();
+    // Gives the window system's grab back; the model's capture stays as the tool left it.
+    void DropGrab();
 
+    // The viewport is grabbed only while a button is held, so the window never stays deaf to the
+    // mouse after the release, a lost focus or a hidden view.
     bool m_bGrabbed = false;
+    Qt::MouseButtons m_heldButtons;
     QString m_strShownTip;
     // A pointer move the view made itself; the platform's echo of it is not delivered twice.
     std::optional<QPoint> m_ptWarped;

@@ -9,10 +9,13 @@
 #include "heeleditor/widgets/KelvaryMainFrame.h"
 #include "heeleditor/widgets/ToolBoxBarEx.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -58,6 +61,10 @@ bool CScriptRunner::RunStep(const ScriptStep& step)
     case ScriptStep::Fore: m_frame.ColorBar()->SetForeground(HeelColor(step.a)); return true;
     case ScriptStep::Back: m_frame.ColorBar()->SetBackground(HeelColor(step.a)); return true;
     case ScriptStep::Command: return m_frame.RunCommand(UINT(step.a));
+    case ScriptStep::Title:
+        if (m_frame.windowTitle() == step.text) return true;
+        m_strError = QStringLiteral("line %1: the title is \"%2\"").arg(step.line).arg(m_frame.windowTitle());
+        return false;
     case ScriptStep::Press:
     case ScriptStep::Move:
     case ScriptStep::Release: break;
@@ -97,28 +104,61 @@ bool CScriptRunner::RunStep(const ScriptStep& step)
 // ---------------------------------------------------------------------------------------------
 // The application
 
+CQuitOnClose::CQuitOnClose(QWidget* frame) : m_pFrame(frame) { frame->installEventFilter(this); }
+
+bool CQuitOnClose::eventFilter(QObject* watched, QEvent* event)
+{
+    // The frame hidden by its close (not by a minimise, which the window system reports).
+    if (watched == m_pFrame && event->type() == QEvent::Hide && !event->spontaneous() && !m_pFrame->isVisible())
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    return QObject::eventFilter(watched, event);
+}
+
 CMyKelvaryApp::CMyKelvaryApp() { m_heel.heelType = -1; }
 
 CMyKelvaryApp::~CMyKelvaryApp()
 {
     m_pScript.reset();
+    m_pQuitOnClose.reset();
     m_pFrame.reset();
+    m_pParentWindow.reset();
 }
 
-bool CMyKelvaryApp::InitInstance(bool show)
+bool CMyKelvaryApp::InitInstance(bool show, const QStringList& arguments)
 {
     // The interface is Chinese (language 2052); without its table the texts in the code are used.
     if (!LoadKelvaryStringTable(QStringLiteral("CHS")))
         std::fprintf(stderr, "kelvary: the Chinese string table could not be loaded\n");
-    // The canvas from the shared blocks: a blank 144 x 400 canvas without Hosmera.
-    m_canvas = ReadCanvasAtStartup();
+    // The canvas from the shared blocks Hosmera named: a blank 144 x 400 canvas without them.
+    m_canvas = ReadCanvasAtStartup(CanvasBlockNamesFromArguments(arguments));
     // The gaps the layer's overlap marks were made with, so that the apply puts them back there.
     InferGapsFromCanvas(m_canvas.pixels, m_canvas.size.width, m_canvas.size.height, m_heel);
 
     m_pFrame = std::make_unique<CMainFrame>(m_canvas, m_heel);
     m_pFrame->InitialUpdate(&m_doc);
     m_pFrame->setWindowTitle(LoadResString(IDS_APP_TITLE, QStringLiteral("Heel Jacquard")));
-    if (show) m_pFrame->showMaximized();
+    // Above Hosmera, which waits for it: on X11 the window becomes a dialog-type window transient
+    // for Hosmera's (WM_TRANSIENT_FOR, which X11 sets for dialog windows only), so that a window
+    // manager keeps it above Hosmera even when Hosmera's window is clicked; without a window
+    // manager the newer window is on top, and Hosmera, taking no input while it waits, is never
+    // raised over it. A transient window does not end the program when it closes: the frame's
+    // close does.
+    if (const std::optional<quint64> parent = ParentWindowFromArguments(arguments);
+        parent && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        m_pParentWindow.reset(QWindow::fromWinId(WId(*parent)));
+        if (m_pParentWindow) {
+            m_pFrame->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                     | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+            m_pFrame->winId();
+            if (QWindow* window = m_pFrame->windowHandle()) window->setTransientParent(m_pParentWindow.get());
+            m_pQuitOnClose = std::make_unique<CQuitOnClose>(m_pFrame.get());
+        }
+    }
+    if (show) {
+        m_pFrame->showMaximized();
+        m_pFrame->raise();
+        m_pFrame->activateWindow();
+    }
 
     const QString script = qEnvironmentVariable(kKelvaryScriptEnv);
     return script.isEmpty() || StartScript(script);
@@ -153,7 +193,9 @@ bool CMyKelvaryApp::StartScript(const QString& path)
 void CMyKelvaryApp::ExitInstance()
 {
     m_pScript.reset();
+    m_pQuitOnClose.reset();
     m_pFrame.reset();
+    m_pParentWindow.reset();
     ReleaseCanvasSharedMemory();
 }
 

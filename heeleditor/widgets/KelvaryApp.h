@@ -10,8 +10,13 @@
 #include "heeleditor/KelvaryDoc.h"
 #include "heeleditor/KelvaryFrameRules.h"
 
+#include <QCoreApplication>
 #include <QObject>
+#include <QStringList>
 #include <QString>
+
+#include <QWidget>
+#include <QWindow>
 
 #include <memory>
 
@@ -50,6 +55,19 @@ private:
     QString m_strError;
 };
 
+// Ends the program when the frame closes (a transient frame does not end it by itself).
+class CQuitOnClose : public QObject
+{
+public:
+    explicit CQuitOnClose(QWidget* frame);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* m_pFrame;
+};
+
 class CMyKelvaryApp
 {
 public:
@@ -58,10 +76,11 @@ public:
     CMyKelvaryApp(const CMyKelvaryApp&) = delete;
     CMyKelvaryApp& operator=(const CMyKelvaryApp&) = delete;
 
-    // Loads the string table, reads the canvas, creates the document and the main window and
-    // shows it maximised (show = false keeps it hidden, for tests); starts the script when the
-    // environment names one. False when the script cannot be read.
-    bool InitInstance(bool show = true);
+    // Loads the string table, reads the canvas of the blocks the command line names (none: a
+    // blank canvas), creates the document and the main window and shows it maximised (show =
+    // false keeps it hidden, for tests), above the window "--parent-window ID" names; starts the
+    // script when the environment names one. False when the script cannot be read.
+    bool InitInstance(bool show = true, const QStringList& arguments = QCoreApplication::arguments());
     // Releases the shared blocks the run wrote (those it created are removed).
     void ExitInstance();
 
@@ -78,6 +97,8 @@ private:
     CKelvaryDoc m_doc;
     std::unique_ptr<CMainFrame> m_pFrame;
     std::unique_ptr<CScriptRunner> m_pScript;
+    std::unique_ptr<QWindow> m_pParentWindow; // Hosmera's window, when it named one
+    std::unique_ptr<CQuitOnClose> m_pQuitOnClose;
 };
 
 } // namespace kelvary

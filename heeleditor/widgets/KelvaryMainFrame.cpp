@@ -155,6 +155,11 @@ void CMainFrame::CreateCommands()
         if (m_pDoc && m_pDoc->CanRedo()) m_pDoc->Redo(1);
         UpdateCommandUI();
     });
+    // The keys work wherever the buttons are: the toolbar shows the drop-down buttons in place of
+    // the two actions, so the frame itself holds them.
+    m_actions.value(kIdEditUndo)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_actions.value(kIdEditRedo)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    for (UINT id : {kIdEditUndo, kIdEditRedo}) addAction(m_actions.value(id));
 
     m_pLooks = new QActionGroup(this);
     m_pLooks->setExclusive(true);

@@ -895,9 +895,9 @@ bool MachineDialog(const Session& session, const QString& name, LCID language)
     return Save(dlg.grab(), session, name);
 }
 
-// The document manager's open dialog on the folder of the sample patterns, the motif pattern
-// clicked: the panel previews its main layer with its type and size.
-bool PatternOpenDialog(const Session& session, const QString& name, LCID language)
+// The document manager's open (or Save As) dialog on the folder of the sample patterns, the
+// motif pattern clicked: the panel previews its main layer with its type and size.
+bool PatternFileDialog(const Session& session, const QString& name, LCID language, bool open)
 {
     if (!UseLanguage(language))
         return false;
@@ -913,7 +913,10 @@ bool PatternOpenDialog(const Session& session, const QString& name, LCID languag
     } capture;
     SetPatternFileDialogs(&capture);
     QString path = session.motifPath;
-    DocManager()->DoPromptFileName(path, kIdsOpenTitle, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, nullptr);
+    if (open)
+        DocManager()->DoPromptFileName(path, kIdsOpenTitle, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, nullptr);
+    else
+        DocManager()->DoPromptFileName(path, kIdsSaveAsTitle, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, nullptr);
     SetPatternFileDialogs(nullptr);
     std::unique_ptr<QFileDialog> dialog = CPatternFileDialogs::MakeDialog(capture.request, nullptr);
     dialog->resize(760, 440);
@@ -1052,8 +1055,10 @@ const std::vector<Shot> kShots = {
     {"shape-editor-enu", [](const Session& s, const QString& n) { return Save(RenderShapeEditor(1033), s, n); }},
     {"about-box-chs", [](const Session& s, const QString& n) { return UseLanguage(2052) && Save(RenderAboutBox(), s, n); }},
     {"about-box-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderAboutBox(), s, n); }},
-    {"pattern-open-dialog-chs", [](const Session& s, const QString& n) { return PatternOpenDialog(s, n, 2052); }},
-    {"pattern-open-dialog-enu", [](const Session& s, const QString& n) { return PatternOpenDialog(s, n, 1033); }},
+    {"pattern-open-dialog-chs", [](const Session& s, const QString& n) { return PatternFileDialog(s, n, 2052, true); }},
+    {"pattern-open-dialog-enu", [](const Session& s, const QString& n) { return PatternFileDialog(s, n, 1033, true); }},
+    {"pattern-save-dialog-chs", [](const Session& s, const QString& n) { return PatternFileDialog(s, n, 2052, false); }},
+    {"pattern-save-dialog-enu", [](const Session& s, const QString& n) { return PatternFileDialog(s, n, 1033, false); }},
     {"merged-view-chs", [](const Session& s, const QString& n) { return MergedView(s, n, 2052); }},
     {"merged-view-enu", [](const Session& s, const QString& n) { return MergedView(s, n, 1033); }},
     {"controls", [](const Session& s, const QString&) { return RenderControlGallery(s.outputFolder); }},

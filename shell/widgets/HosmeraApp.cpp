@@ -2,6 +2,7 @@
 
 #include "shell/widgets/CommandIcons.h"
 
+#include "common/CanvasSharedMemory.h"
 #include "common/InstallPaths.h"
 #include "common/StringTable.h"
 #include "dialogs/widgets/DocumentDialogs.h"
@@ -86,6 +87,9 @@ BOOL CHosmeraApp::InitInstance(const QStringList& arguments)
 
     // Held while the program runs; a second copy starts as well.
     m_instanceLock.Create(QString::fromLatin1(kInstanceLockName));
+    // The heel hand-over blocks a killed run of this user left behind go; those of a running
+    // copy stay.
+    RemoveStaleHandOverBlocks();
 
     if (!ResolveProgramFolderStep()) return FALSE;
 

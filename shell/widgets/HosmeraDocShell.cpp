@@ -7,6 +7,7 @@
 #include "machines/Machine.h"
 #include "platform/SettingsStore.h"
 #include "shell/AppContext.h"
+#include "shell/FrameCommands.h"
 #include "shell/Folders.h"
 #include "shell/RecentFileList.h"
 #include "shell/Startup.h"
@@ -14,7 +15,6 @@
 #include "shell/widgets/MainFrame.h"
 #include "shell/widgets/ToolBox.h"
 
-#include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -47,13 +47,14 @@ QString CHosmeraDocShell::GetBackupFolder(const QString& backupDir, int fileType
 
 void CHosmeraDocShell::ChooseBackupFolder()
 {
-    CSettingsStore* settings = AppSettings();
-    if (!settings) return;
-    const QString title =
-        LoadResString(IDS_BACKUP_FOLDER_TITLE, QStringLiteral("Please reset the backup folder directory ..."));
-    const QString chosen =
-        QFileDialog::getExistingDirectory(GetMainWindow(), title, ::GetBackupDir(*settings), QFileDialog::ShowDirsOnly);
-    if (!chosen.isEmpty()) ResetBackupDir(*settings, chosen);
+    // The main window's reset-backup-folder command asks for the folder.
+    if (CMainFrame* frame = GetMainWindow()) frame->RunCommand(ID_RESET_BACKUP_FOLDER);
+}
+
+QString CHosmeraDocShell::GetTemplateDir() const
+{
+    const CSettingsStore* settings = AppSettings();
+    return settings ? ::GetTemplateDir(*settings) : QString();
 }
 
 bool CHosmeraDocShell::HasMainWindow() const { return GetMainWindow() != nullptr; }

@@ -22,6 +22,7 @@ public:
     QString GetBackupFolder(const QString& backupDir, int fileType) const override;
     // Lets the user choose the backup folder (a folder browser titled with string 802).
     void ChooseBackupFolder() override;
+    QString GetTemplateDir() const override;
 
     bool HasMainWindow() const override;
     void RefreshTitle() override;

@@ -441,6 +441,7 @@ void CMainFrame::RegisterHandlers()
     });
     RegisterColourHandlers();
     RegisterExchangeHandlers();
+    RegisterFileHandlers();
     RegisterClipboardHandlers();
     RegisterFrameCommands();
 }

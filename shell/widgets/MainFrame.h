@@ -182,9 +182,10 @@ public:
     // A save changed the file type: icons, legends and tabs follow.
     void OnFileTypeChanged();
 
-    // The control-strip pane is shown; the views draw their cross-hair.
-    bool m_bShowControlStrip = true;
-    bool m_bCrossCursor = false;
+    // The control-strip pane is shown (hidden at start); the views draw their cross-hair (on at
+    // start).
+    bool m_bShowControlStrip = false;
+    bool m_bCrossCursor = true;
 
     // The pattern-loop dialog's table goes into the active document (marked modified): 0, or -1
     // without a document or a table.
@@ -201,6 +202,11 @@ public:
     // Stands in for the language switch (tests).
     using LanguageSwitcher = std::function<LanguageSwitch(int index, QString* path)>;
     void SetLanguageSwitcher(LanguageSwitcher switcher) { m_switchLanguage = std::move(switcher); }
+    // Stand in for the backup folder's browser (the chosen folder, empty when cancelled) and for
+    // the desktop's file manager (tests).
+    using FolderChooser = std::function<QString(const QString& title, const QString& start)>;
+    using FolderOpener = std::function<bool(const QString& folder)>;
+    void SetBackupFolderServices(FolderChooser chooser, FolderOpener opener);
 
 protected:
     bool event(QEvent* event) override;
@@ -229,6 +235,15 @@ private:
     void RegisterColourHandlers();
     // The pattern import and export commands of the active document (MainFrameExchange.cpp).
     void RegisterExchangeHandlers();
+    // Save, Save As, Save to USB, the chain template import and the backup folder
+    // (MainFrameFile.cpp).
+    void RegisterFileHandlers();
+    // A save command ran: the document's window and the title show its name.
+    void AfterDocumentSaved(CSockDoc* doc);
+    // The open-backup-folder command (the browser first when the folder cannot be made) and the
+    // reset-backup-folder command.
+    void OnOpenBackupFolder();
+    void OnResetBackupFolder();
     // Cut, copy, paste, delete, clear, picture import and export (MainFrameClipboard.cpp).
     void RegisterClipboardHandlers();
     // The BMP save dialog; empty when cancelled.
@@ -289,6 +304,8 @@ private:
     QPointer<CChildFrame> m_pActiveChild;
     QTimer* m_idleTimer = nullptr;
     LanguageSwitcher m_switchLanguage;
+    FolderChooser m_chooseFolder;
+    FolderOpener m_openFolder;
 
     CToolBoxBarEx* m_pToolBox = nullptr;
 

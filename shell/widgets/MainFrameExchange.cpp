@@ -7,28 +7,13 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace {
 
-// "name|patterns|...||" as the name filters of a Qt file dialog.
-QStringList QtNameFilters(const QString& filter)
-{
-    QStringList names;
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].isEmpty())
-            break;
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        names.append(QStringLiteral("%1 (%2)").arg(parts[i], patterns));
-    }
-    return names;
-}
-
 // The file choice of the import and export commands: the pattern to import in the dialog that
-// previews it, the export's file in a plain save dialog.
+// previews it, the export's file in the pattern save dialog, whose extension follows the type
+// chosen in its filter.
 bool ChooseExchangeFile(QWidget* parent, FileDialogRequest& request)
 {
     if (request.open) {
@@ -39,19 +24,8 @@ bool ChooseExchangeFile(QWidget* parent, FileDialogRequest& request)
         request.fileTitle = QFileInfo(path).completeBaseName();
         return true;
     }
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilters(QtNameFilters(request.filter));
-    if (!request.defaultExtension.isEmpty())
-        dialog.setDefaultSuffix(request.defaultExtension.mid(request.defaultExtension.startsWith(QLatin1Char('.')) ? 1 : 0));
-    if (!(request.flags & OFN_OVERWRITEPROMPT))
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (!CPatternFileDialogs([parent] { return parent; }).Run(request))
         return false;
-    request.fileName = dialog.selectedFiles().first();
     request.fileTitle = QFileInfo(request.fileName).completeBaseName();
     return true;
 }

@@ -4,6 +4,8 @@
 #include "platform/NamedMapping.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,97 @@ TEST_F(CanvasSharedMemoryTest, ABlockOfAnotherHolderIsUsedWithItsSizeAndNotRemov
     ASSERT_TRUE(other.Read(0, back, 6));
     EXPECT_TRUE(std::equal(cells, cells + 6, back));
     EXPECT_EQ(CanvasDibMappingSize(), 6);
+}
+
+TEST_F(CanvasSharedMemoryTest, EveryHandOverHasBlocksOfItsOwnReadableByTheUserAlone)
+{
+    const std::optional<CanvasBlockNames> first = CreateHandOverBlocks(12);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(CanvasMappingName(kCanvasSizeMapping), first->size);
+    EXPECT_EQ(CanvasMappingName(kCanvasDibMapping), first->cells);
+    EXPECT_EQ(HandOverBlockOwner(first->size), QCoreApplication::applicationPid());
+    EXPECT_EQ(CNamedMapping::ExistingSize(first->cells), 12);
+    // Mode 0600: another user can neither read nor write them.
+    const QString file = QStringLiteral("/dev/shm") + CNamedMapping::SystemName(first->cells);
+    EXPECT_EQ(QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                           | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    const std::optional<CanvasBlockNames> second = CreateHandOverBlocks(12);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->size, first->size);
+    EXPECT_NE(second->cells, first->cells);
+    EXPECT_EQ(ExistingHandOverBlocks().size(), 4);
+    // The end of a hand-over removes its own blocks, not another one's.
+    RemoveCanvasSharedMemory();
+    EXPECT_FALSE(HasCanvasBlockNames());
+    EXPECT_EQ(CNamedMapping::ExistingSize(second->cells), -1);
+    EXPECT_EQ(CNamedMapping::ExistingSize(first->cells), -1) << "held by this process, released with it";
+    EXPECT_FALSE(CreateHandOverBlocks(0));
+}
+
+TEST_F(CanvasSharedMemoryTest, KelvaryTakesOnlyTheNamesOfOneHandOverFromItsCommandLine)
+{
+    const std::optional<CanvasBlockNames> names = CreateHandOverBlocks(4);
+    ASSERT_TRUE(names);
+    const QString program = QStringLiteral("kelvary");
+    QStringList good{program};
+    good += CanvasBlockArguments(*names);
+    EXPECT_EQ(CanvasBlockNamesFromArguments(good).size, names->size);
+    EXPECT_EQ(CanvasBlockNamesFromArguments(good).cells, names->cells);
+    const QString size = QLatin1String(kSizeBlockOption), cells = QLatin1String(kCellBlockOption);
+    const QString other = QString(names->cells).replace(QStringLiteral("-7FCANVASDIB"), QStringLiteral("1-7FCANVASDIB"));
+    struct Case
+    {
+        const char* name;
+        QStringList arguments;
+    };
+    for (const Case& c : {Case{"none", {program}},
+                          Case{"size only", {program, size, names->size}},
+                          Case{"the plain names", {program, size, CanvasMappingName(kCanvasSizeMapping), cells,
+                                                   QString::fromLocal8Bit(qgetenv(kCanvasMappingPrefixEnv)) + QStringLiteral("7FCANVASDIB")}},
+                          Case{"kinds swapped", {program, size, names->cells, cells, names->size}},
+                          Case{"two hand-overs", {program, size, names->size, cells, other}},
+                          Case{"given twice", {program, size, names->size, cells, names->cells, size, names->size}},
+                          Case{"a name missing", {program, size, names->size, cells}}}) {
+        EXPECT_TRUE(CanvasBlockNamesFromArguments(c.arguments).IsEmpty()) << c.name;
+    }
+}
+
+TEST_F(CanvasSharedMemoryTest, TheLeftOversOfAnEndedRunGoAndThoseOfARunningOneStay)
+{
+    // A process that has ended, and one that runs.
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 gone = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    QProcess running;
+    running.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(running.waitForStarted());
+    const QString prefix = QString::fromLocal8Bit(qgetenv(kCanvasMappingPrefixEnv));
+    const auto name = [&](qint64 pid, const char* base) {
+        return QStringLiteral("%1hos%2-1abcdef01-%3").arg(prefix).arg(pid).arg(QLatin1String(base));
+    };
+    CNamedMapping a, b, c, plain;
+    ASSERT_TRUE(a.CreateNew(name(gone, kCanvasSizeMapping), 8));
+    ASSERT_TRUE(b.CreateNew(name(gone, kCanvasDibMapping), 8));
+    ASSERT_TRUE(c.CreateNew(name(running.processId(), kCanvasDibMapping), 8));
+    ASSERT_TRUE(plain.CreateNew(prefix + QStringLiteral("hosnot-a-pid-7FCANVASDIB"), 8));
+    for (CNamedMapping* m : {&a, &b, &c, &plain}) m->LeaveOnClose();
+    EXPECT_EQ(HandOverBlockOwner(name(gone, kCanvasSizeMapping)), gone);
+    EXPECT_EQ(HandOverBlockOwner(plain.Name()), 0);
+    const QString cName = c.Name(), plainName = plain.Name();
+    for (CNamedMapping* m : {&a, &b, &c, &plain}) m->Close();
+
+    EXPECT_EQ(RemoveStaleHandOverBlocks(), 2);
+    EXPECT_EQ(CNamedMapping::ExistingSize(name(gone, kCanvasSizeMapping)), -1);
+    EXPECT_EQ(CNamedMapping::ExistingSize(name(gone, kCanvasDibMapping)), -1);
+    EXPECT_EQ(CNamedMapping::ExistingSize(cName), 8);
+    EXPECT_EQ(CNamedMapping::ExistingSize(plainName), 8);
+    running.kill();
+    running.waitForFinished();
+    EXPECT_EQ(RemoveStaleHandOverBlocks(), 1);
+    EXPECT_TRUE(CNamedMapping::Remove(plainName));
 }
 
 } // namespace

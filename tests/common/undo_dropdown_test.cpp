@@ -154,6 +154,48 @@ TEST_F(UndoDropDown, EmptyListAndReleasesOutsideTheNamesDoNothing)
     button->DropDown()->close();
 }
 
+TEST_F(UndoDropDown, OnceTheListClosesTheNextClickOnTheButtonRunsTheCommand)
+{
+    // On a display the popup takes the mouse: the release of the press that opened the list goes
+    // to the list, never to the button. However the list closes, the button is then ready.
+    struct Case
+    {
+        const char* name;
+        bool chooseName; // closed by choosing the first name, else closed without a choice
+    };
+    for (const Case& c : {Case{"a name chosen", true}, Case{"closed without a choice", false}}) {
+        SCOPED_TRACE(c.name);
+        int triggered = 0;
+        QAction plain(QStringLiteral("&Redo"));
+        QObject::connect(&plain, &QAction::triggered, [&] { ++triggered; });
+        auto* redo = new CUndoButton(&plain, UndoMode::Redo);
+        redo->SetNamesSource([] { return kFiveNames; });
+        int applied = 0;
+        redo->SetApply([&](int n) { applied += n; });
+        bar.addWidget(redo);
+        bar.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+        button = redo;
+        QTest::mousePress(redo, Qt::LeftButton, {}, ArrowCentre());
+        ASSERT_TRUE(redo->DropDown()->isVisible());
+        if (c.chooseName) {
+            MoveTo(0);
+            ReleaseAt(ItemCentre(0));
+            EXPECT_EQ(applied, 1);
+        } else {
+            redo->DropDown()->close();
+        }
+        ASSERT_FALSE(redo->DropDown()->isVisible());
+        EXPECT_FALSE(redo->isDown()) << "left drawn pressed";
+
+        QTest::mouseClick(redo, Qt::LeftButton, {}, QPoint(4, redo->height() / 2));
+        EXPECT_EQ(triggered, 1);
+        EXPECT_FALSE(redo->isDown());
+        delete redo;
+        button = nullptr;
+    }
+}
+
 TEST_F(UndoDropDown, NothingOpensWhileTheCommandIsDisabled)
 {
     Make(UndoMode::Undo, kFiveNames);

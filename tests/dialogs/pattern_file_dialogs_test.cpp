@@ -11,6 +11,7 @@
 #include "tests/dialogs/DialogTestSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -183,7 +184,7 @@ TEST_F(PatternFileDialogs, OpenDialogPreviewsTheFileItCloses)
 }
 
 // The import's dialog leaves the text empty for a file it cannot read; the save dialog is the
-// plain one with the type's extension.
+// pattern dialog with its preview, on the type's extension.
 TEST_F(PatternFileDialogs, ImportAndSaveDialogs)
 {
     WriteBytes("broken.PAT", "not a pattern");
@@ -205,7 +206,7 @@ TEST_F(PatternFileDialogs, ImportAndSaveDialogs)
     request.defaultExtension = QStringLiteral("DAQ");
     request.fileName = Path("new");
     std::unique_ptr<QFileDialog> dialog = CPatternFileDialogs::MakeDialog(request, nullptr);
-    EXPECT_FALSE(dynamic_cast<CPatFileDialog*>(dialog.get()));
+    EXPECT_TRUE(dynamic_cast<CPatFileDialog*>(dialog.get()));
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("DAQ"));
     EXPECT_TRUE(dialog->nameFilters().at(1).startsWith(dialog->selectedNameFilter()));
@@ -217,6 +218,86 @@ TEST_F(PatternFileDialogs, ImportAndSaveDialogs)
     ASSERT_EQ(dialog->result(), QDialog::Accepted);
     CPatternFileDialogs::TakeResult(*dialog, request);
     EXPECT_EQ(QFileInfo(request.fileName).fileName(), QStringLiteral("new.DAQ"));
+}
+
+TEST(DialogFilters, TheSuffixIsTheFirstPatternsExtension)
+{
+    const struct
+    {
+        const char* filter;
+        const char* suffix;
+    } cases[] = {
+        {"PAT files(*.PAT) (*.PAT)", "PAT"},
+        {"DAQ files(*.DAQ)", "DAQ"},
+        {"花样文件 (*.dap *.DAP)", "dap"},
+        {"All (*)", ""},
+        {"All (*.*)", ""},
+        {"Some (*.P?T)", ""},
+        {"Archives (*.tar.gz)", ""},
+        {"no patterns", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NameFilterSuffix(QString::fromUtf8(c.filter)), QString::fromUtf8(c.suffix)) << c.filter;
+    const QStringList filters = DialogNameFilters(MakeSeparateFilters({"PAT", "DAQ", "DAP", "DAT"}));
+    EXPECT_EQ(NameFilterIndexOfSuffix(filters, QStringLiteral(".DAQ")), 2);
+    EXPECT_EQ(NameFilterIndexOfSuffix(filters, QStringLiteral("dat")), 4);
+    EXPECT_EQ(NameFilterIndexOfSuffix(filters, QStringLiteral("HLY")), 0);
+    EXPECT_EQ(NameFilterIndexOfSuffix(filters, QString()), 0);
+}
+
+// The export asks with a default extension and no entry: the dialog starts on that type, and the
+// type the designer then chooses gives the name its extension, typed with or without one.
+TEST_F(PatternFileDialogs, TheExtensionFollowsTheTypeChosen)
+{
+    FileDialogRequest request;
+    request.open = false;
+    request.filter = MakeSeparateFilters({"PAT", "DAQ", "DAP", "DAT"});
+    request.defaultExtension = QStringLiteral(".DAQ");
+    request.flags = OFN_OVERWRITEPROMPT;
+    std::unique_ptr<QFileDialog> dialog = CPatternFileDialogs::MakeDialog(request, nullptr);
+    dialog->setDirectory(m_dir.path());
+    EXPECT_TRUE(dialog->nameFilters().at(1).startsWith(dialog->selectedNameFilter()));
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("DAQ"));
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(types && name);
+
+    // Up to PAT, as the designer picks it from the list.
+    Type(name, QStringLiteral("sock"));
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_Up);
+    EXPECT_TRUE(dialog->nameFilters().at(0).startsWith(dialog->selectedNameFilter()));
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("PAT"));
+    EXPECT_EQ(dialog->selectedFiles().value(0), Path("sock.PAT"));
+
+    // A name typed with the extension of another type takes that of the type chosen.
+    Type(name, QStringLiteral("sock.PAT"));
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_Down);
+    QTest::keyClick(types, Qt::Key_Down);
+    EXPECT_TRUE(dialog->nameFilters().at(2).startsWith(dialog->selectedNameFilter()));
+    EXPECT_EQ(name->text(), QStringLiteral("sock.DAP"));
+    QTest::keyClick(name, Qt::Key_Return);
+    ASSERT_EQ(dialog->result(), QDialog::Accepted);
+    CPatternFileDialogs::TakeResult(*dialog, request);
+    EXPECT_EQ(request.fileName, Path("sock.DAP"));
+}
+
+// The chain template import asks for its file without the preview.
+TEST_F(PatternFileDialogs, ARequestWithoutPreviewGetsThePlainDialog)
+{
+    FileDialogRequest request;
+    request.open = true;
+    request.preview = false;
+    request.filter = QStringLiteral("链条(*.CAM;*.PAT)|*.CAM;*.PAT||");
+    std::unique_ptr<QFileDialog> dialog = CPatternFileDialogs::MakeDialog(request, nullptr);
+    EXPECT_FALSE(dynamic_cast<CPatFileDialogBase*>(dialog.get()));
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QString::fromUtf8("链条(*.CAM;*.PAT) (*.CAM *.PAT)")});
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "DocTestSupport.h"
 
 #include "chain/ChainValidation.h"
+#include "document/PatternExchange.h"
+#include "platform/SafeFile.h"
 #include "platform/SafeFileSeam.h"
 
 #include <QDir>
@@ -109,6 +111,79 @@ TEST_F(DocumentSave, AWriteFailureOnPlainSaveLeavesTheOldFileAndIsReported)
     EXPECT_TRUE(doc->DoFileSave());
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(Shown(), QStringList{QString::fromUtf8("文件保存成功!")});
+}
+
+// A save whose only failure is the flush of the folder after the rename: the complete new file
+// stays in place (also a file that did not exist before), the designer reads that it was written
+// but may not last, and the document stays modified so that closing still asks. The export says
+// the same.
+TEST_F(DocumentSave, AFolderThatCannotBeFlushedKeepsTheWrittenFile)
+{
+    CSockDoc* doc = OpenGood("good.pat");
+    ASSERT_TRUE(doc);
+    doc->m_pData->m_pCells[5].value[0] = 7;
+    const auto readBack = [this](const QString& path) {
+        const QByteArray bytes = ReadAll(path);
+        return pat.Read(std::span(reinterpret_cast<const BYTE*>(bytes.constData()), std::size_t(bytes.size())), 12, 0);
+    };
+    safefile::SafeFileOps ops = safefile::SystemFileOps();
+    ops.syncFolder = [](int) {
+        errno = EIO;
+        return -1;
+    };
+    safefile::ScopedFileOps scope(ops);
+
+    struct Case
+    {
+        const char* name;
+        QString target;
+        std::function<BOOL()> save;
+    };
+    const std::vector<Case> cases = {
+        {"Save As to a new name", Path("fresh.pat"),
+         [&] {
+             files.answers = {Path("fresh.pat")};
+             return doc->DoSave(QString());
+         }},
+        {"plain Save over the file", Path("fresh.pat"), [&] { return doc->DoFileSave(); }},
+        {"Save As by name", Path("named.pat"), [&] { return doc->DoSave(Path("named.pat")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->SetModifiedFlag(TRUE);
+        boxes.shown.clear();
+        EXPECT_TRUE(c.save());
+        const auto saved = readBack(c.target);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->m_nWidth, 144u);
+        EXPECT_EQ(saved->m_pCells[5].value[0], 7);
+        EXPECT_EQ(doc->GetPathName(), c.target);
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(Shown(), QStringList{FolderNotFlushedText(c.target)});
+        EXPECT_EQ(boxes.shown[0].flags & MB_ICONMASK, MB_ICONWARNING);
+        EXPECT_TRUE(Shown()[0].startsWith(QString::fromUtf8("文件") + c.target + QString::fromUtf8("已写入")));
+    }
+
+    boxes.shown.clear();
+    EXPECT_TRUE(ExportPatternFile(*doc, Path("copy.pat")));
+    EXPECT_TRUE(readBack(Path("copy.pat")));
+    EXPECT_EQ(Shown(), QStringList{FolderNotFlushedText(Path("copy.pat"))});
+    EXPECT_EQ(doc->GetPathName(), Path("named.pat"));
+}
+
+// A refused write after one that left its folder unflushed is a failure again.
+TEST_F(DocumentSave, AnEarlierUnflushedWriteIsNotReadAsThisOne)
+{
+    CSockDoc* doc = OpenGood("good.pat");
+    ASSERT_TRUE(doc);
+    pat.accept = false;
+    SetLastError(safefile::ERROR_FOLDER_NOT_FLUSHED);
+    boxes.shown.clear();
+    EXPECT_FALSE(doc->DoSave(Path("never.pat")));
+    EXPECT_FALSE(QFileInfo::exists(Path("never.pat")));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains(QString::fromUtf8("文件保存失败!")));
+    EXPECT_EQ(doc->GetPathName(), Path("good.pat"));
 }
 
 TEST_F(DocumentSave, ASaveThatLostSomethingSaysWhatBesideTheSuccess)

@@ -185,8 +185,11 @@ TEST_F(UndoHistory, NamesOrderAndTheCutAfterUndo)
 
     doc->Undo(2);
     EXPECT_EQ(doc->Editing().UndoNames(), (QStringList{label(7), label(6), label(5)}));
-    EXPECT_EQ(doc->Editing().RedoNames(), (QStringList{label(6), label(5)})); // most recently undone last
+    // The most recently undone first, so that redoing the first n names redoes those n.
+    EXPECT_EQ(doc->Editing().RedoNames(), (QStringList{label(5), label(6)}));
     doc->Redo(1);
+    EXPECT_EQ(doc->Editing().UndoNames().front(), label(5));
+    EXPECT_EQ(doc->Editing().RedoNames(), (QStringList{label(6)}));
     doc->Redo(1);
     EXPECT_FALSE(Editing().CanRedo());
     EXPECT_EQ(Editing().RedoLimit(), 0);

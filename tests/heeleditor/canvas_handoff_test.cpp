@@ -44,6 +44,12 @@ protected:
         }
     }
 
+    // The names Hosmera gives on Kelvary's command line: here the offered blocks'.
+    static CanvasBlockNames Given()
+    {
+        return {CanvasMappingName(kCanvasSizeMapping), CanvasMappingName(kCanvasDibMapping)};
+    }
+
     CNamedMapping m_size, m_cells;
 };
 
@@ -187,7 +193,7 @@ TEST(CanvasSize, StartupSizeTable)
 TEST_F(CanvasHandoffTest, StartupReadsTheOfferedCanvas)
 {
     Offer(CanvasSizeBlock{6, 4}, 24, 3);
-    const CanvasState state = ReadCanvasAtStartup();
+    const CanvasState state = ReadCanvasAtStartup(Given());
     EXPECT_EQ(state.size.width, 6);
     EXPECT_EQ(state.size.height, 4);
     EXPECT_EQ(state.pixels, std::vector<BYTE>(24, 3));
@@ -197,7 +203,7 @@ TEST_F(CanvasHandoffTest, StartupReadsTheOfferedCanvas)
 TEST_F(CanvasHandoffTest, StartupWithoutBlocksHostileSizesOrShortCellsIsBlank)
 {
     {
-        const CanvasState state = ReadCanvasAtStartup(); // nothing offered
+        const CanvasState state = ReadCanvasAtStartup(Given()); // nothing offered
         EXPECT_EQ(state.size.width, 144);
         EXPECT_EQ(state.size.height, 400);
         EXPECT_EQ(state.pixels, std::vector<BYTE>(57600, 0));
@@ -215,7 +221,7 @@ TEST_F(CanvasHandoffTest, StartupWithoutBlocksHostileSizesOrShortCellsIsBlank)
                           Case{{8, 8}, 0, 8, 8, 0}}) {            // no cell block at all
         SCOPED_TRACE(testing::Message() << c.size.width << "x" << c.size.height << " " << c.cells);
         Offer(c.size, c.cells);
-        const CanvasState state = ReadCanvasAtStartup();
+        const CanvasState state = ReadCanvasAtStartup(Given());
         EXPECT_EQ(state.size.width, c.expectW);
         EXPECT_EQ(state.size.height, c.expectH);
         EXPECT_EQ(state.pixels, std::vector<BYTE>(std::size_t(c.expectW) * std::size_t(c.expectH), c.expectFill));
@@ -227,7 +233,7 @@ TEST_F(CanvasHandoffTest, StartupWithoutBlocksHostileSizesOrShortCellsIsBlank)
 TEST_F(CanvasHandoffTest, StoreWritesTheStartupSizePaddedWithZeros)
 {
     Offer(CanvasSizeBlock{4, 3}, 12, 9);
-    CanvasState app = ReadCanvasAtStartup();
+    CanvasState app = ReadCanvasAtStartup(Given());
     // The view lost its last row: 8 bytes come back, the rest is 0.
     const std::vector<BYTE> result = Sequence(8);
     StoreFailure reason = StoreFailure::CellBlockWrite;
@@ -257,6 +263,7 @@ TEST_F(CanvasHandoffTest, AFailedWriteBackIsReported)
     CanvasState app;
     app.size = CanvasSizeBlock{4, 3};
     app.originalShown = true;
+    app.handOver = true;
     const std::vector<BYTE> result(12, 6);
     StoreFailure reason = StoreFailure::None;
     EXPECT_FALSE(StoreHeelResult(app.size, app, result.data(), 12, &reason));
@@ -268,18 +275,28 @@ TEST_F(CanvasHandoffTest, AFailedWriteBackIsReported)
     EXPECT_EQ(reason, StoreFailure::InvalidSize);
 }
 
-TEST_F(CanvasHandoffTest, ApplyWithoutHosmeraLeavesNoBlocksBehind)
+TEST_F(CanvasHandoffTest, WithoutNamesNoBlockIsOpenedAndTheApplyWritesNone)
 {
-    CanvasState app = ReadCanvasAtStartup();
+    // Blocks an earlier run left under the plain names are never taken by a Kelvary started on
+    // its own.
+    Offer(CanvasSizeBlock{6, 4}, 24, 3);
+    CanvasState app = ReadCanvasAtStartup({});
+    EXPECT_FALSE(app.handOver);
+    EXPECT_EQ(app.size.width, 144);
+    EXPECT_EQ(app.size.height, 400);
+    EXPECT_EQ(app.pixels, std::vector<BYTE>(57600, 0));
+    m_size.Close();
+    m_cells.Close();
+
     std::vector<BYTE> picture(std::size_t(144) * 400, 0);
     picture[5] = 2;
-    ASSERT_TRUE(ApplyHeel(app, picture, 144, 400, HeelSettings{}, nullptr, kIdentityExpand));
-    EXPECT_EQ(CanvasDibMappingSize(), 57600);
+    StoreFailure reason = StoreFailure::CellBlockWrite;
+    ASSERT_TRUE(ApplyHeel(app, picture, 144, 400, HeelSettings{}, &reason, kIdentityExpand));
+    EXPECT_EQ(reason, StoreFailure::None);
     std::vector<BYTE> expected(57600, 0);
     expected[5 + 72 + 72] = 2; // the half swap back, then the half-row shift back
     EXPECT_EQ(app.pixels, expected);
-    // The program ends: what it created goes with it.
-    ReleaseCanvasSharedMemory();
+    // Nobody would read it: nothing is written.
     EXPECT_EQ(CanvasDibMappingSize(), -1);
     EXPECT_EQ(CNamedMapping::ExistingSize(CanvasMappingName(kCanvasSizeMapping)), -1);
 }

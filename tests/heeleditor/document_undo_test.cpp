@@ -69,9 +69,11 @@ TEST(HeelUndo, NewActionAfterUndoDropsTheRedoEntries)
     for (int i = 0; i < 5; ++i) f.Commit(std::make_unique<CellTool>(i, 2), QString("a%1").arg(i));
     f.doc.Undo(3);
     EXPECT_EQ(ToPicture(f.canvas.m_working), "GG....\n");
-    EXPECT_EQ(f.doc.RedoNames(), (QStringList{"a4", "a3", "a2"}));
+    // The most recently undone first: the first name is the action Redo(1) brings back.
+    EXPECT_EQ(f.doc.RedoNames(), (QStringList{"a2", "a3", "a4"}));
     f.doc.Redo(1);
     EXPECT_EQ(ToPicture(f.canvas.m_working), "GGG...\n");
+    EXPECT_EQ(f.doc.RedoNames(), (QStringList{"a3", "a4"}));
     EXPECT_TRUE(f.doc.CanRedo());
     f.Commit(std::make_unique<CellTool>(5, 3), "b");
     EXPECT_FALSE(f.doc.CanRedo());

@@ -96,11 +96,14 @@ protected:
         TheDrawSettings() = DrawSettings{};
     }
 
-    // Kelvary as it starts, with the canvas that Hosmera left in the blocks (none: blank).
-    void Start()
+    // Kelvary as it starts, with the canvas that Hosmera left in the blocks it names on the
+    // command line (none: blank).
+    void Start(const CanvasBlockNames& blocks = {})
     {
         app = std::make_unique<CMyKelvaryApp>();
-        ASSERT_TRUE(app->InitInstance(false));
+        QStringList arguments{QStringLiteral("kelvary")};
+        if (!blocks.IsEmpty()) arguments += CanvasBlockArguments(blocks);
+        ASSERT_TRUE(app->InitInstance(false, arguments));
         Frame()->resize(1000, 700);
         Frame()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame()));
@@ -165,10 +168,42 @@ TEST_F(HeelMainFrameTest, WithoutHosmeraTheCanvasIsBlankAndTheBarsAreWired)
     EXPECT_EQ(TheDrawSettings().foreground, HeelColor(2));
     Stroke(2, 6, 3);
     EXPECT_EQ(View()->m_working.Get(4, 3), 2);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "the view keeps the mouse after the stroke";
     ASSERT_TRUE(Frame()->RunCommand(kIdEditUndo));
     EXPECT_EQ(View()->m_working.Get(4, 3), 0);
     EXPECT_TRUE(Frame()->RunCommand(kIdEditRedo));
     EXPECT_EQ(View()->m_working.Get(4, 3), 2);
+
+    // The keys: Ctrl+Z undoes, Ctrl+Y redoes, with the texts of the table.
+    EXPECT_EQ(Frame()->Action(kIdEditUndo)->text(), QString::fromUtf8("回撤"));
+    EXPECT_EQ(Frame()->Action(kIdEditRedo)->text(), QString::fromUtf8("恢复"));
+    Frame()->activateWindow();
+    View()->setFocus();
+    QTest::keyClick(View(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(View()->m_working.Get(4, 3), 0);
+    QTest::keyClick(View(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(View()->m_working.Get(4, 3), 2);
+}
+
+TEST_F(HeelMainFrameTest, AStandAloneKelvaryNeverOpensAnOldBlock)
+{
+    // Blocks under the plain names and under a hand-over's names, as an earlier run left them:
+    // a Kelvary started without names shows the blank default canvas.
+    const CanvasSizeBlock size{10, 6};
+    const std::vector<BYTE> cells(60, 4);
+    ASSERT_TRUE(WriteCanvasSizeToSharedMemory(&size));
+    ASSERT_TRUE(WriteCanvasDibToSharedMemory(cells.data(), 60));
+    ASSERT_TRUE(CreateHandOverBlocks(60));
+    ASSERT_TRUE(WriteCanvasSizeToSharedMemory(&size));
+    ASSERT_TRUE(WriteCanvasDibToSharedMemory(cells.data(), 60));
+    Start();
+    EXPECT_EQ(View()->CanvasWidth(), 144);
+    EXPECT_EQ(View()->CanvasHeight(), 400);
+    EXPECT_FALSE(app->Canvas().handOver);
+    // Its apply writes nothing and closes.
+    ASSERT_TRUE(Frame()->RunCommand(kIdApply));
+    EXPECT_TRUE(Frame()->Applied());
+    EXPECT_TRUE(m_boxes.shown.empty());
 }
 
 TEST_F(HeelMainFrameTest, TheLookOfOneRunIsTheLookOfTheNext)
@@ -214,10 +249,12 @@ TEST_F(HeelMainFrameTest, ApplyWritesTheStartupSizeBackOrKeepsTheEditorOpen)
     // Hosmera left a 10 x 6 layer, but its cell block is too small for the result: the apply is
     // refused with a message and the editor stays open with the picture.
     const CanvasSizeBlock size{10, 6};
+    std::optional<CanvasBlockNames> blocks = CreateHandOverBlocks(59);
+    ASSERT_TRUE(blocks);
     ASSERT_TRUE(WriteCanvasSizeToSharedMemory(&size));
     std::vector<BYTE> cells(60, 0);
     ASSERT_TRUE(WriteCanvasDibToSharedMemory(cells.data(), 59));
-    Start();
+    Start(*blocks);
     EXPECT_EQ(View()->CanvasWidth(), 10);
     ASSERT_TRUE(Frame()->RunCommand(kIdApply));
     ASSERT_EQ(m_boxes.shown.size(), 1u);
@@ -227,9 +264,11 @@ TEST_F(HeelMainFrameTest, ApplyWritesTheStartupSizeBackOrKeepsTheEditorOpen)
     // With a block of the right size the apply writes and closes.
     app.reset();
     RemoveCanvasSharedMemory();
+    blocks = CreateHandOverBlocks(60);
+    ASSERT_TRUE(blocks);
     ASSERT_TRUE(WriteCanvasSizeToSharedMemory(&size));
     ASSERT_TRUE(WriteCanvasDibToSharedMemory(cells.data(), 60));
-    Start();
+    Start(*blocks);
     QTest::mouseClick(Frame()->ToolBox()->ToolButton(kToolFreePen), Qt::LeftButton);
     Stroke(1, 3, 2);
     ASSERT_TRUE(Frame()->RunCommand(kIdApply));

@@ -174,9 +174,11 @@ TEST_F(SafeWrite, AFailedStepIsAFailedSaveAndKeepsTheOldFile)
             QString error;
             SetLastError(ERROR_SUCCESS);
             EXPECT_FALSE(safefile::WriteFile(path, "new contents", &error));
-            EXPECT_EQ(GetLastError(), ERROR_WRITE_FAULT);
+            const bool folder = std::string(step) == "folder";
+            // The caller can tell a file in place from one that was never written.
+            EXPECT_EQ(GetLastError(), folder ? safefile::ERROR_FOLDER_NOT_FLUSHED : ERROR_WRITE_FAULT);
             EXPECT_FALSE(error.isEmpty());
-            if (std::string(step) == "folder") {
+            if (folder) {
                 // The new file is in place; only its lasting is in doubt, and the caller hears it.
                 EXPECT_EQ(ReadAll(path), "new contents");
             } else if (existed) {

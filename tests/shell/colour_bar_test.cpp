@@ -24,12 +24,15 @@
 #include "tools/ToolIds.h"
 #include "tools/ToolSettings.h"
 
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMdiArea>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
@@ -361,7 +364,8 @@ protected:
 
     void TearDown() override
     {
-        for (const char* name : {kCanvasMappingPrefixEnv, heelhandover::kKelvaryProgramEnv, "HOS_FAKE_KELVARY_MODE"})
+        for (const char* name : {kCanvasMappingPrefixEnv, heelhandover::kKelvaryProgramEnv, "HOS_FAKE_KELVARY_MODE",
+                                 "HOS_FAKE_KELVARY_GO", "HOS_FAKE_KELVARY_RECORD"})
             qunsetenv(name);
         ColourBarWindowTest::TearDown();
     }
@@ -380,6 +384,7 @@ protected:
         EXPECT_EQ(View(11)->Layers().m_bmpWork, m_before);
         EXPECT_FALSE(Doc()->GetTool() && Doc()->GetTool()->HasFloatingBitmap());
         EXPECT_EQ(CanvasDibMappingSize(), -1);
+        EXPECT_TRUE(ExistingHandOverBlocks().isEmpty());
         EXPECT_FALSE(Doc()->IsModified());
     }
 
@@ -415,6 +420,65 @@ TEST_F(HeelHandOverTest, AnAppliedResultFloatsWhereTheLayerCameFrom)
     ASSERT_TRUE(FloatingBlock() && FloatingBlock()->HasFloatingBitmap());
     EXPECT_EQ(FloatingBlock()->m_hBlock.m_cells.Height(), kHeight - 1);
     EXPECT_EQ(FloatingBlock()->m_hBlock.m_cells.Value(5, 5), 3);
+}
+
+TEST_F(HeelHandOverTest, WhileKelvaryRunsTheWindowWaitsAndWhatIsDoneThereMeanwhileIsDropped)
+{
+    // The stand-in applies once the test has looked at the waiting window and clicked into it.
+    const QString go = Path(QStringLiteral("go"));
+    const QString record = Path(QStringLiteral("arguments"));
+    qputenv("HOS_FAKE_KELVARY_GO", QFile::encodeName(go));
+    qputenv("HOS_FAKE_KELVARY_RECORD", QFile::encodeName(record));
+    Doc()->SetTool(tooltype::kFreePen, false);
+    bool looked = false;
+    QTimer::singleShot(50, [&] {
+        looked = true;
+        EXPECT_FALSE(frame->isEnabled());
+        ASSERT_TRUE(QGuiApplication::overrideCursor());
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        EXPECT_EQ(frame->statusBar()->currentMessage(), CurrentStringTable().Get(heelhandover::IDS_HANDOVER_WAITING));
+        EXPECT_FALSE(frame->statusBar()->currentMessage().isEmpty());
+        // A pen stroke in the layer and keys: none of them does anything.
+        QWidget* viewport = View(11)->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseMove(viewport, QPoint(30, 3));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(30, 3));
+        QTest::keyClick(View(11), Qt::Key_Delete);
+        QTest::keyClick(frame.get(), Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_TRUE(testsupport::WriteAll(go, QByteArray()));
+    });
+    HandOver("wait");
+    EXPECT_TRUE(looked);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(frame->isEnabled());
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
+    EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty());
+    QApplication::processEvents();
+    // The result floats, the layer is as it was and no stroke became an undo entry.
+    ASSERT_TRUE(FloatingBlock() && FloatingBlock()->HasFloatingBitmap());
+    EXPECT_EQ(View(11)->Layers().m_bmpWork, m_before);
+    EXPECT_TRUE(Doc()->Editing().UndoNames().isEmpty());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+
+    // Kelvary was told the hand-over's own blocks and the window to stay above.
+    const QStringList arguments = QString::fromUtf8(testsupport::ReadAll(record)).split(u'\n');
+    const CanvasBlockNames names = CanvasBlockNamesFromArguments(arguments);
+    ASSERT_FALSE(names.IsEmpty()) << arguments.join(u' ').toStdString();
+    EXPECT_EQ(HandOverBlockOwner(names.cells), QCoreApplication::applicationPid());
+    const qsizetype parent = arguments.indexOf(QLatin1String(kParentWindowOption));
+    ASSERT_GT(parent, 0);
+    ASSERT_LT(parent + 1, arguments.size());
+    EXPECT_EQ(arguments[parent + 1], QString::number(frame->winId()));
+    // The next hand-over has blocks of its own; none is left behind.
+    EXPECT_TRUE(ExistingHandOverBlocks().isEmpty());
+    Doc()->SetTool(tooltype::kMoveMove, false);
+    HandOver("apply");
+    const CanvasBlockNames next =
+        CanvasBlockNamesFromArguments(QString::fromUtf8(testsupport::ReadAll(record)).split(u'\n'));
+    ASSERT_FALSE(next.IsEmpty());
+    EXPECT_NE(next.cells, names.cells);
+    EXPECT_NE(next.size, names.size);
+    EXPECT_TRUE(ExistingHandOverBlocks().isEmpty());
 }
 
 TEST_F(HeelHandOverTest, ClosedWithoutApplyingChangesNothingSilently)

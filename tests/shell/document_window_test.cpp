@@ -206,6 +206,12 @@ TEST_F(DocumentWindowTest, APatternShowsItsLayersAndItsViewsMoveTogether)
     for (int kind = 0; kind < 13; ++kind)
         EXPECT_EQ(tabs->tabText(kind), names.value(kind)) << kind;
     EXPECT_EQ(Child()->GetTabbedControl()->tabText(0), QString::fromUtf8("控制条"));
+    // The control strip starts hidden: the pattern pane has the whole width; shown, the strip
+    // takes a fifth of it.
+    EXPECT_FALSE(frame->m_bShowControlStrip);
+    EXPECT_TRUE(frame->m_bCrossCursor);
+    EXPECT_EQ(Child()->Splitter()->sizes().value(1), 0);
+    frame->Action(ID_VIEW_CONTROL_STRIP)->trigger();
     const int width = Child()->Splitter()->width();
     EXPECT_EQ(Child()->Splitter()->sizes().value(0), width - width / 5);
 
@@ -271,6 +277,7 @@ TEST_F(DocumentWindowTest, AStrokeDrawnWithTheMouseIsCommittedUndoneAndRedone)
     const CMachine* machine = CurrentMachine();
     Drop(Write(QStringLiteral("MOTIF.PAT"), PatternFile(GetClientName(machine->GetClient()->m_nId))));
     ASSERT_TRUE(Child());
+    frame->Action(ID_VIEW_CONTROL_STRIP)->trigger(); // the strip starts hidden
     auto* doc = dynamic_cast<CSockDoc*>(Child()->Document());
     ASSERT_TRUE(doc);
     doc->SetTool(tooltype::kFreePen, false);

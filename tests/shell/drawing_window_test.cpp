@@ -7,6 +7,7 @@
 #include "common/widgets/UndoDropDown.h"
 #include "document/DrawingTools.h"
 #include "document/HosmeraDocManager.h"
+#include "document/LayerExchange.h"
 #include "document/SockDoc.h"
 #include "document/ToolFactory.h"
 #include "document/widgets/ChildFrame.h"
@@ -24,6 +25,7 @@
 #include "tests/shell/ShellTestSupport.h"
 #include "tools/MoveMove.h"
 #include "tools/SelMove.h"
+#include "tools/SmallTools.h"
 #include "tools/ToolIds.h"
 #include "tools/ToolSettings.h"
 
@@ -31,9 +33,12 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMimeData>
 #include <QStyleOptionToolButton>
+#include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -297,6 +302,122 @@ TEST_F(DrawingWindowTest, StrokesBlocksUndoAndRedoSurviveSavingAndOpeningAgain)
     Drop(path);
     ASSERT_TRUE(Doc());
     EXPECT_EQ(Cells(), afterMoving);
+}
+
+TEST_F(DrawingWindowTest, NoWayOfEndingADragLeavesTheWindowGrabbed)
+{
+    Drop(PatternPath());
+    ASSERT_TRUE(Doc());
+    CSockDoc* doc = Doc();
+    while (MainView()->CellSize() < 5)
+        QTest::keyClick(MainView(), Qt::Key_F12);
+    QWidget* viewport = MainView()->viewport();
+    const auto undoCount = [this] { return MainView()->GetUndoNames().size(); };
+
+    // A pen stroke holds the viewport while the button is down and gives it back at the release;
+    // the stroke is one undo entry.
+    ChooseTool(kFreePen);
+    Press(2, 2);
+    MoveTo(6, 2);
+    EXPECT_EQ(QWidget::mouseGrabber(), viewport);
+    Release(6, 2);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_FALSE(MainView()->HasMouseCapture());
+    ASSERT_EQ(undoCount(), 1);
+    const BYTE ink = Cell(4, 2);
+    ASSERT_NE(ink, 0);
+
+    // Strokes cut short: by Escape, by the focus going to another window, by the view being
+    // hidden (another tab). Each ends as Escape ends it: nothing drawn, no entry, no grab.
+    struct Cut
+    {
+        const char* name;
+        std::function<void()> cut;
+    };
+    QLineEdit elsewhere(frame.get());
+    elsewhere.show();
+    QTabBar* tabs = Child()->GetTabbedView()->tabBar();
+    const std::vector<Cut> cuts = {
+        {"Escape", [&] { QTest::keyClick(MainView(), Qt::Key_Escape); }},
+        {"focus lost", [&] { elsewhere.setFocus(Qt::OtherFocusReason); }},
+        {"view hidden", [&] { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center()); }},
+    };
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        frame->activateWindow();
+        MainView()->setFocus();
+        ChooseTool(kFreePen);
+        Press(2, 8);
+        MoveTo(6, 8);
+        ASSERT_EQ(QWidget::mouseGrabber(), viewport);
+        c.cut();
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        EXPECT_FALSE(MainView()->HasMouseCapture());
+        Release(6, 8);
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        EXPECT_EQ(Cell(4, 8), 0);
+        EXPECT_EQ(undoCount(), 1);
+    }
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+
+    // A selection drag, cut short by the context menu of a right press: the menu opens with the
+    // view holding nothing, and the drag ends as Escape ends it.
+    ChooseTool(kSelMove);
+    Press(1, 1);
+    MoveTo(3, 3);
+    ASSERT_EQ(QWidget::mouseGrabber(), viewport);
+    bool menuSeen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* menu = QApplication::activePopupWidget();
+        menuSeen = qobject_cast<QMenu*>(menu) != nullptr;
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        EXPECT_FALSE(MainView()->HasMouseCapture());
+        if (menu) menu->close();
+    });
+    QTest::mousePress(viewport, Qt::RightButton, {}, At(*MainView(), 3, 3));
+    EXPECT_TRUE(menuSeen);
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, At(*MainView(), 3, 3));
+    Release(3, 3);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_FALSE(doc->GetTool()->HasSelection()) << "the cut selection drag is cancelled";
+
+    // A selection drag, then the block picked up and dropped: no grab after any release.
+    Drag({{1, 1}, {3, 3}});
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    ASSERT_TRUE(doc->GetTool()->HasSelection());
+    Click(2, 2);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    MoveTo(2, 7);
+    Click(2, 7);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    Click(30, 20);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(Cell(2, 7), ink);
+    EXPECT_EQ(undoCount(), 2);
+
+    // A floating block placed in the view, as a heel comes back from Kelvary: picked up, carried,
+    // dropped and committed with the mouse; the window is never left grabbed.
+    CCellLayer cells(3, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            cells.Set(x, y, ink);
+    ASSERT_TRUE(exchange::PlaceFloatingBlockAt(*MainView(), CFloatingBlock(cells), POINT{0, 12}));
+    ASSERT_TRUE(dynamic_cast<CClipboardMove*>(doc->GetTool()));
+    Click(1, 12);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    MoveTo(11, 14);
+    Click(11, 14);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    Click(35, 25);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(Cell(11, 14), ink);
+    EXPECT_EQ(Cell(1, 12), 0);
+    EXPECT_EQ(undoCount(), 3);
+
+    // The mouse still reaches the rest of the window: the tool box changes the tool.
+    ChooseTool(kFreePen);
+    EXPECT_EQ(doc->GetTool()->m_nToolType, kFreePen);
 }
 
 TEST_F(DrawingWindowTest, SelectAllLiftsTheWholeLayerAndTheCopySwitchSaysWhatItWillDo)

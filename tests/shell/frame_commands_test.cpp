@@ -73,4 +73,39 @@ TEST(FrameRules, PatternLoopTableAndAboutTexts)
     EXPECT_TRUE(AboutDateText().startsWith(QStringLiteral("2016/11/11:1000\t")));
 }
 
+// Each row is a document state and the file commands it enables.
+TEST(FrameRules, FileCommandsFollowTheDocument)
+{
+    edittest::CEditingShell shell;
+    SetDocumentShell(&shell);
+    CSockDoc unmodified;
+    unmodified.m_pData = std::make_unique<CBASEDATA>();
+    unmodified.m_pData->m_pMainBlock = CreatePatternMainBlock();
+    unmodified.SetModifiedFlag(FALSE);
+    CSockDoc modified;
+    modified.m_pData = std::make_unique<CBASEDATA>();
+    modified.SetModifiedFlag(TRUE); // no chain block: nothing to import into
+    const struct
+    {
+        const char* name;
+        const CSockDoc* doc;
+        bool save, saveAs, usb, importChain;
+    } rows[] = {
+        {"no document", nullptr, false, false, false, false},
+        {"unmodified pattern", &unmodified, false, true, true, true},
+        {"modified pattern without chain", &modified, true, true, true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(IsFileCommandEnabled(57603, row.doc), row.save);
+        EXPECT_EQ(IsFileCommandEnabled(57604, row.doc), row.saveAs);
+        EXPECT_EQ(IsFileCommandEnabled(2062, row.doc), row.usb);
+        EXPECT_EQ(IsFileCommandEnabled(33063, row.doc), row.importChain);
+        EXPECT_TRUE(IsFileCommandEnabled(2066, row.doc));
+        EXPECT_TRUE(IsFileCommandEnabled(33031, row.doc));
+        EXPECT_FALSE(IsFileCommandEnabled(57601, row.doc)) << "not one of them";
+    }
+    SetDocumentShell(nullptr);
+}
+
 } // namespace

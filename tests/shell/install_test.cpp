@@ -37,7 +37,9 @@ TEST(Installation, InstallsHosmeraBesideDorvinAndRegistersIt)
     const QString staged = stage + prefix;
     for (const char* file : {"bin/hosmera", "bin/dorvin", "bin/Dorvin.ini", "share/hosmera/installation/manufactory.ini",
                              "share/hosmera/installation/machine/corvane-6f.xml", "share/hosmera/Language/HosmeraCHS.strings",
-                             "share/hosmera/Language/HosmeraENU.strings", "share/applications/hosmera.desktop",
+                             "share/hosmera/Language/HosmeraENU.strings", "bin/kelvary",
+                             "share/hosmera/cotton/Language/KelvaryCHS.strings",
+                             "share/hosmera/cotton/Language/KelvaryENU.strings", "share/applications/hosmera.desktop",
                              "share/applications/dorvin.desktop", "share/icons/hicolor/48x48/apps/hosmera.png",
                              "share/icons/hicolor/256x256/apps/hosmera.png", "etc/xdg/Velta/AppPaths.ini"}) {
         EXPECT_TRUE(QFileInfo(staged + u'/' + QString::fromLatin1(file)).isFile()) << file;
@@ -65,6 +67,28 @@ TEST(Installation, InstallsHosmeraBesideDorvinAndRegistersIt)
     // In place at its prefix, the installed Dorvin finds the App Paths file of its installation.
     ASSERT_TRUE(QDir().mkpath(QFileInfo(prefix).path()));
     ASSERT_TRUE(QDir().rename(staged, prefix));
+    // The installed Kelvary finds its Chinese table: its window has the Chinese title.
+    {
+        const QString script = dir.filePath(QStringLiteral("title.txt"));
+        ASSERT_TRUE(testsupport::WriteAll(script, QString::fromUtf8("title 袜跟提花\ncommand 57665\n").toUtf8()));
+        QProcess kelvary;
+        QProcessEnvironment kelvaryEnv = QProcessEnvironment::systemEnvironment();
+        kelvaryEnv.insert(QStringLiteral("HOS_KELVARY_SCRIPT"), script);
+        kelvaryEnv.insert(QStringLiteral("HOS_CONFIG_DIR"), dir.filePath(QStringLiteral("config")));
+        kelvaryEnv.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        kelvaryEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        kelvary.setProcessEnvironment(kelvaryEnv);
+        kelvary.start(prefix + QStringLiteral("/bin/kelvary"), {});
+        if (!kelvary.waitForFinished(60000)) {
+            kelvary.kill();
+            kelvary.waitForFinished();
+            FAIL() << "Kelvary did not end";
+        }
+        const QByteArray errors = kelvary.readAllStandardError();
+        EXPECT_EQ(kelvary.exitCode(), 0) << errors.toStdString();
+        EXPECT_FALSE(errors.contains("could not be loaded")) << errors.toStdString();
+    }
+
     // A small program that records its arguments stands in for the installed Hosmera.
     const QString hosmera = prefix + QStringLiteral("/bin/hosmera");
     ASSERT_TRUE(QFile::remove(hosmera));

@@ -201,6 +201,47 @@ TEST_F(ShellCore, BackupFolderFallsBackToTheClientsDefault)
     EXPECT_EQ(g_pToolSettings->m_strBackupDir, Path(QStringLiteral("usb/")));
 }
 
+// Opening the backup folder makes it when it is missing; when it cannot be made the user chooses
+// another first, and only an existing folder is opened.
+TEST_F(ShellCore, OpeningTheBackupFolderMakesItOrLetsTheUserChooseOne)
+{
+    CSettingsStore settings(QStringLiteral("Veltaworks"), QStringLiteral("Corvane/Hosmera"));
+    const QString defaultDir = GetBackupDrive() + QStringLiteral("Velta/USB Backup/");
+    QStringList opened;
+    int choices = 0;
+    const auto open = [&](const QString& folder) {
+        opened << folder;
+        return true;
+    };
+    EXPECT_TRUE(OpenBackupFolder(settings, [&] { ++choices; }, open));
+    EXPECT_EQ(opened, QStringList{defaultDir});
+    EXPECT_EQ(choices, 0);
+
+    // The default cannot be made: the user chooses a folder, which is then opened.
+    ASSERT_TRUE(QDir(GetBackupDrive() + QStringLiteral("Velta")).removeRecursively());
+    ASSERT_TRUE(QFile::setPermissions(Home(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    if (!QFileInfo(Home()).isWritable()) {
+        const QString chosen = Path(QStringLiteral("chosen"));
+        ASSERT_TRUE(QDir().mkpath(chosen));
+        opened.clear();
+        EXPECT_TRUE(OpenBackupFolder(
+            settings, [&] { EXPECT_EQ(ResetBackupFolder(settings, chosen), BackupFolderReset::Stored); }, open));
+        EXPECT_EQ(opened, QStringList{chosen + u'/'});
+        // Cancelled: nothing is opened.
+        settings.Remove(QStringLiteral("Settings"), QStringLiteral("UsbBackupDir"));
+        opened.clear();
+        EXPECT_FALSE(OpenBackupFolder(
+            settings, [&] { EXPECT_EQ(ResetBackupFolder(settings, QString()), BackupFolderReset::Cancelled); }, open));
+        EXPECT_TRUE(opened.isEmpty());
+    }
+    QFile::setPermissions(Home(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    // A chosen path that is no folder stores nothing.
+    settings.SetValue(QStringLiteral("Settings"), QStringLiteral("UsbBackupDir"), Path(QStringLiteral("chosen")));
+    EXPECT_EQ(ResetBackupFolder(settings, Path(QStringLiteral("not here"))), BackupFolderReset::NotAFolder);
+    EXPECT_EQ(settings.GetString(QStringLiteral("Settings"), QStringLiteral("UsbBackupDir")), Path(QStringLiteral("chosen")));
+}
+
 TEST_F(ShellCore, BackupSubFolderIsNamedAfterTheMachineAndStaysBelowTheRoot)
 {
     ASSERT_TRUE(testsupport::WriteAll(ProgramDir() + QStringLiteral("/machine/odd.xml"),

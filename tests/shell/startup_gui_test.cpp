@@ -2,11 +2,13 @@
 // shipped installation in a program folder of its own, a pattern file named on the command line,
 // the machine chosen in the machine selection dialog, the main window, a language switch there
 // and back, and the settings written at the end.
+#include "common/CanvasSharedMemory.h"
 #include "document/HosmeraDocManager.h"
 #include "document/SockDoc.h"
 #include "machines/Machine.h"
 #include "machines/widgets/MachineDlg.h"
 #include "platform/NamedLock.h"
+#include "platform/NamedMapping.h"
 #include "platform/PrivateProfile.h"
 #include "platform/SettingsStore.h"
 #include "shell/Folders.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -203,6 +206,37 @@ TEST_F(StartupGui, FileOfAClientWithOneMachineTypeStartsWithoutAsking)
     EXPECT_EQ(GetCurrentMachineType(), 52);
     EXPECT_EQ(Documents(app).size(), 1u);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(app.MainFrame()));
+    app.ExitInstance();
+}
+
+TEST_F(StartupGui, TheHeelBlocksOfAKilledRunGoAtStartUp)
+{
+    // The blocks of a hand-over whose Hosmera was killed: its process no longer runs.
+    ASSERT_FALSE(qEnvironmentVariableIsSet(kCanvasMappingPrefixEnv));
+    qputenv(kCanvasMappingPrefixEnv, QByteArray("hosstart") + QByteArray::number(QCoreApplication::applicationPid()) + "_");
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 gone = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString prefix = QString::fromLocal8Bit(qgetenv(kCanvasMappingPrefixEnv));
+    const QString stale = QStringLiteral("%1hos%2-12345678a-%3").arg(prefix).arg(gone).arg(QLatin1String(kCanvasDibMapping));
+    {
+        CNamedMapping block;
+        ASSERT_TRUE(block.CreateNew(stale, 16));
+        block.LeaveOnClose();
+    }
+    ASSERT_EQ(CNamedMapping::ExistingSize(stale), 16);
+
+    const QString pattern = Write(QStringLiteral("seven.PAT"), PatFileFor(QStringLiteral("Corvane7F")));
+    CHosmeraApp app(&m_boxes);
+    app.SetMachineDialogRunner([](CMachineDlg&) { return IDCANCEL; });
+    const bool started = app.InitInstance({pattern});
+    const qint64 left = CNamedMapping::ExistingSize(stale);
+    CNamedMapping::Remove(stale);
+    qunsetenv(kCanvasMappingPrefixEnv);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(left, -1);
     app.ExitInstance();
 }
 

@@ -262,15 +262,23 @@ TEST_F(TempCopies, AProgramFolderThatCannotBeWrittenSendsTheCopiesToTheUserFolde
 TEST_F(TempCopies, TheIntervalOfAnEarlierRunStartsTheTimerWithoutACopy)
 {
     const QString ini = QDir(ProgramDir()).filePath(QStringLiteral("manufactory.ini"));
-    for (const auto& [gap, running] : {std::pair{"120000", true}, std::pair{"0", false}, std::pair{"-60000", false}}) {
-        ASSERT_TRUE(testsupport::WriteAll(ini, QByteArray("[TMP]\r\ntimegap=") + gap + "\r\n"));
+    // A gap below a minute (written by hand) counts as a minute; 0 and below stay off.
+    struct Case
+    {
+        const char* gap;
+        int period; // 0: no timer
+    };
+    for (const Case& c : {Case{"120000", 120000}, Case{"60000", 60000}, Case{"59999", 60000}, Case{"1", 60000},
+                          Case{"0", 0}, Case{"-60000", 0}}) {
+        ASSERT_TRUE(testsupport::WriteAll(ini, QByteArray("[TMP]\r\ntimegap=") + c.gap + "\r\n"));
         ReadAutoSaveSettings(ini);
+        EXPECT_EQ(CurrentAutoSave().interval, c.period) << c.gap;
         CTempCopies started;
         started.SetDocumentSource([this] { return doc; });
         started.StartFromSettings();
-        EXPECT_EQ(started.IsTimerActive(), running) << gap;
-        if (running) {
-            EXPECT_EQ(started.TimerPeriod(), 120000);
+        EXPECT_EQ(started.IsTimerActive(), c.period != 0) << c.gap;
+        if (c.period != 0) {
+            EXPECT_EQ(started.TimerPeriod(), c.period) << c.gap;
         }
     }
     EXPECT_FALSE(QFileInfo::exists(CopyIn(ProgramDir(), QStringLiteral("2024-05-01"))));

@@ -8,16 +8,37 @@
 //   negative writes a size of -4 x 10 and exits 0
 //   fail     exits with code 3
 //   crash    writes the size, then ends through abort()
+//   wait     as apply, once the file HOS_FAKE_KELVARY_GO names exists (at most 30 s later)
+// It reads the blocks whose names its command line gives, as Kelvary does (exit 9 without them),
+// and writes its arguments, one a line, into the file HOS_FAKE_KELVARY_RECORD names.
 #include "common/CanvasSharedMemory.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
 
 #include <cstdlib>
 #include <vector>
 
-int main()
+int main(int argc, char** argv)
 {
-    const QByteArray mode = qgetenv("HOS_FAKE_KELVARY_MODE");
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    if (const QByteArray record = qgetenv("HOS_FAKE_KELVARY_RECORD"); !record.isEmpty()) {
+        QFile file(QFile::decodeName(record));
+        if (file.open(QIODevice::WriteOnly)) file.write(arguments.join(u'\n').toUtf8());
+    }
+    const CanvasBlockNames names = CanvasBlockNamesFromArguments(arguments);
+    if (names.IsEmpty()) return 9;
+    SetCanvasBlockNames(names);
+
+    QByteArray mode = qgetenv("HOS_FAKE_KELVARY_MODE");
+    if (mode == "wait") {
+        const QString go = QFile::decodeName(qgetenv("HOS_FAKE_KELVARY_GO"));
+        for (int i = 0; i < 3000 && !QFileInfo::exists(go); ++i) QThread::msleep(10);
+        mode = "apply";
+    }
     CanvasSizeBlock size;
     if (!ReadCanvasSizeFromSharedMemory(&size) || size.width <= 0 || size.height <= 0 || size.width > 512
         || size.height > 65535)
