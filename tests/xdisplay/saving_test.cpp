@@ -64,6 +64,7 @@ TEST_F(SavingThroughX, CtrlSWritesTheStrokeIntoThePatternFile)
     const QByteArray before = testsupport::ReadAll(file);
     ASSERT_NO_FATAL_FAILURE(OpenAndDraw(file));
 
+    Focus(*main);
     X().Key(QStringLiteral("ctrl+s"));
     ASSERT_TRUE(WaitForSaved(file, before, kFileTypePAT)) << "the pattern was not saved";
     const std::unique_ptr<CBASEDATA> saved = ReadPattern(file, kFileTypePAT);
@@ -74,5 +75,72 @@ TEST_F(SavingThroughX, CtrlSWritesTheStrokeIntoThePatternFile)
 
     EXPECT_FILE_MENU_OPENS(*main);
 }
+
+// Save As into a type chosen in the dialog's filter, the name typed without an extension.
+struct SaveAsCase
+{
+    const char* type;   // the extension the file gets
+    int fileType;
+    const char* letter; // the key that picks the type's entry in the open type list
+};
+
+class SaveAsThroughX : public SavingThroughX, public ::testing::WithParamInterface<SaveAsCase>
+{
+};
+
+TEST_P(SaveAsThroughX, TheTypeChosenInTheFilterIsWrittenAndReadsBackCellByCell)
+{
+    const SaveAsCase& param = GetParam();
+    const QString file = WriteSavablePattern(Path(QStringLiteral("docs/SOURCE.PAT")), kWidth, kHeight);
+    const QByteArray before = testsupport::ReadAll(file);
+    ASSERT_NO_FATAL_FAILURE(OpenAndDraw(file));
+    Focus(*main);
+    X().Key(QStringLiteral("ctrl+shift+s"));
+    const std::optional<TopWindow> dialog = WaitForDialog(Pid(hosmera), qint64(main->id));
+    ASSERT_TRUE(dialog) << "no Save As dialog";
+
+    // The type list sits at the bottom of the dialog, the file name above it.
+    const QPoint typeList = QPoint(dialog->rect.left() + 207, dialog->rect.bottom() - 25);
+    const QPoint fileName = QPoint(dialog->rect.left() + 210, dialog->rect.bottom() - 57);
+    X().Click(typeList);
+    ASSERT_TRUE(WaitForPopup(Pid(hosmera))) << "the type list did not open";
+    X().Key(QString::fromLatin1(param.letter));
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForNoPopup(Pid(hosmera)));
+    X().Click(fileName);
+    X().Key(QStringLiteral("ctrl+a"));
+    const QString base = Path(QStringLiteral("docs/saved"));
+    X().Type(base);
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForWindowGone(dialog->id)) << "the Save As dialog stayed";
+
+    const QString target = base + u'.' + QString::fromLatin1(param.type);
+    QString written;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const QString& candidate : {target, base + u'.' + QString::fromLatin1(param.type).toLower()})
+                if (QFileInfo::exists(candidate)) written = candidate;
+            if (written.isEmpty()) {
+                if (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 200)) {
+                    X().Key(QStringLiteral("Return"));
+                    WaitForWindowGone(box->id, 3000);
+                }
+            }
+            return !written.isEmpty();
+        },
+        30000))
+        << "no " << param.type << " file was written";
+    ASSERT_TRUE(WaitForSaved(written, QByteArray(), param.fileType));
+    const std::unique_ptr<CBASEDATA> saved = ReadPattern(written, param.fileType);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(ColourCells(*saved), drawn);
+    EXPECT_EQ(testsupport::ReadAll(file), before) << "the file opened is left as it was";
+
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, SaveAsThroughX,
+                         ::testing::Values(SaveAsCase{"PAT", kFileTypePAT, "P"}, SaveAsCase{"DAQ", kFileTypeDAQ, "D"}),
+                         [](const auto& info) { return std::string(info.param.type); });
 
 } // namespace
