@@ -21,7 +21,7 @@ constexpr int kHeight = 30;
 // toolbar), the pen of its tool box and the first cell of its canvas, cells of 6 pixels.
 const QPoint kKelvaryApply(24, 38);
 const QPoint kKelvaryPen(19, 136);
-const QPoint kKelvaryCanvas(112, 54);
+const QPoint kKelvaryCanvas(112, 48);
 constexpr int kKelvaryCell = 6;
 
 QPoint KelvaryCell(const TopWindow& kelvary, int col, int row)
@@ -35,7 +35,6 @@ class HandOverThroughX : public XDisplayTest
 
 TEST_F(HandOverThroughX, ClicksDuringTheWaitChangeNothingAndTheAppliedHeelComesBack)
 {
-    GTEST_SKIP() << "until Hosmera drops the input made while it waits for Kelvary (the applied heel does not come back)";
     QProcess* hosmera = nullptr;
     std::optional<TopWindow> main = StartHosmera(&hosmera, {}, QStringLiteral("zh_CN.UTF-8"), ShippedMachine::SevenFeederTerry);
     ASSERT_TRUE(main);
