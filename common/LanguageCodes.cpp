@@ -157,3 +157,10 @@ void ValidateLanguageId(LCID& lcid)
     lcid = GetUserDefaultLCID();
     if (FindLanguageIndex(lcid) < 0) lcid = 1033;
 }
+
+QLocale LanguageLocale(LCID lcid)
+{
+    const int index = FindLanguageIndex(lcid);
+    if (index < 0) return QLocale::c();
+    return QLocale(kLanguages[index].language, kLanguages[index].territory);
+}

@@ -42,3 +42,7 @@ QString GetLanguageAbbrev(LCID lcid);
 // Keeps a supported id; replaces any other by the user's default locale id, and that by 1033
 // when it is not supported either.
 void ValidateLanguageId(LCID& lcid);
+
+// The Qt locale a supported interface language stands for (Chinese of China for 2052, ...); the
+// C locale for any other id.
+QLocale LanguageLocale(LCID lcid);

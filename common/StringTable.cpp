@@ -59,6 +59,12 @@ bool CStringTable::LoadFile(const QString& path, QString* error)
     return LoadText(bytes);
 }
 
+void CStringTable::Overlay(const CStringTable& other)
+{
+    for (auto it = other.m_texts.cbegin(); it != other.m_texts.cend(); ++it)
+        m_texts.insert(it.key(), it.value());
+}
+
 QString CStringTable::TablePath(const QString& languageFolder, const QString& program, const QString& abbrev)
 {
     return QDir(languageFolder).filePath(program + abbrev + QStringLiteral(".strings"));

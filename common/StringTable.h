@@ -22,6 +22,8 @@ public:
     QString Get(UINT id) const { return m_texts.value(id); }
     void Set(UINT id, const QString& text) { m_texts.insert(id, text); }
     void Clear() { m_texts.clear(); }
+    // Takes every entry of other, replacing ours of the same id; ours that other lacks stay.
+    void Overlay(const CStringTable& other);
     qsizetype Count() const { return m_texts.size(); }
 
     // Language/<program><abbrev>.strings under the given folder.

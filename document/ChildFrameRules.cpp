@@ -19,6 +19,11 @@ std::array<bool, 13> ComputeTabStates(const std::set<int>& presentViews, const s
 
 int PatternPaneWidth(int w, bool showControlStrip) { return showControlStrip ? w - w / 5 : w; }
 
+bool FrontTabTakesDrawTarget(bool chosenByUser, bool frontMoved, bool locked)
+{
+    return !locked && (chosenByUser || frontMoved);
+}
+
 int DocumentTypeIconId(int fileType)
 {
     switch (fileType) {

@@ -15,6 +15,11 @@ std::array<bool, 13> ComputeTabStates(const std::set<int>& presentViews, const s
 // else w.
 int PatternPaneWidth(int w, bool showControlStrip);
 
+// Whether the kind of the tab that came to the front becomes the draw target: when the designer
+// chose the tab, or when the tab states moved the front away from a tab they hid (frontMoved: a
+// tab was at the front before); never while the draw target is locked.
+bool FrontTabTakesDrawTarget(bool chosenByUser, bool frontMoved, bool locked);
+
 // The icon resource of the document window for a file type: 133 DAP, 132 DAQ, 131 PAT and COL,
 // 129 otherwise.
 int DocumentTypeIconId(int fileType);

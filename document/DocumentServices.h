@@ -17,6 +17,7 @@
 
 #include <array>
 #include <memory>
+#include <set>
 #include <vector>
 
 class CMoveTool;
@@ -116,6 +117,11 @@ public:
     // The chain toolbar shows the chain name ("NO CAT" when empty); the docked chain editor
     // reloads from the active document.
     virtual void SetChainName(const QString& /*name*/) {}
+    // The current machine's chain commands (1..31) and its valve names, numbered, for the chain
+    // editor; and the check of an access code against the installation's codes for its client.
+    virtual std::set<int> CurrentCommandCodes() const { return {}; }
+    virtual QStringList CurrentValveNames() const { return {}; }
+    virtual bool CheckAccessCode(const QString& /*code*/) const { return false; }
     virtual void UpdateCatPane() {}
     // The colour context toolbar is visible.
     virtual bool IsContextToolbarVisible() const { return false; }
@@ -246,10 +252,12 @@ public:
     virtual bool RunRecolour(RecolourRequest& /*request*/) { return false; }         // CChongSeDlg
     virtual bool RunColourTransform(ColourTransformRequest& /*request*/) { return false; } // CCrTransformDlg
     virtual bool RunPictureImport(PictureImportRequest& /*request*/) { return false; }     // CFileDialogEx
-    // The chain editor on a copy of the block (CControlData); true after OK with the edited copy.
-    virtual bool RunChainEditor(CSockDoc& /*doc*/, PatternMainBlock& /*block*/, bool /*advanced*/) { return false; }
-    // The access code dialog (CPasswordDlg); true after OK with the typed code.
-    virtual bool RunAccessCode(QString& /*code*/) { return false; }
+    // The chain editor on a copy of the block (CControlData); true after OK with the edited copy,
+    // and in scalePattern whether the pattern is to follow a changed total needle count.
+    virtual bool RunChainEditor(CSockDoc& /*doc*/, PatternMainBlock& /*block*/, bool /*advanced*/, bool& /*scalePattern*/)
+    {
+        return false;
+    }
 };
 
 // A pattern file dialog: the caller's name in, the chosen path out.

@@ -448,64 +448,9 @@ bool HasSelectionBlock(const IInputView& view)
     return tool && tool->HasFloatingBitmap();
 }
 
-namespace {
-
-// The tool's action would leave the view's layer as it is (a tool that writes a set of layers is
-// taken to change them).
-bool ChangesNothing(IInputView& view, CMoveTool& tool)
-{
-    if (tool.DrawsLayerSet())
-        return false;
-    CCellLayer probe = view.Layers().m_bmpWork;
-    tool.Apply(probe);
-    return probe == view.Layers().m_bmpWork;
-}
-
-// Commits the ready tool unless its action changes nothing: then the tool only lets go of its
-// selection and block, and the history keeps no empty entry.
-bool CommitIfChanging(IInputView& view, CMoveTool& tool)
-{
-    if (ChangesNothing(view, tool)) {
-        tool.Reset();
-        tool.m_bReady = 0;
-        DocumentShell().UpdateContextToolbar(false);
-        return false;
-    }
-    return viewinput::CommitToolAction(view);
-}
-
-} // namespace
-
 bool DeleteInView(IInputView& view)
 {
-    CSockDoc* doc = view.Document();
-    CMoveTool* tool = doc ? doc->GetTool() : nullptr;
-    if (!tool)
-        return false;
-    if (tool->HasFloatingBlock()) {
-        tool->m_hBlock = CFloatingBlock();
-        tool->m_bCaptured = 0;
-        tool->m_bReady = 1;
-        const bool done = CommitIfChanging(view, *tool);
-        view.Invalidate();
-        return done;
-    }
-    // Only a selection or a floating block has anything to erase.
-    if (!tool->HasSelection() && !tool->HasFloatingBitmap())
-        return false;
-    ToolSettingsEx& settings = *GetToolSettings();
-    settings.m_setSavedMarked = settings.m_setMarked;
-    settings.m_setSavedUnmarked = settings.m_setUnmarked;
-    settings.SwapColorSets();
-    CopySettings(*tool);
-    tool->m_bReady = 1;
-    const bool done = CommitIfChanging(view, *tool);
-    settings.m_setMarked = settings.m_setSavedMarked;
-    settings.m_setUnmarked = settings.m_setSavedUnmarked;
-    if (CMoveTool* next = doc->GetTool())
-        CopySettings(*next);
-    view.Invalidate();
-    return done;
+    return DeleteSelectionInView(view);
 }
 
 bool ClearInView(IInputView& view)

@@ -106,9 +106,9 @@ QImage BuildPrintImage(const CCellLayer& layer);
 
 // The current tool holds a floating block (the selection tool for the block commands).
 bool HasSelectionBlock(const IInputView& view);
-// Delete: a floating block the tool only discards is dropped and committed; a tool with a
-// selection or a floating block erases its marked colours; any other tool does nothing. True
-// when an action was committed.
+// Delete: the cells the block was lifted from are erased where their colour is marked (every
+// cell when none is marked) and the block is placed nowhere (DeleteSelectionInView). True when
+// cells were erased.
 bool DeleteInView(IInputView& view);
 // Clear: asks (OK/Cancel); on OK selects all and deletes. True when the layer was cleared.
 bool ClearInView(IInputView& view);

@@ -1,6 +1,6 @@
-// The commands that work the rectangle selection from the window: select all lifts the whole
-// layer of a view as a floating block, and the copy switch turns moving the block into copying it
-// and back.
+// The commands that work the selections from the window: select all lifts the whole layer of a
+// view as a floating block, delete erases what a block was lifted from, and the copy switch turns
+// moving the block into copying it and back.
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -18,6 +18,14 @@ constexpr UINT IDS_COPY_SWITCH_NAMES = 812;
 // follows the block (never for the control strip). False when the document has no selection tool
 // afterwards.
 bool SelectAllInView(IInputView& view);
+
+// Delete in a view: the cells the current tool's block was lifted from (the rectangle selection,
+// the lasso and the magic wand, and the rotate, flip and roll tools holding a selection) are
+// erased where they hold a marked colour (every cell when no colour is marked), as one undoable
+// action; the block is placed nowhere and the selection is dropped. A block the designer made a
+// copy, and a block that did not come from the layer, are only dropped. True when cells were
+// erased.
+bool DeleteSelectionInView(IInputView& view);
 
 // The copy switch applies: the document's tool is the rectangle selection with a selection and a
 // floating block.

@@ -114,6 +114,15 @@ public:
     // The check state of a view or draw-to-view command id.
     bool IsViewCommandChecked(UINT id) const;
 
+    // --- chain editing (ChainCommands.cpp)
+    // The chain editor on a copy of the chain block, with advanced rights or without. After OK a
+    // chain that differs from the document's replaces it, marks the document modified and sets
+    // the needle state (2 when the chain's total needles differ from the pattern's width); the
+    // pattern follows a new needle count only when the user asked for it in the editor. Cancel
+    // changes nothing. The main window then shows the chain's name. FALSE without a chain block
+    // or after Cancel.
+    BOOL EditChain(bool advanced);
+
     // --- part-row map
     int RefreshCatMap();
     // The chain editor maps a part of its working copy.

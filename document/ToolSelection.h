@@ -1,13 +1,15 @@
 // Choosing a drawing tool for a document, as the tool box and the pattern view do: a moved block
-// that still floats in the rectangle selection is dropped into the layer first, so that it is not
-// lost, and the document then goes on with the chosen tool.
+// that still floats in the rectangle selection, the lasso or the magic wand is dropped into the
+// layer first, so that it is not lost (and the next tool does not take the cells under the moved
+// outline for it), and the document then goes on with the chosen tool.
 #pragma once
 
 class CMoveTool;
 class CSockDoc;
 
-// The tool is the rectangle selection (type 1) holding a block that was moved and is not dropped
-// yet: a selection, a floating block and its moved flag.
+// The tool is the rectangle selection (type 1), the lasso (21) or the magic wand (22) holding a
+// block that was moved and is not committed yet: for the rectangle a selection, a floating block
+// and its moved flag; for the other two a block no longer where it was lifted.
 bool HoldsMovedBlock(const CMoveTool* tool);
 
 // Makes toolId the document's tool. When the current tool holds a moved block, the block is

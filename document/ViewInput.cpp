@@ -3,8 +3,10 @@
 #include "common/ColorTable.h"
 #include "document/ControlStrip.h"
 #include "document/SockDoc.h"
+#include "document/ToolOptionCommands.h"
 #include "document/UndoHistory.h"
 #include "document/ViewNavigation.h"
+#include "tools/FreePen.h"
 #include "tools/MoveTool.h"
 #include "tools/TemplateShapes.h"
 #include "tools/ToolIds.h"
@@ -47,17 +49,43 @@ CMoveTool* CurrentTool(const IInputView& view)
 
 bool IsStrip(const IInputView& view) { return view.Kind() == kControlStripKind; }
 
-// The control strip accepts the stroke's code in the column that drawing fills in (the
-// settings' strip column): the stroke writes the background with the right button and always
-// with the eraser, else the foreground. A refused code is shown and the stroke does not start.
-bool StripStrokeAllowed(IInputView& view, const CMoveTool& tool, bool rightButton)
+// The control strip takes in each column only the codes that column allows. A stroke there runs
+// down the column it starts in, so the code it writes (colour: the stroke's colour) is checked
+// against that column; a refused code is shown and nothing is drawn.
+bool StripCodeAllowed(IInputView& view, COLORREF colour, int column)
 {
-    const ToolSettingsEx& settings = Settings();
-    const COLORREF colour = rightButton || tool.m_nToolType == kEreaser ? settings.m_crBack : settings.m_crFore;
-    const int id = CheckStripValue(GetPaletteIndex(colour), settings.m_nStripColumn, Shell().CurrentMachineType());
+    const int id = CheckStripValue(GetPaletteIndex(colour), column, Shell().CurrentMachineType());
     if (id == 0)
         return true;
     view.ShowStringMessage(UINT(id));
+    return false;
+}
+
+// A press that starts a stroke in the strip: the stroke writes the background with the right
+// button and always with the eraser, else the foreground. The row and column insertion draws
+// nothing and is not checked; neither is a press beside the strip's cells.
+bool StripPressAllowed(IInputView& view, const CMoveTool& tool, bool rightButton, POINT cell)
+{
+    if (!IsStrip(view) || tool.m_nToolType == kInsertNullRow || !view.Layers().m_bmpWork.Contains(cell.x, cell.y))
+        return true;
+    const ToolSettingsEx& settings = Settings();
+    const COLORREF colour = rightButton || tool.m_nToolType == kEreaser ? settings.m_crBack : settings.m_crFore;
+    return StripCodeAllowed(view, colour, cell.x);
+}
+
+// A cell the pen or the eraser painted from the keyboard and is about to commit: in the strip its
+// code must suit the cell's column. A refused cell is dropped (the tool is no longer ready).
+bool StripKeyPaintAllowed(IInputView& view, CMoveTool& tool)
+{
+    auto* pen = dynamic_cast<CFreePen*>(&tool);
+    if (!IsStrip(view) || !pen || !tool.m_bReady || pen->m_points.empty())
+        return true;
+    const ToolSettings& s = tool.m_settings;
+    const COLORREF colour = tool.m_nToolType == kEreaser || s.m_nButton == 2 ? s.m_crBack : s.m_crFore;
+    if (StripCodeAllowed(view, colour, pen->m_points.front().x))
+        return true;
+    tool.m_bReady = 0;
+    pen->m_points.clear();
     return false;
 }
 
@@ -102,7 +130,7 @@ void SetScrollY(IInputView& view, int y) { view.SetScrollPos(QPoint(view.ScrollP
 // The left press of the tools that draw or select (every type without a row of its own).
 void LButtonDownDrawing(IInputView& view, CSockDoc& doc, CMoveTool* tool, UINT flags, POINT cell)
 {
-    if (IsStrip(view) && !StripStrokeAllowed(view, *tool, false))
+    if (!StripPressAllowed(view, *tool, false, cell))
         return;
     ToolSettingsEx& settings = Settings();
     const int type = tool->m_nToolType;
@@ -152,6 +180,16 @@ void LButtonDownDrawing(IInputView& view, CSockDoc& doc, CMoveTool* tool, UINT f
     }
 }
 
+// The text tool was cancelled: its text is emptied as the text box's end handler empties it for
+// an empty box (the settings and the current tool lose the text, so that the next click places
+// nothing), and the view empties the box on screen.
+void EndTextEdit(IInputView& view)
+{
+    view.EndTextEdit();
+    if (CSockDoc* doc = view.Document())
+        RunToolOptionCommand(doc, toolopt::kTextEdit, ToolOptionValue{});
+}
+
 // The tool's cancel path (Escape): the tool resets; the text tool's edit ends; the colour
 // context toolbar follows what the tool still holds. False when the tool could not cancel.
 bool ResetTool(IInputView& view, CSockDoc& doc, CMoveTool& tool)
@@ -159,7 +197,7 @@ bool ResetTool(IInputView& view, CSockDoc& doc, CMoveTool& tool)
     if (tool.Reset() == 0)
         return false;
     if (tool.m_nToolType == kText) {
-        view.EndTextEdit();
+        EndTextEdit(view);
         if (CMoveTool* current = CurrentTool(view))
             current->m_nViewKind = view.Kind();
     }
@@ -184,7 +222,7 @@ bool ToolKeyPath(IInputView& view, const ToolKeyMessage& message)
         // Enter reaches the tool once: a tool that took it without finishing is not asked again
         // (a second call would undo what the first one switched).
         if (tool->OnKey(message, &view) != 0) {
-            if (tool->m_bReady)
+            if (tool->m_bReady && StripKeyPaintAllowed(view, *tool))
                 viewinput::CommitToolAction(view);
             ShowContextToolbarForTool(*doc);
             return true;
@@ -196,7 +234,7 @@ bool ToolKeyPath(IInputView& view, const ToolKeyMessage& message)
     const int handled = tool->OnKey(message, &view);
     // A tool that finished its action with the key (the pen painting a cell) is committed here,
     // after its handler has returned, never from inside it.
-    if (handled != 0 && CurrentTool(view) == tool && tool->m_bReady)
+    if (handled != 0 && CurrentTool(view) == tool && tool->m_bReady && StripKeyPaintAllowed(view, *tool))
         viewinput::CommitToolAction(view);
     if (handled != 0 && Shell().HasMainWindow())
         ShowContextToolbarForTool(*doc);
@@ -489,7 +527,7 @@ void OnRButtonDown(IInputView& view, UINT flags, QPoint point)
     switch (const int type = tool->m_nToolType) {
     case kEreaser:
     case kFreePen:
-        if (IsStrip(view) && !StripStrokeAllowed(view, *tool, true))
+        if (!StripPressAllowed(view, *tool, true, cell))
             return;
         tool->m_nViewKind = view.Kind();
         CopySettings(*tool);
@@ -506,7 +544,7 @@ void OnRButtonDown(IInputView& view, UINT flags, QPoint point)
         break;
     default:
         if (type == kText) {
-            view.EndTextEdit();
+            EndTextEdit(view);
             tool = CurrentTool(view);
             if (!tool)
                 return;

@@ -72,7 +72,7 @@ public:
     // Commands and partners of the view that other parts provide; silent until they exist.
     virtual void ShowContextMenu(QPoint /*client*/) {}
     virtual void RunDeleteCommand() {}
-    // The text tool's edit box is emptied and the document's text-edit end handler runs.
+    // The text tool's edit box on screen is emptied (the routing then empties the text itself).
     virtual void EndTextEdit() {}
     // The clipboard's picture for a flood fill, after the clipboard checks; false when there is
     // none or it fails them (the fill does not start).

@@ -84,6 +84,16 @@ ZoomResult ZoomAtAnchor(const ZoomInput& input)
     return result;
 }
 
+ZoomScrolls ZoomScrollsFor(QPoint anchor, bool anchorInStrip, QPoint patternScroll, QSize patternClient,
+                           QPoint stripScroll)
+{
+    if (!anchorInStrip)
+        return ZoomScrolls{patternScroll, patternScroll};
+    // Measured from here, the strip's anchor x names the pattern views' centre column.
+    const QPoint pattern(patternScroll.x() + patternClient.width() / 2 - anchor.x(), patternScroll.y());
+    return ZoomScrolls{pattern, QPoint(stripScroll.x(), patternScroll.y())};
+}
+
 std::optional<QPoint> NavigationTarget(const NavigationInput& input)
 {
     const int z = std::max(input.cellSize, 1);

@@ -52,6 +52,20 @@ struct ZoomResult
 // when the canvas is larger than the window, else clamped and the cursor moves instead).
 ZoomResult ZoomAtAnchor(const ZoomInput& input);
 
+// The scroll positions that the zoom anchor is measured from (ZoomInput::zoomScroll) when every
+// view of a document window zooms. The anchor is the cursor in the client coordinates of the view
+// the mouse made active. From a pattern view: every view measures from the pattern pane's place
+// (the pattern views share it, the strip follows it up and down). From the control strip: the
+// strip measures from its own place, and the pattern views, which have no cell under the mouse
+// sideways, keep the column at their centre.
+struct ZoomScrolls
+{
+    QPoint pattern; // for the pattern views
+    QPoint strip;   // for the control strip
+};
+ZoomScrolls ZoomScrollsFor(QPoint anchor, bool anchorInStrip, QPoint patternScroll, QSize patternClient,
+                           QPoint stripScroll);
+
 struct NavigationInput
 {
     int code = 0;

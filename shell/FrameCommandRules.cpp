@@ -4,7 +4,12 @@
 #include "common/StringTable.h"
 #include "document/DocumentFrame.h"
 #include "document/SockDoc.h"
+#include "machines/AccessLock.h"
+#include "platform/ProgramFolder.h"
+#include "shell/AppContext.h"
 #include "shell/FrameCommands.h"
+
+#include <QDir>
 
 #include <Qt>
 
@@ -14,14 +19,16 @@ constexpr unsigned IDS_UPDATE = 770;
 
 } // namespace
 
-bool CAccessCodeCache::Offer(const QString& code, const Check& check)
+int AccessClientIndex()
 {
-    if (!code.isEmpty() && check && check(code)) {
-        m_code = code;
-        return true;
-    }
-    m_code.clear();
-    return false;
+    const CMachine* machine = CurrentMachine();
+    return machine && machine->GetClient() ? machine->GetClient()->m_nId : -1;
+}
+
+bool CheckCurrentAccessCode(const QString& code)
+{
+    const CMachine* machine = CurrentMachine();
+    return machine && CheckEditAccessCode(code, machine->GetClient(), QDir(ProgramFolder()).filePath(QStringLiteral("AccessCodes.ini")));
 }
 
 QString ColourButtonToolTip(const QString& text37, int machineType)

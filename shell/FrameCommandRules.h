@@ -1,6 +1,6 @@
-// The main window's rules that need no window: the access code kept for the run, the tooltip
-// of the machine's colour button, which key chooses which layer tab, the pattern-loop table
-// handed to the active document, and the texts of the about box.
+// The main window's rules that need no window: the advanced rights granted for the run and the
+// access check behind them, the tooltip of the machine's colour button, which key chooses which
+// layer tab, the pattern-loop table handed to the active document, and the texts of the about box.
 #pragma once
 
 #include <QString>
@@ -11,24 +11,26 @@
 class CSockDoc;
 struct MainLoopTable;
 
-// The access code the designer typed, kept for the whole run. Only a code that passed the
-// access check is kept: a mistyped one is forgotten at once, so that the next command asks
-// again instead of failing with it until the program ends.
-class CAccessCodeCache
+// The advanced rights the designer was granted with an access code, kept for the whole run.
+// The code itself is never kept: only the client whose codes accepted it, so that another
+// machine's client asks again.
+class CAccessGrant
 {
 public:
-    using Check = std::function<bool(const QString& code)>;
-
-    bool HasCode() const { return !m_code.isEmpty(); }
-    const QString& Code() const { return m_code; }
-    // Checks the typed code: kept and true when it passes, otherwise forgotten and false.
-    bool Offer(const QString& code, const Check& check);
-    // The kept code failed a later check (another machine's client): it is given up.
-    void Forget() { m_code.clear(); }
+    bool IsGranted(int client) const { return client >= 0 && m_client == client; }
+    // The access code dialog accepted a code for the client.
+    void Grant(int client) { m_client = client; }
+    void Forget() { m_client = -1; }
 
 private:
-    QString m_code;
+    int m_client = -1;
 };
+
+// The client index whose codes the current machine accepts; -1 without a machine or client.
+int AccessClientIndex();
+// The typed code against the installation's hashed codes (AccessCodes.ini of the program
+// folder) for the current machine's client; false without a machine.
+bool CheckCurrentAccessCode(const QString& code);
 
 // The tooltip of control 6: the text of string 37, with "1C" read as "7F" on machine types 8
 // and 38.

@@ -1,6 +1,7 @@
 #include "shell/Languages.h"
 
 #include "common/PathHelpers.h"
+#include "common/QtTranslations.h"
 #include "common/StringTable.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
@@ -68,10 +69,15 @@ bool LoadLanguageTable(LCID lcid, QString* tablePath)
 {
     const QString path = LanguageTablePath(lcid);
     if (tablePath) *tablePath = path;
+    // A file without a single entry is no table of the language.
+    CStringTable file;
+    const bool fromFile = QFileInfo(path).isFile() && file.LoadFile(path) && file.Count() > 0;
+    if (!fromFile && lcid != kBuiltInLanguage) return false;
+    // The built-in Chinese texts lie beneath the file's: an id the file lacks keeps its Chinese text.
     CStringTable table;
-    bool loaded = QFileInfo(path).isFile() && table.LoadFile(path);
-    if (!loaded && lcid == kBuiltInLanguage) loaded = LoadBuiltInStringTable(table);
-    if (!loaded) return false;
+    const bool builtIn = LoadBuiltInStringTable(table);
+    if (!fromFile && !builtIn) return false;
+    table.Overlay(file);
     CurrentStringTable() = std::move(table);
     return true;
 }
@@ -103,6 +109,7 @@ LanguageSwitch SwitchInterfaceLanguage(int index, QString* tablePath)
         return LanguageSwitch::Failed;
     }
     if (tablePath) *tablePath = path;
+    InstallQtTranslations(LanguageLocale(lcid));
     if (CSettingsStore* settings = AppSettings()) {
         settings->SetValue(QString::fromLatin1(kSettingsSection), QStringLiteral("Language"), static_cast<int>(lcid));
         settings->Sync();

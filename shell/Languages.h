@@ -3,8 +3,10 @@
 //
 // Each language's texts come from a data file, Language/Hosmera<ABBREV>.strings, found beside
 // the executable or in the installation's data folder. The Chinese table is also built into the
-// program, so Chinese always works, file or no file; a text missing from a table falls back to
-// the English text in the code.
+// program, so Chinese always works, file or no file, and it lies beneath every loaded table: a
+// text missing from a table is shown in Chinese. Only an id the program does not hold at all
+// falls back to the English text in the code. Qt's own texts (message-box buttons, file-dialog
+// labels) follow the language as well.
 #pragma once
 
 #include "common/LanguageCodes.h"
@@ -31,8 +33,9 @@ enum class LanguageSwitch
     Switched,  // the new language is in force and saved
 };
 
-// Switches to the language of table index 0..12. On Failed, tablePath names the file that was
-// missing or could not be loaded (the language menu tells the user).
+// Switches to the language of table index 0..12, its string table and Qt's own texts. On Failed,
+// tablePath names the file that was missing or could not be loaded (the language menu tells the
+// user).
 LanguageSwitch SwitchInterfaceLanguage(int index, QString* tablePath = nullptr);
 
 // Reads "Language" (default: the user's locale), normalises it to one of the 13 languages and
@@ -50,7 +53,8 @@ QString LanguageTablePath(LCID lcid);
 
 // Fills table with the built-in Chinese texts; false when the program holds none.
 bool LoadBuiltInStringTable(CStringTable& table);
-// Makes the table of the language the current string table. The Chinese file, when it is
-// missing or cannot be read, is replaced by the built-in table; any other language must load
-// from its file, else false and the current table stays as it was (tablePath names the file).
+// Makes the table of the language, laid over the built-in Chinese table, the current string
+// table. The Chinese file, when it is missing, cannot be read or holds no entry, is replaced by
+// the built-in table; any other language must load from its file, else false and the current
+// table stays as it was (tablePath names the file).
 bool LoadLanguageTable(LCID lcid, QString* tablePath = nullptr);

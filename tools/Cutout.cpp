@@ -155,13 +155,15 @@ void LiftRegionBlock(CMoveTool& tool, CCellRegion region)
     const CCellLayer* layer = tool.m_pTarget;
     if (!tool.HasSelection() || !layer || layer->IsEmpty()) return;
     const CCellRegion& rgn = *tool.m_hSelRgn;
-    const RECT box = rgn.Box();
-    tool.SetSelRect(box.left, box.top, box.right, box.bottom);
-    const qint64 w = qint64(box.right) - box.left + 1, h = qint64(box.bottom) - box.top + 1;
+    const RECT box = rgn.Box(); // right and bottom exclusive
+    // The corners the tools chosen next take over: the region's cells, edges included, and a block
+    // of just that size.
+    tool.SetSelRect(box.left, box.top, box.right - 1, box.bottom - 1);
+    const qint64 w = qint64(box.right) - box.left, h = qint64(box.bottom) - box.top;
     CCellLayer cells, taken;
     if (!CCellLayer::IsValidSize(w, h) || !cells.Create(int(w), int(h)) || !taken.Create(int(w), int(h))) return;
     // Row by row over the part of the box that lies on the layer, 64 cells at a time; cells
-    // beyond it have no colour and stay empty, as do the extra column and row.
+    // beyond it have no colour and stay empty.
     const qint64 x0 = std::max<qint64>(box.left, 0), x1 = std::min<qint64>(box.right, layer->Width());
     const qint64 y0 = std::max<qint64>(box.top, 0), y1 = std::min<qint64>(box.bottom, layer->Height());
     for (qint64 y = y0; y < y1; ++y) {
@@ -249,6 +251,20 @@ int CCutout::OffsetPolygon(int dx, int dy)
     m_ptSel2 = POINT{m_ptSel2.x + dx, m_ptSel2.y + dy};
     if (m_hSelRgn && !m_hSelRgn->Offset(dx, dy)) m_hSelRgn.reset();
     return 0;
+}
+
+void CCutout::EndDrag()
+{
+    if (!m_bDragging) return;
+    OffsetPolygon(m_ptCur.x - m_ptStart.x, m_ptCur.y - m_ptStart.y);
+    m_ptStart = m_ptCur;
+    m_bDragging = 0;
+}
+
+bool CCutout::IsMoved() const
+{
+    if (!HasFloatingBitmap()) return false;
+    return MovedByKeys() || m_points != m_sourcePoints || (m_bDragging && !(m_ptCur == m_ptStart));
 }
 
 void CCutout::Lift()
@@ -485,7 +501,21 @@ int CMagicWand::Reset()
 {
     CMoveTool::Reset();
     m_ptSeed = POINT{-1, -1};
+    m_sourceRgn.reset();
     return 1;
+}
+
+void CMagicWand::EndDrag()
+{
+    if (!m_bDragging) return;
+    Drop();
+    m_ptSeed = m_ptCur;
+}
+
+bool CMagicWand::IsMoved() const
+{
+    if (!HasFloatingBitmap()) return false;
+    return m_hSelRgn != m_sourceRgn || (m_bDragging && !(m_ptCur == m_ptStart));
 }
 
 std::optional<CCellRegion> CMagicWand::GetSelRgn() const
@@ -584,6 +614,7 @@ void CMagicWand::OnLButtonDown(IToolView* view, UINT, int col, int row)
     m_ptStart = m_ptCur = m_ptSel1 = m_ptSel2 = m_ptSeed = POINT{col, row};
     m_hBlock = CFloatingBlock();
     m_hSelRgn.reset();
+    m_sourceRgn.reset();
     m_nClicks = 1;
     m_bCaptured = 0;
 }
@@ -615,6 +646,7 @@ void CMagicWand::OnLButtonUp(IToolView* view, UINT, int, int)
         }
     }
     regionsel::LiftRegionBlock(*this, std::move(area));
+    m_sourceRgn = m_hSelRgn;
     m_bShowBlock = 1;
     m_bFlagB = 0;
 }

@@ -26,9 +26,9 @@ std::optional<CCellRegion> BuildPolygonRegion(std::span<const POINT> points);
 RECT GetRegionBox(const CMoveTool& tool);
 // Lifts the cells whose mask value is not 0 (the mask's top-left cell on layer cell origin) from
 // the tool's target layer: the tool keeps them as its region (m_hSelRgn), its corners become the
-// region's box with the right and bottom edges exclusive (the block is one column and one row
-// larger than the box), and the block holds the region's cells, every other cell empty. The old
-// block is dropped first; nothing more without a cell, a selection or a target.
+// region's box (corners inclusive, the block exactly as large), and the block holds the region's
+// cells, every other cell empty. The old block is dropped first; nothing more without a cell, a
+// selection or a target.
 void LiftRegionBlock(CMoveTool& tool, const CCellLayer& mask, POINT origin);
 // The same for a region already found.
 void LiftRegionBlock(CMoveTool& tool, CCellRegion region);
@@ -70,6 +70,11 @@ public:
     // Moves the outline, its area and the corners by (dx, dy). An empty outline clears the
     // corners and gives -1; otherwise 0.
     int OffsetPolygon(int dx, int dy);
+    // A block on the mouse is dropped where it is now, as the next press would drop it.
+    void EndDrag();
+    // The lifted block is no longer where it was lifted: dragged, dropped elsewhere or moved by
+    // the keys.
+    bool IsMoved() const;
     // Draws the outline in the marker colour onto the visible cells (cell (0, 0) = layer cell
     // m_ptScroll), moved with the block while it is dragged, closed once the area is lifted.
     void DrawPolygon(CCellLayer& overlay) const;
@@ -135,8 +140,13 @@ public:
     // Draws the area's border cells in the marker colour onto the visible cells (cell (0, 0) =
     // layer cell m_ptScroll), moved with the block while it is dragged.
     void DrawOutline(CCellLayer& overlay) const;
+    // A block on the mouse is dropped where it is now, as the next press would drop it.
+    void EndDrag();
+    // The lifted block is no longer where it was picked: dragged or dropped elsewhere.
+    bool IsMoved() const;
 
     POINT m_ptSeed{-1, -1}; // where the area was picked, moved with the block
+    std::optional<CCellRegion> m_sourceRgn; // the area where it was picked (stays when it moves)
 
 private:
     bool Selecting() const { return m_bFlagB != 0; }

@@ -98,10 +98,16 @@ qint64 ThinLine(CCellLayer& layer, qint64 x0, qint64 y0, qint64 x1, qint64 y1, c
     return major;
 }
 
-bool DiscHit(qint64 x, qint64 y, QPointF c, double r)
+// A cell (offset px, py from the end point; s across the line) in the round end of radius r of a
+// wide line whose band covers -r <= s < r: inside the circle, or on it where the band would take
+// the cell, so that a tie is broken alike at both ends of the line.
+bool RoundEndHit(double px, double py, double s, double r)
 {
-    const double ex = double(x) + kBiasX - c.x(), ey = double(y) + kBiasY - c.y();
-    return ex * ex + ey * ey < r * r;
+    const double d2 = px * px + py * py, r2 = r * r;
+    const double tie = 1e-9 * std::max(r2, 1.0);
+    if (d2 < r2 - tie) return true;
+    if (d2 > r2 + tie) return false;
+    return s >= -r - kEps && s < r - kEps;
 }
 
 // The x range [xa, xb] of the part of segment a-b that lies within reach of row y; false when no
@@ -155,8 +161,8 @@ void ThickSegment(CCellLayer& layer, QPointF a, QPointF b, int width, LineCap ca
             const double t = px * ux + py * uy;
             const double s = px * nx + py * ny;
             bool inside = s >= -half - kEps && s < half - kEps && t >= -extA - kEps && t <= len + extB + kEps;
-            if (!inside && capA == LineCap::Round) inside = DiscHit(x, y, a, half);
-            if (!inside && capB == LineCap::Round) inside = DiscHit(x, y, b, half);
+            if (!inside && capA == LineCap::Round) inside = RoundEndHit(px, py, s, half);
+            if (!inside && capB == LineCap::Round) inside = RoundEndHit(double(x) - b.x(), double(y) - b.y(), s, half);
             if (!inside) continue;
             if (dash.Active() && !dash.On(static_cast<qint64>(std::floor(phase + t + 0.5)))) continue;
             PaintSpan(layer, y, x, x, brush);

@@ -128,13 +128,12 @@ std::optional<std::array<QPointF, 4>> CRotate::RotatedBlockRegion() const
 {
     if (!HasSelection()) return std::nullopt;
     const RECT s = Normalised(m_ptSel1, m_ptSel2);
-    if (s.right == s.left || s.bottom == s.top) return std::nullopt;
-    // The cells left..right-1 × top..bottom-1 by their outer edges, moved with the block and turned
-    // about the block's pivot.
+    // Every cell of the block, left..right × top..bottom, by their outer edges, moved with the
+    // block and turned about the block's pivot.
     const RECT r = Shifted(s, POINT{m_ptCur.x - m_ptStart.x, m_ptCur.y - m_ptStart.y});
     const POINT p = PivotPoint(r);
     const QPointF pivot(p.x, p.y);
-    const double l = r.left - 0.5, t = r.top - 0.5, rr = r.right - 0.5, b = r.bottom - 0.5;
+    const double l = r.left - 0.5, t = r.top - 0.5, rr = r.right + 0.5, b = r.bottom + 0.5;
     const double a = std::fmod(double(m_fAngle), 360.0);
     return std::array<QPointF, 4>{raster::RotateAbout(QPointF(l, t), pivot, a), raster::RotateAbout(QPointF(rr, t), pivot, a),
                                   raster::RotateAbout(QPointF(rr, b), pivot, a), raster::RotateAbout(QPointF(l, b), pivot, a)};

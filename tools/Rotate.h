@@ -73,10 +73,9 @@ public:
     // The angle from the pivot of the block to the cell, clockwise from the right in degrees,
     // 0 <= a < 360; 0 when manual rotation is off.
     float AngleFromMouse(int col, int row) const;
-    // The outline of the press region: the (right - left) × (bottom - top) cells from the
-    // top-left of the normalised corners (the last column and row of the block are not in it),
-    // moved by the drag offset and turned by m_fAngle about the block's pivot. None when it holds
-    // no cell (a block one cell wide or high).
+    // The outline of the press region: every cell of the block (the normalised corners,
+    // inclusive), moved by the drag offset and turned by m_fAngle about the block's pivot. None
+    // without a selection.
     std::optional<std::array<QPointF, 4>> RotatedBlockRegion() const;
     // The cell's centre lies in that region (its edges included).
     bool IsInRotatedBlockRegion(int col, int row) const;

@@ -1,6 +1,8 @@
 #include "dialogs/widgets/DocumentDialogs.h"
 
+#include "chain/widgets/ChainEditorDlg.h"
 #include "common/widgets/ColourPickerCB.h"
+#include "document/SockDoc.h"
 #include "dialogs/widgets/ColourDialogs.h"
 #include "dialogs/widgets/ColourTransformDlg.h"
 #include "dialogs/widgets/ImportDialogs.h"
@@ -131,4 +133,31 @@ bool CDocumentDialogs::RunPictureImport(PictureImportRequest& request)
     request.path = result.path;
     request.picture = result.picture;
     return !request.path.isEmpty();
+}
+
+bool CDocumentDialogs::RunChainEditor(CSockDoc& doc, PatternMainBlock& block, bool advanced, bool& scalePattern)
+{
+    const IDocumentShell& shell = DocumentShell();
+    ChainEditorSetup setup;
+    setup.machineType = shell.CurrentMachineType();
+    setup.commandCodes = shell.CurrentCommandCodes();
+    setup.valveNames = shell.CurrentValveNames();
+    setup.patternHeight = doc.m_pData ? int(doc.m_pData->m_nHeight) : 0;
+    setup.advanced = advanced;
+    setup.accessCheck = [](const QString& code) { return DocumentShell().CheckAccessCode(code); };
+    setup.publishPart = [&doc](PatternMainBlock* chain, int part) {
+        doc.SetCatChain(chain, part);
+        for (IDocumentView* view : doc.m_pViews)
+            if (view)
+                view->Invalidate();
+    };
+    setup.confirmNeedles = [this](int, int, bool& scale) {
+        CStichChangeDlg dlg(Parent());
+        if (dlg.DoModal() != IDOK)
+            return false;
+        scale = dlg.m_bScale != FALSE;
+        return true;
+    };
+    return RunChainEditorDialog(Parent(), block, std::move(setup), &scalePattern,
+                                [&doc](const PatternMainBlock* chain) { doc.OnChainEditorClosed(chain); });
 }

@@ -39,6 +39,10 @@ public:
     bool RunColourTransform(ColourTransformRequest& request) override;
     // The picture import dialog with its preview; after OK the chosen file and its picture.
     bool RunPictureImport(PictureImportRequest& request) override;
+    // The chain editor on the copy of the document's chain, with the current machine's commands
+    // and valve names; the pattern views mark the part being edited until the editor closes, and
+    // a new total needle count is confirmed with CStichChangeDlg.
+    bool RunChainEditor(CSockDoc& doc, PatternMainBlock& block, bool advanced, bool& scalePattern) override;
 
 private:
     QWidget* Parent() const;

@@ -4,6 +4,7 @@
 #include "document/ChildFrameRules.h"
 #include "document/DocFramework.h"
 #include "document/SockDoc.h"
+#include "document/ViewNavigation.h"
 #include "document/widgets/DrawView.h"
 #include "machines/MachineTables.h"
 
@@ -129,8 +130,11 @@ void CTabbedView::OnCurrentChanged()
     // The tab that comes to the front shows the place the pattern views share.
     if (previous && previous->IsInitialised())
         view->SetScrollPos(previous->ScrollPos());
+    // The draw target follows the tab at the front: the tab the designer chose, and the tab the
+    // tab states bring to the front when they hide the one that was there, so that the next
+    // stroke never goes into a hidden layer. The lock keeps the target where it is.
     CSockDoc* doc = DocumentOf(this);
-    if (!m_bUpdating && doc && !doc->m_bLockDrawTarget)
+    if (doc && FrontTabTakesDrawTarget(!m_bUpdating, previous != nullptr, doc->m_bLockDrawTarget != 0))
         doc->SetDrawTarget(view->Kind());
     if (CChildFrame* frame = FrameOf(this))
         frame->SetActiveView(view);
@@ -276,20 +280,26 @@ void CChildFrame::resizeEvent(QResizeEvent* event)
 void CChildFrame::BroadcastMoveZoom(int code, bool flag, QPoint cursorGlobal)
 {
     CDrawView* active = GetActivePatternView();
+    CDrawView* strip = StripView();
     // The place every view starts from: the pattern pane's active view (every pattern view
-    // shares its position).
-    const QPoint zoomScroll = active ? active->ScrollPos() : m_pTabbedView->View(0)->ScrollPos();
+    // shares its position), or the strip's own when the zoom anchor was taken over the strip.
+    const QPoint patternScroll = active ? active->ScrollPos() : m_pTabbedView->View(0)->ScrollPos();
+    const CSockDoc* doc = SockDocument();
+    const QPoint anchor = doc ? QPoint(doc->m_ptZoomAnchor.x, doc->m_ptZoomAnchor.y) : QPoint();
+    const bool anchorInStrip = strip && m_pActiveView == strip;
+    const ZoomScrolls from = ZoomScrollsFor(anchor, anchorInStrip, patternScroll,
+                                            active ? active->ClientSize() : QSize(), strip ? strip->ScrollPos() : QPoint());
     const bool inPatternPane = m_pTabbedView->rect().contains(m_pTabbedView->mapFromGlobal(cursorGlobal));
     for (int kind = 0; kind < kPatternTabCount; ++kind) {
         CDrawView* view = m_pTabbedView->View(kind);
-        view->SetZoomScroll(zoomScroll);
+        view->SetZoomScroll(from.pattern);
         view->OnMoveZoom(code, view == active && flag && inPatternPane);
     }
     // The control strip keeps the pattern's cell size even while its pane is hidden.
-    if (CDrawView* strip = StripView()) {
+    if (strip) {
         const bool inControlPane = m_pTabbedControl->isVisible() && m_pTabbedControl->width() > 0 &&
                                    m_pTabbedControl->rect().contains(m_pTabbedControl->mapFromGlobal(cursorGlobal));
-        strip->SetZoomScroll(zoomScroll);
+        strip->SetZoomScroll(from.strip);
         strip->OnMoveZoom(code, inControlPane);
         strip->Invalidate();
     }

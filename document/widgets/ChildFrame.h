@@ -39,7 +39,8 @@ public:
 
 private:
     // The tab at the front changed (or may have): the new view takes the shared place, becomes
-    // the draw target when the user chose it, and binds the colour bar.
+    // the draw target when the user chose it or the tab states moved the front to it, and binds
+    // the colour bar.
     void OnCurrentChanged();
 
     QPointer<CDrawView> m_pShown; // the view of the tab at the front

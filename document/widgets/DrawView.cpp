@@ -7,6 +7,7 @@
 #include "document/DocumentStrings.h"
 #include "document/LayerExchange.h"
 #include "document/SockDoc.h"
+#include "document/ToolOptionCommands.h"
 #include "document/UndoHistory.h"
 #include "document/ViewContextMenu.h"
 #include "document/ViewPainter.h"
@@ -21,6 +22,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -323,6 +325,14 @@ void CDrawView::RefreshFloatingColours()
 {
     if (m_pDoc)
         ::RefreshFloatingColours(*m_pDoc, m_nKind);
+}
+
+void CDrawView::EndTextEdit()
+{
+    // The text box of the text tool's options (command 2020), wherever the window shows it.
+    if (QWidget* top = window())
+        for (QLineEdit* edit : top->findChildren<QLineEdit*>(QStringLiteral("Option%1").arg(toolopt::kTextEdit)))
+            edit->clear();
 }
 
 void CDrawView::RunDeleteCommand()

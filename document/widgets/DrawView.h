@@ -93,6 +93,8 @@ public:
     void RepaintWithPartner() override;
     void ShowStringMessage(UINT stringId) override;
     void RefreshFloatingColours() override;
+    // The text tool's edit box of the window's tool options is emptied.
+    void EndTextEdit() override;
     // The Delete key: the delete command of the block (nothing without a selection or a block).
     void RunDeleteCommand() override;
     // The flood fill's clipboard picture, after the clipboard checks.

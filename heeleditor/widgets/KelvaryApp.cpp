@@ -1,6 +1,8 @@
 #include "heeleditor/widgets/KelvaryApp.h"
 
 #include "common/CanvasSharedMemory.h"
+#include "common/LanguageCodes.h"
+#include "common/QtTranslations.h"
 #include "common/StringTable.h"
 #include "heeleditor/HeelColours.h"
 #include "heeleditor/KelvaryStrings.h"
@@ -20,6 +22,13 @@
 #include <cstdio>
 
 namespace kelvary {
+
+namespace {
+
+// The language of the heel editor's interface: Chinese (PRC).
+constexpr LCID kInterfaceLanguage = 2052;
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // The script
@@ -129,6 +138,8 @@ bool CMyKelvaryApp::InitInstance(bool show, const QStringList& arguments)
     // The interface is Chinese (language 2052); without its table the texts in the code are used.
     if (!LoadKelvaryStringTable(QStringLiteral("CHS")))
         std::fprintf(stderr, "kelvary: the Chinese string table could not be loaded\n");
+    // Qt's own texts (message-box buttons, file-dialog labels) in the same language.
+    InstallQtTranslations(LanguageLocale(kInterfaceLanguage));
     // The canvas from the shared blocks Hosmera named: a blank 144 x 400 canvas without them.
     m_canvas = ReadCanvasAtStartup(CanvasBlockNamesFromArguments(arguments));
     // The gaps the layer's overlap marks were made with, so that the apply puts them back there.

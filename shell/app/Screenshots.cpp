@@ -4,6 +4,8 @@
 // It works on a copy of the shipped installation in a temporary program folder, with the first
 // listed machine, in Chinese and in English. Each picture is one entry of kShots; a window or
 // dialog that is added to the program gets an entry there.
+#include "chain/widgets/ChainEditorDlg.h"
+#include "chain/widgets/PasswordDlg.h"
 #include "common/InstallPaths.h"
 #include "common/widgets/ControlGallery.h"
 #include "common/widgets/GridShots.h"
@@ -46,6 +48,7 @@
 #include "shell/Languages.h"
 #include "shell/Startup.h"
 #include "shell/FrameCommands.h"
+#include "shell/Folders.h"
 #include "shell/RecentFileList.h"
 #include "common/widgets/UndoDropDown.h"
 #include "document/DrawingTools.h"
@@ -895,6 +898,77 @@ bool MachineDialog(const Session& session, const QString& name, LCID language)
     return Save(dlg.grab(), session, name);
 }
 
+// A chain of start, leg, heel and end whose leg runs two actions with valve rows and commands.
+PatternMainBlock SampleChain()
+{
+    PatternMainBlock block;
+    InitChainBlock(block);
+    const int types[] = {0, 5, 6, 12};
+    for (int slot = 0; slot < 4; ++slot) {
+        ChainPart& part = block.parts[slot];
+        ResetChainPart(part);
+        part.partType = WORD(types[slot]);
+        part.size = WORD(20 + 10 * slot);
+        part.speed = 120;
+        part.rubberStart = 0x85;
+        part.rubberEnd = 12;
+        part.circleControl[0] = CircleControlWord::Make(3, 2, 0);
+        part.circleControl[1] = CircleControlWord::Make(7, 1, 3);
+        part.commandSetCY[0] = 1;
+        part.commandSetCY[1] = 2;
+        part.commandSets[0][0] = BIT_CMD_UNION::Make(1, 10);
+        part.commandSets[0][1] = BIT_CMD_UNION::Make(9, 0, 1);
+        part.commandSets[0][2] = BIT_CMD_UNION::Make(25, 30, 2);
+        part.commandSets[1][0] = BIT_CMD_UNION::Make(2, 40);
+    }
+    for (int a : {3, 7}) {
+        tagChainAction& action = block.actions[a - 1];
+        action.valveCount = 4;
+        for (int i = 0; i < 4; ++i)
+            action.valves[i] = WORD((i + 1) | ((100 + 50 * i) << 7));
+        action.valveStates = 0x5;
+        action.selectors[0] = {1, 1};
+        action.selectors[1] = {2, 0};
+    }
+    for (int r = 0; r < 3; ++r)
+        for (int b = 0; b < 25; ++b)
+            block.needleSelection[r][b] = BYTE(0x5A >> r);
+    SetChainTotalNeedles(block, 200);
+    SetChainName(QStringLiteral("SOCK-200"), block);
+    return block;
+}
+
+bool ChainEditor(const Session& session, const QString& name, LCID language)
+{
+    if (!UseLanguage(language) || !UseFirstMachine())
+        return false;
+    ChainEditorSetup setup;
+    setup.machineType = GetCurrentMachineType();
+    if (const CMachine* machine = CurrentMachine())
+        machine->GetCmdSet(setup.commandCodes);
+    QStringList valves;
+    LoadValveNames(valves);
+    MakeNumberedList(setup.valveNames, valves);
+    setup.patternHeight = 120;
+    setup.advanced = true;
+    CControlData dlg(SampleChain(), setup);
+    dlg.show();
+    Settle();
+    dlg.Tree()->setCurrentItem(dlg.Tree()->topLevelItem(1));
+    Settle();
+    return Save(dlg.grab(), session, name);
+}
+
+bool AccessCodeDialog(const Session& session, const QString& name, LCID language)
+{
+    if (!UseLanguage(language))
+        return false;
+    CPasswordDlg dlg({});
+    dlg.show();
+    Settle();
+    return Save(dlg.grab(), session, name);
+}
+
 // The document manager's open (or Save As) dialog on the folder of the sample patterns, the
 // motif pattern clicked: the panel previews its main layer with its type and size.
 bool PatternFileDialog(const Session& session, const QString& name, LCID language, bool open)
@@ -1062,6 +1136,10 @@ const std::vector<Shot> kShots = {
     {"merged-view-chs", [](const Session& s, const QString& n) { return MergedView(s, n, 2052); }},
     {"merged-view-enu", [](const Session& s, const QString& n) { return MergedView(s, n, 1033); }},
     {"controls", [](const Session& s, const QString&) { return RenderControlGallery(s.outputFolder); }},
+    {"chain-editor-chs", [](const Session& s, const QString& n) { return ChainEditor(s, n, 2052); }},
+    {"chain-editor-enu", [](const Session& s, const QString& n) { return ChainEditor(s, n, 1033); }},
+    {"access-code-dialog-chs", [](const Session& s, const QString& n) { return AccessCodeDialog(s, n, 2052); }},
+    {"access-code-dialog-enu", [](const Session& s, const QString& n) { return AccessCodeDialog(s, n, 1033); }},
     {"kelvary-window-chs", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "CHS", 0); }},
     {"kelvary-window-enu", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "ENU", 0); }},
     {"kelvary-settings-pane-chs", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "CHS", 1); }},

@@ -4,6 +4,7 @@
 
 #include "common/CanvasSharedMemory.h"
 #include "common/InstallPaths.h"
+#include "common/QtTranslations.h"
 #include "common/StringTable.h"
 #include "dialogs/widgets/DocumentDialogs.h"
 #include "dialogs/widgets/PatFileDialog.h"
@@ -82,7 +83,9 @@ BOOL CHosmeraApp::InitInstance(const QStringList& arguments)
     m_pRecentFiles = LoadRecentFileList(*m_pSettings, &m_nPreviewPages);
     SetRecentFileList(m_pRecentFiles.get());
     LoadLanguageSetting(*m_pSettings);
-    LoadAppLanguageTable();
+    const bool languageLoaded = LoadAppLanguageTable();
+    // Qt's own texts in the language the program's texts are shown in.
+    InstallQtTranslations(LanguageLocale(languageLoaded ? CurrentLanguage() : kBuiltInLanguage));
     QApplication::setWindowIcon(DefaultFrameIcon());
 
     // Held while the program runs; a second copy starts as well.

@@ -5,6 +5,8 @@
 #include "document/SockDoc.h"
 #include "document/widgets/DrawView.h"
 #include "machines/Machine.h"
+#include "machines/MachineFiles.h"
+#include "shell/FrameCommandRules.h"
 #include "platform/SettingsStore.h"
 #include "shell/AppContext.h"
 #include "shell/FrameCommands.h"
@@ -221,6 +223,24 @@ void CHosmeraDocShell::BroadcastMoveZoom(int code, bool flag)
 {
     if (CMainFrame* frame = GetMainWindow()) frame->BroadcastMoveZoom(code, flag);
 }
+
+std::set<int> CHosmeraDocShell::CurrentCommandCodes() const
+{
+    std::set<int> codes;
+    if (const CMachine* machine = CurrentMachine())
+        machine->GetCmdSet(codes);
+    return codes;
+}
+
+QStringList CHosmeraDocShell::CurrentValveNames() const
+{
+    QStringList names, numbered;
+    LoadValveNames(names);
+    MakeNumberedList(numbered, names);
+    return numbered;
+}
+
+bool CHosmeraDocShell::CheckAccessCode(const QString& code) const { return CheckCurrentAccessCode(code); }
 
 void CHosmeraDocShell::SetChainName(const QString& name)
 {

@@ -57,6 +57,9 @@ public:
     void UpdateViewMergeList() override;
     void BroadcastMoveZoom(int code, bool flag) override;
     void SetChainName(const QString& name) override;
+    std::set<int> CurrentCommandCodes() const override;
+    QStringList CurrentValveNames() const override;
+    bool CheckAccessCode(const QString& code) const override;
     bool IsContextToolbarVisible() const override;
     void UpdateContextToolbar(bool show) override;
     bool IsCommandEnabled(UINT id) const override;

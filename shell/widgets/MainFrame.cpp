@@ -402,7 +402,7 @@ void CMainFrame::RegisterHandlers()
     for (const bool in : {true, false})
         SetCommandHandler(in ? ID_ZOOM_IN : ID_ZOOM_OUT,
                           [this, in] {
-                              if (CDrawView* view = GetActiveDrawView())
+                              if (CDrawView* view = MouseDrawView())
                                   viewinput::ZoomCommand(*view, in);
                           },
                           [this, in](QAction& a) {
@@ -936,6 +936,13 @@ CDrawView* CMainFrame::GetActiveDrawView() const
     return child ? child->GetActivePatternView() : nullptr;
 }
 
+CDrawView* CMainFrame::MouseDrawView() const
+{
+    const CChildFrame* child = ActiveChildFrame();
+    CDrawView* view = child ? child->ActiveView() : nullptr;
+    return view ? view : GetActiveDrawView();
+}
+
 void CMainFrame::ActivateDocument(CDocument* document)
 {
     const auto it = m_documentWindows.find(document);
@@ -1030,7 +1037,7 @@ void CMainFrame::BroadcastMoveZoom(int code, bool flag)
 
 void CMainFrame::OnMaxMinView()
 {
-    CDrawView* view = GetActiveDrawView();
+    CDrawView* view = MouseDrawView();
     if (!view)
         return;
     viewinput::RecordCursorAnchor(*view);

@@ -145,6 +145,9 @@ public:
     // The active document window and the active view of its pattern pane; NULL when none.
     CChildFrame* ActiveChildFrame() const;
     CDrawView* GetActiveDrawView() const;
+    // The view of the active document window that the mouse made active (the control strip
+    // too); the pattern pane's active view when none was.
+    CDrawView* MouseDrawView() const;
 
     // --- what the pattern views ask of the main window
     // Every view of the active document window moves or zooms by a navigation code; flag: the
@@ -193,9 +196,12 @@ public:
     // Hands a table to the pattern-loop dialog: its answer, -1 while it has no window.
     int OnSendMainLoopData(CSockDoc* store, CSockDoc* load);
     // The access code typed once and kept for the run (only a code that passed its check).
-    CAccessCodeCache& AccessCode() { return m_accessCode; }
+    CAccessGrant& AccessGrant() { return m_accessGrant; }
     // The about box, modal.
     void OnAppAbout();
+    // The chain editor on the active document: at action level the access code is asked for once
+    // per run; at command level (and with F2) the rights already granted are used.
+    void OnChainEdit(bool actionLevel);
     // The template shape editor; after OK the shapes are used and written to their files.
     void OnEditTemplate();
 
@@ -315,5 +321,5 @@ private:
     CUndoButton* m_pRedoButton = nullptr;
     int m_nCurrentTool = 0;
     CSettingsCommands m_settingsCommands;
-    CAccessCodeCache m_accessCode;
+    CAccessGrant m_accessGrant;
 };

@@ -11,6 +11,8 @@
 #include "shell/Folders.h"
 #include "platform/MessageBox.h"
 #include "shell/widgets/AboutDlg.h"
+#include "chain/widgets/PasswordDlg.h"
+#include "shell/FrameCommandRules.h"
 #include "tools/ToolSettings.h"
 #include "tools/widgets/ShapeEditorDlg.h"
 
@@ -92,6 +94,17 @@ void CMainFrame::RegisterFrameCommands()
             });
     }
     SetCommandHandler(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    const auto chainEnabled = [this](QAction& a) {
+        const CSockDoc* doc = ActiveSockDoc();
+        a.setEnabled(doc && doc->m_pData && doc->GetChainBlock());
+    };
+    SetCommandHandler(ID_CHAIN_COMMAND_EDIT, [this] { OnChainEdit(false); }, chainEnabled);
+    SetCommandHandler(ID_CHAIN_ACTION_EDIT, [this] { OnChainEdit(true); }, chainEnabled);
+    auto* chainKey = new QAction(this);
+    chainKey->setObjectName(QStringLiteral("ChainEditorKey"));
+    chainKey->setShortcut(QKeySequence(Qt::Key_F2));
+    connect(chainKey, &QAction::triggered, this, [this] { OnChainEdit(false); });
+    addAction(chainKey);
     SetCommandHandler(ID_EDIT_TEMPLATE, [this] { OnEditTemplate(); },
                       [this](QAction& a) { a.setEnabled(GetActiveDrawView() != nullptr); });
 
@@ -124,6 +137,22 @@ void CMainFrame::OnEditTemplate()
     // A failed save has been shown; the edited shapes stay in use for this run.
     ApplyShapeEditorResult(settings, dlg, GetPatternFolder());
     QApplication::restoreOverrideCursor();
+    UpdateCommandUI();
+}
+
+void CMainFrame::OnChainEdit(bool actionLevel)
+{
+    CSockDoc* doc = ActiveSockDoc();
+    if (!doc || !doc->m_pData || !doc->GetChainBlock())
+        return;
+    const int client = AccessClientIndex();
+    if (actionLevel && !m_accessGrant.IsGranted(client)) {
+        CPasswordDlg dlg(&CheckCurrentAccessCode, this);
+        if (dlg.exec() != QDialog::Accepted || !dlg.IsGranted())
+            return;
+        m_accessGrant.Grant(client);
+    }
+    doc->EditChain(m_accessGrant.IsGranted(client));
     UpdateCommandUI();
 }
 

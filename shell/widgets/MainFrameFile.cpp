@@ -39,8 +39,11 @@ void CMainFrame::RegisterFileHandlers()
     documentCommand(ID_FILE_SAVE, [](CSockDoc& doc) { doc.DoFileSave(); });
     documentCommand(ID_FILE_SAVE_AS, [](CSockDoc& doc) { doc.DoSave(QString(), TRUE); });
     documentCommand(ID_FILE_SAVE_USB, [](CSockDoc& doc) { doc.OnSaveToUsb(); });
-    // The import ends with the imported chain in the pattern.
-    documentCommand(ID_IMPORT_CHAIN_TEMPLATE, [](CSockDoc& doc) { doc.OnImportChainTemplate(); });
+    // The imported chain opens in the chain editor, with the rights already granted in this run.
+    documentCommand(ID_IMPORT_CHAIN_TEMPLATE, [this](CSockDoc& doc) {
+        if (doc.OnImportChainTemplate())
+            OnChainEdit(false);
+    });
 
     SetCommandHandler(ID_OPEN_BACKUP_FOLDER, [this] { OnOpenBackupFolder(); });
     SetCommandHandler(ID_RESET_BACKUP_FOLDER, [this] { OnResetBackupFolder(); });

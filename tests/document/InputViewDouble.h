@@ -2,6 +2,7 @@
 #pragma once
 
 #include "document/ColourCommands.h"
+#include "document/LayerExchange.h"
 #include "document/ViewInput.h"
 
 #include <QSize>
@@ -34,6 +35,8 @@ public:
     bool HasMouseCapture() const override { return m_captured; }
     int PatternWidth() const override { return m_cells.width(); }
     int PatternHeight() const override { return m_cells.height(); }
+    POINT CursorCell() const override { return viewinput::ClientToCell(*this, cursor); }
+    void MoveCursorByArrowKey(const ToolKeyMessage& message) override { viewinput::MoveCursorByArrowKey(*this, message); }
 
     CSockDoc* Document() const override { return m_doc; }
     bool IsInitialised() const override { return true; }
@@ -68,7 +71,13 @@ public:
     void MoveCursorTo(QPoint client) override { cursor = client; }
     std::optional<QSize> PatternPaneClient() const override { return patternPane; }
     void ShowStringMessage(UINT id) override { messages.push_back(id); }
-    void RunDeleteCommand() override { ++deletes; }
+    // The Delete key counts; it runs the delete command when a test asks for it.
+    void RunDeleteCommand() override
+    {
+        ++deletes;
+        if (runDeletes)
+            exchange::DeleteInView(*this);
+    }
     // The clipboard's fill picture: none unless a test puts one there.
     bool TakeClipboardFillPicture(CCellLayer& picture) override
     {
@@ -92,6 +101,7 @@ public:
     std::optional<QSize> patternPane;
     std::vector<UINT> messages;
     int deletes = 0;
+    bool runDeletes = false;
     std::optional<CCellLayer> clipboardPicture;
     int textEditEnds = 0;
     bool readFloatingColours = false;

@@ -138,7 +138,7 @@ TEST_F(DocumentOpen, FileDialogFilters)
     const FileDialogRequest& open = files.requests.back();
     EXPECT_EQ(open.filter, QStringLiteral("PAT files(*.PAT)|*.PAT|COL files(*.COL)|*.COL|DAQ files(*.DAQ)|*.DAQ|"
                                           "DAP files(*.DAP)|*.DAP|DAT files(*.DAT)|*.DAT|HLY files(*.HLY)|*.HLY|"
-                                          "All pattern files(*.PAT;*.COL;*.DAQ;*.DAP;*.DAT;*.HLY)|"
+                                          "所有花型文件(*.PAT;*.COL;*.DAQ;*.DAP;*.DAT;*.HLY)|"
                                           "*.PAT;*.COL;*.DAQ;*.DAP;*.DAT;*.HLY||"));
     EXPECT_EQ(open.filterIndex, 7);
     EXPECT_EQ(open.fileTitle, QStringLiteral("abc"));

@@ -193,4 +193,31 @@ TEST_F(FillTextDoc, EnterCommitsAnEmptyTextNever)
     EXPECT_EQ(UndoCount(), 1) << "Enter places a non-empty text where it is";
 }
 
+TEST_F(FillTextDoc, EscapeAndARightClickEmptyTheTextSoTheNextClickPlacesNothing)
+{
+    MakeDocument(40, 24);
+    ToolSettingsEx& settings = *GetToolSettings();
+    settings.m_lf.lfHeight = -12;
+    const std::string before = Picture();
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "right press");
+        settings.SetText(QStringLiteral("Hi"));
+        Choose(tooltype::kText);
+        Move(3, 2, 0, 0);
+        View().textEditEnds = 0;
+        if (escape)
+            EXPECT_TRUE(Key(VK_ESCAPE));
+        else
+            RightDown(3, 2);
+        EXPECT_EQ(View().textEditEnds, 1) << "the text box on screen is emptied";
+        EXPECT_TRUE(settings.Text().isEmpty());
+        EXPECT_TRUE(Tool()->m_settings.Text().isEmpty());
+        Move(5, 4, 0, 0);
+        Down(5, 4);
+        Up(5, 4);
+        EXPECT_EQ(UndoCount(), 0) << "nothing is placed";
+        EXPECT_EQ(Picture(), before);
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The cut-out and the magic wand in a document: a lasso moved and a wand block dragged through the
 // views' routing, committed and replayed (undo, redo, the fold), and a wand's area handed to the
 // block tools chosen after it.
+#include "document/ToolSelection.h"
 #include "tests/document/ToolDocFixture.h"
 #include "tools/Cutout.h"
 
@@ -125,6 +126,142 @@ TEST_F(RegionTools, TheToolChosenAfterTheWandTakesItsArea)
         EXPECT_TRUE(next->m_hBlock.Has(0, 1)) << type;
         EXPECT_FALSE(next->m_hBlock.Has(1, 1)) << type << ": cells outside the area are empty";
     }
+}
+
+class RegionHandOver : public ToolDocFixture
+{
+protected:
+    static constexpr const char* kMotif = "............\n"
+                                          ".RGB........\n"
+                                          ".G.R........\n"
+                                          "............\n"
+                                          "............\n"
+                                          "............\n"
+                                          "............\n"
+                                          "............\n";
+    // The lasso around the cells (1, 1)-(3, 2).
+    void LassoMotif()
+    {
+        SetLayer(kMotif);
+        Choose(tooltype::kCutout);
+        Drag({POINT{1, 1}, POINT{4, 1}, POINT{4, 3}, POINT{1, 3}});
+        ASSERT_TRUE(Tool()->HasFloatingBitmap());
+    }
+    // The tool box chooses a tool, as the designer does it (the view of kind 0 is the active one).
+    void ChooseFromToolBox(int type)
+    {
+        shell.activeViewDocument = doc.get();
+        shell.toolBoxId = type;
+        SelectTool(*doc, type, 0);
+        ASSERT_TRUE(Tool());
+        ASSERT_EQ(Tool()->m_nToolType, type);
+    }
+};
+
+TEST_F(RegionHandOver, TheLiftedAreaIsHandedOnAsItsOwnBox)
+{
+    LassoMotif();
+    RECT rect;
+    Tool()->GetSelRect(&rect);
+    EXPECT_EQ(rect, (RECT{1, 1, 3, 2}));
+    EXPECT_EQ(Tool()->m_hBlock.Width(), 3);
+    EXPECT_EQ(Tool()->m_hBlock.Height(), 2);
+    SetLayer(kMotif);
+    Choose(tooltype::kMagicWand);
+    Down(1, 1);
+    Up(1, 1);
+    Tool()->GetSelRect(&rect);
+    EXPECT_EQ(rect, (RECT{1, 1, 1, 1}));
+    EXPECT_EQ(Tool()->m_hBlock.Width(), 1);
+
+    struct Case
+    {
+        const char* name;
+        int type;
+        const char* rows; // rows 1, 2, 4 and 5 afterwards
+    };
+    const Case cases[] = {
+        // Turned over left to right in place.
+        {"flip", tooltype::kFlip, ".BGR........\n.R.G........\n............\n............\n"},
+        // Rolled one cell right within its own columns.
+        {"roll", tooltype::kRoll, ".BRG........\n.RG.........\n............\n............\n"},
+        // The left column drawn onto the right one about the middle column.
+        {"mirror", tooltype::kMirrorV, ".RGR........\n.G.G........\n............\n............\n"},
+        // A series 7 cells to the right: copies 3 cells apart.
+        {"select copy", tooltype::kSelectCopy, ".RGB........\n.G.R........\n.RGBRGBRGB..\n.G.RG.RG.R..\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LassoMotif();
+        ChooseFromToolBox(c.type);
+        const int undo = UndoCount();
+        switch (c.type) {
+        case tooltype::kFlip:
+            Tool()->m_settings.m_nFlip = 1;
+            EXPECT_TRUE(Key(VK_RETURN));
+            break;
+        case tooltype::kRoll:
+            EXPECT_TRUE(Key(VK_RIGHT));
+            EXPECT_TRUE(Key(VK_RETURN));
+            break;
+        case tooltype::kMirrorV:
+            Down(8, 6);
+
+            Up(8, 6);
+            break;
+        default:
+            Down(1, 4);
+            Move(8, 4);
+            Up(8, 4);
+            break;
+        }
+        ASSERT_EQ(UndoCount(), undo + 1);
+        const std::string picture = Picture();
+        EXPECT_EQ(picture.substr(13, 26) + picture.substr(13 * 4, 26), c.rows);
+    }
+}
+
+TEST_F(RegionHandOver, ChoosingAToolAfterMovingALassoOrWandBlockCommitsItFirst)
+{
+    // The lasso moved by the mouse and dropped: its source is cleared, the block lands there.
+    LassoMotif();
+    Down(2, 1); // grabs the block; the next press drops it
+    Up(2, 1);
+    Move(7, 4, 0, 0);
+    Down(7, 4);
+    Up(7, 4);
+    ChooseFromToolBox(tooltype::kRotate);
+    EXPECT_EQ(doc->Editing().UndoNames(), QStringList{tooltype::Label(tooltype::kCutout)});
+    EXPECT_EQ(Picture(), "............\n"
+                         "............\n"
+                         "............\n"
+                         "............\n"
+                         "......RGB...\n"
+                         "......G.R...\n"
+                         "............\n"
+                         "............\n");
+    EXPECT_FALSE(Tool()->HasFloatingBitmap()) << "the rotate tool takes nothing from the dropped block";
+
+    // A wand block still on the mouse lands where it is shown (a copy: the source stays).
+    doc->Editing().ClearHistory();
+    SetLayer(kMotif);
+    Choose(tooltype::kMagicWand);
+    Down(1, 1);
+    Up(1, 1);
+    Down(1, 1);
+    Up(1, 1);
+    Move(9, 6, 0, 0);
+    ChooseFromToolBox(tooltype::kFlip);
+    EXPECT_EQ(doc->Editing().UndoNames(), QStringList{tooltype::Label(tooltype::kMagicWand)});
+    EXPECT_EQ(View().Layers().m_bmpWork.Get(9, 6), 1);
+    EXPECT_EQ(View().Layers().m_bmpWork.Get(1, 1), 1);
+
+    // A lasso only lifted, not moved, goes over to the next tool uncommitted.
+    doc->Editing().ClearHistory();
+    LassoMotif();
+    ChooseFromToolBox(tooltype::kFlip);
+    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_TRUE(Tool()->HasFloatingBitmap());
 }
 
 } // namespace

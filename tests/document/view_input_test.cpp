@@ -7,6 +7,7 @@
 #include "tests/document/EditingTestSupport.h"
 #include "tests/document/InputViewDouble.h"
 #include "tests/document/ViewTestSupport.h"
+#include "tools/FreePen.h"
 
 #include <gtest/gtest.h>
 
@@ -280,49 +281,99 @@ TEST_F(ViewInput, TheControlStripChecksTheCodeOfTheColumnItWrites)
 {
     CFakeView& strip = View(kControlStripKind);
     ToolSettingsEx& settings = *GetToolSettings();
+    // The strip column setting plays no part: a stroke writes the column it starts in.
+    settings.m_nStripColumn = 0;
     struct Case
     {
         int type;
         bool right;
-        int column; // the strip column drawing fills
+        int column; // where the press is
         int fore;   // colour-table indexes
         int back;
+        int machineType;
         UINT refused; // string id, 0: the stroke starts
     };
     const Case cases[] = {
-        // The clicked cell is in the speed column (which takes 3), the blow column is written.
-        {tooltype::kFreePen, false, 1, 3, 0, 166},
-        {tooltype::kFreePen, false, 0, 3, 0, 0},
-        {tooltype::kFreePen, false, 0, 4, 0, 167},
+        {tooltype::kFreePen, false, 1, 3, 0, 0, 166}, // blowing takes 0..1
+        {tooltype::kFreePen, false, 2, 3, 0, 0, 166}, // knife 1
+        {tooltype::kFreePen, false, 0, 3, 0, 0, 0},
+        {tooltype::kFreePen, false, 0, 4, 0, 0, 167},
+        {tooltype::kLine, false, 4, 4, 0, 0, 741},
+        // The feed-2 column by machine type.
+        {tooltype::kFreePen, false, 6, 4, 0, 14, 0},
+        {tooltype::kFreePen, false, 6, 4, 0, 4, 271},
+        {tooltype::kFreePen, false, 6, 9, 0, 7, 0},
         // The right button writes the background.
-        {tooltype::kFreePen, true, 1, 1, 2, 166},
-        {tooltype::kFreePen, true, 1, 2, 1, 0},
+        {tooltype::kFreePen, true, 1, 1, 2, 0, 166},
+        {tooltype::kFreePen, true, 1, 2, 1, 0, 0},
         // The eraser writes the background with either button.
-        {tooltype::kEreaser, false, 1, 3, 0, 0},
-        {tooltype::kEreaser, false, 4, 1, 5, 741},
+        {tooltype::kEreaser, false, 1, 3, 0, 0, 0},
+        {tooltype::kEreaser, false, 4, 1, 5, 0, 741},
+        // Inserting rows draws nothing: never checked.
+        {tooltype::kInsertNullRow, false, 0, 4, 0, 0, 0},
+        {tooltype::kInsertNullRow, true, 1, 4, 5, 0, 0},
+        // Beside the strip's cells nothing is written.
+        {tooltype::kFreePen, false, 9, 4, 0, 0, 0},
     };
     for (const Case& c : cases) {
         UseTool(c.type, kControlStripKind);
-        settings.m_nStripColumn = BYTE(c.column);
+        shell.machineType = c.machineType;
         settings.m_crFore = ColorTable[c.fore];
         settings.m_crBack = ColorTable[c.back];
         strip.messages.clear();
         g_calls.clear();
         if (c.right)
-            viewinput::OnRButtonDown(strip, MK_RBUTTON, At(0, 2));
+            viewinput::OnRButtonDown(strip, MK_RBUTTON, At(c.column, 2));
         else
-            viewinput::OnLButtonDown(strip, MK_LBUTTON, At(0, 2));
+            viewinput::OnLButtonDown(strip, MK_LBUTTON, At(c.column, 2));
         EXPECT_EQ(strip.messages, c.refused ? std::vector<UINT>{c.refused} : std::vector<UINT>{})
             << "type " << c.type << " column " << c.column << " fore " << c.fore << " back " << c.back;
-        EXPECT_EQ(g_calls.empty(), c.refused != 0);
+        EXPECT_EQ(g_calls.empty(), c.refused != 0) << "type " << c.type << " column " << c.column;
     }
-    // A press beside the strip's columns (in the grey) is checked as well.
-    UseTool(tooltype::kFreePen, kControlStripKind);
-    settings.m_nStripColumn = 1;
-    settings.m_crFore = ColorTable[3];
-    strip.messages.clear();
-    viewinput::OnLButtonDown(strip, MK_LBUTTON, At(9, 2));
+}
+
+TEST_F(ViewInput, ThePenPaintingTheStripFromTheKeyboardIsCheckedToo)
+{
+    RegisterTool(tooltype::kFreePen, [] { return std::make_unique<CFreePen>(); });
+    RegisterTool(tooltype::kEreaser, [] { return std::make_unique<CEreaser>(); });
+    g_bKeyboardDraw = false;
+    CFakeView& strip = View(kControlStripKind);
+    const CCellLayer before = strip.Layers().m_bmpWork;
+    ToolSettingsEx& settings = *GetToolSettings();
+    settings.m_crFore = ColorTable[9];
+    settings.m_crBack = ColorTable[0];
+    const auto use = [this](int type) {
+        shell.toolBoxId = type;
+        doc->SetTool(type, false);
+        ASSERT_TRUE(dynamic_cast<CFreePen*>(doc->GetTool()));
+        doc->GetTool()->m_nViewKind = kControlStripKind;
+    };
+    use(tooltype::kFreePen);
+    strip.cursor = At(1, 3); // the blowing column
+    EXPECT_TRUE(viewinput::OnKeyDown(strip, ToolKeyMessage{WM_KEYDOWN, VK_RETURN, 0}));
     EXPECT_EQ(strip.messages, std::vector<UINT>{166});
+    // Down the column, each cell is refused again; nothing is written and no undo entry made.
+    EXPECT_TRUE(viewinput::OnKeyDown(strip, ToolKeyMessage{WM_KEYDOWN, VK_DOWN, 0}));
+    EXPECT_EQ(strip.messages, (std::vector<UINT>{166, 166}));
+    EXPECT_EQ(strip.Layers().m_bmpWork, before);
+    EXPECT_EQ(Undoable(), 0);
+    // In the feed-2 column of a machine without a limit the code is taken.
+    strip.cursor = At(6, 3);
+    EXPECT_TRUE(viewinput::OnKeyDown(strip, ToolKeyMessage{WM_KEYDOWN, VK_DOWN, 0}));
+    EXPECT_EQ(strip.messages.size(), 2u);
+    EXPECT_EQ(strip.Layers().m_bmpWork.Get(6, 4), 9);
+    EXPECT_EQ(Undoable(), 1);
+    // The eraser paints the background: 5 is too much for the rubber column.
+    g_bKeyboardDraw = false;
+    settings.m_crBack = ColorTable[5];
+    use(tooltype::kEreaser);
+    strip.cursor = At(4, 6);
+    EXPECT_TRUE(viewinput::OnKeyDown(strip, ToolKeyMessage{WM_KEYDOWN, VK_RETURN, 0}));
+    ASSERT_FALSE(strip.messages.empty());
+    EXPECT_EQ(strip.messages.back(), 741u);
+    EXPECT_EQ(strip.Layers().m_bmpWork.Get(4, 6), 0);
+    EXPECT_EQ(Undoable(), 1);
+    g_bKeyboardDraw = false;
 }
 
 TEST_F(ViewInput, AFloodFillWithNothingToFillLeavesNoUndoEntry)
@@ -535,6 +586,54 @@ TEST_F(ViewInput, ZoomingKeepsTheCellUnderTheCursor)
     EXPECT_EQ(view.ScrollPos(), before);
     viewinput::OnMoveZoom(view, 14, true);
     EXPECT_EQ(view.ScrollPos(), before + QPoint(40, 0));
+}
+
+TEST_F(ViewInput, ZoomingOverTheStripTakesTheAnchorFromTheStrip)
+{
+    // 200 × 300 cells at cell size 2 in a 300 × 200 window, the strip's 7 columns in 40 × 200.
+    for (auto& old : views)
+        doc->DetachView(old.get());
+    views.clear();
+    for (int kind : {0, kControlStripKind}) {
+        const bool strip = kind == kControlStripKind;
+        views.push_back(std::make_unique<CFakeView>(kind, doc.get(), QSize(strip ? 7 : 200, 300),
+                                                    strip ? QSize(40, 200) : QSize(300, 200)));
+        views.back()->SetCellSize(2);
+        doc->AttachView(views.back().get());
+    }
+    CFakeView& pattern = *views[0];
+    CFakeView& strip = *views[1];
+    pattern.SetScrollPos(QPoint(20, 120));
+    strip.SetScrollPos(QPoint(0, 120));
+    strip.patternPane = pattern.ClientSize();
+    strip.cursor = QPoint(6, 80); // strip cell (3, 100)
+    doc->m_bTrackingMouse = 1;
+
+    viewinput::ZoomCommand(strip, true);
+    EXPECT_EQ(doc->m_ptZoomAnchor.x, 6);
+    EXPECT_EQ(doc->m_ptZoomAnchor.y, 80);
+    const QPoint anchor(doc->m_ptZoomAnchor.x, doc->m_ptZoomAnchor.y);
+    const ZoomScrolls from = ZoomScrollsFor(anchor, true, pattern.ScrollPos(), pattern.ClientSize(), strip.ScrollPos());
+    pattern.zoomScroll = from.pattern;
+    strip.zoomScroll = from.strip;
+    viewinput::OnMoveZoom(pattern, navcode::kZoomIn, false);
+    viewinput::OnMoveZoom(strip, navcode::kZoomIn, true);
+
+    // The strip's cell stays under the pointer, which stays in the strip.
+    const POINT cell = viewinput::ClientToCell(strip, strip.cursor);
+    EXPECT_EQ(cell.x, 3);
+    EXPECT_EQ(cell.y, 100);
+    EXPECT_GE(strip.cursor.x(), 0);
+    EXPECT_LT(strip.cursor.x(), strip.ClientSize().width());
+    EXPECT_EQ(strip.ScrollPos().x(), 0);
+    // The pattern view keeps its middle column sideways and the strip's row up and down.
+    EXPECT_EQ(viewinput::ClientToCell(pattern, QPoint(150, 0)).x, 85);
+    EXPECT_EQ(pattern.ScrollPos().y(), strip.ScrollPos().y());
+
+    // Over a pattern view every view measures from the pattern's place.
+    const ZoomScrolls fromPattern = ZoomScrollsFor(QPoint(60, 80), false, QPoint(20, 120), QSize(300, 200), QPoint(0, 120));
+    EXPECT_EQ(fromPattern.pattern, QPoint(20, 120));
+    EXPECT_EQ(fromPattern.strip, QPoint(20, 120));
 }
 
 TEST_F(ViewInput, TheColourBarTakesTheLegendColoursExceptInTheStrip)

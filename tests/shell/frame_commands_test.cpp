@@ -1,5 +1,5 @@
-// The main window's rules without windows: the kept access code, the colour button's tooltip,
-// the keys that choose a layer tab, the pattern-loop table handed to the document and the
+// The main window's rules without windows: the rights granted by an access code, the colour
+// button's tooltip, the keys that choose a layer tab, the pattern-loop table handed to the document and the
 // about box's texts; and the digit keys in the real window.
 #include "chain/MainLoopTable.h"
 #include "document/SockDoc.h"
@@ -11,19 +11,16 @@
 
 namespace {
 
-TEST(AccessCode, OnlyACodeThatPassedIsKept)
+TEST(AccessCode, TheRightsAreKeptForTheClientThatGrantedThem)
 {
-    CAccessCodeCache cache;
-    int checks = 0;
-    const auto check = [&checks](const QString& code) { ++checks; return code == QStringLiteral("4711"); };
-    EXPECT_FALSE(cache.Offer(QStringLiteral("1234"), check));
-    EXPECT_FALSE(cache.HasCode()) << "a wrong code is not kept";
-    EXPECT_FALSE(cache.Offer(QString(), check));
-    EXPECT_TRUE(cache.Offer(QStringLiteral("4711"), check)) << "a wrong code does not block the next try";
-    EXPECT_EQ(cache.Code(), QStringLiteral("4711"));
-    EXPECT_FALSE(cache.Offer(QStringLiteral("0000"), check));
-    EXPECT_FALSE(cache.HasCode()) << "a failing code replaces the kept one";
-    EXPECT_EQ(checks, 3);
+    CAccessGrant grant;
+    EXPECT_FALSE(grant.IsGranted(2));
+    EXPECT_FALSE(grant.IsGranted(-1));
+    grant.Grant(2);
+    EXPECT_TRUE(grant.IsGranted(2));
+    EXPECT_FALSE(grant.IsGranted(4)) << "another machine's client asks again";
+    grant.Forget();
+    EXPECT_FALSE(grant.IsGranted(2));
 }
 
 TEST(FrameRules, ColourButtonTipAndLayerTabKeys)

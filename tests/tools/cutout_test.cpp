@@ -128,14 +128,14 @@ TEST_F(Cutout, AConcaveOutlineSelectsExactlyItsInside)
                         "..........\n"
                         "..........\n");
     RECT rect;
-    EXPECT_EQ(*tool.GetSelRect(&rect), (RECT{1, 1, 7, 6})) << "the box with exclusive right and bottom";
-    EXPECT_EQ(tool.m_hBlock.Width(), 7);
-    EXPECT_EQ(ToPicture(tool.m_hBlock.m_mask), "RR..RR.\n"
-                                               "RR..RR.\n"
-                                               "RR..RR.\n"
-                                               "RRRRRR.\n"
-                                               "RRRRRR.\n"
-                                               ".......\n");
+    EXPECT_EQ(*tool.GetSelRect(&rect), (RECT{1, 1, 6, 5})) << "the area's own box, edges included";
+    EXPECT_EQ(tool.m_hBlock.Width(), 6);
+    EXPECT_EQ(tool.m_hBlock.Height(), 5);
+    EXPECT_EQ(ToPicture(tool.m_hBlock.m_mask), "RR..RR\n"
+                                               "RR..RR\n"
+                                               "RR..RR\n"
+                                               "RRRRRR\n"
+                                               "RRRRRR\n");
     EXPECT_EQ(tool.m_bKeepSource, 0) << "a lifted area moves";
     EXPECT_EQ(tool.m_sourcePoints, tool.m_points);
     EXPECT_EQ(ToPicture(layer), kGreen) << "lifting leaves the layer alone";
@@ -204,7 +204,7 @@ TEST_F(Cutout, ArrowsMoveTheAreaAndEnterFinishesOnlyAfterThem)
                            "........\n"
                            "........\n");
     RECT rect;
-    EXPECT_EQ(*tool.GetSelRect(&rect), (RECT{1, 3, 4, 6}));
+    EXPECT_EQ(*tool.GetSelRect(&rect), (RECT{1, 3, 3, 5}));
     EXPECT_EQ(Region(), RegionPicture(regionsel::BuildPolygonRegion(tool.m_points), 8, 8)) << "the area moved along";
     EXPECT_EQ(tool.OffsetPolygon(0, 0), 0);
 
@@ -356,11 +356,10 @@ TEST_F(MagicWand, TheAreaIsFourConnected)
                         "........\n"
                         "........\n");
     RECT rect;
-    EXPECT_EQ(*tool.GetSelRect(&rect), (RECT{0, 0, 7, 3}));
-    EXPECT_EQ(ToPicture(tool.m_hBlock.m_cells), "RRRRRRR.\n"
-                                                "R.R.R.R.\n"
-                                                "R.R.R.R.\n"
-                                                "........\n");
+    EXPECT_EQ(*tool.GetSelRect(&rect), (RECT{0, 0, 6, 2}));
+    EXPECT_EQ(ToPicture(tool.m_hBlock.m_cells), "RRRRRRR\n"
+                                                "R.R.R.R\n"
+                                                "R.R.R.R\n");
     EXPECT_EQ(tool.m_hBlock.Get(1, 1), -1) << "the gaps are empty cells of the block";
 
     // The white cells: the gap open at its foot belongs to the background, the closed gap and
@@ -453,7 +452,7 @@ TEST_F(MagicWand, ADroppedBlockKeepsItsCellsAndLandsAtTheMovedCorners)
     // Grabbed at (0, 2), dropped at (3, 5) onto the patterned cells.
     DragBlock(POINT{0, 2}, POINT{3, 5});
     RECT rect;
-    EXPECT_EQ(*tool.GetSelRect(&rect), (RECT{3, 3, 6, 6}));
+    EXPECT_EQ(*tool.GetSelRect(&rect), (RECT{3, 3, 5, 5}));
     // The area moved with the block; searching the destination would have found none of it.
     EXPECT_EQ(Region(), "........\n"
                         "........\n"

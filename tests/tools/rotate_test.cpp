@@ -247,7 +247,7 @@ TEST(Rotate, APressWhileRotatingFixesTheAngleThenDragsThenStamps)
 
 TEST(Rotate, PressesOutsideTheHitRegionCommitAndEnterCommitsInPlace)
 {
-    // The hit region is the block without its last column and row; a block one cell wide has none.
+    // The hit region is the whole block, its last column and row and a block one cell wide too.
     struct Case
     {
         RECT sel;
@@ -255,9 +255,10 @@ TEST(Rotate, PressesOutsideTheHitRegionCommitAndEnterCommitsInPlace)
         bool outside;
     };
     const Case cases[] = {
-        {{3, 3, 5, 4}, {3, 3}, false}, {{3, 3, 5, 4}, {4, 3}, false}, {{3, 3, 5, 4}, {5, 3}, true},
-        {{3, 3, 5, 4}, {3, 4}, true},  {{3, 3, 5, 4}, {2, 3}, true},  {{3, 3, 3, 4}, {3, 3}, true},
-        {{3, 3, 5, 3}, {4, 3}, true},
+        {{3, 3, 5, 4}, {3, 3}, false}, {{3, 3, 5, 4}, {4, 3}, false}, {{3, 3, 5, 4}, {5, 3}, false},
+        {{3, 3, 5, 4}, {3, 4}, false}, {{3, 3, 5, 4}, {5, 4}, false}, {{3, 3, 5, 4}, {2, 3}, true},
+        {{3, 3, 5, 4}, {6, 3}, true},  {{3, 3, 5, 4}, {4, 5}, true},  {{3, 3, 3, 4}, {3, 3}, false},
+        {{3, 3, 5, 3}, {4, 3}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.press.x << "," << c.press.y);

@@ -1,0 +1,130 @@
+// The chain editor dialog: the chain name and total needles above the tree of parts, the
+// current part's fields and heel fields, its four command sets on tabs named by the CY row they
+// use, its circle-control rows, and the current action with its valve and needle-selector rows.
+// Everything it shows comes from its session (chain/ChainEditSession.h), and every edit goes
+// there; the dialog only lays out, refills and asks.
+#pragma once
+
+#include "chain/ChainEditSession.h"
+#include "common/widgets/DialogEx.h"
+#include "common/widgets/TabWndEx.h"
+
+#include <functional>
+#include <set>
+
+class CCmdTabWnd;
+class CTipGridCtrl;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// What the opener gives the editor besides the chain.
+struct ChainEditorSetup
+{
+    int machineType = -1;
+    std::set<int> commandCodes;  // the machine's chain commands
+    QStringList valveNames;      // numbered: "n" or "n:name"
+    int patternHeight = 0;
+    bool advanced = false;
+    CAccessCodeCheck::Check accessCheck; // for the rights button
+    // The pattern views mark the courses of a part (slot + 1) of the block; null: none.
+    std::function<void(PatternMainBlock* block, int partNumber)> publishPart;
+    // Confirms a new total needle count; scale is the "scale the pattern too" choice.
+    std::function<bool(int oldCount, int newCount, bool& scale)> confirmNeedles;
+};
+
+class CControlData : public CDialogEx, public CTabWndOwner
+{
+    Q_OBJECT
+public:
+    CControlData(const PatternMainBlock& chain, ChainEditorSetup setup, QWidget* parent = nullptr);
+    ~CControlData() override;
+
+    CChainEditSession& Session() { return m_session; }
+    const PatternMainBlock& Chain() const { return m_session.Chain(); }
+    // The user asked to scale the pattern to the new needle count (done by the opener after OK).
+    bool ScalePatternWanted() const { return m_bScalePattern; }
+
+    QTreeWidget* Tree() const { return m_tree; }
+    CTipGridCtrl* CommandGrid(int set) const { return m_cmdGrids[std::size_t(set)]; }
+    CTipGridCtrl* CircleGrid() const { return m_circleGrid; }
+    CTipGridCtrl* ValveGrid() const { return m_valveGrid; }
+    CTipGridCtrl* SelectorGrid() const { return m_selGrid; }
+    CCmdTabWnd* CommandTabs() const { return m_tabs; }
+    QLineEdit* FieldEdit(PartField field) const;
+    QLineEdit* ActionEdit() const { return m_actionEdit; }
+
+    // CTabWndOwner
+    void OnChangeActiveTab(CTabWndEx* tabWnd, int newTab) override;
+    int OnRenameTab(CTabWndEx* tabWnd, int tab, const QString& text) override;
+
+protected:
+    bool OnInitDialog() override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildLayout();
+    void ApplyRights();
+    void UpdateCaption();
+    void FillTree();
+    void ShowPart();
+    void ShowFields();
+    void FillCommandGrid(int set);
+    void FillCircleGrid();
+    void FillActionGrids();
+    void RefreshAll();
+    void Later(std::function<void()> work);
+    void Publish();
+
+    void OnTreeSelection(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    void OnTreeMenu(const QPoint& pos);
+    void OnGridMenu(CTipGridCtrl* grid, const QPoint& pos);
+    void OnFieldEdited(PartField field);
+    void OnNeedlesEdited();
+    void OnActionEdited();
+    void OnCommandCell(int set, int row, int column);
+    void OnCircleCell(int row, int column);
+    void OnValveCell(int row, int column);
+    void OnSelectorCell(int row, int column);
+    void OnRightsButton();
+    void OnOK();
+    void RunPartPicker(const std::function<void(int type)>& chosen);
+
+    CChainEditSession m_session;
+    ChainEditorSetup m_setup;
+    std::vector<WORD> m_allowedCodes;
+    std::vector<WORD> m_codeOrder;
+    QStringList m_cmdNames;
+    QStringList m_features;
+    QStringList m_states;
+    bool m_bScalePattern = false;
+    bool m_bFilling = false;
+
+    QLineEdit* m_nameEdit = nullptr;
+    QLineEdit* m_needlesEdit = nullptr;
+    QTreeWidget* m_tree = nullptr;
+    QLabel* m_partLabel = nullptr;
+    std::vector<std::pair<PartField, QLineEdit*>> m_fieldEdits;
+    std::vector<std::pair<PartFlag, QToolButton*>> m_modeButtons;
+    QWidget* m_sinkerRow = nullptr;
+    QPushButton* m_patternCheck = nullptr;
+    CCmdTabWnd* m_tabs = nullptr;
+    std::array<CTipGridCtrl*, 4> m_cmdGrids{};
+    CTipGridCtrl* m_circleGrid = nullptr;
+    QLineEdit* m_actionEdit = nullptr;
+    QLabel* m_valveCount = nullptr;
+    CTipGridCtrl* m_valveGrid = nullptr;
+    CTipGridCtrl* m_selGrid = nullptr;
+    QPushButton* m_rightsButton = nullptr;
+};
+
+// Opens the editor modally on a copy of the chain: true after OK with the edited chain in
+// chain; Cancel or a close without saving leaves chain as it was. The block the views were
+// given to mark parts is taken back from them before the editor goes.
+bool RunChainEditorDialog(QWidget* parent, PatternMainBlock& chain, ChainEditorSetup setup, bool* scalePattern = nullptr,
+                          const std::function<void(const PatternMainBlock*)>& editorClosing = {});

@@ -1,0 +1,39 @@
+#include "common/QtTranslations.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
+
+namespace {
+
+// The translator of the language in force; it belongs to the application object and ends with it.
+QPointer<QTranslator>& InstalledTranslator()
+{
+    static QPointer<QTranslator> translator;
+    return translator;
+}
+
+} // namespace
+
+QString QtTranslationsFolder() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
+
+bool InstallQtTranslations(const QLocale& locale)
+{
+    QPointer<QTranslator>& installed = InstalledTranslator();
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed.data();
+    }
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return false;
+    auto* translator = new QTranslator(app);
+    // qtbase holds the texts of the message boxes, button boxes and file dialogs.
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), QtTranslationsFolder())) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+    return true;
+}

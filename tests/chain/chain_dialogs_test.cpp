@@ -1,0 +1,111 @@
+// The chain editor's windows on the offscreen platform: the access code dialog refuses a wrong or
+// empty code and lets it be typed again, keeps the text when the code is shown and hidden; the
+// editor follows the advanced rights and shows an invalid action number in red.
+#include "chain/widgets/ChainEditorDlg.h"
+#include "chain/widgets/PasswordDlg.h"
+#include "common/StringTable.h"
+#include "platform/MessageBox.h"
+#include "tests/chain/ChainTestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+using namespace chaintest;
+
+namespace {
+
+class ChainDialogsTest : public ::testing::Test
+{
+protected:
+    CScriptedMessageBoxes m_boxes;
+    CMessageBoxServiceScope m_scope{&m_boxes};
+};
+
+TEST_F(ChainDialogsTest, TheAccessCodeDialogRefusesAWrongCodeAndTakesTheRightOne)
+{
+    CPasswordDlg dlg([](const QString& code) { return code == QStringLiteral("4711"); });
+    dlg.show();
+    auto* ok = dlg.findChild<QPushButton*>(QStringLiteral("button1"));
+    auto* show = dlg.findChild<QCheckBox*>(QStringLiteral("check32777"));
+    ASSERT_TRUE(ok && show);
+
+    for (const char* wrong : {"", "1234"}) {
+        m_boxes.shown.clear();
+        QTest::keyClicks(dlg.CodeEdit(), QString::fromLatin1(wrong));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_EQ(m_boxes.shown.size(), 1u) << wrong;
+        EXPECT_TRUE(dlg.isVisible()) << wrong;
+        EXPECT_FALSE(dlg.IsGranted());
+        EXPECT_TRUE(dlg.CodeEdit()->text().isEmpty()) << "the typed code is not kept";
+    }
+
+    // Showing and hiding the code keeps the text and its selection.
+    QTest::keyClicks(dlg.CodeEdit(), QStringLiteral("4711"));
+    dlg.CodeEdit()->setSelection(1, 2);
+    QTest::mouseClick(show, Qt::LeftButton);
+    EXPECT_EQ(dlg.CodeEdit()->echoMode(), QLineEdit::Normal);
+    QTest::mouseClick(show, Qt::LeftButton);
+    EXPECT_EQ(dlg.CodeEdit()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dlg.CodeEdit()->text(), QStringLiteral("4711"));
+    EXPECT_EQ(dlg.CodeEdit()->selectionStart(), 1);
+    EXPECT_EQ(dlg.CodeEdit()->selectionLength(), 2);
+
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(dlg.IsGranted());
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_TRUE(dlg.CodeEdit()->text().isEmpty());
+}
+
+TEST_F(ChainDialogsTest, TheEditorFollowsTheRightsAndMarksAnInvalidAction)
+{
+    PatternMainBlock block = MakeChain({0, 5, 12});
+    SetRows(block.parts[0], {Row(0), Row(3)});
+    for (bool advanced : {false, true}) {
+        ChainEditorSetup setup;
+        setup.advanced = advanced;
+        CControlData dlg(block, setup);
+        dlg.show();
+        EXPECT_EQ(dlg.findChild<QLineEdit*>(QStringLiteral("edit32689"))->isReadOnly(), !advanced);
+        EXPECT_EQ(dlg.findChild<QLineEdit*>(QStringLiteral("edit1748"))->isEnabled(), advanced);
+        EXPECT_EQ(dlg.findChild<QPushButton*>(QStringLiteral("button32729"))->isVisible(), !advanced);
+        EXPECT_EQ(dlg.Tree()->topLevelItemCount(), 3);
+        // Row 1 runs action 0: shown in red.
+        EXPECT_EQ(dlg.ActionEdit()->text(), QStringLiteral("0"));
+        EXPECT_EQ(dlg.ActionEdit()->palette().color(QPalette::Text), QColor(255, 0, 0));
+    }
+}
+
+TEST_F(ChainDialogsTest, CancelLeavesTheChainAsItWasAfterEdits)
+{
+    PatternMainBlock block = MakeChain({0, 5, 12});
+    const PatternMainBlock before = block;
+    bool edited = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<CControlData*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dlg);
+        dlg->Tree()->setCurrentItem(dlg->Tree()->topLevelItem(1));
+        QLineEdit* speed = dlg->FieldEdit(PartField::Speed);
+        speed->setFocus();
+        QTest::keyClick(speed, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(speed, QStringLiteral("55"));
+        QTest::keyClick(speed, Qt::Key_Return);
+        edited = dlg->Session().CurrentPart().speed == 55;
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("button2")), Qt::LeftButton);
+    });
+    const std::function<void(const PatternMainBlock*)> closing = [](const PatternMainBlock*) {};
+    EXPECT_FALSE(RunChainEditorDialog(nullptr, block, ChainEditorSetup{}, nullptr, closing));
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(std::memcmp(&before, &block, sizeof block), 0);
+}
+
+} // namespace
