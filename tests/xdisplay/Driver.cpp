@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetrics>
+#include <QPainter>
 #include <QFile>
 #include <QThread>
 
@@ -297,6 +299,8 @@ void XDisplayTest::PointerAway() { X().MoveTo(QPoint(X().ScreenSize().width() - 
 void XDisplayTest::Focus(const TopWindow& window)
 {
     X().Click(QPoint(window.rect.left() + 30, window.rect.bottom() - 8));
+    // The program takes the focus when it handles the press; keys sent before would be lost.
+    EXPECT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == window.id; }, 10000)) << "the window did not take the focus";
     QThread::msleep(100);
 }
 
@@ -419,6 +423,58 @@ std::vector<Shown> XDisplayTest::ShownCells(const PatternGrid& grid) const
 bool XDisplayTest::WaitForCells(const PatternGrid& grid, const std::vector<Shown>& want, int timeoutMs) const
 {
     return WaitUntil([&] { return ShownCells(grid) == want; }, timeoutMs);
+}
+
+bool XDisplayTest::ShowsText(const QRect& area, const QString& text) const
+{
+    // The text drawn here as the program draws it, both reduced to dark and light pixels; a
+    // place where nearly all dark pixels of the text are dark and nearly no light one is.
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setPointSizeF(9);
+    const QFontMetrics metrics(font);
+    QImage drawn(metrics.horizontalAdvance(text) + 4, metrics.height() + 4, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(2, 2 + metrics.ascent()), text);
+    }
+    // Renderings differ by a pixel here and there: a dark pixel counts where the other picture
+    // is dark within one pixel of it.
+    const auto darkAt = [](const QImage& image, int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width() && y < image.height() && qGray(image.pixel(x, y)) < 120;
+    };
+    const auto darkNear = [&](const QImage& image, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (darkAt(image, x + dx, y + dy)) return true;
+        return false;
+    };
+    std::vector<QPoint> dark, light;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (darkAt(drawn, x, y))
+                dark.push_back(QPoint(x, y));
+            else if (!darkNear(drawn, x, y))
+                light.push_back(QPoint(x, y));
+        }
+    if (dark.empty()) return false;
+    const QImage screen = X().Grab(area);
+    const std::size_t allowed = dark.size() / 20;
+    for (int oy = 0; oy + drawn.height() <= screen.height(); ++oy) {
+        for (int ox = 0; ox + drawn.width() <= screen.width(); ++ox) {
+            std::size_t missed = 0;
+            for (const QPoint& p : dark)
+                if (!darkNear(screen, ox + p.x(), oy + p.y()) && ++missed > allowed) break;
+            if (missed > allowed) continue;
+            std::size_t extra = 0;
+            for (const QPoint& p : light)
+                if (darkAt(screen, ox + p.x(), oy + p.y()) && ++extra > allowed) break;
+            if (extra <= allowed) return true;
+        }
+    }
+    return false;
 }
 
 std::vector<QPoint> XDisplayTest::ListRows(const TopWindow& popup) const

@@ -110,6 +110,10 @@ protected:
     // centres on the screen, top to bottom.
     std::vector<QPoint> ListRows(const TopWindow& popup) const;
 
+    // Whether area shows text as the programs draw it (the default font of the xcb platform: Sans
+    // Serif of 9 points at 96 dpi), dark on a light ground.
+    bool ShowsText(const QRect& area, const QString& text) const;
+
     // The picture of rect once painting there has ended.
     QImage Steady(const QRect& rect) const;
 

@@ -241,6 +241,26 @@ void XSession::Type(const QString& text)
     }
 }
 
+unsigned long XSession::FocusedTopWindow() const
+{
+    Display* dpy = Dpy(m_display);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy, &focus, &revert);
+    // Up to the child of the root that holds it.
+    const Window root = DefaultRootWindow(dpy);
+    while (focus != 0 && focus != PointerRoot && focus != root) {
+        Window rootReturn = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(dpy, focus, &rootReturn, &parent, &children, &count)) return 0;
+        if (children) XFree(children);
+        if (parent == root) return focus;
+        focus = parent;
+    }
+    return 0;
+}
+
 void XSession::MoveWindow(unsigned long id, QPoint to)
 {
     XMoveWindow(Dpy(m_display), Window(id), to.x(), to.y());
@@ -311,29 +331,6 @@ QImage XSession::Grab(const QRect& wanted) const
     }
     XDestroyImage(image);
     return out;
-}
-
-QString XSession::ClipboardText(int timeoutMs) const
-{
-    Display* dpy = Dpy(m_display);
-    const Window window = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
-    const Atom clipboard = XInternAtom(dpy, "CLIPBOARD", False);
-    const Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
-    const Atom target = XInternAtom(dpy, "HOS_XDISPLAY_CLIPBOARD", False);
-    XConvertSelection(dpy, clipboard, utf8, target, window, CurrentTime);
-    XFlush(dpy);
-    QString text;
-    WaitUntil(
-        [&] {
-            XEvent event;
-            if (!XCheckTypedWindowEvent(dpy, window, SelectionNotify, &event)) return false;
-            if (event.xselection.property != 0) text = QString::fromUtf8(Property(dpy, window, target, utf8));
-            return true;
-        },
-        timeoutMs);
-    XDestroyWindow(dpy, window);
-    XSync(dpy, False);
-    return text;
 }
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)

@@ -54,6 +54,9 @@ public:
     // Types text (characters of the US keyboard), shifting where the character needs it.
     void Type(const QString& text);
 
+    // The top-level window that has the keyboard focus (0 when none has).
+    unsigned long FocusedTopWindow() const;
+
     // Moves a top-level window, as the designer drags it aside.
     void MoveWindow(unsigned long id, QPoint to);
 
@@ -61,8 +64,6 @@ public:
     std::vector<TopWindow> Windows(qint64 pid = 0) const;
     // The screen's picture of rect.
     QImage Grab(const QRect& rect) const;
-    // The text on the clipboard (the CLIPBOARD selection as UTF-8), empty when there is none.
-    QString ClipboardText(int timeoutMs = 5000) const;
     // Waits until the server has handled everything sent.
     void Sync() const;
 

@@ -1,6 +1,9 @@
 // The interface language through the window system: switched from the Languages menu by the
-// keyboard, and the question a message box of the Chinese interface asks before a changed
-// pattern is closed.
+// keyboard, and the message box of the Chinese interface that asks before a changed pattern is
+// closed, its question and Qt's own buttons in Chinese (found on the screen as the text draws).
+#include "common/StringTable.h"
+#include "document/DocumentStrings.h"
+#include "tests/shell/ShellTestSupport.h"
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
 #include "tools/ToolIds.h"
@@ -24,7 +27,7 @@ class LanguageThroughX : public XDisplayTest
 {
 };
 
-TEST_F(LanguageThroughX, SwitchedToChineseTheTitleFollowsAndTheCloseQuestionComes)
+TEST_F(LanguageThroughX, SwitchedToChineseTheTitleFollowsAndTheCloseQuestionIsChinese)
 {
     const QString file = WriteSavablePattern(Path(QStringLiteral("docs/LANG.PAT")), kWidth, kHeight);
     QProcess* hosmera = nullptr;
@@ -52,6 +55,14 @@ TEST_F(LanguageThroughX, SwitchedToChineseTheTitleFollowsAndTheCloseQuestionCome
     X().Click(QPoint(main->rect.right() - 10, main->rect.top() + 9));
     const std::optional<TopWindow> box = WaitForDialog(pid, qint64(main->id));
     ASSERT_TRUE(box) << "no question before closing a changed pattern";
+    // In the words of the Chinese table, and Qt's own buttons in Chinese as well.
+    CStringTable chinese;
+    ASSERT_TRUE(chinese.LoadFile(shelltest::BuiltTablePath(QStringLiteral("CHS"))));
+    ASSERT_TRUE(chinese.Has(kIdsAskToSave)) << "the Chinese table has no close question";
+    const QString question = chinese.Get(kIdsAskToSave).arg(QStringLiteral("LANG.PAT"));
+    EXPECT_TRUE(ShowsText(box->rect, question)) << "the box does not ask " << question.toStdString();
+    for (const char* english : {"Save changes to LANG.PAT?", "Yes", "Cancel"})
+        EXPECT_FALSE(ShowsText(box->rect, QString::fromLatin1(english))) << "the box shows " << english;
     // Escape keeps the pattern open.
     X().Key(QStringLiteral("Escape"));
     EXPECT_TRUE(WaitForWindowGone(box->id));
