@@ -34,22 +34,29 @@ protected:
         ASSERT_TRUE(WaitForCells(*grid, AsShown(drawn))) << Describe(ShownCells(*grid), kWidth);
     }
 
-    // Answers the message boxes a save shows (its report) with their default button, until the
-    // file holds a pattern other than before.
+    // Answers the message boxes a save shows (its report) with their default button until the
+    // file holds a pattern other than before, then the report that follows the write.
     bool WaitForSaved(const QString& path, const QByteArray& before, int fileType)
     {
-        return WaitUntil(
+        const auto answerBox = [&](int timeoutMs) {
+            const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), timeoutMs);
+            if (!box) return false;
+            X().Key(QStringLiteral("Return"));
+            EXPECT_TRUE(WaitForWindowGone(box->id, 5000)) << "a message box of the save stayed";
+            return true;
+        };
+        const bool saved = WaitUntil(
             [&] {
-                if (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 200)) {
-                    X().Key(QStringLiteral("Return"));
-                    WaitForWindowGone(box->id, 3000);
-                }
+                answerBox(200);
                 const QByteArray now = testsupport::ReadAll(path);
                 if (now.isEmpty() || now == before) return false;
-                std::unique_ptr<CBASEDATA> data = ReadPatternFile(path, FindDocHandler(fileType), kMachine6F);
-                return data != nullptr;
+                return ReadPatternFile(path, FindDocHandler(fileType), kMachine6F) != nullptr;
             },
             30000);
+        // The save says it is done once the file is written.
+        while (saved && answerBox(3000)) {
+        }
+        return saved;
     }
 
     QProcess* hosmera = nullptr;
