@@ -3,6 +3,7 @@
 #include "common/BitmapHelpers.h"
 #include "common/ColorTable.h"
 #include "common/StringTable.h"
+#include "platform/SafeFile.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -64,7 +65,7 @@ QRect PictureFitRect(QSize picture, QSize client)
 namespace {
 
 // The bits per pixel of the file's picture, as far as the loaded image tells.
-int FileBitCount(const QImage& image)
+int DecodedBitCount(const QImage& image)
 {
     switch (image.format()) {
     case QImage::Format_Mono:
@@ -87,12 +88,97 @@ int FileBitCount(const QImage& image)
     }
 }
 
-bool TooLarge(qint64 width, qint64 height)
+quint32 Le32(const QByteArray& b, int at)
 {
-    return width > 0 && height > 0 && width * height > kMaxPictureCells;
+    return quint32(uchar(b[at])) | quint32(uchar(b[at + 1])) << 8 | quint32(uchar(b[at + 2])) << 16 |
+           quint32(uchar(b[at + 3])) << 24;
+}
+quint16 Le16(const QByteArray& b, int at) { return quint16(uchar(b[at]) | uchar(b[at + 1]) << 8); }
+
+// What a BMP file's headers say, checked against the file's length before anything is decoded:
+// None when the decoder may read it, else why not. bitCount gets the header's bits per pixel.
+PictureLoadError CheckBmpHeaders(const QByteArray& head, qint64 fileSize, int& bitCount)
+{
+    constexpr int kFileHeader = 14;
+    if (head.size() < kFileHeader + 4)
+        return PictureLoadError::Unreadable;
+    const qint64 pixelOffset = Le32(head, 10);
+    const quint32 infoSize = Le32(head, 14);
+    qint64 width = 0, height = 0;
+    quint32 compression = 0;
+    if (infoSize == 12) { // the old core header: unsigned 16-bit sizes
+        if (head.size() < kFileHeader + 12)
+            return PictureLoadError::Unreadable;
+        width = Le16(head, 18);
+        height = Le16(head, 20);
+        bitCount = Le16(head, 24);
+    } else if (infoSize >= 40) {
+        if (head.size() < kFileHeader + 40)
+            return PictureLoadError::Unreadable;
+        width = qint32(Le32(head, 18));
+        height = qint32(Le32(head, 22)); // negative: the rows run top-down
+        bitCount = Le16(head, 28);
+        compression = Le32(head, 30);
+    } else {
+        return PictureLoadError::Unreadable;
+    }
+    width = qAbs(width);
+    height = qAbs(height);
+    if (width == 0 || height == 0)
+        return PictureLoadError::Unreadable;
+    if (!IsPictureSizeAllowed(width, height))
+        return PictureLoadError::TooLarge;
+    // Uncompressed rows (plain or with bit-field masks): the file must hold every one of them.
+    constexpr quint32 kRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
+    if (compression == kRgb || compression == kBitFields || compression == kAlphaBitFields) {
+        if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
+            return PictureLoadError::Unreadable;
+        if (pixelOffset + BitmapStride(width, bitCount) * height > fileSize)
+            return PictureLoadError::Unreadable;
+    }
+    return PictureLoadError::None;
 }
 
 } // namespace
+
+bool IsPictureSizeAllowed(qint64 width, qint64 height)
+{
+    return width > 0 && height > 0 && width <= kMaxPictureHeight && height <= kMaxPictureHeight &&
+           width * height <= kMaxPictureCells;
+}
+
+PictureLoadError LoadPictureFile(const QString& path, QImage& image, int* fileBitCount)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        return PictureLoadError::NotFound;
+    QByteArray head;
+    if (!safefile::ReadFileHead(path, &head, 64))
+        return PictureLoadError::Unreadable;
+    int headerBits = 0;
+    if (head.startsWith("BM")) {
+        const PictureLoadError error = CheckBmpHeaders(head, info.size(), headerBits);
+        if (error != PictureLoadError::None)
+            return error;
+    } else if (head.startsWith("GIF8")) {
+        headerBits = 8;
+    }
+    QImageReader reader(path);
+    reader.setAllocationLimit(kPictureAllocationLimitMB);
+    // The size the file claims is checked before any pixel is read.
+    const QSize claimed = reader.size();
+    if (claimed.width() > 0 && claimed.height() > 0 && !IsPictureSizeAllowed(claimed.width(), claimed.height()))
+        return PictureLoadError::TooLarge;
+    QImage read;
+    if (!reader.read(&read) || read.isNull() || read.width() <= 0 || read.height() <= 0)
+        return PictureLoadError::Unreadable;
+    if (!IsPictureSizeAllowed(read.width(), read.height()))
+        return PictureLoadError::TooLarge;
+    if (fileBitCount)
+        *fileBitCount = headerBits > 0 ? headerBits : DecodedBitCount(read);
+    image = std::move(read);
+    return PictureLoadError::None;
+}
 
 CPictureReduction::CPictureReduction()
     : m_random(static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()))
@@ -101,30 +187,13 @@ CPictureReduction::CPictureReduction()
 
 bool CPictureReduction::LoadPicture(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) {
-        m_error = PictureLoadError::NotFound;
-        return false;
-    }
-    QImageReader reader(path);
-    reader.setAllocationLimit(kPictureAllocationLimitMB);
-    // The size the file claims is checked before any pixel is read.
-    const QSize claimed = reader.size();
-    if (claimed.isValid() && TooLarge(claimed.width(), claimed.height())) {
-        m_error = PictureLoadError::TooLarge;
-        return false;
-    }
     QImage image;
-    if (!reader.read(&image) || image.isNull() || image.width() <= 0 || image.height() <= 0) {
-        m_error = PictureLoadError::Unreadable;
-        return false;
-    }
-    if (TooLarge(image.width(), image.height())) {
-        m_error = PictureLoadError::TooLarge;
+    int bitCount = 0;
+    if (const PictureLoadError error = LoadPictureFile(path, image, &bitCount); error != PictureLoadError::None) {
+        m_error = error;
         return false;
     }
 
-    const int bitCount = FileBitCount(image);
     QImage source = image.depth() == 32 ? CopyBitmapTo24Bit(image) : image;
     QImage preview = CreatePaletteDIB(image.width(), image.height());
     if (source.isNull() || preview.isNull()) {

@@ -32,6 +32,17 @@ enum class PictureLoadError { None, NotFound, Unreadable, TooLarge };
 // The message of a load error (from the string table); empty for None.
 QString PictureLoadErrorText(PictureLoadError error);
 
+// The one size rule of pictures taken from outside (the picture import dialog, the import and the
+// clipboard): at most 65535 pixels a side and no more pixels than the largest pattern has cells.
+bool IsPictureSizeAllowed(qint64 width, qint64 height);
+
+// Reads a picture file as outside input. A BMP is checked before decoding: the size its header
+// claims (a top-down one by the height's magnitude) must be allowed, and an uncompressed one must
+// hold the pixel rows its header promises. fileBitCount (when given) gets the bits per pixel of
+// the file's picture: from the header for BMP and GIF (a GIF is always a palette picture of at
+// most 8 bits, whatever Qt decodes it into), else from the decoded image.
+PictureLoadError LoadPictureFile(const QString& path, QImage& image, int* fileBitCount = nullptr);
+
 // The ColorTable index nearest to the colour (squared RGB distance, the lowest index on a tie).
 int NearestColorTableIndex(COLORREF colour);
 

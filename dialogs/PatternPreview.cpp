@@ -76,7 +76,19 @@ QStringList DialogNameFilters(const QString& filter)
             continue;
         for (QString& pattern : patterns)
             pattern = pattern.trimmed();
-        out << name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(")");
+        const QString list = patterns.join(QLatin1Char(' '));
+        // A name that shows its patterns already ("PAT files(*.PAT)") is the dialog's filter as it
+        // stands; one whose shown patterns differ in form gets them in the dialog's form instead.
+        const qsizetype open = name.lastIndexOf(QLatin1Char('('));
+        if (open > 0 && name.endsWith(QLatin1Char(')'))) {
+            if (name.mid(open + 1, name.size() - open - 2).trimmed() == list) {
+                out << name;
+                continue;
+            }
+            out << name.left(open).trimmed() + QStringLiteral(" (") + list + QStringLiteral(")");
+            continue;
+        }
+        out << name + QStringLiteral(" (") + list + QStringLiteral(")");
     }
     return out;
 }

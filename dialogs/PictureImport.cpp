@@ -27,3 +27,8 @@ QString PictureInfoText(int width, int height, int bitCount)
     PutNumber(bits, bitCount);
     return size + QStringLiteral("\n\n") + bits;
 }
+
+QImage PictureToImport(const PictureImportResult& result)
+{
+    return result.levels > 0 && !result.reduced.isNull() ? result.reduced : result.picture;
+}

@@ -34,7 +34,7 @@ QString PictureInfoText(int width, int height, int bitCount);
 struct PictureImportResult
 {
     QString path;       // the chosen file
-    QImage picture;     // the picture as loaded (24 bits for a 32-bit file), never the reduced preview
+    QImage picture;     // the picture as loaded (24 bits for a 32-bit file)
     int width = 0;      // of the picture
     int height = 0;
     int bitCount = 0;   // bits per pixel of the file
@@ -42,4 +42,9 @@ struct PictureImportResult
     int params[3] = {0, 0, 0}; // the three slider parameters (-50..50)
     int newWidth = 0;   // the numbers in the new width and height fields
     int newHeight = 0;
+    QImage reduced;     // with levels: the preview reduced to them (ColorTable colours 1..levels)
 };
+
+// The picture the import takes: the reduced one when a level was chosen, else the picture as
+// loaded.
+QImage PictureToImport(const PictureImportResult& result);

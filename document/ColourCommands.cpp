@@ -48,8 +48,10 @@ std::optional<CCellRegion> SelectionRegion(const IInputView& view)
 
 int FloatingColourIndex(int value, bool markerLayer)
 {
-    if (value >= 0 && value < kFloatingColourCount)
+    if (value >= 0 && value < kMarkableColorCount)
         return value;
+    if (value == kTuckColourValue)
+        return kTuckColourFlag;
     if (markerLayer && value == kMarkerColorIndex)
         return 1;
     return -1;
@@ -59,7 +61,7 @@ QList<COLORREF> FloatingIndexColours(int index, bool markerLayer)
 {
     if (index < 0 || index >= kFloatingColourCount)
         return {};
-    QList<COLORREF> colours{ColorTable[index]};
+    QList<COLORREF> colours{ColorTable[index == kTuckColourFlag ? kTuckColourValue : index]};
     if (index == 1 && markerLayer)
         colours.append(kMarkerColor);
     return colours;
@@ -118,12 +120,19 @@ std::array<ContextColourButton, kContextColourButtons> ContextColourButtons(cons
                                                                              bool markerLayer)
 {
     std::array<ContextColourButton, kContextColourButtons> buttons;
-    for (int k = 0; k < kContextColourButtons; ++k) {
-        ContextColourButton& b = buttons[std::size_t(k)];
-        b.shown = doc.m_bColourPresent[std::size_t(k)] != 0;
-        b.marked = doc.m_bColourMarked[std::size_t(k)] != 0;
-        b.colour = FloatingIndexColours(k, markerLayer).last();
-        b.label = k < legend.size() ? legend[k].m_strName : QString();
+    std::size_t next = 0;
+    for (int flag = 0; flag < kFloatingColourCount && next < buttons.size(); ++flag) {
+        if (!doc.m_bColourPresent[std::size_t(flag)])
+            continue;
+        ContextColourButton& b = buttons[next++];
+        b.shown = true;
+        b.marked = doc.m_bColourMarked[std::size_t(flag)] != 0;
+        b.flag = flag;
+        b.colour = FloatingIndexColours(flag, markerLayer).last();
+        // The legend lists colours, not indexes: the name is the one of the button's colour.
+        b.label = GetLegendName(legend, b.colour);
+        if (b.label.isEmpty())
+            b.label = QString::number(flag == kTuckColourFlag ? kTuckColourValue : flag);
     }
     return buttons;
 }

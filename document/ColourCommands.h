@@ -19,14 +19,19 @@ class CMoveTool;
 class CSockDoc;
 class IInputView;
 
-// The palette indexes whose presence and marks the document keeps, and the ones the colour
-// context toolbar has a button for (the toolbar's buttons stand for the first of them).
-constexpr int kFloatingColourCount = kMarkableColorCount;
+// The palette indexes whose presence and marks the document keeps (the table colours 0..19, then
+// the main layer's black tuck colour, palette entry 32, the value of a cell without a feeder
+// colour), and the most buttons the colour context toolbar shows: one per colour the floating
+// block holds, in that order.
+constexpr int kFloatingColourCount = kMarkableColorCount + 1;
+constexpr int kTuckColourFlag = kMarkableColorCount;
+constexpr int kTuckColourValue = 32;
 constexpr int kContextColourButtons = 17;
 using FloatingColourFlags = std::array<int, kFloatingColourCount>;
 
 // The index of a floating block's cell value for the colour flags: the value for the table
-// colours 0..19, 1 for the marker colour in a layer whose cells hold it, else -1.
+// colours 0..19, kTuckColourFlag for the tuck colour, 1 for the marker colour in a layer whose
+// cells hold it, else -1.
 int FloatingColourIndex(int value, bool markerLayer);
 // The colours that stand for a flag index: the table colour, and for index 1 in a layer whose
 // cells hold the marker colour the marker colour as well. A block tool moves or leaves both.
@@ -52,10 +57,12 @@ struct ContextColourButton
 {
     bool shown = false;   // the floating block holds the colour
     bool marked = false;  // the block tools process it
+    int flag = -1;        // the flag index the button stands for
     COLORREF colour = 0;  // what the button shows (the marker colour for index 1 of a marker layer)
-    QString label;        // the legend's name at the index
+    QString label;        // the legend's name of the colour; its index when the legend lacks it
 };
-// The buttons for the document's flags, labelled from the legend.
+// The buttons for the document's flags: one per present colour in flag order, each labelled with
+// the legend entry of its colour; the buttons after them are not shown.
 std::array<ContextColourButton, kContextColourButtons> ContextColourButtons(const CSockDoc& doc,
                                                                              const ColourLegend& legend,
                                                                              bool markerLayer);

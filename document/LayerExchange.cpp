@@ -1,6 +1,7 @@
 #include "document/LayerExchange.h"
 
 #include "common/ColorTable.h"
+#include "common/PictureReduction.h"
 #include "common/StringTable.h"
 #include "document/ColourCommands.h"
 #include "document/DocumentServices.h"
@@ -10,6 +11,7 @@
 #include "document/ViewInput.h"
 #include "patterndata/PatFile.h"
 #include "platform/MessageBox.h"
+#include "platform/SafeFile.h"
 #include "tools/MoveTool.h"
 #include "tools/SelMove.h"
 #include "tools/SmallTools.h"
@@ -19,10 +21,8 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -36,8 +36,6 @@ namespace {
 
 constexpr char kMagic[4] = {'H', 'C', 'B', '1'};
 constexpr int kHeaderSize = 4 + 4 + 4 + 1;
-// What decoding one picture may allocate, in megabytes.
-constexpr int kPictureAllocationLimitMb = 512;
 
 QString Caption() { return LoadResString(kIdsPrompt, QStringLiteral("Prompt")); }
 
@@ -49,11 +47,10 @@ void Message(UINT id, const QString& fallback, const QString& arg = {})
     HosMessageBox(text, Caption(), MB_OK);
 }
 
-// A size some pattern may have as a block.
+// A size some pattern may have as a block: the size rule of every picture from outside.
 bool IsBlockSize(qint64 width, qint64 height)
 {
-    return width > 0 && height > 0 && width <= qint64(kMaxPatternHeight) && height <= qint64(kMaxPatternHeight) &&
-           width * height <= kMaxBlockCells && CCellLayer::IsValidSize(width, height);
+    return IsPictureSizeAllowed(width, height) && CCellLayer::IsValidSize(width, height);
 }
 
 void CopySettings(CMoveTool& tool) { tool.m_settings = static_cast<const ToolSettings&>(*GetToolSettings()); }
@@ -248,7 +245,8 @@ int CollectImageColours(const QImage& image, QList<COLORREF>& colours, int limit
                            : image.convertToFormat(QImage::Format_RGB32);
     if (rgb.isNull())
         return 0;
-    // One bit per 24-bit colour: 2 MB, whatever the picture holds.
+    // One bit per 24-bit colour: 2 MB, whatever the picture holds. Every pixel is counted, so
+    // that a refusal can name the picture's real number of colours.
     std::vector<quint64> seen(std::size_t(1) << 18, 0);
     int n = 0;
     for (int y = 0; y < rgb.height(); ++y) {
@@ -257,22 +255,19 @@ int CollectImageColours(const QImage& image, QList<COLORREF>& colours, int limit
             const quint32 c = line[x] & 0xFFFFFFu;
             quint64& word = seen[c >> 6];
             const quint64 bit = quint64(1) << (c & 63);
-            if (word & bit)
-                continue;
+            n += (word & bit) == 0;
             word |= bit;
-            if (++n > limit)
-                break;
         }
-        if (n > limit)
-            break;
     }
+    if (n > limit)
+        return n;
     for (std::size_t i = 0; i < seen.size(); ++i)
         for (quint64 word = seen[i]; word; word &= word - 1) {
             const quint32 c = quint32(i << 6) | quint32(std::countr_zero(word));
             colours.append(RgbToColorRef(c));
         }
     std::sort(colours.begin(), colours.end());
-    return std::min(n, limit + 1);
+    return n;
 }
 
 bool AllInLegend(const QList<COLORREF>& colours, const ColourLegend& legend)
@@ -361,15 +356,13 @@ std::unique_ptr<QMimeData> BlockToMimeData(const CFloatingBlock& block)
     return data;
 }
 
-QImage ReadPictureFile(const QString& path)
+QImage ReadPictureFile(const QString& path, PictureLoadError* error)
 {
-    QImageReader reader(path);
-    reader.setAllocationLimit(kPictureAllocationLimitMb);
-    const QSize size = reader.size();
-    if (size.isValid() && !IsBlockSize(size.width(), size.height()))
-        return {};
-    QImage image = reader.read();
-    if (image.isNull() || !IsBlockSize(image.width(), image.height()))
+    QImage image;
+    const PictureLoadError why = LoadPictureFile(path, image);
+    if (error)
+        *error = why;
+    if (why != PictureLoadError::None || !IsBlockSize(image.width(), image.height()))
         return {};
     return image;
 }
@@ -381,17 +374,16 @@ QImage IndexedImage(const CCellLayer& cells)
     return cells.ToImage(ColorTableRgb());
 }
 
+// Through the safe write, as pattern saves are: a write, flush or close that fails is a failed
+// export, and the picture that was there stays as it was.
 bool WriteImageBmp(const QImage& image, const QString& path)
 {
     if (image.isNull())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, "BMP");
-    if (!writer.write(image))
-        return false;
-    return file.commit();
+    return safefile::WriteFileWith(path, [&image](QIODevice& device) {
+        QImageWriter writer(&device, "BMP");
+        return writer.write(image);
+    });
 }
 
 } // namespace
@@ -606,13 +598,20 @@ PasteResult ImportPicture(IInputView& view)
     pick.filter = PictureImportFilter();
     if (!DocumentDialogs().RunPictureImport(pick))
         return PasteResult::Cancelled;
+    // The dialog and the import share one size rule; a picture outside it is named too large.
     QImage image = pick.picture;
-    if (!image.isNull() && !IsBlockSize(image.width(), image.height()))
+    PictureLoadError error = PictureLoadError::None;
+    if (!image.isNull() && !IsBlockSize(image.width(), image.height())) {
         image = QImage();
-    else if (image.isNull() && !pick.path.isEmpty())
-        image = ReadPictureFile(pick.path);
+        error = PictureLoadError::TooLarge;
+    } else if (image.isNull() && !pick.path.isEmpty()) {
+        image = ReadPictureFile(pick.path, &error);
+    }
     if (image.isNull()) {
-        Message(IDS_PICTURE_READ_FAILED, QStringLiteral("The picture %1 could not be read."), pick.path);
+        if (error == PictureLoadError::TooLarge || error == PictureLoadError::NotFound)
+            HosMessageBox(PictureLoadErrorText(error), Caption(), MB_OK);
+        else
+            Message(IDS_PICTURE_READ_FAILED, QStringLiteral("The picture %1 could not be read."), pick.path);
         return PasteResult::Nothing;
     }
     const ColourLegend& legend = view.Legend();
@@ -659,7 +658,7 @@ bool TransferToView(IInputView& view, int target)
     if (selected) {
         // Colours the block holds but the designer did not mark stay behind.
         const bool marker = UsesMarkerColour(DocumentShell().CurrentMachineType(), view.Kind());
-        for (int i = 0; i < kMarkableColorCount; ++i)
+        for (int i = 0; i < kFloatingColourCount; ++i)
             if (doc->m_bColourPresent[std::size_t(i)] && !doc->m_bColourMarked[std::size_t(i)])
                 request.leaveOut += FloatingIndexColours(i, marker);
     }

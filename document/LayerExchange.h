@@ -6,6 +6,7 @@
 // chosen file names.
 #pragma once
 
+#include "common/PictureReduction.h"
 #include "document/ColourLegend.h"
 #include "patterndata/PatternData.h"
 #include "platform/WinTypes.h"
@@ -67,8 +68,8 @@ bool DecodeCellBlock(const QByteArray& data, CFloatingBlock& block);
 
 // The block as an 8-bit picture in the table colours; empty cells in emptyColour.
 QImage BlockToImage(const CFloatingBlock& block, COLORREF emptyColour = 0xFFFFFF);
-// The distinct colours of a picture (alpha left out), ascending; stops once more than limit were
-// met (returns limit + 1 then).
+// The number of distinct colours of a picture (alpha left out); the colours, ascending, only when
+// there are no more than limit (the list stays empty above it).
 int CollectImageColours(const QImage& image, QList<COLORREF>& colours, int limit);
 // Every colour is a legend colour.
 bool AllInLegend(const QList<COLORREF>& colours, const ColourLegend& legend);
@@ -93,9 +94,9 @@ bool OffersPicture(const QMimeData* data);
 // The block in both forms for the clipboard.
 std::unique_ptr<QMimeData> BlockToMimeData(const CFloatingBlock& block);
 
-// A picture file read with a bound on what decoding may allocate; a null picture when it cannot
-// be read or is larger than any pattern.
-QImage ReadPictureFile(const QString& path);
+// A picture file read as outside input (LoadPictureFile); a null picture when it cannot be read
+// or is larger than any pattern, with the reason in error when given.
+QImage ReadPictureFile(const QString& path, PictureLoadError* error = nullptr);
 // Cells written as an 8-bit BMP with the table colours; false when the file cannot be written.
 bool WriteCellsBmp(const CCellLayer& cells, const QString& path);
 // The printable copy: every cell kPrintScale pixels square with a grid line at every multiple of

@@ -4,10 +4,12 @@
 #include "document/ColourLegend.h"
 #include "document/DocumentStrings.h"
 #include "document/SockDoc.h"
+#include "document/ToolSelection.h"
 #include "patterndata/DocHandler.h"
 #include "patterndata/FileTypes.h"
 #include "platform/MessageBox.h"
 #include "platform/SafeFile.h"
+#include "tools/MoveTool.h"
 
 #include <QFileInfo>
 
@@ -186,6 +188,13 @@ bool ImportPatternFile(CSockDoc& doc, const QString& path)
     PatternImportChoice choice;
     choice.groups = request.rowFlags;
     choice.colourMap = request.colourMap;
+
+    // A block still floating in a view would be drawn over the imported cells until the tool
+    // changed: a moved block is put down first (as choosing another tool does), any other is let go.
+    if (CMoveTool* tool = doc.GetTool(); tool && (tool->HasFloatingBitmap() || tool->HasFloatingBlock())) {
+        SelectTool(doc, doc.Editing().CurrentToolId(), tool->m_nViewKind);
+        DocumentShell().UpdateContextToolbar(false);
+    }
 
     // The views hold the current layers: they go into the pattern first, so that the layers that
     // are not imported keep what they show and the imported ones keep their cells outside the

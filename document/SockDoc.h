@@ -148,8 +148,8 @@ public:
     POINT m_ptZoomAnchor{0, 0};
     std::array<IDocumentView*, kViewKindCount> m_pViews{};
     int m_bTrackingMouse = 0;
-    std::array<int, 20> m_bColourPresent{};
-    std::array<int, 20> m_bColourMarked{};
+    std::array<int, 21> m_bColourPresent{}; // kFloatingColourCount: table colours 0..19 and the tuck colour
+    std::array<int, 21> m_bColourMarked{};
     BYTE m_bLockDrawTarget = 0;
     std::vector<tagCATMAP> m_catMap;
     PatternMainBlock* m_pCatBlock = nullptr;

@@ -156,11 +156,8 @@ DWORD WriteBlocksSse2(PatternCell* row, const BYTE* const* in, DWORD width, cons
 }
 
 #if defined(HOS_SYNC_AVX2)
-#pragma GCC push_options
-#pragma GCC target("avx2")
-
 // The same network and packing on 32-byte registers; each 16-byte lane is a block of its own.
-[[gnu::always_inline]] inline void TransposeLanes(const __m256i (&a)[16], __m256i (&record)[16])
+[[gnu::always_inline, gnu::target("avx2")]] inline void TransposeLanes(const __m256i (&a)[16], __m256i (&record)[16])
 {
     __m256i b[16];
     for (int p = 0; p < 16; p += 2) {
@@ -187,7 +184,7 @@ DWORD WriteBlocksSse2(PatternCell* row, const BYTE* const* in, DWORD width, cons
 }
 
 template <int N>
-[[gnu::always_inline]] inline __m256i ShiftDown(__m256i a)
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i ShiftDown(__m256i a)
 {
     if constexpr (N == 0)
         return a;
@@ -196,7 +193,7 @@ template <int N>
 }
 
 template <std::size_t... K>
-[[gnu::always_inline]] inline void PackLanes(const __m256i (&record)[16], __m256i (&window)[kRecordBytes],
+[[gnu::always_inline, gnu::target("avx2")]] inline void PackLanes(const __m256i (&record)[16], __m256i (&window)[kRecordBytes],
                                              std::index_sequence<K...>)
 {
     ((window[K] = _mm256_or_si256(ShiftDown<(16 * K) % kRecordBytes>(record[(16 * K) / kRecordBytes]),
@@ -207,7 +204,7 @@ template <std::size_t... K>
 
 // Two blocks (32 records) from the 32-byte rows a[0..13]: the low lanes make the first block,
 // the high lanes the second; each 32-byte store joins two windows of one block.
-[[gnu::always_inline]] inline void WriteBlock32(BYTE* out, __m256i (&a)[16], const BlockMasks& masks)
+[[gnu::always_inline, gnu::target("avx2")]] inline void WriteBlock32(BYTE* out, __m256i (&a)[16], const BlockMasks& masks)
 {
     using V = __m256i;
     a[14] = a[15] = _mm256_setzero_si256();
@@ -227,7 +224,7 @@ template <std::size_t... K>
     }
 }
 
-DWORD WriteBlocksAvx2(PatternCell* row, const BYTE* const* in, DWORD width, const BlockMasks& masks)
+[[gnu::target("avx2")]] DWORD WriteBlocksAvx2(PatternCell* row, const BYTE* const* in, DWORD width, const BlockMasks& masks)
 {
     using V = __m256i;
     DWORD c = 0;
@@ -242,7 +239,6 @@ DWORD WriteBlocksAvx2(PatternCell* row, const BYTE* const* in, DWORD width, cons
     return c;
 }
 
-#pragma GCC pop_options
 #endif
 #endif
 

@@ -311,13 +311,41 @@ void CancelToolDrag(IInputView& view)
     view.Invalidate();
 }
 
+void UpdateCellStatus(IInputView& view, POINT cell)
+{
+    CSockDoc* doc = view.Document();
+    IDocumentShell& shell = Shell();
+    if (!doc || !shell.HasMainWindow())
+        return;
+    const COLORREF c = GetCellColour(view, cell.x, cell.y);
+    if (c == CLR_INVALID)
+        return;
+    const bool coloured = FindLegendPos(view.Legend(), c) >= 0;
+    const QRgb text = c == RGB(0, 0, 0) ? 0xFFFFFFFF : 0xFF000000;
+    shell.SetCellStatus(QStringLiteral("(%1,%2) %3").arg(cell.x + 1).arg(cell.y + 1).arg(GetCellText(view, cell.x, cell.y)),
+                        coloured, ColorRefToRgb(c), text);
+    shell.SetInfoText(doc->GetCellInfoText(cell.x, cell.y));
+}
+
+void UpdateCellStatus(IInputView& view)
+{
+    const QPoint cursor = view.CursorPos();
+    const QSize client = view.ClientSize();
+    if (cursor.x() >= 0 && cursor.y() >= 0 && cursor.x() < client.width() && cursor.y() < client.height())
+        UpdateCellStatus(view, ClientToCell(view, cursor));
+}
+
 bool CommitToolAction(IInputView& view)
 {
     CSockDoc* doc = view.Document();
     CMoveTool* tool = doc ? doc->GetTool() : nullptr;
     if (!tool || !tool->m_bReady)
         return false;
-    return doc->Editing().CommitToolAction(*doc, view.Kind());
+    const bool committed = doc->Editing().CommitToolAction(*doc, view.Kind());
+    // A fill or any other action changes the cell under the cursor without a mouse move.
+    if (committed)
+        UpdateCellStatus(view);
+    return committed;
 }
 
 void TakeLegendColours(IInputView& view)
@@ -453,14 +481,7 @@ void OnMouseMove(IInputView& view, UINT flags, QPoint point)
     }
 
     if (shell.HasMainWindow()) {
-        const COLORREF c = GetCellColour(view, cell.x, cell.y);
-        if (c != CLR_INVALID) {
-            const bool coloured = FindLegendPos(view.Legend(), c) >= 0;
-            const QRgb text = c == RGB(0, 0, 0) ? 0xFFFFFFFF : 0xFF000000;
-            shell.SetCellStatus(QStringLiteral("(%1,%2) %3").arg(cell.x + 1).arg(cell.y + 1).arg(GetCellText(view, cell.x, cell.y)),
-                                coloured, ColorRefToRgb(c), text);
-            shell.SetInfoText(doc->GetCellInfoText(cell.x, cell.y));
-        }
+        UpdateCellStatus(view, cell);
         if (const CMoveTool* current = CurrentTool(view))
             shell.SetSelectionStatus(SelectionSizeText(*current));
     }
@@ -759,6 +780,8 @@ void OnMouseWheel(IInputView& view, int delta, bool shift)
                 SetScrollY(*peer, y);
     }
     view.RepaintWithPartner();
+    // The cell under the cursor is another one now.
+    UpdateCellStatus(view);
 }
 
 void AutoScroll(IInputView& view, QPoint point)

@@ -128,6 +128,10 @@ void CancelToolDrag(IInputView& view);
 
 // Commits the current tool's finished action (nothing while it is not ready); true when one
 // was committed.
+// The status bar's cell pane and information text for a cell of the view, or for the cell under
+// the cursor (nothing when the cursor is not over the view).
+void UpdateCellStatus(IInputView& view, POINT cell);
+void UpdateCellStatus(IInputView& view);
 bool CommitToolAction(IInputView& view);
 
 // The settings take the colours at the view's picked legend positions (CLR_INVALID for a

@@ -694,7 +694,10 @@ void Paint(QImage& image, const ViewPaintInput& input, bool fast)
     }
     if (input.crossHair)
         PaintCrossHair(px, input.cursor);
-    if (!input.tipText.isEmpty() && input.cursor.x() >= 0 && input.cursor.y() >= 0) {
+    // The tip names a cell: over the grey area beside or below the pattern there is none.
+    const qint64 cursorX = qint64(input.cursor.x()) + a.sx, cursorY = qint64(input.cursor.y()) + a.sy;
+    const bool overCells = !a.IsEmpty() && cursorX >= a.x0 && cursorX < a.x1 && cursorY >= a.y0 && cursorY < a.y1;
+    if (!input.tipText.isEmpty() && input.cursor.x() >= 0 && input.cursor.y() >= 0 && overCells) {
         // Placed in viewport coordinates: the same as in canvas coordinates, moved by the scroll.
         const QFontMetrics fm(input.font);
         const QSize textSize = fm.size(Qt::TextSingleLine, input.tipText + kTipBlanks);

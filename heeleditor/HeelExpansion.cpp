@@ -238,6 +238,31 @@ bool ExpandHeel(BYTE* dest, const BYTE* source, int width, int height, const Hee
     return true;
 }
 
+std::int64_t HeelCellsPastLastRow(const BYTE* source, int width, int height)
+{
+    if (!source || width <= 0 || height <= 0) return 0;
+    const size_t w = size_t(width);
+    const size_t n = w * size_t(height);
+    std::unique_ptr<BYTE[]> work = Allocate(n);
+    if (!work) return 0;
+    std::memcpy(work.get(), source, n);
+    const std::vector<Run> runs = FindRuns(work.get(), width, height);
+    work.reset();
+    // The same stacking as ExpandHeel, counting the run's cells of the rows that land at or below
+    // the last row instead of writing them.
+    std::int64_t cut = 0;
+    int o = runs.empty() ? 0 : runs.front().first;
+    for (const Run& run : runs) {
+        if (run.first > o) o = run.first;
+        for (int y = run.first; y <= run.last; ++y, ++o) {
+            if (o < height) continue;
+            const BYTE* src = source + size_t(y) * w;
+            cut += std::count(src, src + w, run.colour);
+        }
+    }
+    return cut;
+}
+
 bool CollapseHeel(const BYTE* source, BYTE* dest, int width, int height)
 {
     if (!dest || !source || width <= 0 || height <= 0) return false;

@@ -38,6 +38,9 @@ struct HeelSettings
 // cleared). False, writing nothing, when a buffer is missing or the size is not positive. The
 // buffers must not overlap.
 bool ExpandHeel(BYTE* dest, const BYTE* source, int width, int height, const HeelSettings& settings);
+// The colour cells of source that ExpandHeel cuts off: those of the areas whose stacked rows run
+// past the picture's last row. 0 when nothing is cut or a buffer is missing.
+std::int64_t HeelCellsPastLastRow(const BYTE* source, int width, int height);
 // Writes the collapsed picture of source into dest (dest is first cleared). False when a buffer is
 // missing, the size is not positive or no working copy can be made.
 bool CollapseHeel(const BYTE* source, BYTE* dest, int width, int height);

@@ -1,6 +1,8 @@
 #include "heeleditor/KelvaryFrameRules.h"
 
 #include "common/StringTable.h"
+#include "heeleditor/HeelColours.h"
+#include "heeleditor/HeelExpansion.h"
 
 #include <QStringList>
 
@@ -63,6 +65,42 @@ QString StoreFailureText(StoreFailure reason)
     }
     QString text = LoadResString(IDS_APPLY_FAILED, QStringLiteral("The heel picture was not applied: %1\nThe editor stays open."));
     return text.contains(QLatin1String("%1")) ? text.replace(QLatin1String("%1"), why) : text + QLatin1Char('\n') + why;
+}
+
+HeelApplyFindings CheckHeelApply(const std::vector<BYTE>& picture, int width, int height, const HeelSettings& settings)
+{
+    HeelApplyFindings findings;
+    if (width <= 0 || height <= 0 || picture.size() != std::size_t(width) * std::size_t(height)) return findings;
+    const std::vector<BYTE> swapped = HalfSwapForStore(picture, width, height);
+    findings.cutCells = HeelCellsPastLastRow(swapped.data(), width, height);
+    // What the next hand-over would show of the layer written now, against what is drawn; the
+    // overlap marks are not the designer's cells.
+    const std::optional<std::vector<BYTE>> layer = CanvasFromDisplay(picture, width, height, settings);
+    const std::optional<std::vector<BYTE>> back = layer ? DisplayFromCanvas(*layer, width, height) : std::nullopt;
+    if (!back) return findings;
+    const auto cell = [](BYTE v) { return v == kLeftOverlapMark || v == kRightOverlapMark ? BYTE(0) : v; };
+    for (std::size_t i = 0; i < picture.size(); ++i)
+        if (cell(picture[i]) != cell((*back)[i])) {
+            findings.reopensAsDrawn = false;
+            break;
+        }
+    return findings;
+}
+
+QString HeelApplyQuestion(const HeelApplyFindings& findings)
+{
+    QStringList lines;
+    if (findings.cutCells > 0)
+        lines << LoadResString(IDS_APPLY_CELLS_CUT,
+                               QStringLiteral("%1 cells of the heel areas run past the last row of the canvas when "
+                                              "expanded; they will be cut off."))
+                     .arg(findings.cutCells);
+    if (!findings.reopensAsDrawn)
+        lines << LoadResString(IDS_APPLY_NOT_REOPENED,
+                               QStringLiteral("The heel will not open again as drawn: areas side by side, or pairs "
+                                              "of areas closer than their height, come back differently."));
+    lines << LoadResString(IDS_APPLY_ASK, QStringLiteral("Apply anyway? Choose No to go on editing."));
+    return lines.join(QLatin1Char('\n'));
 }
 
 namespace {

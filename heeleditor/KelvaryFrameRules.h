@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 namespace kelvary {
@@ -35,6 +36,9 @@ inline constexpr UINT IDS_STORE_NO_MEMORY = 41912;
 inline constexpr UINT IDS_STORE_SIZE_BLOCK = 41913;
 inline constexpr UINT IDS_STORE_CELL_BLOCK = 41914;
 inline constexpr UINT IDS_APPLY_NO_PICTURE = 41915;
+inline constexpr UINT IDS_APPLY_CELLS_CUT = 41916;     // %1: the cells cut off below the last row
+inline constexpr UINT IDS_APPLY_NOT_REOPENED = 41917;  // the collapse will not give the picture back
+inline constexpr UINT IDS_APPLY_ASK = 41918;           // apply anyway?
 
 // The settings key of the look: company "Veltaworks", program "Kelvary", value "ApplicationLook".
 inline constexpr char kSettingsCompany[] = "Veltaworks";
@@ -61,6 +65,19 @@ QString CanvasSizeText(const QString& format, int width, int height);
 
 // The message of a failed write-back (the failure's own text inside the apply message).
 QString StoreFailureText(StoreFailure reason);
+
+// What an apply would do to the picture beyond what the designer drew: cells of areas whose
+// expansion runs past the canvas's last row are cut, and a picture whose collapse does not give it
+// back (areas side by side, pairs closer than their height) would not reopen as drawn.
+struct HeelApplyFindings
+{
+    std::int64_t cutCells = 0;
+    bool reopensAsDrawn = true;
+    bool Any() const { return cutCells > 0 || !reopensAsDrawn; }
+};
+HeelApplyFindings CheckHeelApply(const std::vector<BYTE>& picture, int width, int height, const HeelSettings& settings);
+// The question put before such an apply (Yes: apply anyway; No: go back to editing).
+QString HeelApplyQuestion(const HeelApplyFindings& findings);
 
 // --- the action script
 //

@@ -19,6 +19,10 @@ bool isOneOf(int machineType, std::initializer_list<int> types)
 // Types whose colour feed 1 is the 7F feeder.
 bool is7FType(int machineType) { return isOneOf(machineType, {8, 38}); }
 
+// The names of kinds 10 and 11 on the machines that have no name of their own for them.
+constexpr UINT kIdsSinkerView = 48300;     // "sinker"
+constexpr UINT kIdsHeelColourView = 48301; // "Wg Color"
+
 // The string of a view kind for the machine type; 0 when the kind has no string for the type.
 UINT viewNameId(int machineType, int viewKind)
 {
@@ -40,11 +44,11 @@ UINT viewNameId(int machineType, int viewKind)
         if (machineType == 52) return 63;
         if (machineType == 48) return 56;
         if (machineType == 42) return 871;
-        return 0;
+        return kIdsSinkerView;
     case 11:
         if (machineType == 52) return 64;
         if (machineType == 48) return 57;
-        return 0;
+        return kIdsHeelColourView;
     case 12: return machineType == 48 ? 66 : 58;
     default: return 0;
     }

@@ -2,6 +2,7 @@
 #include "patterndata/DapDoc.h"
 
 #include "chain/ChainBlock.h"
+#include "common/StringTable.h"
 #include "common/TextHelpers.h"
 #include "patterndata/CellRecordStore.h"
 #include "patterndata/FileTypes.h"
@@ -417,7 +418,8 @@ inline void EncodeDapCells16(const BYTE* c, BYTE* out, __m128i& kept)
                                       _mm_and_si128(isNone, _mm_set1_epi8(kDapNoColour)));
     // Ringle below 8 and rubber below 2 before the 16-bit shifts, which so stay inside the bytes.
     const __m128i ringle = _mm_slli_epi16(_mm_and_si128(p[kCellRingle], _mm_set1_epi8(7)), 4);
-    const __m128i rubber = _mm_slli_epi16(_mm_and_si128(p[kCellRubber], _mm_set1_epi8(1)), 7);
+    // Any rubber value is a rubber cell: the one bit is set for 1, 2 and 3 alike.
+    const __m128i rubber = _mm_slli_epi16(_mm_min_epu8(p[kCellRubber], _mm_set1_epi8(1)), 7);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_or_si128(bits, ringle), rubber));
     kept = _mm_add_epi64(kept, _mm_sad_epu8(_mm_and_si128(ColourKept16(colour), _mm_set1_epi8(1)), _mm_setzero_si128()));
 }
@@ -499,7 +501,7 @@ std::uint64_t EncodeDapBody(const CBASEDATA& data, BYTE* body)
     for (; i < cells; ++i, c += sizeof(PatternCell)) {
         const unsigned e = colourBits[c[kCellColour]];
         lost += e >> 8;
-        out[i] = static_cast<BYTE>(e | ((c[kCellRingle] & 7u) << 4) | ((c[kCellRubber] & 1u) << 7));
+        out[i] = static_cast<BYTE>(e | ((c[kCellRingle] & 7u) << 4) | (Bit(c[kCellRubber]) << 7));
     }
     return lost;
 }
@@ -734,6 +736,52 @@ BYTE MaskOrDefault(const CBASEDATA& data, int k, std::uint32_t fallback)
                                                                 : static_cast<BYTE>(fallback);
 }
 
+// Adds to report what the file cannot hold beyond the colours: for DAQ the 1F cells on cells
+// whose colour bits leave no room for them (no colour, colour 0 or 15); for DAP the rubber values
+// above 1 (saved as 1) and every cell of the layers 1F and 1C..5C, which DAP does not store.
+void ReportCompactLosses(DocWriteReport* report, const CBASEDATA& data, bool daq, int fileType)
+{
+    if (!report || !data.m_pCells)
+        return;
+    const std::uint64_t cells = std::uint64_t{data.m_nWidth} * data.m_nHeight;
+    std::uint64_t lost1F = 0, rubber = 0, layers = 0;
+    for (std::uint64_t i = 0; i < cells; ++i) {
+        const BYTE* c = data.m_pCells[i].value;
+        if (daq) {
+            const unsigned low4 = c[kCellColour] & 0x0Fu;
+            if ((c[kCell1F] & 1) && (c[kCellColour] == kNoColour || low4 == 0 || low4 == 15))
+                ++lost1F;
+        } else {
+            if (c[kCellRubber] > 1)
+                ++rubber;
+            if ((c[kCell1F] | c[kCell1C] | c[kCell1C + 1] | c[kCell1C + 2] | c[kCell1C + 3] | c[kCell1C + 4]) != 0)
+                ++layers;
+        }
+    }
+    const QString type = QString::fromLatin1(FileTypeExtensions[fileType]);
+    if (lost1F)
+        report->warnings.append(
+            LoadResString(IDS_FILE_1F_NOT_STORED,
+                          QStringLiteral("%1 cells of the 1F layer lie on cells without a main colour or of colour 0 "
+                                         "or 15, where a %2 file cannot hold them; they were left out."))
+                .arg(lost1F)
+                .arg(type));
+    if (rubber)
+        report->warnings.append(
+            LoadResString(IDS_FILE_RUBBER_REDUCED,
+                          QStringLiteral("%1 rubber cells have the value 2 or 3, which a %2 file cannot hold; they "
+                                         "were saved as 1."))
+                .arg(rubber)
+                .arg(type));
+    if (layers)
+        report->warnings.append(
+            LoadResString(IDS_FILE_LAYERS_NOT_STORED,
+                          QStringLiteral("%1 cells of the layers 1F and 1C to 5C were not saved: a %2 file does not "
+                                         "hold these layers."))
+                .arg(layers)
+                .arg(type));
+}
+
 } // namespace
 
 WORD Crc16Xmodem(std::span<const BYTE> bytes)
@@ -811,6 +859,7 @@ BOOL CDAPDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int m
         WriteLoopEntry(h, static_cast<int>(k), e);
     }
 
+    ReportCompactLosses(report, *data, false, fileType);
     if (!m_bReferenceCoding) {
         const std::uint64_t lost = EncodeDapBody(*data, h + kHeaderSize);
         if (data->m_pCells)
@@ -840,7 +889,7 @@ BOOL CDAPDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int m
             if (!CompactFileHoldsColour(c[kCellColour]))
                 ++lostColours;
             const BYTE colour = c[kCellColour] == kNoColour ? kDapNoColour : (c[kCellColour] & 0x0F);
-            body[i] = static_cast<BYTE>(colour | ((c[kCellRingle] & 7) << 4) | ((c[kCellRubber] & 1) << 7));
+            body[i] = static_cast<BYTE>(colour | ((c[kCellRingle] & 7) << 4) | (Bit(c[kCellRubber]) << 7));
         }
         ReportColoursNotStored(report, lostColours, kCompactLastColour, fileType);
     }
@@ -911,6 +960,7 @@ BOOL CDAQDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int m
         if (data->m_pLoopTable[k].loopCount != 0)
             WriteLoopEntry(h, static_cast<int>(k), data->m_pLoopTable[k]);
 
+    ReportCompactLosses(report, *data, true, fileType);
     if (!m_bReferenceCoding) {
         const std::uint64_t lost = EncodeDaqBody(*data, h + kHeaderSize);
         if (data->m_pCells)

@@ -32,6 +32,9 @@ void ReportColoursNotStored(DocWriteReport* report, std::uint64_t count, int hig
 
 // The report texts shared by the writers.
 constexpr UINT IDS_FILE_COLOURS_NOT_STORED = 40303;
+constexpr UINT IDS_FILE_1F_NOT_STORED = 40305;      // DAQ: 1F cells where the colour bits leave no room
+constexpr UINT IDS_FILE_RUBBER_REDUCED = 40306;    // DAP: rubber values 2 and 3 saved as 1
+constexpr UINT IDS_FILE_LAYERS_NOT_STORED = 40307; // DAP: the layers 1F and 1C..5C
 
 // The handler base. Every object registers itself in DocHandlerRegistry when it is constructed
 // (after those already there) and leaves it when it is destroyed. A handler keeps state between

@@ -1168,9 +1168,15 @@ BOOL CHlyFamilyDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType,
         }
         colours.lastColour = std::max(lastColour, 0);
         std::uint64_t bodySum = 0;
-        const std::uint64_t lostColours = EncodeBody(bytes, *data, m_bSevenGroupVariant, colours, m_bAvx512Coding, bodySum);
-        if (cells != 0)
+        if (cells != 0) {
+            const std::uint64_t lostColours =
+                EncodeBody(bytes, *data, m_bSevenGroupVariant, colours, m_bAvx512Coding, bodySum);
             ReportColoursNotStored(report, lostColours, std::max(lastColour, 0), m_nFileType);
+        } else {
+            // A pattern without cells (width or height 0) is header and block only: its course
+            // records stay zero, as a reader of such a file expects nothing in them.
+            std::memset(bytes + kRecordsOffset, 0, size - kRecordsOffset);
+        }
         const auto body = static_cast<unsigned>(bodySum);
         PutWord(bytes + kBodySumOffset, static_cast<WORD>(body));
         PutWord(bytes + kHeaderSumOffset, static_cast<WORD>(body + ByteSum(bytes + 4, kRecordsOffset - 4)));

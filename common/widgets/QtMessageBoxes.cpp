@@ -1,6 +1,8 @@
 #include "common/widgets/QtMessageBoxes.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QPushButton>
 
 namespace {
@@ -44,6 +46,12 @@ QMessageBox::Icon CQtMessageBoxes::Icon(UINT flags)
     }
 }
 
+int MessageBoxWidthForCaption(const QFontMetrics& metrics, const QString& caption)
+{
+    // The title bar's icon and its close button, with room to spare.
+    return metrics.horizontalAdvance(caption) + 8 * metrics.height();
+}
+
 int CQtMessageBoxes::Show(const QString& text, const QString& caption, UINT flags)
 {
     QWidget* owner = QApplication::activeModalWidget();
@@ -58,6 +66,17 @@ int CQtMessageBoxes::Show(const QString& text, const QString& caption, UINT flag
     }
     const qsizetype defaultIndex = (flags & MB_DEFBUTTON2) && buttons.size() > 1 ? 1 : 0;
     box.setDefaultButton(buttons[defaultIndex]);
+    // A short text makes a narrow box whose title bar cuts the caption ("P...t"): the box is made
+    // wide enough for the caption beside the title bar's icon and buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(MessageBoxWidthForCaption(box.fontMetrics(), caption), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    // Over the window that asks, not wherever the window system puts a new window.
+    if (owner) {
+        box.adjustSize();
+        box.move(owner->frameGeometry().center() - QPoint(box.width() / 2, box.height() / 2));
+    }
 
     box.exec();
     const int answer = AnswerOf(box.standardButton(box.clickedButton()));

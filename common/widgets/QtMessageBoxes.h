@@ -7,10 +7,16 @@
 #include <QMessageBox>
 #include <QList>
 
+class QFontMetrics;
+
+// The least width of a box whose title bar shows the caption whole.
+int MessageBoxWidthForCaption(const QFontMetrics& metrics, const QString& caption);
+
 class CQtMessageBoxes : public IMessageBoxService
 {
 public:
-    // Shows the box over the active window (none when the program has no window) and returns
+    // Shows the box centred over the active window (none when the program has no window), wide
+    // enough for its caption, and returns
     // the button chosen; closing the box or Escape gives SafeMessageBoxAnswer of the flags.
     int Show(const QString& text, const QString& caption, UINT flags) override;
 

@@ -4,6 +4,7 @@
 #include "dialogs/widgets/ColourTransformDlg.h"
 #include "dialogs/widgets/PictureImportDlg.h"
 #include "dialogs/widgets/ImportDialogs.h"
+#include "machines/MachineTables.h"
 #include "patterndata/DocHandler.h"
 #include "patterndata/FileTypes.h"
 #include "dialogs/widgets/SmallValueDialogs.h"
@@ -86,9 +87,11 @@ QPixmap RenderRecolourDialog()
     dlg.m_colors = {tagCOLOROBJ(std::int32_t(ColorTable[0]), LoadResString(524, QStringLiteral("Ground"))),
                     tagCOLOROBJ(std::int32_t(ColorTable[1]), QStringLiteral("A")),
                     tagCOLOROBJ(std::int32_t(ColorTable[2]), QStringLiteral("B"))};
-    const char* names[] = {"1F", "1C", "2C", "3C", "4C", "5C", "Terry", "Sinker", "Tuck", "Heel"};
-    for (int kind = 3; kind <= 12; ++kind)
-        dlg.m_columns.push_back(RecolourColumn{kind, QString::fromLatin1(names[kind - 3]), kind == 3, kind != 8});
+    // The view names of a machine, as the program gives them, in the language of the picture.
+    QStringList names;
+    GetViewNames(names, 0);
+    for (int kind = 3; kind <= 12 && kind < names.size(); ++kind)
+        dlg.m_columns.push_back(RecolourColumn{kind, names[kind], kind == 3, kind != 8});
     return Picture(dlg);
 }
 

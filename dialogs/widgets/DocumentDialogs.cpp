@@ -131,7 +131,7 @@ bool CDocumentDialogs::RunPictureImport(PictureImportRequest& request)
     if (!CFileDialogEx::Run(Parent(), request.title, QString(), result))
         return false;
     request.path = result.path;
-    request.picture = result.picture;
+    request.picture = PictureToImport(result);
     return !request.path.isEmpty();
 }
 

@@ -154,11 +154,19 @@ void CLoadConform::OnInitDialog()
         auto* target = new CColourPickerCB(m_colourGrid);
         target->GetColourList() = m_targetColours;
         target->FillColourList();
+        int shown = -1;
         for (int i = 0; i < target->count(); ++i)
             if (target->GetItemColour(i) == colour) {
-                target->setCurrentIndex(i);
+                shown = i;
                 break;
             }
+        if (shown < 0) {
+            // A colour the legend does not have is offered as itself: left so, it keeps its
+            // value (the map gets -1 for it), instead of silently becoming the first target.
+            target->addItem(ColourName(m_sourceColours, colour, k), QVariant::fromValue<uint>(colour));
+            shown = target->count() - 1;
+        }
+        target->setCurrentIndex(shown);
         m_colourGrid->setCellWidget(int(r), 2, target);
     }
     m_colourGrid->resizeColumnsToContents();

@@ -65,10 +65,17 @@ CFileDialogEx::CFileDialogEx(QWidget* parent, const QString& title) : QFileDialo
         slider->setValue(m_preview->Picture().m_nParams[i]);
         m_sliders[i] = slider;
         panel->addWidget(slider);
-        connect(slider, &QSlider::valueChanged, this, [this] {
+        // The clustering runs over every pixel: once when a drag ends, not on each of its steps
+        // (a key or a click on the groove is one step and reruns it at once).
+        const auto rerun = [this] {
             ReadSliders();
             m_preview->ApplyColourReduction();
+        };
+        connect(slider, &QSlider::valueChanged, this, [slider, rerun] {
+            if (!slider->isSliderDown())
+                rerun();
         });
+        connect(slider, &QSlider::sliderReleased, this, rerun);
     }
     m_noPreview = new QCheckBox(LoadResString(IDS_PICTURE_NO_PREVIEW, QStringLiteral("No preview")), group);
     m_noPreview->setObjectName(QStringLiteral("NoPreview"));
@@ -201,9 +208,10 @@ void CFileDialogEx::accept()
     }
     if (!m_noPreview->isChecked()) {
         UpdateLevelControls(picture.BitCount());
-        m_preview->ApplyColourReduction();
         m_info->setText(PictureInfoText(picture.Width(), picture.Height(), picture.BitCount()));
     }
+    // The chosen level applies to the picture taken, whether or not it was previewed.
+    const bool reduced = m_preview->ApplyColourReduction();
     if (m_newWidth->text().isEmpty()) m_newWidth->setText(QString::number(picture.Width()));
     if (m_newHeight->text().isEmpty()) m_newHeight->setText(QString::number(picture.Height()));
     picture.m_nNewWidth = m_newWidth->text().toInt();
@@ -215,11 +223,13 @@ void CFileDialogEx::accept()
     m_result.width = picture.Width();
     m_result.height = picture.Height();
     m_result.bitCount = picture.BitCount();
-    m_result.levels = picture.m_bReduce && PictureLevelsEnabled(picture.BitCount()) ? picture.m_nClusters : 0;
+    m_result.levels = reduced ? picture.m_nClusters : 0;
     for (int i = 0; i < 3; ++i)
         m_result.params[i] = picture.m_nParams[i];
     m_result.newWidth = picture.m_nNewWidth;
     m_result.newHeight = picture.m_nNewHeight;
+    if (m_result.levels > 0)
+        m_result.reduced = picture.Preview().copy();
     QFileDialog::accept();
 }
 

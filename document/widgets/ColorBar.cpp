@@ -65,7 +65,8 @@ CColorBar::CColorBar(QWidget* parent) : QWidget(parent)
     LoadPngFromResource(m_glyphs, kGlyphStripPng);
     m_pHandOver = new QPushButton(this);
     m_pHandOver->setObjectName(QStringLiteral("HandOverButton"));
-    m_pHandOver->setFlat(true);
+    // A raised button, so that it reads as one among the colour cells (a flat one shows no frame).
+    m_pHandOver->setFlat(false);
     m_pHandOver->setCheckable(true);
     m_pHandOver->setFixedSize(kHandOverButton);
     m_pHandOver->hide();

@@ -422,6 +422,12 @@ void CMainFrame::OnApply()
     const std::vector<BYTE> picture = m_pView->WorkingPixels();
     const int w = m_pView->CanvasWidth();
     const int h = m_pView->CanvasHeight();
+    // Cells that would be cut or a heel that would not reopen as drawn: the designer decides
+    // first, and may go back to editing.
+    if (const HeelApplyFindings findings = CheckHeelApply(picture, w, h, m_heel); findings.Any()) {
+        if (HosMessageBox(HeelApplyQuestion(findings), windowTitle(), MB_YESNO | MB_ICONWARNING) != IDYES)
+            return;
+    }
     StoreFailure reason = StoreFailure::None;
     if (!ApplyHeel(m_canvas, picture, w, h, m_heel, &reason)) {
         // Nothing reached the pattern editor: the designer's work stays in the open editor.

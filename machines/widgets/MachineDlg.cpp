@@ -22,6 +22,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -50,21 +51,36 @@ QFont ArialFont(int pixelSize, bool bold)
 
 // The outline of text with its first line's top at (0, 0): one line per line feed, tabs
 // advancing to the next stop of four average character widths.
+// The text as a path, its lines cut at tabs into columns that line up: each column starts where
+// the widest piece of the column before it ends, a gap after. So the names, the colons and the
+// values of the contact lines stand under each other; a continuation line (its name blank) shows
+// its value under the value above it, without a colon of its own.
 QPainterPath TextPath(const QString& text, const QFont& font)
 {
     QPainterPath path;
     const QFontMetricsF metrics(font);
-    const qreal tabStop = qMax<qreal>(1.0, metrics.averageCharWidth() * 4);
-    qreal y = metrics.ascent();
+    const qreal gap = qMax<qreal>(1.0, metrics.averageCharWidth() * 2);
+    std::vector<QStringList> lines;
     for (const QString& line : text.split(u'\n')) {
+        QStringList pieces = line.split(u'\t');
+        if (pieces.size() > 2 && pieces[0].trimmed().isEmpty()) {
+            pieces[0].clear();
+            pieces[1].clear();
+        }
+        lines.push_back(pieces);
+    }
+    std::vector<qreal> widths;
+    for (const QStringList& pieces : lines)
+        for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
+            if (widths.size() <= std::size_t(i)) widths.resize(std::size_t(i) + 1, 0);
+            widths[std::size_t(i)] = qMax(widths[std::size_t(i)], metrics.horizontalAdvance(pieces[i]));
+        }
+    qreal y = metrics.ascent();
+    for (const QStringList& pieces : lines) {
         qreal x = 0;
-        const QStringList pieces = line.split(u'\t');
         for (qsizetype i = 0; i < pieces.size(); ++i) {
-            if (!pieces[i].isEmpty()) {
-                path.addText(x, y, font, pieces[i]);
-                x += metrics.horizontalAdvance(pieces[i]);
-            }
-            if (i + 1 < pieces.size()) x = (std::floor(x / tabStop) + 1) * tabStop;
+            if (!pieces[i].isEmpty()) path.addText(x, y, font, pieces[i]);
+            if (i + 1 < pieces.size()) x += widths[std::size_t(i)] + gap;
         }
         y += metrics.lineSpacing();
     }
@@ -354,7 +370,9 @@ void CMachineDlg::OnOK()
 {
     const int checked = m_radioGroup->checkedId();
     if (checked < 0) {
-        HosMessageBox(LoadResString(IDS_SELECT_MACHINE_TYPE, QStringLiteral("Machines")), windowTitle(), MB_OK);
+        // Said over the dialog under its own caption: what is missing, not the caption again.
+        HosMessageBox(LoadResString(IDS_CHOOSE_MACHINE_FIRST, QStringLiteral("Choose a machine type from the list first.")),
+                      m_strCaption, MB_OK | MB_ICONINFORMATION);
         return;
     }
     m_nSelectedMachine = checked;

@@ -5,6 +5,7 @@
 // listed machine, in Chinese and in English. Each picture is one entry of kShots; a window or
 // dialog that is added to the program gets an entry there.
 #include "chain/widgets/ChainEditorDlg.h"
+#include "common/QtTranslations.h"
 #include "chain/widgets/PasswordDlg.h"
 #include "common/InstallPaths.h"
 #include "common/widgets/ControlGallery.h"
@@ -127,6 +128,8 @@ bool CopyInstallation(const QString& to)
 bool UseLanguage(LCID language)
 {
     SetCurrentLanguage(language);
+    // Qt's own texts (dialog buttons, file-dialog labels) follow the language, as in the program.
+    InstallQtTranslations(LanguageLocale(language));
     return LoadLanguageTable(language);
 }
 

@@ -983,6 +983,9 @@ void CMainFrame::OnDocumentClosing(CDocument* document)
 void CMainFrame::OnDocumentsChanged()
 {
     const std::vector<CDocument*> docs = OpenDocuments();
+    // Without a document the cell pane names no cell.
+    if (docs.empty())
+        SetCellStatus(QString(), false, 0, 0);
     // Windows of documents that are gone.
     for (auto it = m_documentWindows.begin(); it != m_documentWindows.end();) {
         // A window that let go of its document is gone even when a new document now lives where

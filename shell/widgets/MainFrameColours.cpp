@@ -34,23 +34,31 @@ void CMainFrame::RegisterColourHandlers()
                       [this](QAction& a) { a.setEnabled(IsColourChangeEnabled(GetActiveDrawView())); });
     SetCommandHandler(ID_REPEAT_COLOUR, [this] { DoRecolour(); },
                       [this](QAction& a) { a.setEnabled(IsRecolourEnabled(GetActiveDrawView())); });
+    // Each button stands for the colour flag in its data (set when the toolbar is filled).
+    const auto flagOf = [](const QAction* action) {
+        const int flag = action ? action->data().toInt() : -1;
+        return flag >= 0 && flag < kFloatingColourCount ? flag : -1;
+    };
     for (UINT id = ID_CONTEXT_COLOUR_FIRST; id <= ID_CONTEXT_COLOUR_LAST; ++id) {
-        const int k = int(id - ID_CONTEXT_COLOUR_FIRST);
-        if (QAction* action = Action(id))
-            action->setCheckable(true);
+        QAction* button = Action(id);
+        if (button) {
+            button->setCheckable(true);
+            button->setData(-1);
+        }
         SetCommandHandler(
             id,
-            [this, k] {
+            [this, button, flagOf] {
                 CDrawView* view = GetActiveDrawView();
                 auto* doc = dynamic_cast<CSockDoc*>(ActiveDocument());
-                if (doc)
-                    ToggleContextColour(*doc, k, IsMarkerView(view));
+                if (doc && flagOf(button) >= 0)
+                    ToggleContextColour(*doc, flagOf(button), IsMarkerView(view));
                 UpdateCommandUI();
             },
-            [this, k](QAction& a) {
+            [this, flagOf](QAction& a) {
                 const auto* doc = dynamic_cast<const CSockDoc*>(ActiveDocument());
-                a.setEnabled(doc && doc->m_bColourPresent[std::size_t(k)]);
-                a.setChecked(doc && doc->m_bColourMarked[std::size_t(k)]);
+                const int flag = flagOf(&a);
+                a.setEnabled(doc && flag >= 0 && doc->m_bColourPresent[std::size_t(flag)]);
+                a.setChecked(doc && flag >= 0 && doc->m_bColourMarked[std::size_t(flag)]);
             });
     }
 }
@@ -73,8 +81,9 @@ void CMainFrame::UpdateContextToolbar(bool show)
                 QAction* action = Action(ID_CONTEXT_COLOUR_FIRST + UINT(k));
                 if (!action || !button.shown)
                     continue;
+                action->setData(button.flag);
                 action->setIcon(CContextToolbar::ColourIcon(button.colour));
-                action->setIconText(button.label.isEmpty() ? QString::number(k) : button.label);
+                action->setIconText(button.label);
                 action->setEnabled(true);
                 action->setChecked(button.marked);
                 action->setVisible(true);

@@ -1,4 +1,5 @@
 // The main window's pattern import and export commands, and the file dialog they use.
+#include "dialogs/PatternPreview.h"
 #include "dialogs/widgets/PatFileDialog.h"
 #include "document/PatternExchange.h"
 #include "document/SockDoc.h"

@@ -239,3 +239,97 @@ TEST_F(PictureReductionTest, HostileAndTruncatedFilesRefused)
 }
 
 } // namespace
+
+namespace {
+
+// A BMP header (file and info header, 54 bytes) claiming the size and depth, pixels at 54.
+QByteArray BmpHeader(qint32 width, qint32 height, int bits, quint32 fileSize)
+{
+    QByteArray bmp(54, '\0');
+    auto put32 = [&bmp](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bmp[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, fileSize);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, quint32(width));
+    put32(22, quint32(height));
+    bmp[26] = 1;
+    bmp[28] = char(bits);
+    return bmp;
+}
+
+// A GIF of 2 x 1 pixels with a 256-colour table (an 8-bit palette picture).
+QByteArray EightBitGif()
+{
+    QByteArray gif("GIF89a");
+    gif += QByteArray::fromHex("02000100F70000");
+    QByteArray table(768, '\0');
+    table[0] = char(255); // entry 0 red
+    table[5] = char(255); // entry 1 blue
+    gif += table;
+    gif += QByteArray::fromHex("2C00000000020001000008050001040808003B");
+    return gif;
+}
+
+} // namespace
+
+// Pictures from outside are refused before decoding when their headers promise more than the file
+// holds or more pixels than any pattern; one size rule for every picture; a GIF is a palette
+// picture of 8 bits, whatever Qt decodes it into.
+TEST_F(PictureReductionTest, OutsidePicturesAreCheckedBeforeDecoding)
+{
+    // A BMP cut inside its pixel rows: its missing rows would be read from nowhere.
+    QByteArray whole;
+    {
+        QImage image(30, 40, QImage::Format_RGB888);
+        image.fill(qRgb(10, 200, 30));
+        const QString path = Path(QStringLiteral("whole.bmp"));
+        ASSERT_TRUE(image.save(path, "BMP"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        whole = file.readAll();
+    }
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        PictureLoadError error;
+    };
+    const Case cases[] = {
+        {"cut.bmp", whole.left(whole.size() - 200), PictureLoadError::Unreadable},
+        {"rows.bmp", BmpHeader(30000, 1000, 24, 4096) + QByteArray(4096 - 54, '\0'), PictureLoadError::Unreadable},
+        // Top-down (negative height): the size it claims counts as well.
+        {"topdown.bmp", BmpHeader(30000, -30000, 24, 4096) + QByteArray(4096 - 54, '\0'), PictureLoadError::TooLarge},
+        {"topdown-cut.bmp", BmpHeader(30, -40, 24, 4096) + QByteArray(200, '\0'), PictureLoadError::Unreadable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image;
+        EXPECT_EQ(LoadPictureFile(WriteBytes(c.bytes, QString::fromLatin1(c.name)), image), c.error);
+        EXPECT_TRUE(image.isNull());
+    }
+    QImage image;
+    int bits = 0;
+    EXPECT_EQ(LoadPictureFile(WriteBytes(whole, QStringLiteral("good.bmp")), image, &bits), PictureLoadError::None);
+    EXPECT_EQ(image.size(), QSize(30, 40));
+    EXPECT_EQ(bits, 24);
+
+    // One size rule: 65536 x 1 has few pixels but a side no pattern has.
+    CPictureReduction picture;
+    EXPECT_FALSE(picture.LoadPicture(SavePng(QImage(65536, 1, QImage::Format_RGB32), QStringLiteral("long.png"))));
+    EXPECT_EQ(picture.LastError(), PictureLoadError::TooLarge);
+    EXPECT_TRUE(IsPictureSizeAllowed(65535, 512));
+    EXPECT_FALSE(IsPictureSizeAllowed(65535, 513));
+
+    // The GIF's depth comes from the file: no reduction is offered for it.
+    ASSERT_TRUE(picture.LoadPicture(WriteBytes(EightBitGif(), QStringLiteral("eight.gif"))));
+    EXPECT_EQ(picture.Width(), 2);
+    EXPECT_EQ(picture.BitCount(), 8);
+    picture.m_bReduce = TRUE;
+    picture.m_nClusters = 2;
+    EXPECT_FALSE(picture.ApplyColourReduction());
+}

@@ -95,3 +95,25 @@ TEST(QtMessageBoxes, ClosingTheBoxIsTheSafeAnswer)
         EXPECT_EQ(answer, SafeMessageBoxAnswer(flags)) << flags;
     }
 }
+
+// A short text still gives a box wide enough for its caption, centred over the window that asks.
+TEST(QtMessageBoxes, TheCaptionFitsAndTheBoxSitsOverItsWindow)
+{
+    QWidget owner;
+    owner.setGeometry(300, 200, 600, 400);
+    owner.show();
+    owner.activateWindow();
+    QApplication::setActiveWindow(&owner);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        seen = true;
+        EXPECT_GE(box->width(), MessageBoxWidthForCaption(box->fontMetrics(), QStringLiteral("Prompt")));
+        EXPECT_LE((box->frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 4);
+        box->close();
+    });
+    CQtMessageBoxes service;
+    service.Show(QStringLiteral("x"), QStringLiteral("Prompt"), MB_OK);
+    EXPECT_TRUE(seen);
+}

@@ -150,6 +150,33 @@ TEST_F(ImportDialogs, ColourRowsGiveTheMap)
     EXPECT_EQ(cancelled.rowFlags, (std::array<BYTE, 16>{}));
 }
 
+// A file colour the legend does not have is shown as itself and keeps its value (-1), unless the
+// designer picks a legend colour for it.
+TEST_F(ImportDialogs, ColoursMissingFromTheLegendKeepTheirValue)
+{
+    LoadConformRequest request;
+    request.fileType = kFileTypePAT;
+    request.usedColours[1] = request.usedColours[12] = request.usedColours[15] = 1;
+    request.sourceColours = Legend(4);
+    request.targetColours = Legend(4);
+    WhenOpen<CLoadConform>([&](CLoadConform& dlg) {
+        QTableWidget& grid = *dlg.ColourGrid();
+        ASSERT_EQ(grid.rowCount(), 3);
+        for (int r : {1, 2}) {
+            auto* combo = qobject_cast<CColourPickerCB*>(grid.cellWidget(r, 2));
+            ASSERT_TRUE(combo);
+            EXPECT_EQ(combo->GetItemColour(combo->currentIndex()), ColorTable[r == 1 ? 12 : 15]) << r;
+        }
+        auto* third = qobject_cast<CColourPickerCB*>(grid.cellWidget(2, 2));
+        third->setCurrentIndex(2);
+        QTest::mouseClick(dlg.OkButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(installed.RunLoadConform(request));
+    EXPECT_EQ(request.colourMap[1], 1);
+    EXPECT_EQ(request.colourMap[12], -1) << "not turned into the first legend colour";
+    EXPECT_EQ(request.colourMap[15], 2);
+}
+
 TEST_F(ImportDialogs, ChainSectionsAndNeedleChoice)
 {
     // A CAM file supplies the two density tables; equal needle counts hide the needle choice.

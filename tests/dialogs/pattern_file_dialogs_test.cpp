@@ -136,7 +136,11 @@ TEST_F(PatternFileDialogs, TruncatedAndHostileFilesGiveNoPicture)
 TEST(DialogFilters, EntriesBecomeNameFilters)
 {
     EXPECT_EQ(DialogNameFilters(QStringLiteral("PAT files(*.PAT)|*.PAT|All(*.PAT;*.COL)|*.PAT;*.COL||")),
-              (QStringList{"PAT files(*.PAT) (*.PAT)", "All(*.PAT;*.COL) (*.PAT *.COL)"}));
+              (QStringList{"PAT files(*.PAT)", "All (*.PAT *.COL)"}));
+    // The export's filter reads each type once.
+    EXPECT_EQ(DialogNameFilters(QStringLiteral("PAT files(*.PAT)|*.PAT|DAQ files(*.DAQ)|*.DAQ||")),
+              (QStringList{"PAT files(*.PAT)", "DAQ files(*.DAQ)"}));
+    EXPECT_EQ(DialogNameFilters(QStringLiteral("Pattern|*.PAT||")), QStringList{"Pattern (*.PAT)"});
     EXPECT_TRUE(DialogNameFilters(QString()).isEmpty());
     EXPECT_TRUE(DialogNameFilters(QStringLiteral("name||")).isEmpty());
 }

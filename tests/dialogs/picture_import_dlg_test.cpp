@@ -154,4 +154,44 @@ TEST_F(PictureImportDlgTest, OkRefusesADamagedFileAndStaysOpen)
     EXPECT_EQ(dlg.Result().newHeight, 6);
 }
 
+// A chosen level is handed on: the import takes the reduced picture. The clustering reruns when a
+// slider drag ends, not on each of its steps.
+TEST_F(PictureImportDlgTest, TheReducedPictureIsHandedOnAndSlidersReduceOnRelease)
+{
+    CFileDialogEx dlg(nullptr, QString());
+    dlg.setDirectory(m_dir.path());
+    dlg.show();
+    dlg.OnFileSelected(Path("photo.png"));
+    CPictureReduction& picture = dlg.PreviewControl()->Picture();
+    picture.SetRandomSeed(5);
+    QTest::mouseClick(dlg.LevelButton(1), Qt::LeftButton); // three levels
+    ASSERT_LE(*PreviewValues(dlg).rbegin(), 3);
+
+    // While the slider is held the preview stays; on release it is reduced again (to the count
+    // the picture holds now).
+    picture.m_nClusters = 6;
+    QSlider* slider = dlg.Slider(0);
+    slider->setSliderDown(true);
+    for (int v = 51; v <= 60; ++v)
+        slider->setValue(v);
+    EXPECT_LE(*PreviewValues(dlg).rbegin(), 3) << "no clustering during the drag";
+    slider->setSliderDown(false); // emits the release
+    EXPECT_GT(*PreviewValues(dlg).rbegin(), 3);
+    EXPECT_EQ(picture.m_nParams[0], 10);
+    picture.m_nClusters = 3;
+
+    ChooseByName(dlg, QStringLiteral("photo.png"));
+    ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    const PictureImportResult& result = dlg.Result();
+    EXPECT_EQ(result.levels, 3);
+    const QImage taken = PictureToImport(result);
+    ASSERT_EQ(taken.size(), QSize(12, 6));
+    std::set<QRgb> colours;
+    for (int y = 0; y < taken.height(); ++y)
+        for (int x = 0; x < taken.width(); ++x)
+            colours.insert(taken.pixel(x, y));
+    EXPECT_LE(colours.size(), 3u) << "the reduced picture, not the photo";
+    EXPECT_EQ(result.picture.size(), QSize(12, 6));
+}
+
 } // namespace

@@ -242,14 +242,16 @@ TEST_F(ColourCommands, TheFloatingBlockOfTheDocumentAndTheContextButtons)
     EXPECT_EQ(doc->m_bColourPresent[0], 0);
     EXPECT_TRUE(GetToolSettings()->m_setMarked.count(kMarkerColor));
 
+    // One button per colour the block holds, in flag order.
     auto buttons = ContextColourButtons(*doc, View(3).Legend(), true);
-    EXPECT_TRUE(buttons[1].shown);
-    EXPECT_TRUE(buttons[1].marked);
-    EXPECT_EQ(buttons[1].colour, kMarkerColor);
-    EXPECT_EQ(buttons[1].label, QStringLiteral("1#"));
-    EXPECT_EQ(buttons[2].label, QStringLiteral("二"));
-    EXPECT_FALSE(buttons[0].shown);
-    EXPECT_EQ(buttons[4].label, QString());
+    EXPECT_TRUE(buttons[0].shown);
+    EXPECT_TRUE(buttons[0].marked);
+    EXPECT_EQ(buttons[0].flag, 1);
+    EXPECT_EQ(buttons[0].colour, kMarkerColor);
+    EXPECT_EQ(buttons[0].label, QStringLiteral("1#"));
+    EXPECT_EQ(buttons[1].flag, 2);
+    EXPECT_EQ(buttons[1].label, QStringLiteral("二"));
+    EXPECT_FALSE(buttons[2].shown);
 
     // A button leaves colour 1 (both its colours) alone, and the tool takes the settings.
     ASSERT_TRUE(ToggleContextColour(*doc, 1, true));
@@ -267,6 +269,37 @@ TEST_F(ColourCommands, TheFloatingBlockOfTheDocumentAndTheContextButtons)
     EXPECT_FALSE(ToggleContextColour(*doc, 2, false));
     RefreshFloatingColours(*doc, 3);
     EXPECT_EQ(doc->m_bColourPresent, FloatingColourFlags{});
+}
+
+// The buttons are named by the legend entry of their colour, not by its position in the legend,
+// and the main layer's black tuck colour (palette entry 32) has a button of its own.
+TEST_F(ColourCommands, ContextButtonsAreNamedByTheirColoursLegendEntry)
+{
+    CCellLayer& layer = View(0).Layers().m_bmpWork;
+    layer.Set(0, 0, 14);
+    layer.Set(1, 0, 15);
+    layer.Set(2, 0, BYTE(kTuckColourValue));
+    doc->SetTool(tooltype::kSelMove, false);
+    doc->GetTool()->SetSelection(&layer, 0, 0, 2, 0);
+    RefreshFloatingColours(*doc, 0);
+    EXPECT_EQ(doc->m_bColourPresent[kTuckColourFlag], 1);
+    EXPECT_TRUE(GetToolSettings()->m_setMarked.count(Pal(kTuckColourValue)));
+
+    ColourLegend legend;
+    for (int i = 0; i < 15; ++i)
+        legend.append(tagCOLOROBJ(int(Pal(i)), QStringLiteral("C%1").arg(i)));
+    legend.append(tagCOLOROBJ(int(Pal(kTuckColourValue)), QStringLiteral("Tuck")));
+    const auto buttons = ContextColourButtons(*doc, legend, false);
+    ASSERT_TRUE(buttons[0].shown && buttons[1].shown && buttons[2].shown);
+    EXPECT_EQ(buttons[0].label, QStringLiteral("C14"));
+    EXPECT_EQ(buttons[1].label, QStringLiteral("15")) << "not in the legend: its index";
+    EXPECT_EQ(buttons[2].label, QStringLiteral("Tuck"));
+    EXPECT_EQ(buttons[2].colour, Pal(kTuckColourValue));
+    EXPECT_FALSE(buttons[3].shown);
+
+    // Its button leaves the tuck colour out like any other.
+    ASSERT_TRUE(ToggleContextColour(*doc, kTuckColourFlag, false));
+    EXPECT_TRUE(doc->GetTool()->m_settings.m_setUnmarked.count(Pal(kTuckColourValue)));
 }
 
 TEST_F(ColourCommands, TheColourChangeWorksOnTheSelectionThroughTheColourChangeTool)

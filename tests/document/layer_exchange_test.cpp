@@ -5,15 +5,21 @@
 #include "document/DocumentServices.h"
 #include "document/LayerExchange.h"
 #include "platform/MessageBox.h"
+#include "platform/SafeFileSeam.h"
 #include "tests/document/ToolDocFixture.h"
 #include "tools/SelMove.h"
 #include "tools/SmallTools.h"
 
+#include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <set>
 
 namespace {
 
@@ -331,6 +337,43 @@ TEST_F(LayerExchangeTest, BmpExportsReadBackCellForCell)
     EXPECT_EQ(RgbToColorRef(block.pixel(2, 1)), ColorTable[1]);
 }
 
+// A disk that fills up during an export: each export says so, and the picture that was there
+// stays whole.
+TEST_F(LayerExchangeTest, PictureExportsThatFailKeepThePreviousPicture)
+{
+    SetLayer(kMotif);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("picture.bmp"));
+    ASSERT_TRUE(ExportLayer(View(0), path));
+    QFile before(path);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray old = before.readAll();
+    before.close();
+    ASSERT_FALSE(old.isEmpty());
+
+    safefile::SafeFileOps full = safefile::SystemFileOps();
+    full.write = [](int, const void*, long long) -> long long {
+        errno = ENOSPC;
+        return -1;
+    };
+    safefile::ScopedFileOps scope(full);
+    Lift(1, 1, 3, 2);
+    const std::pair<const char*, std::function<bool()>> exports[] = {
+        {"layer", [&] { return ExportLayer(View(0), path); }},
+        {"block", [&] { return ExportFloatingBlock(View(0), path); }},
+        {"print", [&] { return ExportPrintDocument(View(0), path); }},
+    };
+    for (const auto& [name, run] : exports) {
+        SCOPED_TRACE(name);
+        boxes.shown.clear();
+        EXPECT_FALSE(run());
+        EXPECT_EQ(boxes.shown.size(), 1u) << "the failure is reported";
+        QFile after(path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), old);
+    }
+}
+
 TEST(PrintImage, TenByFourIsSixtyByTwentyFourWithTheGrid)
 {
     CCellLayer layer(10, 4, 2);
@@ -363,6 +406,29 @@ TEST_F(LayerExchangeTest, ImportGoesThroughTheTransformUpToTenTimesTheLegend)
     Choose(tooltype::kFreePen);
     EXPECT_EQ(ImportPicture(View(0)), PasteResult::Refused);
     EXPECT_EQ(dialogs.transforms.size(), 1u);
+}
+
+// The refusal names the picture's real number of colours; a picture larger than the size rule
+// allows is named too large, not unreadable.
+TEST_F(LayerExchangeTest, ImportRefusalsNameTheRealCountAndTheSizeRule)
+{
+    std::set<COLORREF> distinct;
+    for (int i = 0; i < 120; ++i)
+        distinct.insert(ColorTable[i]);
+    ASSERT_EQ(distinct.size(), 120u);
+    dialogs.picture = ColoursPicture(120);
+    Choose(tooltype::kFreePen);
+    EXPECT_EQ(ImportPicture(View(0)), PasteResult::Refused);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("120"))) << boxes.shown[0].text.toStdString();
+
+    boxes.shown.clear();
+    dialogs.picture = QImage(65536, 1, QImage::Format_RGB32);
+    dialogs.picture.fill(Qt::white);
+    EXPECT_EQ(ImportPicture(View(0)), PasteResult::Nothing);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, PictureLoadErrorText(PictureLoadError::TooLarge));
+    EXPECT_TRUE(dialogs.transforms.empty());
 }
 
 TEST_F(LayerExchangeTest, TransferCopiesTheSelectionIntoAnotherView)

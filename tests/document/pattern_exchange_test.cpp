@@ -2,9 +2,12 @@
 // into other formats, through the format handlers of the programs.
 #include "tests/document/DocTestSupport.h"
 
+#include "document/DrawingTools.h"
 #include "document/PatternExchange.h"
 #include "patterndata/DocHandlers.h"
 #include "patterndata/FileTypes.h"
+#include "tools/MoveTool.h"
+#include "tools/ToolIds.h"
 
 namespace doctest {
 namespace {
@@ -203,6 +206,30 @@ TEST_F(PatternExchange, ColourMapAndSmallerAreaIntoTheViews)
     EXPECT_EQ(ringle.Layers().m_bmpBase, ringle.Layers().m_bmpWork);
     doc.DetachView(&main);
     doc.DetachView(&ringle);
+}
+
+// A block that still floats when the import runs is let go first, so that it is not drawn over
+// the imported cells.
+TEST_F(PatternExchange, AFloatingBlockIsLetGoBeforeTheImport)
+{
+    const QString path = Path(QStringLiteral("SRC.PAT"));
+    Write(path, *MakeFilled(144, 400, 3));
+    RegisterDrawingTools();
+    CLayerView main(0);
+    doc.InitialiseView(main);
+    doc.SetTool(tooltype::kClipboardMove, false);
+    CMoveTool* tool = doc.GetTool();
+    ASSERT_TRUE(tool);
+    tool->m_nViewKind = 0;
+    tool->SetFloatingBitmap(CFloatingBlock(CCellLayer(3, 2, 5)));
+    ASSERT_TRUE(tool->HasFloatingBitmap());
+
+    dialogs.answer = Choose({0});
+    ASSERT_TRUE(ImportPatternFile(doc, path));
+    ASSERT_TRUE(doc.GetTool());
+    EXPECT_FALSE(doc.GetTool()->HasFloatingBitmap());
+    EXPECT_FALSE(doc.GetTool()->HasFloatingBlock());
+    doc.DetachView(&main);
 }
 
 TEST_F(PatternExchange, DamagedSourceAndCancelChangeNothing)

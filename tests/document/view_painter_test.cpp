@@ -431,6 +431,27 @@ TEST(ViewPainter, FrameCrossHairAndCellTip)
     EXPECT_TRUE(darkBelowRight);
 }
 
+// The tip names a cell: over the grey area outside the pattern it is not drawn.
+TEST(ViewPainter, NoCellTipOutsideThePattern)
+{
+    const CCellLayer layer(10, 5, 0);
+    ViewPaintInput in = Input(layer, 4, {0, 0}, QSize(120, 80));
+    in.tipText = QStringLiteral("12,34");
+    const auto dark = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 100)
+                    return true;
+        return false;
+    };
+    for (const QPoint outside : {QPoint(100, 60), QPoint(60, 10), QPoint(20, 40)}) {
+        in.cursor = outside;
+        EXPECT_FALSE(dark(Paint(in))) << outside.x() << "," << outside.y();
+    }
+    in.cursor = QPoint(38, 18);
+    EXPECT_TRUE(dark(Paint(in))) << "over the last cell";
+}
+
 TEST(ViewPainter, CellTipPlacement)
 {
     struct Case

@@ -282,3 +282,65 @@ TEST_F(HeelMainFrameTest, ApplyWritesTheStartupSizeBackOrKeepsTheEditorOpen)
     EXPECT_EQ(read.width, 10);
     EXPECT_EQ(read.height, 6);
 }
+
+// Heel areas whose expansion runs past the canvas's last row, or a heel that would not reopen as
+// drawn: the designer is asked first and can go back to editing.
+TEST(HeelApplyCheck, CutCellsAndPicturesThatWouldNotReopen)
+{
+    const int w = 72, h = 100;
+    const auto areas = [&](std::initializer_list<std::pair<int, int>> rowRanges) {
+        std::vector<BYTE> picture(std::size_t(w * h), 0);
+        for (const auto& [first, last] : rowRanges)
+            for (int y = first; y <= last; ++y)
+                for (int x = 0; x < 26; ++x) {
+                    picture[std::size_t(y * w + 5 + x)] = 1;
+                    picture[std::size_t(y * w + 40 + x)] = 2;
+                }
+        return picture;
+    };
+    const HeelSettings settings;
+    // Two areas side by side in rows 60..90: the second is stacked below the first, 22 of its 31
+    // rows fall past row 99.
+    const HeelApplyFindings cut = CheckHeelApply(areas({{60, 90}}), w, h, settings);
+    EXPECT_EQ(cut.cutCells, 22 * 26);
+    EXPECT_FALSE(cut.reopensAsDrawn);
+    EXPECT_TRUE(cut.Any());
+    EXPECT_TRUE(HeelApplyQuestion(cut).contains(QString::number(22 * 26)));
+    // The same pair higher up fits and reopens as drawn.
+    EXPECT_FALSE(CheckHeelApply(areas({{10, 19}}), w, h, settings).Any());
+    // Two pairs closer than their height: nothing is cut, but they would not come back as drawn.
+    const HeelApplyFindings close = CheckHeelApply(areas({{10, 19}, {25, 34}}), w, h, settings);
+    EXPECT_EQ(close.cutCells, 0);
+    EXPECT_FALSE(close.reopensAsDrawn);
+}
+
+TEST_F(HeelMainFrameTest, ApplyAsksBeforeCuttingCellsAndCanGoBack)
+{
+    const CanvasSizeBlock size{10, 6};
+    ASSERT_TRUE(WriteCanvasSizeToSharedMemory(&size));
+    std::vector<BYTE> cells(60, 0);
+    ASSERT_TRUE(WriteCanvasDibToSharedMemory(cells.data(), 60));
+    Start();
+    // Two areas side by side in the last three rows: the second would be stacked past the end.
+    QTest::mouseClick(Frame()->ToolBox()->ToolButton(kToolFreePen), Qt::LeftButton);
+    TheDrawSettings().foreground = HeelColor(1);
+    for (int row = 3; row < 6; ++row)
+        Stroke(0, 2, row);
+    TheDrawSettings().foreground = HeelColor(2);
+    for (int row = 3; row < 6; ++row)
+        Stroke(6, 8, row);
+    const std::vector<BYTE> drawn = View()->WorkingPixels();
+
+    m_boxes.answers = {IDNO};
+    ASSERT_TRUE(Frame()->RunCommand(kIdApply));
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_TRUE(m_boxes.shown[0].text.contains(QStringLiteral("9"))) << m_boxes.shown[0].text.toStdString();
+    EXPECT_FALSE(Frame()->Applied());
+    EXPECT_TRUE(Frame()->isVisible());
+    EXPECT_EQ(View()->WorkingPixels(), drawn) << "the picture stays for editing";
+
+    m_boxes.answers = {IDYES};
+    ASSERT_TRUE(Frame()->RunCommand(kIdApply));
+    EXPECT_EQ(m_boxes.shown.size(), 2u);
+    EXPECT_TRUE(Frame()->Applied());
+}

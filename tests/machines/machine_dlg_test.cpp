@@ -132,6 +132,7 @@ protected:
         SetProgramFolder(m_dir.path());
         CurrentStringTable().Clear();
         CurrentStringTable().Set(IDS_SELECT_MACHINE_TYPE, QString::fromUtf8("选择机器类型"));
+        CurrentStringTable().Set(IDS_CHOOSE_MACHINE_FIRST, QString::fromUtf8("请先在列表中选择一种机器类型。"));
     }
     void TearDown() override
     {
@@ -221,7 +222,8 @@ TEST_F(MachineDlgTest, OkWithoutAChoiceIsRefused)
     EXPECT_FALSE(dlg.GetRadioButton(1)->isChecked());
     QTest::mouseClick(dlg.GetOkButton(), Qt::LeftButton);
     ASSERT_EQ(m_boxes.shown.size(), 1u);
-    EXPECT_EQ(m_boxes.shown[0].text, QString::fromUtf8("选择机器类型"));
+    EXPECT_EQ(m_boxes.shown[0].text, QString::fromUtf8("请先在列表中选择一种机器类型。"));
+    EXPECT_EQ(m_boxes.shown[0].caption, QString::fromUtf8("选择机器类型"));
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), 0);
     EXPECT_EQ(testsupport::ReadAll(GetManufactoryIniPath()), before);

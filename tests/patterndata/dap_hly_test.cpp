@@ -468,6 +468,75 @@ TEST(CompactWriters, ReportColoursTheyCannotHold)
     }
 }
 
+// Beyond the colours: what DAQ and DAP cannot hold is listed with the colour warning, and a DAP
+// rubber cell stays a rubber cell whatever its value.
+TEST(CompactWriters, ReportLayersAndValuesTheyCannotHold)
+{
+    struct Cell
+    {
+        BYTE colour;
+        BYTE rubber;
+        BYTE f1;
+        BYTE c1;
+        BYTE c5;
+    };
+    const BYTE none = kNoColour;
+    const std::vector<Cell> cells = {
+        {none, 0, 1, 0, 0}, // 1F where there is no colour
+        {0, 0, 1, 0, 0},    // 1F on colour 0
+        {3, 2, 1, 0, 0},    // 1F on a colour; rubber 2
+        {4, 3, 0, 1, 0},    // rubber 3; 1C
+        {5, 1, 0, 0, 1},    // 5C
+        {6, 0, 0, 0, 0},
+    };
+    struct Case
+    {
+        const char* type;
+        std::function<std::unique_ptr<CBaseDocX>()> make;
+        int fileType;
+        std::vector<QString> expected; // the numbers the warnings name, in order
+        std::vector<BYTE> rubberBack;
+    };
+    const Case cases[] = {
+        {"DAQ", [] { return std::make_unique<CDAQDocX>(); }, kFileTypeDAQ, {QStringLiteral("2 ")}, {0, 0, 2, 3, 1, 0}},
+        {"DAP", [] { return std::make_unique<CDAPDocX>(); }, kFileTypeDAP,
+         {QStringLiteral("2 rubber"), QStringLiteral("5 cells of the layers")}, {0, 0, 1, 1, 1, 0}},
+        {"DAT", [] { return std::make_unique<CDAPDocX>(); }, kFileTypeDAT,
+         {QStringLiteral("2 rubber"), QStringLiteral("5 cells of the layers")}, {0, 0, 1, 1, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        for (const bool reference : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.type << (reference ? " reference" : " fast"));
+            std::unique_ptr<CBaseDocX> handler = c.make();
+            if (auto* compact = dynamic_cast<CDAPDocX*>(handler.get()))
+                compact->SetReferenceCoding(reference);
+            else if (auto* daq = dynamic_cast<CDAQDocX*>(handler.get()))
+                daq->SetReferenceCoding(reference);
+            auto pattern = NewPattern(static_cast<DWORD>(cells.size()), 1, 6);
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                BYTE* v = pattern->m_pCells[i].value;
+                v[kCellColour] = cells[i].colour;
+                v[kCellRubber] = cells[i].rubber;
+                v[kCell1F] = cells[i].f1;
+                v[kCell1C] = cells[i].c1;
+                v[kCell5C] = cells[i].c5;
+            }
+            QByteArray file;
+            DocWriteReport report;
+            ASSERT_TRUE(handler->Write(file, pattern.get(), c.fileType, -1, &report));
+            ASSERT_EQ(std::size_t(report.warnings.size()), c.expected.size()) << report.warnings.join('|').toStdString();
+            for (std::size_t k = 0; k < c.expected.size(); ++k) {
+                EXPECT_TRUE(report.warnings[qsizetype(k)].startsWith(c.expected[k])) << report.warnings[qsizetype(k)].toStdString();
+                EXPECT_TRUE(report.warnings[qsizetype(k)].contains(QLatin1String(c.type)));
+            }
+            const auto back = handler->Read(Span(file), c.fileType, -1);
+            ASSERT_TRUE(back && back->m_pCells);
+            for (std::size_t i = 0; i < cells.size(); ++i)
+                EXPECT_EQ(back->m_pCells[i].value[kCellRubber], c.rubberBack[i]) << "cell " << i;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // HLY and HMY.
 

@@ -132,3 +132,24 @@ TEST(HlyFastCoding, PatternsMissingCellsOrCoursesWriteAsTheReference)
 }
 
 } // namespace
+
+namespace {
+
+// A pattern of width 0 with courses is header and block only: no course words, no sums over them.
+TEST(HlyFastCoding, APatternOfWidthZeroWritesAsTheReference)
+{
+    std::mt19937 rng(7);
+    for (Coders& c : AllCoders()) {
+        auto data = RandomPattern(rng, 33, 5, 7);
+        data->m_nWidth = 0;
+        data->m_pCells.reset();
+        QByteArray fast, reference;
+        ASSERT_TRUE(c.fast->Write(fast, data.get(), c.fileType, -1, nullptr));
+        ASSERT_TRUE(c.reference->Write(reference, data.get(), c.fileType, -1, nullptr));
+        ASSERT_EQ(fast.size(), reference.size()) << c.fileType;
+        EXPECT_TRUE(fast == reference) << c.fileType;
+        EXPECT_EQ(fast.mid(768), QByteArray(fast.size() - 768, '\0')) << c.fileType;
+    }
+}
+
+} // namespace

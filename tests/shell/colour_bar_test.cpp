@@ -244,17 +244,18 @@ TEST_F(ColourBarWindowTest, TheContextToolbarOffersTheColoursOfALiftedBlock)
 
     CContextToolbar* context = frame->ContextToolbar();
     EXPECT_TRUE(context->isVisible());
+    // One button per colour of the block, in colour order, named by the colour's legend entry.
+    const int flags[] = {0, drawn};
     for (int k = 0; k < 17; ++k) {
         QAction* action = frame->Action(ID_CONTEXT_COLOUR_FIRST + UINT(k));
-        const bool present = k == 0 || k == drawn;
-        EXPECT_EQ(action->isVisible(), present) << k;
-        if (present) {
-            EXPECT_EQ(action->iconText(), view->Legend()[k].m_strName) << k;
+        EXPECT_EQ(action->isVisible(), k < 2) << k;
+        if (k < 2) {
+            EXPECT_EQ(action->iconText(), GetLegendName(view->Legend(), ColorTable[flags[k]])) << k;
             EXPECT_TRUE(action->isChecked()) << k;
         }
     }
     // Its button leaves the colour out of what the block moves.
-    QAction* button = frame->Action(ID_CONTEXT_COLOUR_FIRST + UINT(drawn));
+    QAction* button = frame->Action(ID_CONTEXT_COLOUR_FIRST + 1);
     QTest::mouseClick(context->widgetForAction(button), Qt::LeftButton);
     EXPECT_EQ(Doc()->m_bColourMarked[std::size_t(drawn)], 0);
     EXPECT_FALSE(button->isChecked());
@@ -330,6 +331,7 @@ TEST_F(ColourBarWindowTest, TheLegendsOfTheSevenGroupThe7FAndTheHeelJacquardType
             EXPECT_EQ(bar->Cells().size(), 10);
             EXPECT_TRUE(bar->HandOverButton()->isVisible());
             EXPECT_EQ(bar->HandOverButton()->text(), QString::fromUtf8("花样编辑"));
+            EXPECT_FALSE(bar->HandOverButton()->isFlat()) << "the button shows its frame";
             ChooseTab(0);
             EXPECT_FALSE(bar->HandOverButton()->isVisible());
         }

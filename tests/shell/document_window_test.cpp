@@ -6,6 +6,7 @@
 #include "document/SockDoc.h"
 #include "document/ToolFactory.h"
 #include "document/widgets/ChildFrame.h"
+#include "document/ViewInput.h"
 #include "document/widgets/DrawView.h"
 #include "machines/ClientNames.h"
 #include "machines/Machine.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QWheelEvent>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -270,6 +272,36 @@ TEST_F(DocumentWindowTest, APatternShowsItsLayersAndItsViewsMoveTogether)
     EXPECT_EQ(View(1)->ScrollPos(), QPoint(0, 0));
     QTest::keyClick(View(1), Qt::Key_1);
     EXPECT_EQ(tabs->currentIndex(), 0);
+}
+
+// The status bar's cell pane follows the cell under the mouse when the wheel scrolls the view
+// under it, and names no cell once the document is closed.
+TEST_F(DocumentWindowTest, TheCellPaneFollowsWheelScrollingAndClosing)
+{
+    const CMachine* machine = CurrentMachine();
+    Drop(Write(QStringLiteral("WHEEL.PAT"), PatternFile(GetClientName(machine->GetClient()->m_nId))));
+    ASSERT_TRUE(Child());
+    CDrawView* view = View(0);
+    QTest::keyClick(view, Qt::Key_F12); // cell size 2
+    ASSERT_EQ(view->CellSize(), 2);
+    const QPoint at = PointOf(*view, 5, 7);
+    QTest::mouseMove(view->viewport(), PointOf(*view, 4, 6));
+    QTest::mouseMove(view->viewport(), at);
+    ASSERT_TRUE(frame->StatusPane(1)->text().startsWith(QStringLiteral("(6,8) "))) << frame->StatusPane(1)->text().toStdString();
+    ASSERT_GT(view->PixelSize().height(), view->ClientSize().height());
+
+    QWheelEvent wheel(QPointF(at), QPointF(view->viewport()->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &wheel);
+    ASSERT_GT(view->ScrollPos().y(), 0);
+    const POINT now = viewinput::ClientToCell(*view, at);
+    EXPECT_TRUE(frame->StatusPane(1)->text().startsWith(QStringLiteral("(6,%1) ").arg(now.y + 1)))
+        << frame->StatusPane(1)->text().toStdString();
+
+    frame->Action(ID_FILE_CLOSE)->trigger();
+    QApplication::processEvents();
+    ASSERT_FALSE(Child());
+    EXPECT_TRUE(frame->StatusPane(1)->text().isEmpty());
 }
 
 TEST_F(DocumentWindowTest, AStrokeDrawnWithTheMouseIsCommittedUndoneAndRedone)

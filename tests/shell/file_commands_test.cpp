@@ -85,7 +85,9 @@ protected:
         SetDocManager(&manager);
         SetDocumentShell(&shell);
         SetPatternFileDialogs(&fileDialogs);
-        SetAppSettings(&settings);
+        // The settings open in the test's own folder, which the fixture has just set.
+        settings = std::make_unique<CSettingsStore>(QStringLiteral("Veltaworks"), QStringLiteral("Corvane/Hosmera"));
+        SetAppSettings(settings.get());
 
         frame = std::make_unique<CMainFrame>();
         ASSERT_TRUE(frame->LoadFrame());
@@ -114,6 +116,7 @@ protected:
         frame.reset();
         SetMainWindow(nullptr);
         SetAppSettings(nullptr);
+        settings.reset();
         SetPatternFileDialogs(nullptr);
         SetDocumentShell(nullptr);
         SetDocManager(nullptr);
@@ -188,7 +191,7 @@ protected:
     CHosmeraDocManager manager;
     CHosmeraDocShell shell{&manager};
     CPatternFileDialogs fileDialogs; // the program's own
-    CSettingsStore settings{QStringLiteral("Veltaworks"), QStringLiteral("Corvane/Hosmera")};
+    std::unique_ptr<CSettingsStore> settings;
     std::unique_ptr<CMainFrame> frame;
     QString chosenFolder;
     QStringList chooserTitles;
@@ -324,13 +327,13 @@ TEST_F(FileCommandsTest, TheBackupFolderIsMadeOpenedOrChosen)
     chosenFolder = usb;
     frame->Action(ID_RESET_BACKUP_FOLDER)->trigger();
     EXPECT_EQ(chooserTitles, QStringList{LoadResString(802)});
-    EXPECT_EQ(settings.GetString(QStringLiteral("Settings"), QStringLiteral("UsbBackupDir")), usb);
+    EXPECT_EQ(settings->GetString(QStringLiteral("Settings"), QStringLiteral("UsbBackupDir")), usb);
     chosenFolder = Path(QStringLiteral("nowhere"));
     m_boxes.shown.clear();
     frame->Action(ID_RESET_BACKUP_FOLDER)->trigger();
     ASSERT_EQ(m_boxes.shown.size(), 1u);
     EXPECT_TRUE(m_boxes.shown[0].text.startsWith(chosenFolder + QStringLiteral("\n")));
-    EXPECT_EQ(settings.GetString(QStringLiteral("Settings"), QStringLiteral("UsbBackupDir")), usb);
+    EXPECT_EQ(settings->GetString(QStringLiteral("Settings"), QStringLiteral("UsbBackupDir")), usb);
     frame->Action(ID_OPEN_BACKUP_FOLDER)->trigger();
     EXPECT_EQ(opened.value(1), usb + u'/');
 }
