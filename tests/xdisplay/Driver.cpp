@@ -1,0 +1,519 @@
+#include "tests/xdisplay/Driver.h"
+
+#include "shell/ToolBoxContent.h"
+#include "tests/shell/ShellTestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QFile>
+#include <QThread>
+
+#include <atomic>
+#include <deque>
+#include <iostream>
+
+namespace xdisplay {
+
+namespace {
+
+std::atomic<int> g_started{0};
+
+QString ProgramPath(const QString& program) { return QStringLiteral(HOS_BINARY_DIR "/bin/") + program; }
+
+bool IsNormal(const TopWindow& w) { return !w.overrideRedirect && !w.IsToolTip(); }
+
+// Grabs rect again and again until two pictures in a row are the same (painting has ended).
+QImage SteadyPicture(const XSession& x, const QRect& rect, int timeoutMs = 5000)
+{
+    QImage last = x.Grab(rect);
+    WaitUntil(
+        [&] {
+            QThread::msleep(60);
+            QImage now = x.Grab(rect);
+            const bool same = !Differ(now, last);
+            last = std::move(now);
+            return same;
+        },
+        timeoutMs);
+    return last;
+}
+
+} // namespace
+
+std::vector<QRect> ChangedPieces(const QImage& before, const QImage& after)
+{
+    std::vector<QRect> pieces;
+    if (before.size() != after.size()) return pieces;
+    const int w = before.width(), h = before.height();
+    std::vector<char> diff(std::size_t(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            diff[std::size_t(y) * w + x] = before.pixel(x, y) != after.pixel(x, y);
+    std::deque<QPoint> queue;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (diff[std::size_t(y) * w + x] != 1) continue;
+            QRect box(x, y, 1, 1);
+            queue.push_back({x, y});
+            diff[std::size_t(y) * w + x] = 2;
+            while (!queue.empty()) {
+                const QPoint p = queue.front();
+                queue.pop_front();
+                box |= QRect(p, QSize(1, 1));
+                for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint q = p + d;
+                    if (q.x() < 0 || q.y() < 0 || q.x() >= w || q.y() >= h) continue;
+                    char& c = diff[std::size_t(q.y()) * w + q.x()];
+                    if (c == 1) {
+                        c = 2;
+                        queue.push_back(q);
+                    }
+                }
+            }
+            pieces.push_back(box);
+        }
+    }
+    return pieces;
+}
+
+QImage XDisplayTest::Steady(const QRect& rect) const { return SteadyPicture(X(), rect); }
+
+void XDisplayTest::SetUp()
+{
+    ASSERT_TRUE(X().Ok()) << X().Error().toStdString();
+    ASSERT_TRUE(m_dir.isValid());
+    for (const char* folder : {"home", "config", "data", "cache", "run", "program"})
+        ASSERT_TRUE(QDir().mkpath(Path(QString::fromLatin1(folder))));
+    ASSERT_TRUE(QFile::setPermissions(Path(QStringLiteral("run")),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    ASSERT_TRUE(shelltest::CopyTree(shelltest::ShippedInstallation(), ProgramDir()));
+    // Nothing of an earlier test is left on the screen.
+    ASSERT_TRUE(WaitUntil([&] { return X().Windows().empty(); }, 10000)) << "windows of an earlier test are still shown";
+    PointerAway();
+}
+
+void XDisplayTest::TearDown()
+{
+    if (HasFailure()) {
+        SaveFailurePicture();
+        for (const TopWindow& w : X().Windows())
+            std::cerr << "window " << w.id << " of " << w.pid << " at " << w.rect.x() << "," << w.rect.y() << " "
+                      << w.rect.width() << "x" << w.rect.height() << (w.overrideRedirect ? " popup " : " ")
+                      << w.types.join(u',').toStdString() << " \"" << w.title.toStdString() << "\"\n";
+        for (auto& process : m_programs)
+            std::cerr << "process " << process->processId() << (process->state() == QProcess::Running ? " runs" : " ended")
+                      << "\n";
+    }
+    // Every program of the test ends, the heel editor that Hosmera started among them.
+    std::vector<qint64> others;
+    for (const TopWindow& w : X().Windows()) {
+        const bool ours = std::any_of(m_programs.begin(), m_programs.end(), [&](auto& p) { return p->processId() == w.pid; });
+        if (w.pid != 0 && !ours) others.push_back(w.pid);
+    }
+    for (auto& process : m_programs) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(10000);
+        }
+    }
+    for (qint64 pid : others) QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-9"), QString::number(pid)});
+    WaitUntil([&] { return X().Windows().empty(); }, 10000);
+    // A sanitiser report of a driven program fails the test that drove it.
+    for (const QString& log : QDir(m_dir.path()).entryList({QStringLiteral("*.log")}, QDir::Files)) {
+        const QByteArray text = testsupport::ReadAll(Path(log));
+        if (text.contains("ERROR: AddressSanitizer") || text.contains("runtime error:") || text.contains("ERROR: LeakSanitizer"))
+            ADD_FAILURE() << log.toStdString() << ":\n" << text.right(6000).toStdString();
+        else if (HasFailure())
+            std::cerr << "--- " << log.toStdString() << " (end)\n" << text.right(3000).toStdString() << "\n";
+    }
+    m_programs.clear();
+}
+
+void XDisplayTest::SaveFailurePicture() const
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString folder = QStringLiteral(HOS_BINARY_DIR "/xdisplay-failures");
+    QDir().mkpath(folder);
+    const QString file = QStringLiteral("%1/%2.%3.png").arg(folder, QString::fromLatin1(info->test_suite_name()),
+                                                            QString::fromLatin1(info->name()).replace(u'/', u'_'));
+    if (XSession::Get().Grab(QRect(QPoint(0, 0), XSession::Get().ScreenSize())).save(file))
+        std::cerr << "the screen at the failure: " << file.toStdString() << "\n";
+}
+
+QProcess* XDisplayTest::Start(const QString& program, const QStringList& arguments, const QString& locale)
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"WAYLAND_DISPLAY", "XAUTHORITY", "SESSION_MANAGER", "QT_IM_MODULE", "XMODIFIERS",
+                             "QT_QPA_PLATFORMTHEME", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "HOS_KELVARY_PROGRAM",
+                             "HOS_KELVARY_SCRIPT", "LANGUAGE"})
+        env.remove(QString::fromLatin1(name));
+    const int number = ++g_started;
+    const auto set = [&](const char* name, const QString& value) { env.insert(QString::fromLatin1(name), value); };
+    set("DISPLAY", X().DisplayName());
+    set("QT_QPA_PLATFORM", QStringLiteral("xcb"));
+    set("QT_XCB_GL_INTEGRATION", QStringLiteral("none"));
+    set("QT_ACCESSIBILITY", QStringLiteral("0"));
+    set("NO_AT_BRIDGE", QStringLiteral("1"));
+    set("DBUS_SESSION_BUS_ADDRESS", QStringLiteral("disabled:"));
+    set("HOME", Path(QStringLiteral("home")));
+    set("HOS_CONFIG_DIR", ConfigDir());
+    set("HOS_PROGRAM_DIR", ProgramDir());
+    set("XDG_CONFIG_HOME", ConfigDir());
+    set("XDG_DATA_HOME", Path(QStringLiteral("data")));
+    set("XDG_CACHE_HOME", Path(QStringLiteral("cache")));
+    set("XDG_RUNTIME_DIR", Path(QStringLiteral("run")));
+    // Hand-over blocks of this run alone, whatever else runs on the machine.
+    set("HOS_CANVAS_SHM_PREFIX", QStringLiteral("hosxd%1-%2-").arg(QCoreApplication::applicationPid()).arg(number));
+    set("LANG", locale);
+    set("LC_ALL", locale);
+    // The programs are ended by the test, and the heel editor's exit code is its answer to
+    // Hosmera: the leak check of the offscreen runners covers them, not this layer.
+    set("ASAN_OPTIONS", QStringLiteral("detect_leaks=0:abort_on_error=0"));
+    set("UBSAN_OPTIONS", QStringLiteral("print_stacktrace=1:halt_on_error=1"));
+    process->setProcessEnvironment(env);
+    process->setWorkingDirectory(Path(QStringLiteral("home")));
+    const QString log = Path(QStringLiteral("%1-%2.log").arg(program).arg(number));
+    process->setStandardOutputFile(log);
+    process->setStandardErrorFile(log, QIODevice::Append);
+    process->start(ProgramPath(program), arguments);
+    if (!process->waitForStarted(20000)) {
+        ADD_FAILURE() << program.toStdString() << " did not start: " << process->errorString().toStdString();
+        return nullptr;
+    }
+    m_programs.push_back(std::move(process));
+    return m_programs.back().get();
+}
+
+std::optional<TopWindow> XDisplayTest::MainWindow(qint64 pid) const
+{
+    std::optional<TopWindow> best;
+    for (const TopWindow& w : XSession::Get().Windows(pid)) {
+        if (!IsNormal(w) || w.types.contains(QStringLiteral("DIALOG"))) continue;
+        if (!best || w.rect.width() * w.rect.height() > best->rect.width() * best->rect.height()) best = w;
+    }
+    return best;
+}
+
+std::optional<TopWindow> XDisplayTest::WaitForMainWindow(qint64 pid, int timeoutMs) const
+{
+    std::optional<TopWindow> found;
+    WaitUntil([&] { return (found = MainWindow(pid)).has_value(); }, timeoutMs);
+    if (found) {
+        // Its first painting has ended.
+        SteadyPicture(XSession::Get(), found->rect);
+        found = MainWindow(pid);
+    }
+    return found;
+}
+
+std::optional<TopWindow> XDisplayTest::WaitForDialog(qint64 pid, qint64 mainId, int timeoutMs) const
+{
+    std::optional<TopWindow> found;
+    WaitUntil(
+        [&] {
+            for (const TopWindow& w : XSession::Get().Windows(pid))
+                if (IsNormal(w) && qint64(w.id) != mainId && w.types.contains(QStringLiteral("DIALOG"))) found = w;
+            return found.has_value();
+        },
+        timeoutMs);
+    if (found) SteadyPicture(XSession::Get(), found->rect);
+    return found;
+}
+
+std::optional<TopWindow> XDisplayTest::WaitForPopup(qint64 pid, int timeoutMs) const
+{
+    std::optional<TopWindow> found;
+    WaitUntil(
+        [&] {
+            for (const TopWindow& w : XSession::Get().Windows(pid))
+                if (w.overrideRedirect && !w.IsToolTip() && w.rect.width() > 20 && w.rect.height() > 20) found = w;
+            return found.has_value();
+        },
+        timeoutMs);
+    if (found) SteadyPicture(XSession::Get(), found->rect);
+    return found;
+}
+
+bool XDisplayTest::WaitForNoPopup(qint64 pid, int timeoutMs) const
+{
+    return WaitUntil(
+        [&] {
+            for (const TopWindow& w : XSession::Get().Windows(pid))
+                if (w.overrideRedirect && !w.IsToolTip() && w.rect.width() > 20 && w.rect.height() > 20) return false;
+            return true;
+        },
+        timeoutMs);
+}
+
+bool XDisplayTest::WaitForWindowGone(unsigned long id, int timeoutMs) const
+{
+    return WaitUntil(
+        [&] {
+            for (const TopWindow& w : XSession::Get().Windows())
+                if (w.id == id) return false;
+            return true;
+        },
+        timeoutMs);
+}
+
+std::optional<TopWindow> XDisplayTest::StartHosmera(QProcess** process, const QStringList& arguments, const QString& locale,
+                                                    ShippedMachine machine)
+{
+    *process = Start(QStringLiteral("hosmera"), arguments, locale);
+    if (!*process) return std::nullopt;
+    const qint64 pid = Pid(*process);
+    // The machine dialog first, unless the file names a machine of the installation.
+    std::optional<TopWindow> first;
+    WaitUntil(
+        [&] {
+            for (const TopWindow& w : X().Windows(pid))
+                if (IsNormal(w)) first = w;
+            return first.has_value();
+        },
+        60000);
+    if (!first) {
+        ADD_FAILURE() << "Hosmera showed no window";
+        return std::nullopt;
+    }
+    if (first->types.contains(QStringLiteral("DIALOG"))) {
+        SteadyPicture(X(), first->rect);
+        // The machines' buttons in rows of three under the contact texts of the fixed-size
+        // dialog, OK in its bottom-right corner.
+        const int index = int(machine);
+        X().Click(first->rect.topLeft() + QPoint(31 + 102 * (index % 3), 257 + 30 * (index / 3)));
+        QThread::msleep(100);
+        X().Click(first->rect.bottomRight() - QPoint(54, 16));
+        if (!WaitForWindowGone(first->id)) {
+            ADD_FAILURE() << "the machine dialog did not close";
+            return std::nullopt;
+        }
+    }
+    return WaitForMainWindow(pid);
+}
+
+void XDisplayTest::PointerAway() { X().MoveTo(QPoint(X().ScreenSize().width() - 2, X().ScreenSize().height() - 2)); }
+
+void XDisplayTest::Focus(const TopWindow& window)
+{
+    X().Click(QPoint(window.rect.left() + 30, window.rect.bottom() - 8));
+    // The program takes the focus when it handles the press; keys sent before would be lost.
+    EXPECT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == window.id; }, 10000)) << "the window did not take the focus";
+    QThread::msleep(100);
+}
+
+void XDisplayTest::ExpectFileMenuOpensWithTheMouse(const TopWindow& window)
+{
+    ASSERT_TRUE(WaitForNoPopup(window.pid)) << "a popup is still open";
+    X().Click(window.rect.topLeft() + QPoint(30, 9));
+    const std::optional<TopWindow> menu = WaitForPopup(window.pid);
+    ASSERT_TRUE(menu) << "the File menu did not open";
+    EXPECT_LT(std::abs(menu->rect.left() - window.rect.left()), 40) << "not the menu of the first title";
+    EXPECT_LT(std::abs(menu->rect.top() - window.rect.top() - 22), 20) << "not a menu of the menu bar";
+    X().Key(QStringLiteral("Escape"));
+    if (!WaitForNoPopup(window.pid, 3000)) X().Click(window.rect.topLeft() + QPoint(30, 9));
+    EXPECT_TRUE(WaitForNoPopup(window.pid)) << "the File menu did not close";
+}
+
+std::optional<QPoint> XDisplayTest::FindPicture(const QImage& picture, const QRect& area) const
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    struct Pixel
+    {
+        int x, y;
+        QRgb rgb;
+    };
+    std::vector<Pixel> opaque;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) == 255) opaque.push_back({x, y, image.pixel(x, y) | 0xFF000000u});
+    if (opaque.empty()) return std::nullopt;
+    const QImage screen = X().Grab(area);
+    for (int y = 0; y + image.height() <= screen.height(); ++y) {
+        for (int x = 0; x + image.width() <= screen.width(); ++x) {
+            bool all = true;
+            for (const Pixel& p : opaque) {
+                if ((screen.pixel(x + p.x, y + p.y) | 0xFF000000u) != p.rgb) {
+                    all = false;
+                    break;
+                }
+            }
+            if (all) return area.topLeft() + QPoint(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QPoint> XDisplayTest::ToolButton(const TopWindow& main, int toolId) const
+{
+    const QRect area(main.rect.topLeft(), QSize(main.rect.width() / 2, main.rect.height()));
+    for (ToolBoxImage state : {ToolBoxImage::Normal, ToolBoxImage::Selected, ToolBoxImage::Highlighted}) {
+        if (const std::optional<QPoint> at = FindPicture(ToolBoxPicture(toolId, state), area))
+            return *at + QPoint(kToolBoxImageSize / 2, kToolBoxImageSize / 2);
+    }
+    return std::nullopt;
+}
+
+void XDisplayTest::ChooseTool(const TopWindow& main, int toolId)
+{
+    PointerAway();
+    const std::optional<QPoint> button = ToolButton(main, toolId);
+    ASSERT_TRUE(button) << "no tool box button of tool " << toolId;
+    X().Click(*button);
+    PointerAway();
+    // The button shows it is the chosen one.
+    const QRect around(*button - QPoint(kToolBoxImageSize, kToolBoxImageSize), QSize(2, 2) * kToolBoxImageSize);
+    EXPECT_TRUE(WaitUntil([&] { return FindPicture(ToolBoxPicture(toolId, ToolBoxImage::Selected), around).has_value(); }, 10000))
+        << "tool " << toolId << " was not chosen";
+}
+
+std::optional<PatternGrid> XDisplayTest::LocatePattern(const TopWindow& main, int width, int height, int minCell)
+{
+    const QRect rect = main.rect;
+    // The keys go to the window last clicked.
+    Focus(main);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        PointerAway();
+        const QImage before = SteadyPicture(X(), rect);
+        X().Key(QStringLiteral("ctrl+g"));
+        const bool changed = WaitUntil([&] { return Differ(X().Grab(rect), before); }, 3000);
+        const QImage after = SteadyPicture(X(), rect);
+        X().Key(QStringLiteral("ctrl+g"));
+        WaitUntil([&] { return !Differ(X().Grab(rect), before); }, 3000);
+        std::optional<PatternGrid> grid;
+        if (changed) {
+            // The changed pixels that hang together; the pattern view's grid is the largest.
+            QRect best;
+            for (const QRect& piece : ChangedPieces(before, after))
+                if (piece.width() * piece.height() > best.width() * best.height()) best = piece;
+            const int cell = int(std::lround(double(best.width()) / width));
+            if (cell > 0 && std::abs(best.width() - width * cell) <= 1 && std::abs(best.height() - height * cell) <= 1)
+                grid = PatternGrid{rect.topLeft() + best.topLeft(), cell, width, height};
+        }
+        if (grid && grid->cell >= minCell) return grid;
+        // Cells too small for a grid, or for a designer's mouse: one step nearer.
+        const QImage now = X().Grab(rect);
+        X().Key(QStringLiteral("F12"));
+        WaitUntil([&] { return Differ(X().Grab(rect), now); }, 3000);
+    }
+    return std::nullopt;
+}
+
+std::vector<Shown> XDisplayTest::ShownCells(const PatternGrid& grid) const
+{
+    const QRect rect(grid.origin, QSize(grid.width * grid.cell, grid.height * grid.cell));
+    const QImage picture = X().Grab(rect);
+    std::vector<Shown> cells;
+    for (int r = 0; r < grid.height; ++r) {
+        for (int c = 0; c < grid.width; ++c) {
+            const QRgb rgb = picture.pixel(c * grid.cell + grid.cell / 2, r * grid.cell + grid.cell / 2);
+            if (qRed(rgb) >= 235 && qGreen(rgb) >= 235 && qBlue(rgb) >= 235)
+                cells.push_back(Shown::Empty);
+            else if (qRed(rgb) >= 200 && qGreen(rgb) <= 60 && qBlue(rgb) <= 60)
+                cells.push_back(Shown::Ink);
+            else
+                cells.push_back(Shown::Other);
+        }
+    }
+    return cells;
+}
+
+bool XDisplayTest::WaitForCells(const PatternGrid& grid, const std::vector<Shown>& want, int timeoutMs) const
+{
+    return WaitUntil([&] { return ShownCells(grid) == want; }, timeoutMs);
+}
+
+bool XDisplayTest::ShowsText(const QRect& area, const QString& text) const
+{
+    // The text drawn here as the program draws it, both reduced to dark and light pixels; a
+    // place where nearly all dark pixels of the text are dark and nearly no light one is.
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setPointSizeF(9);
+    const QFontMetrics metrics(font);
+    QImage drawn(metrics.horizontalAdvance(text) + 4, metrics.height() + 4, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(2, 2 + metrics.ascent()), text);
+    }
+    // Renderings differ by a pixel here and there: a dark pixel counts where the other picture
+    // is dark within one pixel of it.
+    const auto darkAt = [](const QImage& image, int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width() && y < image.height() && qGray(image.pixel(x, y)) < 120;
+    };
+    const auto darkNear = [&](const QImage& image, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (darkAt(image, x + dx, y + dy)) return true;
+        return false;
+    };
+    std::vector<QPoint> dark, light;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (darkAt(drawn, x, y))
+                dark.push_back(QPoint(x, y));
+            else if (!darkNear(drawn, x, y))
+                light.push_back(QPoint(x, y));
+        }
+    if (dark.empty()) return false;
+    const QImage screen = X().Grab(area);
+    const std::size_t allowed = dark.size() / 20;
+    for (int oy = 0; oy + drawn.height() <= screen.height(); ++oy) {
+        for (int ox = 0; ox + drawn.width() <= screen.width(); ++ox) {
+            std::size_t missed = 0;
+            for (const QPoint& p : dark)
+                if (!darkNear(screen, ox + p.x(), oy + p.y()) && ++missed > allowed) break;
+            if (missed > allowed) continue;
+            std::size_t extra = 0;
+            for (const QPoint& p : light)
+                if (darkAt(screen, ox + p.x(), oy + p.y()) && ++extra > allowed) break;
+            if (extra <= allowed) return true;
+        }
+    }
+    return false;
+}
+
+std::vector<QPoint> XDisplayTest::ListRows(const TopWindow& popup) const
+{
+    const QImage picture = X().Grab(popup.rect);
+    const int w = picture.width(), h = picture.height();
+    auto white = [&](int x, int y) {
+        const QRgb rgb = picture.pixel(x, y);
+        return qRed(rgb) >= 245 && qGreen(rgb) >= 245 && qBlue(rgb) >= 245;
+    };
+    // The list is the white box; its rows are the runs of lines with dark (text) pixels.
+    const int probe = w - 14;
+    int top = -1, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        if (white(probe, y)) {
+            if (top < 0) top = y;
+            bottom = y;
+        } else if (top >= 0 && y - bottom > 2) {
+            break;
+        }
+    }
+    std::vector<QPoint> rows;
+    if (top < 0) return rows;
+    int runStart = -1;
+    for (int y = top; y <= bottom + 1; ++y) {
+        bool dark = false;
+        if (y <= bottom) {
+            for (int x = 2; x < probe && !dark; ++x) {
+                const QRgb rgb = picture.pixel(x, y);
+                dark = qGray(rgb) < 140 && !white(x, y);
+            }
+        }
+        if (dark && runStart < 0) runStart = y;
+        if (!dark && runStart >= 0) {
+            rows.push_back(popup.rect.topLeft() + QPoint(24, (runStart + y - 1) / 2));
+            runStart = -1;
+        }
+    }
+    return rows;
+}
+
+} // namespace xdisplay

@@ -1,0 +1,138 @@
+// Driving the built programs through the test's own X server as a designer does: each test gets
+// fresh home, settings, runtime and program folders (the program folder a copy of the shipped
+// installation), starts the real hosmera (which starts the real kelvary) on the xcb platform,
+// and finds what it clicks from the screen: pictures the programs draw, the pattern grid that
+// Ctrl+G switches, the rows of a drop-down list.
+#pragma once
+
+#include "tests/xdisplay/XSession.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace xdisplay {
+
+// The cells of a pattern view on the screen.
+struct PatternGrid
+{
+    QPoint origin; // top-left of cell (0, 0)
+    int cell = 0;  // pixels per cell
+    int width = 0;
+    int height = 0;
+
+    QPoint At(int col, int row) const { return origin + QPoint(col * cell + cell / 2, row * cell + cell / 2); }
+};
+
+// What the screen shows in one cell.
+enum class Shown
+{
+    Empty, // white
+    Ink,   // the first colour (red)
+    Other,
+};
+
+// The machines of the shipped installation, in the order of its machine dialog.
+enum class ShippedMachine
+{
+    SixFeeder = 0,
+    TwoFeeder = 1,
+    Terry = 2,
+    SevenFeederTerry = 3,
+};
+
+// The pieces of two pictures of one place that differ (pixels that hang together), as
+// rectangles in the pictures.
+std::vector<QRect> ChangedPieces(const QImage& before, const QImage& after);
+// Two pictures differ.
+inline bool Differ(const QImage& a, const QImage& b) { return a.size() != b.size() || a != b; }
+
+class XDisplayTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static XSession& X() { return XSession::Get(); }
+
+    // Starts a program of the build (hosmera or kelvary) in the test's folders; language is the
+    // locale the designer's system runs in.
+    QProcess* Start(const QString& program, const QStringList& arguments = {}, const QString& locale = QStringLiteral("zh_CN.UTF-8"));
+    qint64 Pid(QProcess* process) const { return process ? process->processId() : 0; }
+
+    // The windows of a process: its main window (the largest normal one), its dialogs, its
+    // menus and drop-downs.
+    std::optional<TopWindow> MainWindow(qint64 pid) const;
+    // A window of pid that is not main, no menu and no tooltip, waited for.
+    std::optional<TopWindow> WaitForDialog(qint64 pid, qint64 mainId, int timeoutMs = 20000) const;
+    std::optional<TopWindow> WaitForMainWindow(qint64 pid, int timeoutMs = 60000) const;
+    // A popup (override-redirect) window of pid, waited for.
+    std::optional<TopWindow> WaitForPopup(qint64 pid, int timeoutMs = 10000) const;
+    bool WaitForNoPopup(qint64 pid, int timeoutMs = 10000) const;
+    bool WaitForWindowGone(unsigned long id, int timeoutMs = 20000) const;
+
+    // Starts Hosmera; when the machine dialog comes first, the machine is chosen there. The main
+    // window when it shows.
+    std::optional<TopWindow> StartHosmera(QProcess** process, const QStringList& arguments = {},
+                                          const QString& locale = QStringLiteral("zh_CN.UTF-8"),
+                                          ShippedMachine machine = ShippedMachine::SixFeeder);
+
+    // A click on a neutral place of the window (its status bar), which makes it the one that
+    // takes the keys.
+    void Focus(const TopWindow& window);
+    // The mouse opens the first menu of the window's menu bar (File), which then closes with
+    // Escape.
+    void ExpectFileMenuOpensWithTheMouse(const TopWindow& window);
+
+    // Finds where the picture (its opaque pixels) is drawn inside area; the top-left of it on
+    // the screen.
+    std::optional<QPoint> FindPicture(const QImage& picture, const QRect& area) const;
+    // The centre of the tool box button of a tool.
+    std::optional<QPoint> ToolButton(const TopWindow& main, int toolId) const;
+    // Picks a tool in the tool box.
+    void ChooseTool(const TopWindow& main, int toolId);
+
+    // Zooms the pattern of the active view in until its cells are at least minCell pixels and
+    // finds them on the screen by switching the grid off and on (Ctrl+G).
+    std::optional<PatternGrid> LocatePattern(const TopWindow& main, int width, int height, int minCell = 6);
+    // What every cell shows, row by row.
+    std::vector<Shown> ShownCells(const PatternGrid& grid) const;
+    // Waits until the cells show want; false (with the last picture) when they do not.
+    bool WaitForCells(const PatternGrid& grid, const std::vector<Shown>& want, int timeoutMs = 10000) const;
+
+    // The rows of text inside a popup list (the drop-down of the undo and redo buttons): their
+    // centres on the screen, top to bottom.
+    std::vector<QPoint> ListRows(const TopWindow& popup) const;
+
+    // Whether area shows text as the programs draw it (the default font of the xcb platform: Sans
+    // Serif of 9 points at 96 dpi), dark on a light ground.
+    bool ShowsText(const QRect& area, const QString& text) const;
+
+    // The picture of rect once painting there has ended.
+    QImage Steady(const QRect& rect) const;
+
+    // Moves the pointer off every window, so that no hover effect or coordinate label is drawn.
+    void PointerAway();
+
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+    QString ProgramDir() const { return Path(QStringLiteral("program")); }
+    QString ConfigDir() const { return Path(QStringLiteral("config")); }
+    QString SettingsFile() const { return ConfigDir() + QStringLiteral("/Veltaworks/Corvane/Hosmera.ini"); }
+
+    QTemporaryDir m_dir{QStringLiteral("/tmp/hosxd-XXXXXX")};
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_programs;
+    void SaveFailurePicture() const;
+};
+
+// Opens the File menu by the mouse and closes it again; the check each scenario ends with.
+#define EXPECT_FILE_MENU_OPENS(window) ExpectFileMenuOpensWithTheMouse(window)
+
+} // namespace xdisplay

@@ -1,0 +1,347 @@
+#include "tests/xdisplay/XSession.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+// The X headers come last: their macros (None, Bool, Status, ...) would spoil the ones above.
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace xdisplay {
+
+namespace {
+
+Display* Dpy(void* display) { return static_cast<Display*>(display); }
+
+XSession* g_session = nullptr;
+
+// Ends the server before the test program's application object goes.
+class ServerEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        delete g_session;
+        g_session = nullptr;
+    }
+};
+const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
+
+// An X error (a window that went away between listing and reading it) is no failure of the test.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+QByteArray Property(Display* dpy, Window w, Atom property, Atom type, unsigned long* count = nullptr, int* format = nullptr)
+{
+    Atom actualType = 0;
+    int actualFormat = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, w, property, 0, 1 << 16, False, type, &actualType, &actualFormat, &items, &after, &data) !=
+            Success ||
+        !data) {
+        if (count) *count = 0;
+        return {};
+    }
+    const int unit = actualFormat == 32 ? int(sizeof(long)) : actualFormat / 8;
+    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(items) * unit);
+    XFree(data);
+    if (count) *count = items;
+    if (format) *format = actualFormat;
+    return bytes;
+}
+
+} // namespace
+
+XSession& XSession::Get()
+{
+    if (!g_session) g_session = new XSession;
+    return *g_session;
+}
+
+XSession::XSession()
+{
+    if (!Start()) {
+        if (m_display) XCloseDisplay(Dpy(m_display));
+        m_display = nullptr;
+    }
+}
+
+XSession::~XSession()
+{
+    if (m_display) XCloseDisplay(Dpy(m_display));
+    if (auto* server = static_cast<QProcess*>(m_server)) {
+        server->kill();
+        server->waitForFinished(5000);
+        delete server;
+    }
+}
+
+bool XSession::Start()
+{
+    // The server picks a free display itself and names it on its standard output, so that
+    // runs side by side never take the same one.
+    auto* server = new QProcess;
+    m_server = server;
+    server->setProcessChannelMode(QProcess::SeparateChannels);
+    server->setStandardErrorFile(QProcess::nullDevice());
+    server->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                           QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-dpi"),
+                                           QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                           QStringLiteral("-noreset")});
+    if (!server->waitForStarted(10000)) {
+        m_error = QStringLiteral("Xvfb could not be started: ") + server->errorString();
+        return false;
+    }
+    QByteArray line;
+    QElapsedTimer timer;
+    timer.start();
+    while (!line.contains('\n') && timer.elapsed() < 20000 && server->state() == QProcess::Running) {
+        server->waitForReadyRead(200);
+        line += server->readAllStandardOutput();
+    }
+    bool ok = false;
+    const int number = line.trimmed().toInt(&ok);
+    if (!ok) {
+        m_error = QStringLiteral("Xvfb named no display");
+        return false;
+    }
+    m_name = QStringLiteral(":%1").arg(number);
+    XSetErrorHandler(IgnoreXError);
+    m_display = XOpenDisplay(m_name.toLatin1().constData());
+    if (!m_display) {
+        m_error = QStringLiteral("cannot open the display ") + m_name;
+        return false;
+    }
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(Dpy(m_display), &event, &error, &major, &minor)) {
+        m_error = QStringLiteral("the X server has no XTest extension");
+        return false;
+    }
+    return true;
+}
+
+QSize XSession::ScreenSize() const
+{
+    Display* dpy = Dpy(m_display);
+    return QSize(DisplayWidth(dpy, DefaultScreen(dpy)), DisplayHeight(dpy, DefaultScreen(dpy)));
+}
+
+void XSession::Sync() const { XSync(Dpy(m_display), False); }
+
+void XSession::MoveTo(QPoint p)
+{
+    XTestFakeMotionEvent(Dpy(m_display), -1, p.x(), p.y(), CurrentTime);
+    Sync();
+}
+
+void XSession::Press(int button)
+{
+    XTestFakeButtonEvent(Dpy(m_display), unsigned(button), True, CurrentTime);
+    Sync();
+}
+
+void XSession::Release(int button)
+{
+    XTestFakeButtonEvent(Dpy(m_display), unsigned(button), False, CurrentTime);
+    Sync();
+}
+
+void XSession::Click(QPoint p, int button)
+{
+    MoveTo(p);
+    QThread::msleep(30);
+    Press(button);
+    QThread::msleep(30);
+    Release(button);
+}
+
+void XSession::Drag(const std::vector<QPoint>& points, int step)
+{
+    if (points.empty()) return;
+    MoveTo(points.front());
+    QThread::msleep(30);
+    Press();
+    QPoint at = points.front();
+    for (const QPoint& to : points) {
+        const QPoint d = to - at;
+        const int steps = std::max(1, std::max(std::abs(d.x()), std::abs(d.y())) / std::max(1, step));
+        for (int i = 1; i <= steps; ++i) {
+            MoveTo(at + d * i / steps);
+            QThread::msleep(8);
+        }
+        at = to;
+    }
+    QThread::msleep(30);
+    Release();
+}
+
+unsigned int XSession::CodeOfKey(const QString& name, bool* shifted) const
+{
+    Display* dpy = Dpy(m_display);
+    *shifted = false;
+    const KeySym sym = XStringToKeysym(name.toLatin1().constData());
+    if (sym == NoSymbol) return 0;
+    const ::KeyCode code = XKeysymToKeycode(dpy, sym);
+    if (code == 0) return 0;
+    if (XkbKeycodeToKeysym(dpy, code, 0, 0) != sym && XkbKeycodeToKeysym(dpy, code, 0, 1) == sym) *shifted = true;
+    return code;
+}
+
+void XSession::Key(const QString& combination)
+{
+    Display* dpy = Dpy(m_display);
+    QStringList parts = combination.split(u'+');
+    const QString key = parts.takeLast();
+    std::vector<unsigned int> held;
+    bool shift = false;
+    for (const QString& m : parts) {
+        const QString lower = m.toLower();
+        const char* name = lower == u"ctrl" ? "Control_L" : lower == u"shift" ? "Shift_L" : lower == u"alt" ? "Alt_L" : nullptr;
+        if (!name) {
+            ADD_FAILURE() << "unknown modifier " << m.toStdString();
+            return;
+        }
+        if (lower == u"shift") shift = true;
+        held.push_back(XKeysymToKeycode(dpy, XStringToKeysym(name)));
+    }
+    bool shifted = false;
+    const unsigned int code = CodeOfKey(key, &shifted);
+    if (code == 0) {
+        ADD_FAILURE() << "no key " << key.toStdString();
+        return;
+    }
+    if (shifted && !shift) held.push_back(XKeysymToKeycode(dpy, XStringToKeysym("Shift_L")));
+    for (unsigned int m : held) XTestFakeKeyEvent(dpy, m, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+    for (auto it = held.rbegin(); it != held.rend(); ++it) XTestFakeKeyEvent(dpy, *it, False, CurrentTime);
+    Sync();
+    QThread::msleep(20);
+}
+
+void XSession::Type(const QString& text)
+{
+    for (const QChar c : text) {
+        QString name;
+        switch (c.unicode()) {
+        case '/': name = QStringLiteral("slash"); break;
+        case '.': name = QStringLiteral("period"); break;
+        case '-': name = QStringLiteral("minus"); break;
+        case '_': name = QStringLiteral("underscore"); break;
+        case ' ': name = QStringLiteral("space"); break;
+        default: name = QString(c); break;
+        }
+        Key(name);
+    }
+}
+
+unsigned long XSession::FocusedTopWindow() const
+{
+    Display* dpy = Dpy(m_display);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy, &focus, &revert);
+    // Up to the child of the root that holds it.
+    const Window root = DefaultRootWindow(dpy);
+    while (focus != 0 && focus != PointerRoot && focus != root) {
+        Window rootReturn = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(dpy, focus, &rootReturn, &parent, &children, &count)) return 0;
+        if (children) XFree(children);
+        if (parent == root) return focus;
+        focus = parent;
+    }
+    return 0;
+}
+
+void XSession::MoveWindow(unsigned long id, QPoint to)
+{
+    XMoveWindow(Dpy(m_display), Window(id), to.x(), to.y());
+    Sync();
+}
+
+std::vector<TopWindow> XSession::Windows(qint64 pid) const
+{
+    Display* dpy = Dpy(m_display);
+    std::vector<TopWindow> out;
+    Window root = DefaultRootWindow(dpy), parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(dpy, root, &root, &parent, &children, &count)) {
+        XSync(dpy, False);
+        return out;
+    }
+    const Atom pidAtom = XInternAtom(dpy, "_NET_WM_PID", False);
+    const Atom nameAtom = XInternAtom(dpy, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+    const Atom typeAtom = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False);
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(dpy, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+        TopWindow w;
+        w.id = children[i];
+        w.rect = QRect(attributes.x, attributes.y, attributes.width, attributes.height);
+        w.overrideRedirect = attributes.override_redirect;
+        unsigned long items = 0;
+        const QByteArray pidBytes = Property(dpy, children[i], pidAtom, XA_CARDINAL, &items);
+        if (items == 1) w.pid = qint64(*reinterpret_cast<const long*>(pidBytes.constData()));
+        if (pid != 0 && w.pid != pid) continue;
+        w.title = QString::fromUtf8(Property(dpy, children[i], nameAtom, utf8));
+        if (w.title.isEmpty()) w.title = QString::fromLocal8Bit(Property(dpy, children[i], XA_WM_NAME, XA_STRING));
+        const QByteArray types = Property(dpy, children[i], typeAtom, XA_ATOM, &items);
+        for (unsigned long k = 0; k < items; ++k) {
+            const Atom atom = Atom(reinterpret_cast<const long*>(types.constData())[k]);
+            if (char* name = XGetAtomName(dpy, atom)) {
+                w.types << QString::fromLatin1(name).remove(QStringLiteral("_NET_WM_WINDOW_TYPE_"));
+                XFree(name);
+            }
+        }
+        out.push_back(w);
+    }
+    XSync(dpy, False);
+    if (children) XFree(children);
+    return out;
+}
+
+QImage XSession::Grab(const QRect& wanted) const
+{
+    Display* dpy = Dpy(m_display);
+    const QRect rect = wanted & QRect(QPoint(0, 0), ScreenSize());
+    if (rect.isEmpty()) return {};
+    XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), rect.x(), rect.y(), unsigned(rect.width()),
+                              unsigned(rect.height()), AllPlanes, ZPixmap);
+    if (!image) return {};
+    QImage out(rect.size(), QImage::Format_RGB32);
+    for (int y = 0; y < rect.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        if (image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+            image->blue_mask == 0xFF && image->byte_order == LSBFirst) {
+            const auto* src = reinterpret_cast<const quint32*>(image->data + qsizetype(y) * image->bytes_per_line);
+            for (int x = 0; x < rect.width(); ++x) line[x] = 0xFF000000u | src[x];
+        } else {
+            for (int x = 0; x < rect.width(); ++x) line[x] = 0xFF000000u | quint32(XGetPixel(image, x, y));
+        }
+    }
+    XDestroyImage(image);
+    return out;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        if (condition()) return true;
+        if (timer.elapsed() > timeoutMs) return false;
+        QThread::msleep(25);
+    }
+}
+
+} // namespace xdisplay

@@ -1,0 +1,87 @@
+// A window system of the test process's own: an Xvfb started once per process, real input sent
+// through the X server with the XTest extension, the top-level windows of a program as the X
+// server sees them, and pictures of the screen.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace xdisplay {
+
+// A mapped top-level window.
+struct TopWindow
+{
+    unsigned long id = 0;
+    QRect rect;                  // on the screen
+    qint64 pid = 0;              // _NET_WM_PID, 0 when not set
+    QString title;               // _NET_WM_NAME (or WM_NAME)
+    bool overrideRedirect = false;
+    QStringList types;           // _NET_WM_WINDOW_TYPE without the "_NET_WM_WINDOW_TYPE_" prefix
+
+    bool IsMenu() const { return types.contains(QStringLiteral("POPUP_MENU")) || types.contains(QStringLiteral("DROPDOWN_MENU")); }
+    bool IsToolTip() const { return types.contains(QStringLiteral("TOOLTIP")); }
+};
+
+class XSession
+{
+public:
+    // The session of this process; the server is started on first use and ends with the process.
+    static XSession& Get();
+
+    bool Ok() const { return m_display != nullptr; }
+    const QString& Error() const { return m_error; }
+    // ":N", for DISPLAY of the programs started.
+    const QString& DisplayName() const { return m_name; }
+    QSize ScreenSize() const;
+
+    // Input, each event flushed to the server at once.
+    void MoveTo(QPoint p);
+    void Press(int button = 1);
+    void Release(int button = 1);
+    void Click(QPoint p, int button = 1);
+    // Presses at the first point, moves through the others in steps of at most step pixels and
+    // releases at the last.
+    void Drag(const std::vector<QPoint>& points, int step = 4);
+    // A key combination such as "ctrl+shift+s", "Return", "F12", "alt+f" (X key names, the
+    // modifiers ctrl, shift and alt before them).
+    void Key(const QString& combination);
+    // Types text (characters of the US keyboard), shifting where the character needs it.
+    void Type(const QString& text);
+
+    // The top-level window that has the keyboard focus (0 when none has).
+    unsigned long FocusedTopWindow() const;
+
+    // Moves a top-level window, as the designer drags it aside.
+    void MoveWindow(unsigned long id, QPoint to);
+
+    // The mapped top-level windows, front most last; only those of pid when it is not 0.
+    std::vector<TopWindow> Windows(qint64 pid = 0) const;
+    // The screen's picture of rect.
+    QImage Grab(const QRect& rect) const;
+    // Waits until the server has handled everything sent.
+    void Sync() const;
+
+    ~XSession();
+
+private:
+    XSession();
+    bool Start();
+    unsigned int CodeOfKey(const QString& name, bool* shifted) const;
+
+    void* m_display = nullptr; // Display*
+    qint64 m_serverPid = 0;
+    void* m_server = nullptr; // QProcess*
+    QString m_name;
+    QString m_error;
+};
+
+// Polls condition every few milliseconds until it holds or timeoutMs have passed.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
+
+} // namespace xdisplay

@@ -1,0 +1,169 @@
+// The heel hand-over through the window system: Hosmera starts the real Kelvary for the heel
+// jacquard layer of a 7F pattern; clicks made into Hosmera while it waits change nothing; a
+// stroke drawn in Kelvary and applied comes back into the layer.
+#include "shell/ToolBoxContent.h"
+#include "tests/xdisplay/Driver.h"
+#include "tests/xdisplay/Patterns.h"
+#include "tools/ToolIds.h"
+
+#include <QThread>
+
+
+namespace {
+
+using namespace xdisplay;
+using namespace tooltype;
+
+constexpr int kWidth = 40;
+constexpr int kHeight = 30;
+
+// Kelvary's fixed layout, from its window's top-left: the Apply button (the first of its
+// toolbar), the pen of its tool box and the first cell of its canvas, cells of 6 pixels.
+const QPoint kKelvaryApply(24, 38);
+const QPoint kKelvaryPen(19, 136);
+const QPoint kKelvaryCanvas(112, 48);
+constexpr int kKelvaryCell = 6;
+
+QPoint KelvaryCell(const TopWindow& kelvary, int col, int row)
+{
+    return kelvary.rect.topLeft() + kKelvaryCanvas + QPoint(col * kKelvaryCell + kKelvaryCell / 2, row * kKelvaryCell + kKelvaryCell / 2);
+}
+
+class HandOverThroughX : public XDisplayTest
+{
+};
+
+TEST_F(HandOverThroughX, ClicksDuringTheWaitChangeNothingAndTheAppliedHeelComesBack)
+{
+    QProcess* hosmera = nullptr;
+    std::optional<TopWindow> main = StartHosmera(&hosmera, {}, QStringLiteral("zh_CN.UTF-8"), ShippedMachine::SevenFeederTerry);
+    ASSERT_TRUE(main);
+    const qint64 pid = Pid(hosmera);
+
+    // A new 40 x 30 pattern.
+    Focus(*main);
+    X().Key(QStringLiteral("ctrl+n"));
+    const std::optional<TopWindow> size = WaitForDialog(pid, qint64(main->id));
+    ASSERT_TRUE(size) << "no size dialog";
+    X().Key(QStringLiteral("ctrl+a"));
+    X().Type(QString::number(kWidth));
+    X().Key(QStringLiteral("Tab"));
+    X().Key(QStringLiteral("ctrl+a"));
+    X().Type(QString::number(kHeight));
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForWindowGone(size->id));
+    main = WaitForMainWindow(pid);
+    ASSERT_TRUE(main);
+
+    // The heel jacquard view, the eighth entry of the colour-views menu, opens as a new tab
+    // under the pattern: the lowest piece of the window that changes.
+    Focus(*main);
+    PointerAway();
+    const QRect inside = main->rect.adjusted(0, 0, 0, -26); // without the status bar
+    const QImage withoutTab = Steady(inside);
+    X().Key(QStringLiteral("alt+c"));
+    ASSERT_TRUE(WaitForPopup(pid)) << "the colour-views menu did not open";
+    for (int i = 0; i < 7; ++i) X().Key(QStringLiteral("Down"));
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForNoPopup(pid));
+    QRect tab;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const QRect& piece : ChangedPieces(withoutTab, Steady(inside)))
+                if (piece.width() > 20 && piece.bottom() > tab.bottom()) tab = piece;
+            return !tab.isNull();
+        },
+        10000))
+        << "no tab for the heel jacquard view";
+    const QImage beforeActivation = Steady(inside);
+    X().Click(inside.topLeft() + tab.center());
+    PointerAway();
+
+    // The hand-over button shows in the colour bar, right of the colours: its label is the
+    // rightmost text of the bar, which spans the document area left of the docked panes (the
+    // right quarter of the window).
+    const QRect bar(QPoint(0, tab.bottom() + 12), QPoint(inside.width() * 3 / 4, inside.height() - 1));
+    QRect button;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const QImage now = Steady(inside).copy(bar);
+            if (!Differ(now, beforeActivation.copy(bar))) return false;
+            int right = -1;
+            for (int x = now.width() - 1; x >= 0 && right < 0; --x)
+                for (int y = 0; y < now.height() && right < 0; ++y)
+                    if (qGray(now.pixel(x, y)) < 90) right = x;
+            if (right < 0) return false;
+            button = QRect();
+            for (int x = std::max(0, right - 60); x <= right; ++x)
+                for (int y = 0; y < now.height(); ++y)
+                    if (qGray(now.pixel(x, y)) < 90) button |= QRect(x, y, 1, 1);
+            return true;
+        },
+        10000))
+        << "no hand-over button";
+    const QPoint handOver = inside.topLeft() + bar.topLeft() + button.center();
+
+    const std::optional<PatternGrid> grid = LocatePattern(*main, kWidth, kHeight);
+    ASSERT_TRUE(grid) << "the heel jacquard layer is not shown";
+    ChooseTool(*main, kFreePen);
+    const std::optional<QPoint> lineTool = ToolButton(*main, kLine);
+    ASSERT_TRUE(lineTool);
+
+    // Kelvary comes.
+    X().Click(handOver);
+    std::optional<TopWindow> kelvary;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const TopWindow& w : X().Windows())
+                if (w.pid != pid && w.pid != 0 && !w.overrideRedirect) kelvary = w;
+            return kelvary.has_value();
+        },
+        60000))
+        << "Kelvary did not come";
+    Steady(kelvary->rect);
+
+    // Moved aside, it leaves the tool box and the layer of Hosmera in sight: a click on the
+    // line tool and one on the layer while Hosmera waits.
+    X().MoveWindow(kelvary->id, QPoint(main->rect.left() + 430, kelvary->rect.top()));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const TopWindow& w : X().Windows())
+                if (w.id == kelvary->id && w.rect.left() == main->rect.left() + 430) kelvary = w;
+            return kelvary->rect.left() == main->rect.left() + 430;
+        },
+        5000));
+    Steady(kelvary->rect);
+    X().Click(*lineTool);
+    X().Click(grid->At(5, 5));
+    QThread::msleep(300);
+
+    // A stroke in Kelvary, applied.
+    X().Click(kelvary->rect.topLeft() + kKelvaryPen);
+    X().Drag({KelvaryCell(*kelvary, 2, 2), KelvaryCell(*kelvary, 8, 2)});
+    PointerAway();
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const QRgb rgb = X().Grab(QRect(KelvaryCell(*kelvary, 5, 2), QSize(1, 1))).pixel(0, 0);
+            return qRed(rgb) >= 200 && qGreen(rgb) <= 60 && qBlue(rgb) <= 60;
+        },
+        10000))
+        << "the stroke in Kelvary is not shown";
+    X().Click(kelvary->rect.topLeft() + kKelvaryApply);
+    ASSERT_TRUE(WaitForWindowGone(kelvary->id, 30000)) << "Kelvary did not end on Apply";
+
+    // The stroke is back in the layer, and the pen is still the tool: the clicks were dropped.
+    PointerAway();
+    auto strokeBack = [&] {
+        const std::vector<Shown> shown = ShownCells(*grid);
+        for (int c = 2; c <= 8; ++c)
+            if (shown[std::size_t(2 * kWidth + c)] != Shown::Ink) return false;
+        return shown[std::size_t(5 * kWidth + 5)] == Shown::Empty;
+    };
+    EXPECT_TRUE(WaitUntil(strokeBack, 20000)) << Describe(ShownCells(*grid), kWidth);
+    const QRect penArea(*ToolButton(*main, kFreePen) - QPoint(kToolBoxImageSize, kToolBoxImageSize), QSize(60, 60));
+    EXPECT_TRUE(FindPicture(ToolBoxPicture(kFreePen, ToolBoxImage::Selected), penArea)) << "the tool changed during the wait";
+
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+} // namespace
