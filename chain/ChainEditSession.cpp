@@ -1072,6 +1072,49 @@ bool CChainEditSession::ConfirmOk()
     return true;
 }
 
+void CChainEditSession::LoadChain(const PatternMainBlock& block)
+{
+    m_chain = block;
+    m_backup = block;
+    m_strName = GetChainName(m_chain);
+    RefreshItems();
+    m_nCurItem = m_items.empty() ? -1 : 0;
+    LoadCurrentPart();
+    m_bModified = false;
+}
+
+bool CChainEditSession::PrepareTemplateSave(PatternMainBlock& out)
+{
+    if (NeedlesChanged() && m_strName == GetChainName(m_chain)) {
+        Tell(Text(IDS_RENAME_CHAIN, "The total needles changed: please change the chain name."), MB_ICONINFORMATION);
+        return false;
+    }
+    out = m_chain;
+    if (m_bModified) {
+        if (Ask(Text(IDS_ASK_SAVE, "The data were changed. Keep the changes?"), MB_YESNO) == IDYES) {
+            if (!CommitAndName())
+                return false;
+            out = m_chain;
+        } else {
+            out = m_backup; // the template gets the chain before the edits; the editor keeps them
+        }
+    }
+    ChainFault fault;
+    CollectHeelContinuousParts(fault.heelParts, out);
+    if (fault.heelParts.size() >= 10) {
+        fault.errorType = kChainErrHeelContinuous;
+        return Refuse(FaultText(fault));
+    }
+    ChainFault check;
+    if (!ValidateChain(out, check, m_nMachineType) &&
+        Ask(FaultText(check) + QLatin1Char('\n') + Text(IDS_ASK_SAVE_ANYWAY, "Save anyway?"), MB_YESNO) != IDYES)
+        return false;
+    if (GetChainName(out).isEmpty())
+        SetChainName(QStringLiteral("default"), out);
+    UpdateChainChecksum(out);
+    return true;
+}
+
 int CChainEditSession::ConfirmClose()
 {
     if (NeedlesChanged() && m_strName == GetChainName(m_chain)) {

@@ -247,6 +247,15 @@ public:
     // The close box: IDOK, IDCANCEL, or 0 to stay open.
     int ConfirmClose();
 
+    // --- chains from files
+    // A chain taken from a file replaces the working chain and its backup; the first part is
+    // shown. Not a change of the user's: closing right after drops it like a cancel.
+    void LoadChain(const PatternMainBlock& block);
+    // The chain a template save writes: after the question whether to keep the changes, the
+    // edited chain ("Yes", committed and named) or the chain as it was before them ("No"); the
+    // editor keeps its edits either way. False when the save must not go on.
+    bool PrepareTemplateSave(PatternMainBlock& out);
+
     // The message of a chain fault.
     QString FaultText(const ChainFault& fault) const;
 

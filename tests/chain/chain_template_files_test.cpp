@@ -1,0 +1,173 @@
+// Chains from files and chain templates: which sections a file gives, the merge of a loaded
+// chain, the pattern tables it writes into the document, the template write and its failure,
+// and the session's side of loading and of the template save's question.
+#include "chain/ChainEditSession.h"
+#include "chain/widgets/ChainTemplateFiles.h"
+#include "common/StringTable.h"
+#include "patterndata/DocHandler.h"
+#include "patterndata/DocHandlers.h"
+#include "patterndata/PatternData.h"
+#include "platform/MessageBox.h"
+#include "tests/chain/ChainTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace chaintest;
+
+TEST(ChainTemplateFiles, ExtensionIsReplacedInTheFileNameOnly)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"a.TXT", "a.CAM"},
+        {"a", "a.CAM"},
+        {"a.cam", "a.CAM"},
+        {"dir.v2/a", "dir.v2/a.CAM"},
+        {"/t/dir.v2/b.x.pat", "/t/dir.v2/b.x.CAM"},
+        {"/t/.hidden", "/t/.hidden.CAM"},
+    };
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(WithExtension(QString::fromUtf8(path), QStringLiteral("CAM")), QString::fromUtf8(expected)) << path;
+}
+
+TEST(ChainTemplateFiles, LoadedChainKeepsTheDensityTablesNotTaken)
+{
+    PatternMainBlock chain = MakeChain({0, 12}, 200);
+    std::memset(chain.cylinderDensity, 3, 16);
+    std::memset(chain.edgeDensity, 4, 16);
+    PatternMainBlock file = MakeChain({0, 5, 12}, 200);
+    std::memset(file.cylinderDensity, 7, 16);
+    std::memset(file.edgeDensity, 8, 16);
+
+    const LoadedChainSections cam = OfferedSections(kChainTemplateFileType);
+    EXPECT_TRUE(cam.cylinderDensity && cam.edgeDensity);
+    EXPECT_FALSE(cam.heelColorChange || cam.tuckPressLoops || cam.heelTerry);
+    const LoadedChainSections pat = OfferedSections(1);
+    EXPECT_TRUE(pat.heelColorChange && pat.tuckPressLoops && pat.heelTerry);
+
+    EXPECT_EQ(LoadedNeedleChoice(file, chain), -1);
+    PatternMainBlock merged = chain;
+    ASSERT_TRUE(MergeLoadedChain(merged, file, LoadedChainSections{}, false, 0, 0));
+    EXPECT_EQ(merged.parts[1].partType, 5) << "every part from the file";
+    EXPECT_EQ(merged.cylinderDensity[0], 3);
+    EXPECT_EQ(merged.edgeDensity[15], 4);
+    EXPECT_EQ(merged.checksum, ChainChecksum(merged));
+
+    LoadedChainSections taken;
+    taken.edgeDensity = true;
+    merged = chain;
+    ASSERT_TRUE(MergeLoadedChain(merged, file, taken, false, 0, 0));
+    EXPECT_EQ(merged.cylinderDensity[0], 3);
+    EXPECT_EQ(merged.edgeDensity[0], 8);
+
+    file.totalNeedles = 100;
+    EXPECT_EQ(LoadedNeedleChoice(file, chain), 0);
+    merged = chain;
+    ASSERT_TRUE(MergeLoadedChain(merged, file, taken, true, 200, 0));
+    EXPECT_EQ(merged.totalNeedles, 200u);
+    merged = chain;
+    EXPECT_FALSE(MergeLoadedChain(merged, file, taken, true, 0, 0)) << "a pattern without data gives no count";
+    EXPECT_EQ(merged.totalNeedles, 100u);
+}
+
+TEST(ChainTemplateFiles, PatternSectionsTellWhetherTheDocumentChanged)
+{
+    CBASEDATA document, file;
+    std::memset(file.m_tuckLoop, 1, sizeof file.m_tuckLoop);
+    file.m_heelTerry[2] = 0x00050006;
+    EXPECT_FALSE(ApplyPatternSections(document, file, LoadedChainSections{}));
+    EXPECT_EQ(document.m_heelTerry[2], 0u);
+
+    LoadedChainSections taken;
+    taken.tuckPressLoops = true;
+    taken.heelTerry = true;
+    EXPECT_TRUE(ApplyPatternSections(document, file, taken));
+    EXPECT_EQ(document.m_heelTerry[2], 0x00050006u);
+    EXPECT_EQ(std::memcmp(document.m_tuckLoop, file.m_tuckLoop, sizeof file.m_tuckLoop), 0);
+}
+
+TEST(ChainTemplateFiles, TemplateIsWrittenAndAFailedWriteIsReported)
+{
+    RegisterDocHandlers();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PatternMainBlock chain = MakeChain({0, 5, 12}, 120);
+    UpdateChainChecksum(chain);
+    const QString path = dir.filePath(QStringLiteral("T.CAM"));
+    QString error;
+    ASSERT_TRUE(SaveChainTemplate(path, chain, QStringLiteral("Corvane"), -1, &error)) << error.toStdString();
+    const auto read = ReadPatternFile(path, FindDocHandler(kChainTemplateFileType), -1, &error);
+    ASSERT_TRUE(read && read->m_pMainBlock) << error.toStdString();
+    EXPECT_EQ(read->m_pMainBlock->parts[1].partType, 5);
+    EXPECT_EQ(read->m_pMainBlock->totalNeedles, 120u);
+    EXPECT_EQ(read->m_pszClientName.value_or(QString()), QStringLiteral("Corvane"));
+
+    // A folder in the file's place: refused with a reason, the folder left as it was.
+    const QString taken = dir.filePath(QStringLiteral("taken.CAM"));
+    ASSERT_TRUE(QDir().mkdir(taken));
+    error.clear();
+    EXPECT_FALSE(SaveChainTemplate(taken, chain, {}, -1, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(taken).isDir());
+    EXPECT_FALSE(SaveChainTemplate(dir.filePath(QStringLiteral("no/such/folder/T.CAM")), chain, {}, -1, &error));
+}
+
+namespace {
+
+class ChainTemplateSessionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_saved = CurrentStringTable();
+        CurrentStringTable().LoadFile(CStringTable::TablePath(QDir(testsupport::BuildBinDir()).filePath(QStringLiteral("Language")),
+                                                             QStringLiteral("Hosmera"), QStringLiteral("CHS")));
+    }
+    void TearDown() override { CurrentStringTable() = m_saved; }
+
+    CStringTable m_saved;
+    CScriptedMessageBoxes m_boxes;
+    CMessageBoxServiceScope m_scope{&m_boxes};
+};
+
+} // namespace
+
+TEST_F(ChainTemplateSessionTest, LoadedChainIsNoEditOfTheUser)
+{
+    CChainEditSession session(13);
+    session.Load(MakeChain({0, 12}), 20, true);
+    session.LoadChain(MakeChain({0, 5, 12}));
+    EXPECT_FALSE(session.IsModified());
+    EXPECT_EQ(session.ItemCount(), 3);
+    EXPECT_EQ(session.CurrentItem(), 0);
+    EXPECT_EQ(session.Backup().parts[1].partType, 5);
+}
+
+TEST_F(ChainTemplateSessionTest, TemplateSaveQuestionKeepsTheEditsEitherWay)
+{
+    struct Case
+    {
+        int answer;
+        int savedSpeed;
+    };
+    for (const Case c : {Case{IDYES, 77}, Case{IDNO, 100}}) {
+        CChainEditSession session(13);
+        session.Load(MakeChain({0, 5, 12}), 20, true);
+        ASSERT_TRUE(session.SelectItem(1));
+        ASSERT_TRUE(session.SetField(PartField::Speed, 77));
+        m_boxes.answers = {c.answer, IDYES, IDYES};
+        PatternMainBlock out{};
+        ASSERT_TRUE(session.PrepareTemplateSave(out)) << c.answer;
+        EXPECT_EQ(out.parts[1].speed, c.savedSpeed) << c.answer;
+        EXPECT_EQ(out.checksum, ChainChecksum(out));
+        // The editor still shows the edit.
+        EXPECT_EQ(session.Field(PartField::Speed), 77) << c.answer;
+        EXPECT_TRUE(session.IsModified()) << c.answer;
+    }
+}
