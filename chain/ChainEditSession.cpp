@@ -462,6 +462,20 @@ bool CChainEditSession::PastePart()
     return true;
 }
 
+bool CChainEditSession::ReplaceCurrentPart(const ChainPart& part)
+{
+    const int slot = CurrentSlot();
+    if (slot < 0)
+        return Refuse(Text(IDS_NO_PART, "No part is selected."));
+    if (Ask(Text(IDS_ASK_MODIFY, "Do you want to change it?"), MB_OKCANCEL) != IDOK)
+        return false;
+    m_chain.parts[slot] = part;
+    RefreshItems();
+    LoadCurrentPart();
+    m_bModified = true;
+    return true;
+}
+
 bool CChainEditSession::RetypePart(int item, int partType)
 {
     if (item < 0 || item >= ItemCount() || partType < 0 || partType >= kPartTypeCount)

@@ -166,6 +166,8 @@ public:
     bool CopyPart();
     bool PastePart(); // asks first
     bool RetypePart(int item, int partType);
+    // Puts a part read from a part file into the current part's slot, after asking.
+    bool ReplaceCurrentPart(const ChainPart& part);
     bool HasClipPart() const { return m_clipPart.partType < kPartTypeCount; }
 
     // --- fields of the current part

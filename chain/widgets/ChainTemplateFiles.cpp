@@ -1,6 +1,11 @@
 #include "chain/widgets/ChainTemplateFiles.h"
 
+#include "chain/ChainEditSession.h"
 #include "chain/CommandRules.h"
+#include "common/StringTable.h"
+#include "patterndata/ChainFiles.h"
+#include "platform/LastError.h"
+#include "platform/MessageBox.h"
 #include "patterndata/DocHandler.h"
 #include "patterndata/PatternData.h"
 
@@ -90,4 +95,34 @@ bool SaveChainTemplate(const QString& path, const PatternMainBlock& chain, const
     if (!ok && error)
         *error = reason.isEmpty() ? QStringLiteral("write failed") : reason;
     return ok;
+}
+
+QString PartFilePath(const QString& chosen) { return WithExtension(chosen, QStringLiteral("TSP")); }
+QString ActionFilePath(const QString& chosen) { return WithExtension(chosen, QStringLiteral("TSA")); }
+
+bool ImportChainPart(CChainEditSession& session, const QString& chosen)
+{
+    const QString path = PartFilePath(chosen);
+    ChainPart part;
+    ResetChainPart(part);
+    if (!ReadChainPartFile(part, path)) {
+        const DWORD cause = GetLastError();
+        if (cause == ERROR_FILE_NOT_FOUND || cause == ERROR_HANDLE_EOF)
+            HosMessageBox(LoadResString(147, QStringLiteral("The file %1 does not exist or could not be loaded!\n")).arg(path),
+                          QStringLiteral("Error"), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return session.ReplaceCurrentPart(part);
+}
+
+bool ExportChainPart(CChainEditSession& session, const QString& chosen)
+{
+    if (session.CurrentSlot() < 0 || !session.CommitCurrentEdits())
+        return false;
+    QString error;
+    if (!WriteChainPartFile(PartFilePath(chosen), session.Chain().parts[session.CurrentSlot()], &error)) {
+        HosMessageBox(error, QStringLiteral("Error"), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return true;
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 class CBASEDATA;
+class CChainEditSession;
 
 constexpr int kChainTemplateFileType = 15; // CAM
 
@@ -46,3 +47,16 @@ bool ApplyPatternSections(CBASEDATA& document, const CBASEDATA& file, const Load
 // with the reason when the write failed; the file that was there is then untouched.
 bool SaveChainTemplate(const QString& path, const PatternMainBlock& chain, const QString& clientName,
                        int machineType, QString* error);
+
+// The part file (TSP) and action file (TSA) a chosen path stands for: the same name with that
+// extension.
+QString PartFilePath(const QString& chosen);
+QString ActionFilePath(const QString& chosen);
+
+// Reads the part file the chosen path stands for into the session's current part (after its
+// question). A missing or too short file is told with its path; a file that cannot be read is
+// reported by the reader. False when nothing changed.
+bool ImportChainPart(CChainEditSession& session, const QString& chosen);
+// Writes the session's current part, its edits committed, to the part file the chosen path
+// stands for; the failure is reported and a file that was there stays as it was.
+bool ExportChainPart(CChainEditSession& session, const QString& chosen);

@@ -171,3 +171,56 @@ TEST_F(ChainTemplateSessionTest, TemplateSaveQuestionKeepsTheEditsEitherWay)
         EXPECT_TRUE(session.IsModified()) << c.answer;
     }
 }
+
+TEST_F(ChainTemplateSessionTest, PartFilesRoundTripAndRefuseShortFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CChainEditSession source(13);
+    PatternMainBlock chain = MakeChain({0, 5, 12});
+    chain.parts[1].speed = 123;
+    source.Load(chain, 20, true);
+    ASSERT_TRUE(source.SelectItem(1));
+    // A name chosen with another extension is written and read as the TSP file of that name.
+    ASSERT_TRUE(ExportChainPart(source, dir.filePath(QStringLiteral("welt.txt"))));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("welt.TSP"))));
+
+    struct Case
+    {
+        const char* what;
+        const char* chosen;
+        int answer;
+        bool imported;
+        bool told147;
+    };
+    QFile shortFile(dir.filePath(QStringLiteral("short.TSP")));
+    ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
+    shortFile.write(QByteArray(100, '\1'));
+    shortFile.close();
+    const Case cases[] = {
+        {"read", "welt.pat", IDOK, true, false},
+        {"question cancelled", "welt.TSP", IDCANCEL, false, false},
+        {"missing", "none.TSP", IDOK, false, true},
+        {"100 bytes", "short.TSP", IDOK, false, true},
+    };
+    for (const Case& c : cases) {
+        CChainEditSession target(13);
+        target.Load(MakeChain({0, 7, 12}), 20, true);
+        ASSERT_TRUE(target.SelectItem(1));
+        m_boxes.shown.clear();
+        m_boxes.answers = {c.answer};
+        EXPECT_EQ(ImportChainPart(target, dir.filePath(QString::fromUtf8(c.chosen))), c.imported) << c.what;
+        EXPECT_EQ(target.Chain().parts[1].speed, c.imported ? 123 : 100) << c.what;
+        EXPECT_EQ(target.Chain().parts[1].partType, c.imported ? 5 : 7) << c.what;
+        EXPECT_EQ(target.IsModified(), c.imported) << c.what;
+        const bool told = !m_boxes.shown.empty() && m_boxes.shown.back().caption == QStringLiteral("Error") &&
+                          m_boxes.shown.back().text.contains(QStringLiteral(".TSP"));
+        EXPECT_EQ(told, c.told147) << c.what;
+    }
+
+    // A folder in the file's place: the failure is told.
+    ASSERT_TRUE(QDir().mkdir(dir.filePath(QStringLiteral("taken.TSP"))));
+    m_boxes.shown.clear();
+    EXPECT_FALSE(ExportChainPart(source, dir.filePath(QStringLiteral("taken"))));
+    EXPECT_FALSE(m_boxes.shown.empty());
+}
