@@ -9,6 +9,7 @@
 #pragma once
 
 #include "chain/ChainBlock.h"
+#include "chain/ChainClipboard.h"
 #include "chain/ChainValidation.h"
 #include "chain/CommandRules.h"
 #include "platform/MessageBox.h"
@@ -18,6 +19,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -239,6 +241,17 @@ public:
     bool SetSelectorDataIndex(int row, long long dataIndex);
     // mode 1, 2 or 3: set, or cleared when the selector has it already.
     bool ToggleSelectorMode(int row, int mode);
+
+    // --- rows for the clipboard
+    // The selected rows in row order; nothing when none is selected or a row holds a value its
+    // record cannot carry.
+    std::optional<std::vector<BIT_CMD_UNION>> CommandClipRows(int set, const std::set<int>& selected) const;
+    std::optional<std::vector<tagValveRowData>> ValveClipRows(const std::set<int>& selected) const;
+    // Pastes rows before row at (the row count appends). Command rows that would pass the
+    // eighth row are refused whole; valve rows need the advanced right and follow the valve
+    // paste's rules.
+    bool PasteCommandRows(int set, int at, const std::vector<BIT_CMD_UNION>& rows);
+    bool PasteValveRows(int at, const std::vector<tagValveRowData>& rows, std::optional<bool> sourceIsHeel);
 
     // --- commit, confirm and close
     // Stores the current part's fields and rows and the current action into the chain; false

@@ -1,6 +1,7 @@
 // Chains from files and chain templates: which sections a file gives, the merge of a loaded
 // chain, the pattern tables it writes into the document, the template write and its failure,
-// and the session's side of loading and of the template save's question.
+// and the session's side of loading, of the template save's question, of part files and of rows
+// copied from one editor into another.
 #include "chain/ChainEditSession.h"
 #include "chain/widgets/ChainTemplateFiles.h"
 #include "common/StringTable.h"
@@ -223,4 +224,78 @@ TEST_F(ChainTemplateSessionTest, PartFilesRoundTripAndRefuseShortFiles)
     m_boxes.shown.clear();
     EXPECT_FALSE(ExportChainPart(source, dir.filePath(QStringLiteral("taken"))));
     EXPECT_FALSE(m_boxes.shown.empty());
+}
+
+namespace {
+
+// Start, a heel running on, a closing heel, foot and end: action 4 is a heel action, 6 is not.
+PatternMainBlock HeelChain()
+{
+    PatternMainBlock block = MakeChain({0, 6, 6, 7, 12});
+    SetRows(block.parts[0], {Row(1)});
+    SetRows(block.parts[1], {Row(2), Row(3, 0, kFeatureHeelContinuous)});
+    SetRows(block.parts[2], {Row(4), Row(5)});
+    SetRows(block.parts[3], {Row(6)});
+    block.parts[1].heelCentre = 100;
+    block.parts[2].heelCentre = 150;
+    for (int a : {4, 6}) {
+        tagChainAction& action = block.actions[a - 1];
+        action.valveCount = 2;
+        action.valves[0] = 5;
+        action.valves[1] = 6;
+        SetValvePosition(a == 4 ? (512 | 12) : 600, action, 1, a == 4);
+        action.valveStates = 1;
+    }
+    return block;
+}
+
+} // namespace
+
+TEST_F(ChainTemplateSessionTest, RowsCopiedInOneEditorPasteInAnother)
+{
+    CChainEditSession from(13), to(13);
+    from.Load(HeelChain(), 20, true);
+    to.Load(HeelChain(), 20, true);
+
+    // A heel row of -12 goes through the clipboard blocks into an ordinary action: refused, since
+    // it has no ordinary form; a heel row of 7 keeps its value.
+    ASSERT_TRUE(from.SelectAction(4));
+    ASSERT_TRUE(to.SelectAction(6));
+    ASSERT_TRUE(from.IsHeelAction(4));
+    const auto rows = from.ValveClipRows({0});
+    ASSERT_TRUE(rows);
+    const auto back = DecodeValveRows(EncodeValveRows(*rows));
+    const auto kind = DecodeValveRowsKind(EncodeValveRowsKind(true));
+    ASSERT_TRUE(back);
+    m_boxes.shown.clear();
+    EXPECT_FALSE(to.PasteValveRows(0, *back, kind));
+    EXPECT_EQ(to.ValveRows().size(), 2u);
+    EXPECT_FALSE(m_boxes.shown.empty());
+    ASSERT_TRUE(from.SetValveCell(1, 2, 7));
+    ASSERT_TRUE(to.PasteValveRows(2, *DecodeValveRows(EncodeValveRows(*from.ValveClipRows({1}))), kind));
+    ASSERT_EQ(to.ValveRows().size(), 3u);
+    EXPECT_EQ(to.ValveRows()[2].position, 7);
+    EXPECT_EQ(to.ValveRows()[0].position, 600) << "the old rows stay";
+    EXPECT_TRUE(to.IsModified());
+
+    // Without the advanced right the valve grid takes no paste.
+    CChainEditSession plain(13);
+    plain.Load(HeelChain(), 20, false);
+    ASSERT_TRUE(plain.SelectAction(6));
+    EXPECT_FALSE(plain.PasteValveRows(0, *back, kind));
+
+    // Command rows: appended while the set has room, refused whole past eight rows.
+    ASSERT_TRUE(to.SelectItem(1));
+    const std::vector<BIT_CMD_UNION> words{BIT_CMD_UNION::Make(1, 5), BIT_CMD_UNION::Make(2, 6, 1)};
+    ASSERT_TRUE(to.PasteCommandRows(0, 0, words));
+    ASSERT_EQ(to.CommandRows(0).size(), 2u);
+    EXPECT_EQ(to.CommandRows(0)[1].state, 1);
+    const auto copied = to.CommandClipRows(0, {0, 1});
+    ASSERT_TRUE(copied);
+    EXPECT_EQ((*copied)[1].raw, words[1].raw);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(to.PasteCommandRows(0, 1, words));
+    EXPECT_FALSE(to.PasteCommandRows(0, 1, words));
+    EXPECT_EQ(to.CommandRows(0).size(), 8u);
+    EXPECT_FALSE(to.CommandClipRows(0, {})) << "nothing selected, nothing copied";
 }
