@@ -462,6 +462,20 @@ bool CChainEditSession::PastePart()
     return true;
 }
 
+bool CChainEditSession::ReplaceCurrentPart(const ChainPart& part)
+{
+    const int slot = CurrentSlot();
+    if (slot < 0)
+        return Refuse(Text(IDS_NO_PART, "No part is selected."));
+    if (Ask(Text(IDS_ASK_MODIFY, "Do you want to change it?"), MB_OKCANCEL) != IDOK)
+        return false;
+    m_chain.parts[slot] = part;
+    RefreshItems();
+    LoadCurrentPart();
+    m_bModified = true;
+    return true;
+}
+
 bool CChainEditSession::RetypePart(int item, int partType)
 {
     if (item < 0 || item >= ItemCount() || partType < 0 || partType >= kPartTypeCount)
@@ -870,6 +884,85 @@ bool CChainEditSession::InsertValveRow(int at)
     return true;
 }
 
+std::optional<std::vector<BIT_CMD_UNION>> CChainEditSession::CommandClipRows(int set, const std::set<int>& selected) const
+{
+    if (set < 0 || set >= kCommandSets || selected.empty())
+        return std::nullopt;
+    const std::vector<CommandRow>& rows = m_cmdRows[std::size_t(set)];
+    std::vector<BIT_CMD_UNION> words;
+    for (int row : selected) {
+        if (row < 0 || row >= int(rows.size()))
+            continue;
+        const CommandRow& r = rows[std::size_t(row)];
+        if (r.code < 0 || r.code > 31 || r.value < 0 || r.value > kMaxCommandValue || r.state < 0 || r.state > 3)
+            return std::nullopt;
+        words.push_back(BIT_CMD_UNION::Make(r.code, int(r.value), r.state));
+    }
+    if (words.empty())
+        return std::nullopt;
+    return words;
+}
+
+std::optional<std::vector<tagValveRowData>> CChainEditSession::ValveClipRows(const std::set<int>& selected) const
+{
+    const bool heel = IsHeelAction(m_nCurAction);
+    std::vector<tagValveRowData> out;
+    for (int row : selected) {
+        if (row < 0 || row >= int(m_valveRows.size()))
+            continue;
+        const ValveRow& r = m_valveRows[std::size_t(row)];
+        long long stored = r.position;
+        if (heel) {
+            if (r.position < -0x1FF || r.position > 0x1FF)
+                return std::nullopt;
+            stored = r.position < 0 ? (-r.position | 0x200) : r.position;
+        } else if (r.position < 0 || r.position > 0x3FF) {
+            return std::nullopt;
+        }
+        if (r.valve < 0 || r.valve > 0x7F)
+            return std::nullopt;
+        out.push_back(tagValveRowData{std::int32_t(r.valve), std::int32_t(stored), r.state});
+    }
+    if (out.empty())
+        return std::nullopt;
+    return out;
+}
+
+bool CChainEditSession::PasteCommandRows(int set, int at, const std::vector<BIT_CMD_UNION>& words)
+{
+    if (set < 0 || set >= kCommandSets || CurrentSlot() < 0 || words.empty())
+        return false;
+    std::vector<CommandRow>& rows = m_cmdRows[std::size_t(set)];
+    if (int(rows.size() + words.size()) > kCommandSetRows)
+        return Refuse(Text(IDS_DATA_FULL, "The data are full!"));
+    at = std::clamp(at, 0, int(rows.size()));
+    std::vector<CommandRow> pasted;
+    for (const BIT_CMD_UNION& w : words)
+        pasted.push_back(CommandRow{w.code(), w.value(), w.state()});
+    rows.insert(rows.begin() + at, pasted.begin(), pasted.end());
+    m_bModified = true;
+    return true;
+}
+
+bool CChainEditSession::PasteValveRows(int at, const std::vector<tagValveRowData>& rows, std::optional<bool> sourceIsHeel)
+{
+    if (!m_bAdvanced)
+        return Refuse(Text(IDS_NEED_RIGHTS, "You need higher rights to do this!"));
+    if (!IsValidAction(m_nCurAction) || rows.empty())
+        return false;
+    tagChainAction action = m_curAction;
+    QString where;
+    if (!StoreActionRows(action, &where))
+        return Refuse(where);
+    const int count = int(m_valveRows.size());
+    if (!InsertValveRows(action, count, std::clamp(at, 0, count), rows, IsHeelAction(m_nCurAction), sourceIsHeel))
+        return Refuse(Text(IDS_CANNOT_DO, "Cannot do it!!!"));
+    m_curAction = action;
+    LoadActionRows();
+    m_bModified = true;
+    return true;
+}
+
 bool CChainEditSession::DeleteValveRows(const std::set<int>& selected)
 {
     if (!m_bAdvanced)
@@ -1069,6 +1162,49 @@ bool CChainEditSession::ConfirmOk()
         return false;
     if (GetChainName(m_chain).isEmpty())
         SetChainName(QStringLiteral("default"), m_chain);
+    return true;
+}
+
+void CChainEditSession::LoadChain(const PatternMainBlock& block)
+{
+    m_chain = block;
+    m_backup = block;
+    m_strName = GetChainName(m_chain);
+    RefreshItems();
+    m_nCurItem = m_items.empty() ? -1 : 0;
+    LoadCurrentPart();
+    m_bModified = false;
+}
+
+bool CChainEditSession::PrepareTemplateSave(PatternMainBlock& out)
+{
+    if (NeedlesChanged() && m_strName == GetChainName(m_chain)) {
+        Tell(Text(IDS_RENAME_CHAIN, "The total needles changed: please change the chain name."), MB_ICONINFORMATION);
+        return false;
+    }
+    out = m_chain;
+    if (m_bModified) {
+        if (Ask(Text(IDS_ASK_SAVE, "The data were changed. Keep the changes?"), MB_YESNO) == IDYES) {
+            if (!CommitAndName())
+                return false;
+            out = m_chain;
+        } else {
+            out = m_backup; // the template gets the chain before the edits; the editor keeps them
+        }
+    }
+    ChainFault fault;
+    CollectHeelContinuousParts(fault.heelParts, out);
+    if (fault.heelParts.size() >= 10) {
+        fault.errorType = kChainErrHeelContinuous;
+        return Refuse(FaultText(fault));
+    }
+    ChainFault check;
+    if (!ValidateChain(out, check, m_nMachineType) &&
+        Ask(FaultText(check) + QLatin1Char('\n') + Text(IDS_ASK_SAVE_ANYWAY, "Save anyway?"), MB_YESNO) != IDYES)
+        return false;
+    if (GetChainName(out).isEmpty())
+        SetChainName(QStringLiteral("default"), out);
+    UpdateChainChecksum(out);
     return true;
 }
 

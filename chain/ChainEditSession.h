@@ -9,6 +9,7 @@
 #pragma once
 
 #include "chain/ChainBlock.h"
+#include "chain/ChainClipboard.h"
 #include "chain/ChainValidation.h"
 #include "chain/CommandRules.h"
 #include "platform/MessageBox.h"
@@ -18,6 +19,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -166,6 +168,8 @@ public:
     bool CopyPart();
     bool PastePart(); // asks first
     bool RetypePart(int item, int partType);
+    // Puts a part read from a part file into the current part's slot, after asking.
+    bool ReplaceCurrentPart(const ChainPart& part);
     bool HasClipPart() const { return m_clipPart.partType < kPartTypeCount; }
 
     // --- fields of the current part
@@ -238,6 +242,17 @@ public:
     // mode 1, 2 or 3: set, or cleared when the selector has it already.
     bool ToggleSelectorMode(int row, int mode);
 
+    // --- rows for the clipboard
+    // The selected rows in row order; nothing when none is selected or a row holds a value its
+    // record cannot carry.
+    std::optional<std::vector<BIT_CMD_UNION>> CommandClipRows(int set, const std::set<int>& selected) const;
+    std::optional<std::vector<tagValveRowData>> ValveClipRows(const std::set<int>& selected) const;
+    // Pastes rows before row at (the row count appends). Command rows that would pass the
+    // eighth row are refused whole; valve rows need the advanced right and follow the valve
+    // paste's rules.
+    bool PasteCommandRows(int set, int at, const std::vector<BIT_CMD_UNION>& rows);
+    bool PasteValveRows(int at, const std::vector<tagValveRowData>& rows, std::optional<bool> sourceIsHeel);
+
     // --- commit, confirm and close
     // Stores the current part's fields and rows and the current action into the chain; false
     // with the message of what is wrong and where.
@@ -246,6 +261,15 @@ public:
     bool ConfirmOk();
     // The close box: IDOK, IDCANCEL, or 0 to stay open.
     int ConfirmClose();
+
+    // --- chains from files
+    // A chain taken from a file replaces the working chain and its backup; the first part is
+    // shown. Not a change of the user's: closing right after drops it like a cancel.
+    void LoadChain(const PatternMainBlock& block);
+    // The chain a template save writes: after the question whether to keep the changes, the
+    // edited chain ("Yes", committed and named) or the chain as it was before them ("No"); the
+    // editor keeps its edits either way. False when the save must not go on.
+    bool PrepareTemplateSave(PatternMainBlock& out);
 
     // The message of a chain fault.
     QString FaultText(const ChainFault& fault) const;
