@@ -27,7 +27,7 @@ constexpr UINT kIdsAskAutoCorrect = 804;
 constexpr UINT kIdsFirstCommand = 47801; // insert, delete, copy, paste, select all, clear
 
 constexpr int kNumberWidth = 35;
-constexpr int kGridWidth = 320;
+constexpr int kGridWidth = 420;
 
 enum Command
 {
@@ -57,7 +57,7 @@ CSetMainLoop::CSetMainLoop(QWidget* parent) : CDialogEx(parent)
     m_pGrid->verticalHeader()->hide();
     m_pGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_pGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_pGrid->setMinimumWidth(kGridWidth + 4);
+    m_pGrid->setMinimumWidth(kGridWidth + 2 * m_pGrid->frameWidth());
     connect(m_pGrid, &QWidget::customContextMenuRequested, this, &CSetMainLoop::ShowContextMenu);
     connect(m_pGrid->GetGridModel(), &CGridModel::cellEdited, this, &CSetMainLoop::OnCellEdited);
     connect(m_pGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateCommandStates(); });
@@ -108,8 +108,11 @@ CSetMainLoop::CSetMainLoop(QWidget* parent) : CDialogEx(parent)
         model->AddRow(CGridModel::Row(std::move(number), std::make_unique<CMainLoopItem>(0), std::make_unique<CMainLoopItem>(0),
                                       std::make_unique<CMainLoopItem>(0)));
     }
+    // The ten rows are always in view.
+    m_pGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pGrid->setMinimumHeight(m_pGrid->horizontalHeader()->sizeHint().height() +
-                              kMainLoopLiveEntries * m_pGrid->verticalHeader()->defaultSectionSize() + 4);
+                              kMainLoopLiveEntries * m_pGrid->verticalHeader()->defaultSectionSize() + 2 * m_pGrid->frameWidth() + 8);
     UpdateTexts();
     UpdateColumnNames();
     FillGrid();
