@@ -63,17 +63,20 @@ void CSockDoc::OnPatternProperties()
     if (!ResizePattern(request.stretch, request.width, request.height) || request.height == oldHeight)
         return;
 
-    // The pattern-loop dialog first stores its table into the pattern and shows it again; its
-    // entries over the whole old height then cover the new one.
+    // The loop entries over the whole old height cover the new one. A visible pattern-loop
+    // dialog first stores its edits into the pattern and shows the result; a hidden one holds
+    // nothing of this pattern and is not asked.
     IDocumentShell& shell = DocumentShell();
-    if (shell.CurrentClientId() != kLoopFollowClient || !shell.VisibleLoopDialogTable())
+    if (shell.CurrentClientId() != kLoopFollowClient)
         return;
-    shell.SendMainLoopData(this, this);
-    const MainLoopTable* shown = shell.VisibleLoopDialogTable();
-    if (!shown)
+    const bool shown = shell.VisibleLoopDialogTable() != nullptr;
+    if (shown)
+        shell.SendMainLoopData(this, this);
+    if (!m_pData->m_pLoopTable)
         return;
-    MainLoopTable table = *shown;
+    MainLoopTable table = LoopTableCopy();
     CMainLoopData(&table).FollowHeightChange(oldHeight, request.height);
     SetMainLoopTable(&table);
-    shell.SendMainLoopData(nullptr, this);
+    if (shown)
+        shell.SendMainLoopData(nullptr, this);
 }

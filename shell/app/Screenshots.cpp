@@ -7,6 +7,7 @@
 #include "chain/widgets/ChainEditorDlg.h"
 #include "common/QtTranslations.h"
 #include "chain/widgets/PasswordDlg.h"
+#include "chain/widgets/SetMainLoopDlg.h"
 #include "common/InstallPaths.h"
 #include "common/widgets/ControlGallery.h"
 #include "common/widgets/GridShots.h"
@@ -972,6 +973,19 @@ bool AccessCodeDialog(const Session& session, const QString& name, LCID language
     return Save(dlg.grab(), session, name);
 }
 
+// The pattern-loop dialog on a table of three loops of a 120-row pattern.
+bool PatternLoopDialog(const Session& session, const QString& name, LCID language)
+{
+    if (!UseLanguage(language))
+        return false;
+    const MainLoopEntry table[3] = {{1, 40, 40}, {41, 80, 120}, {81, 120, 40}};
+    CSetMainLoop dlg;
+    dlg.LoadTable(table, 3, 120);
+    dlg.show();
+    Settle();
+    return Save(dlg.grab(), session, name);
+}
+
 // The document manager's open (or Save As) dialog on the folder of the sample patterns, the
 // motif pattern clicked: the panel previews its main layer with its type and size.
 bool PatternFileDialog(const Session& session, const QString& name, LCID language, bool open)
@@ -1153,6 +1167,8 @@ const std::vector<Shot> kShots = {
     {"kelvary-height-dialog-enu", [](const Session& s, const QString& n) { return KelvaryDialog<kelvary::CDlgHeight>(s, n, "ENU"); }},
     {"kelvary-line-mode-dialog-chs", [](const Session& s, const QString& n) { return KelvaryDialog<kelvary::CLineMode>(s, n, "CHS"); }},
     {"kelvary-line-mode-dialog-enu", [](const Session& s, const QString& n) { return KelvaryDialog<kelvary::CLineMode>(s, n, "ENU"); }},
+    {"pattern-loop-dialog-chs", [](const Session& s, const QString& n) { return PatternLoopDialog(s, n, 2052); }},
+    {"pattern-loop-dialog-enu", [](const Session& s, const QString& n) { return PatternLoopDialog(s, n, 1033); }},
 };
 
 } // namespace

@@ -268,3 +268,27 @@ void CHosmeraDocShell::RunCommand(UINT id)
 {
     if (CMainFrame* frame = GetMainWindow()) frame->RunCommand(id);
 }
+
+const MainLoopTable* CHosmeraDocShell::VisibleLoopDialogTable() const
+{
+    const CMainFrame* frame = GetMainWindow();
+    return frame ? frame->VisibleLoopDialogTable() : nullptr;
+}
+
+bool CHosmeraDocShell::IsLoopDialogVisible() const
+{
+    const CMainFrame* frame = GetMainWindow();
+    return frame && frame->IsLoopDialogVisible();
+}
+
+void CHosmeraDocShell::AddMainLoopSetting(int course)
+{
+    if (CMainFrame* frame = GetMainWindow())
+        frame->OnAddMainLoopSetting(course);
+}
+
+void CHosmeraDocShell::SendMainLoopData(CSockDoc* store, CSockDoc* load)
+{
+    if (CMainFrame* frame = GetMainWindow())
+        frame->OnSendMainLoopData(store, load);
+}

@@ -57,6 +57,11 @@ public:
     void UpdateViewMergeList() override;
     void BroadcastMoveZoom(int code, bool flag) override;
     void SetChainName(const QString& name) override;
+    // The main window's pattern-loop dialog.
+    const MainLoopTable* VisibleLoopDialogTable() const override;
+    bool IsLoopDialogVisible() const override;
+    void AddMainLoopSetting(int course) override;
+    void SendMainLoopData(CSockDoc* store, CSockDoc* load) override;
     std::set<int> CurrentCommandCodes() const override;
     QStringList CurrentValveNames() const override;
     bool CheckAccessCode(const QString& code) const override;

@@ -1,5 +1,7 @@
 #include "shell/widgets/MainFrame.h"
 
+#include "chain/widgets/SetMainLoopDlg.h"
+
 #include "common/StringTable.h"
 #include "dialogs/widgets/SmallValueDialogs.h"
 #include "document/DocFramework.h"
@@ -896,6 +898,10 @@ void CMainFrame::OnLanguageChanged()
     RetranslateActions();
     BuildMenuBar();
     RetranslateToolPanes();
+    if (m_pLoopDlg) {
+        m_pLoopDlg->UpdateTexts();
+        m_pLoopDlg->UpdateColumnNames();
+    }
     // The layer tabs take the names of the language, the legends its colour names.
     for (const auto& [doc, window] : m_documentWindows)
         if (window)

@@ -37,6 +37,7 @@ class CInfoBar;
 class CPropertiesViewBar;
 class CToolBoxBarEx;
 class CWorkTreeBar;
+class CSetMainLoop;
 class CUndoButton;
 class QDockWidget;
 class QLabel;
@@ -193,8 +194,18 @@ public:
     // The pattern-loop dialog's table goes into the active document (marked modified): 0, or -1
     // without a document or a table.
     int OnSaveMainLoopData(const MainLoopTable* table);
-    // Hands a table to the pattern-loop dialog: its answer, -1 while it has no window.
+    // The pattern-loop dialog stores its table into store (only while it is visible and holds
+    // that document's table) and loads the table of load: 0 when a table was loaded, else -1.
     int OnSendMainLoopData(CSockDoc* store, CSockDoc* load);
+    // The pattern-loop command: the dialog shows the active document's table.
+    void OnPatternLoops();
+    // The pattern-loop dialog (created with the window, hidden until its command).
+    CSetMainLoop* LoopDialog() const { return m_pLoopDlg; }
+    bool IsLoopDialogVisible() const;
+    // The dialog's working table while it is visible, else NULL.
+    const MainLoopTable* VisibleLoopDialogTable() const;
+    // A pattern row picked in a view goes into the dialog's selected cell.
+    int OnAddMainLoopSetting(int patternRow);
     // The access code typed once and kept for the run (only a code that passed its check).
     CAccessGrant& AccessGrant() { return m_accessGrant; }
     // The about box, modal.
@@ -322,4 +333,7 @@ private:
     int m_nCurrentTool = 0;
     CSettingsCommands m_settingsCommands;
     CAccessGrant m_accessGrant;
+    CSetMainLoop* m_pLoopDlg = nullptr;
+    // The document whose table the visible pattern-loop dialog holds (none while it is hidden).
+    CSockDoc* m_pLoopDoc = nullptr;
 };

@@ -6,12 +6,14 @@
 #include "shell/widgets/CommandIcons.h"
 
 #include "document/SockDoc.h"
+#include "document/widgets/DrawView.h"
 #include "shell/FrameCommands.h"
 #include "shell/FrameLayout.h"
 #include "shell/Folders.h"
 #include "platform/MessageBox.h"
 #include "shell/widgets/AboutDlg.h"
 #include "chain/widgets/PasswordDlg.h"
+#include "chain/widgets/SetMainLoopDlg.h"
 #include "shell/FrameCommandRules.h"
 #include "tools/ToolSettings.h"
 #include "tools/widgets/ShapeEditorDlg.h"
@@ -21,6 +23,8 @@
 #include <QAction>
 #include <QEvent>
 #include <QLabel>
+
+#include <cstring>
 
 #include <functional>
 
@@ -105,6 +109,21 @@ void CMainFrame::RegisterFrameCommands()
     chainKey->setShortcut(QKeySequence(Qt::Key_F2));
     connect(chainKey, &QAction::triggered, this, [this] { OnChainEdit(false); });
     addAction(chainKey);
+    // The pattern-loop dialog lives as long as the window and follows the active document.
+    m_pLoopDlg = new CSetMainLoop(this);
+    m_pLoopDlg->SetSaveHandler([this](const MainLoopTable& table) { return OnSaveMainLoopData(&table); });
+    m_pLoopDlg->SetEditedHandler([this] {
+        if (CSockDoc* doc = ActiveSockDoc())
+            doc->m_bCatStale = 1;
+        if (CDrawView* view = GetActiveDrawView())
+            view->viewport()->update();
+    });
+    connect(m_pLoopDlg, &CSetMainLoop::dialogHidden, this, [this] {
+        m_pLoopDoc = nullptr;
+        UpdateCommandUI();
+    });
+    SetCommandHandler(ID_PATTERN_LOOPS, [this] { OnPatternLoops(); },
+                      [this](QAction& a) { a.setEnabled(ActiveSockDoc() && ActiveSockDoc()->m_pData); });
     SetCommandHandler(ID_EDIT_TEMPLATE, [this] { OnEditTemplate(); },
                       [this](QAction& a) { a.setEnabled(GetActiveDrawView() != nullptr); });
 
@@ -167,8 +186,62 @@ int CMainFrame::OnSaveMainLoopData(const MainLoopTable* table)
     return SaveMainLoopData(ActiveSockDoc(), table);
 }
 
-int CMainFrame::OnSendMainLoopData(CSockDoc*, CSockDoc*)
+int CMainFrame::OnSendMainLoopData(CSockDoc* store, CSockDoc* load)
 {
-    // The pattern-loop dialog has no window yet.
-    return -1;
+    if (!m_pLoopDlg)
+        return -1;
+    // Only a visible dialog holds edits, and only of the document it was loaded from: a hidden
+    // one keeps a cancelled or stale table that must never reach a pattern.
+    if (store && store == m_pLoopDoc && m_pLoopDlg->isVisible() && store->m_pData) {
+        const MainLoopTable& table = m_pLoopDlg->Table();
+        const CBASEDATA& data = *store->m_pData;
+        MainLoopTable stored{};
+        if (data.m_pLoopTable)
+            std::memcpy(stored.entries, data.m_pLoopTable.get(),
+                        std::min<DWORD>(data.m_nLoopCount, kMainLoopEntries) * sizeof(MainLoopEntry));
+        if (!data.m_pLoopTable || std::memcmp(&stored, &table, sizeof table) != 0) {
+            store->SetMainLoopTable(&table);
+            store->SetModifiedFlag(TRUE);
+        }
+    }
+    m_pLoopDoc = nullptr;
+    if (!load || !load->m_pData) {
+        m_pLoopDlg->ClearTable();
+        return -1;
+    }
+    const CBASEDATA& data = *load->m_pData;
+    m_pLoopDoc = load;
+    return m_pLoopDlg->LoadTable(data.m_pLoopTable.get(), int(data.m_pLoopTable ? data.m_nLoopCount : 0), int(data.m_nHeight)) ? 0
+                                                                                                                             : -1;
+}
+
+void CMainFrame::OnPatternLoops()
+{
+    CSockDoc* doc = ActiveSockDoc();
+    if (!m_pLoopDlg || !doc)
+        return;
+    if (OnSendMainLoopData(nullptr, doc) != 0) {
+        m_pLoopDoc = nullptr;
+        return;
+    }
+    m_pLoopDlg->show();
+    m_pLoopDlg->raise();
+    m_pLoopDlg->activateWindow();
+    // The dialog now holds this document's table.
+    m_pLoopDoc = doc;
+}
+
+bool CMainFrame::IsLoopDialogVisible() const
+{
+    return m_pLoopDlg && m_pLoopDlg->isVisible();
+}
+
+const MainLoopTable* CMainFrame::VisibleLoopDialogTable() const
+{
+    return IsLoopDialogVisible() ? &m_pLoopDlg->Table() : nullptr;
+}
+
+int CMainFrame::OnAddMainLoopSetting(int patternRow)
+{
+    return IsLoopDialogVisible() ? m_pLoopDlg->AddMainLoopSetting(patternRow) : -1;
 }

@@ -400,3 +400,25 @@ TEST_F(PatternProperties, ResizesAndTheLoopTableFollowsTheHeight)
 }
 
 } // namespace
+
+TEST_F(PatternProperties, AHiddenLoopDialogNeverStoresAndThePatternsOwnTableFollows)
+{
+    // The hidden dialog still holds a cancelled table; the pattern has its own.
+    loops.table.entries[0] = MainLoopEntry{1, 1, 1};
+    loops.loopDialogTable = nullptr;
+    MainLoopTable own{};
+    own.entries[0] = MainLoopEntry{1, 8, 8};
+    own.entries[1] = MainLoopEntry{3, 6, 9};
+    doc->SetMainLoopTable(&own);
+    loops.clientId = 2;
+    dialogs.answer = ResizeRequest{30, 20, 0};
+    doc->OnPatternProperties();
+    ASSERT_EQ(LayerSize(0), QSize(30, 20));
+    EXPECT_TRUE(loops.sends.empty()) << "the hidden dialog is not asked";
+    const MainLoopEntry* stored = doc->m_pData->m_pLoopTable.get();
+    EXPECT_EQ(stored[0].loopEnd, 20);
+    EXPECT_EQ(stored[0].loopCount, 20);
+    EXPECT_EQ(stored[1].loopStart, 3);
+    EXPECT_EQ(stored[1].loopEnd, 6);
+    EXPECT_EQ(stored[1].loopCount, 9);
+}
