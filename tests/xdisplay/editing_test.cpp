@@ -114,14 +114,15 @@ TEST_F(EditingThroughX, AWandBlockMovedByTheMouseIsSavedWhereItWasDropped)
     ASSERT_NO_FATAL_FAILURE(Stroke({{2, 5}, {2, 2}, {8, 2}}));
     ASSERT_NO_FATAL_FAILURE(Stroke({{20, 2}, {24, 2}}));
 
-    // The wand picks the L; a press inside takes it on the mouse, the next press drops it 12
-    // rows and 3 columns on, Return places it (a copy: the source stays).
+    // The wand picks the L; a press inside (apart from the first, or the two make a double
+    // click) takes it on the mouse, the next press drops it 12 rows and 3 columns on, Return
+    // places it (a copy: the source stays).
     ChooseTool(*main, kMagicWand);
-    X().Click(grid->At(5, 2));
-    X().Click(grid->At(5, 2));
-    X().MoveTo(grid->At(7, 10));
-    X().MoveTo(grid->At(8, 14));
-    X().Click(grid->At(8, 14));
+    X().Click(grid->At(3, 2));
+    X().Click(grid->At(7, 2));
+    X().MoveTo(grid->At(8, 8));
+    X().MoveTo(grid->At(10, 14));
+    X().Click(grid->At(10, 14));
     X().Key(QStringLiteral("Return"));
     for (int c = 5; c <= 11; ++c) Set(c, 14);
     for (int r = 14; r <= 17; ++r) Set(5, r);
@@ -129,7 +130,7 @@ TEST_F(EditingThroughX, AWandBlockMovedByTheMouseIsSavedWhereItWasDropped)
 
     const std::unique_ptr<CBASEDATA> saved = SaveAndRead();
     ASSERT_TRUE(saved);
-    EXPECT_EQ(ColourCells(*saved), cells);
+    EXPECT_EQ(ColourCells(*saved), cells) << Describe(AsShown(ColourCells(*saved)), kWidth);
 
     EXPECT_FILE_MENU_OPENS(*main);
 }
