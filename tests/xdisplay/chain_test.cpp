@@ -99,4 +99,45 @@ TEST_F(ChainThroughX, ASpeedEditedInTheEditorOpenedWithF2IsInTheSavedFile)
     EXPECT_FILE_MENU_OPENS(*main);
 }
 
+TEST_F(ChainThroughX, TheAccessCodeDialogRefusesAWrongCodeAndIsLeftWithExit)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(QStringLiteral("CODE.PAT")));
+    // Pattern, Chain Editing, Action Level Editing by their access keys.
+    X().Key(QStringLiteral("alt+p"));
+    ASSERT_TRUE(WaitForPopup(Pid(hosmera))) << "the Pattern menu did not open";
+    X().Key(QStringLiteral("e"));
+    X().Key(QStringLiteral("a"));
+    const std::optional<TopWindow> dialog = WaitForDialog(Pid(hosmera), qint64(main->id));
+    ASSERT_TRUE(dialog) << "no access code dialog";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == dialog->id; }, 10000)) << "the dialog took no focus";
+
+    // A wrong code: the box says so, and the dialog stays for another try.
+    // OK and Exit side by side in the bottom-right corner.
+    X().Type(QStringLiteral("1"));
+    X().Click(dialog->rect.bottomRight() - QPoint(138, 22));
+    std::optional<TopWindow> box;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const TopWindow& w : X().Windows(Pid(hosmera)))
+                if (w.id != dialog->id && w.id != main->id && w.types.contains(QStringLiteral("DIALOG"))) box = w;
+            return box.has_value();
+        },
+        10000))
+        << "a wrong code was not refused";
+    Steady(box->rect);
+    EXPECT_TRUE(ShowsText(box->rect, QStringLiteral("Wrong password!"))) << "the box does not say the code is wrong";
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForWindowGone(box->id, 5000));
+    std::vector<TopWindow> shown = X().Windows(Pid(hosmera));
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const TopWindow& w) { return w.id == dialog->id; }))
+        << "the dialog closed after a wrong code";
+
+    // Exit: no editor follows.
+    X().Click(dialog->rect.bottomRight() - QPoint(50, 22));
+    ASSERT_TRUE(WaitForWindowGone(dialog->id, 5000)) << "Exit did not close the dialog";
+    EXPECT_FALSE(WaitForDialog(Pid(hosmera), qint64(main->id), 1500)) << "a window followed Exit";
+
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
 } // namespace
