@@ -204,7 +204,11 @@ std::optional<TopWindow> XDisplayTest::WaitForMainWindow(qint64 pid, int timeout
     if (found) {
         // Its first painting has ended.
         SteadyPicture(XSession::Get(), found->rect);
-        found = MainWindow(pid);
+        // Its place after the first painting; a listing taken while a window of the program
+        // maps or unmaps may miss it, so it is asked for again until it is listed.
+        std::optional<TopWindow> again;
+        WaitUntil([&] { return (again = MainWindow(pid)).has_value(); }, 10000);
+        if (again) found = again;
     }
     return found;
 }
