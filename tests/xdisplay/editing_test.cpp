@@ -110,8 +110,10 @@ TEST_F(EditingThroughX, DeleteErasesTheSelectedCellsAndCtrlZBringsThemBack)
 TEST_F(EditingThroughX, AWandBlockMovedByTheMouseIsSavedWhereItWasDropped)
 {
     ASSERT_NO_FATAL_FAILURE(Open(QStringLiteral("WAND.PAT")));
-    // An L: a row and a column down from its left end; a stroke apart that the wand leaves.
-    ASSERT_NO_FATAL_FAILURE(Stroke({{2, 5}, {2, 2}, {8, 2}}));
+    // An L of two straight strokes (a freehand corner is cut where the motion events are
+    // merged): a row and a column down from its left end; a stroke apart that the wand leaves.
+    ASSERT_NO_FATAL_FAILURE(Stroke({{2, 2}, {8, 2}}));
+    ASSERT_NO_FATAL_FAILURE(Stroke({{2, 3}, {2, 5}}));
     ASSERT_NO_FATAL_FAILURE(Stroke({{20, 2}, {24, 2}}));
 
     // The wand picks the L; a press inside (apart from the first, or the two make a double
