@@ -204,7 +204,11 @@ std::optional<TopWindow> XDisplayTest::WaitForMainWindow(qint64 pid, int timeout
     if (found) {
         // Its first painting has ended.
         SteadyPicture(XSession::Get(), found->rect);
-        found = MainWindow(pid);
+        // Its place after the first painting; a listing taken while a window of the program
+        // maps or unmaps may miss it, so it is asked for again until it is listed.
+        std::optional<TopWindow> again;
+        WaitUntil([&] { return (again = MainWindow(pid)).has_value(); }, 10000);
+        if (again) found = again;
     }
     return found;
 }
@@ -425,7 +429,9 @@ bool XDisplayTest::WaitForCells(const PatternGrid& grid, const std::vector<Shown
     return WaitUntil([&] { return ShownCells(grid) == want; }, timeoutMs);
 }
 
-bool XDisplayTest::ShowsText(const QRect& area, const QString& text) const
+bool XDisplayTest::ShowsText(const QRect& area, const QString& text) const { return FindText(area, text).has_value(); }
+
+std::optional<QPoint> XDisplayTest::FindText(const QRect& area, const QString& text) const
 {
     // The text drawn here as the program draws it, both reduced to dark and light pixels; a
     // place where nearly all dark pixels of the text are dark and nearly no light one is.
@@ -459,7 +465,7 @@ bool XDisplayTest::ShowsText(const QRect& area, const QString& text) const
             else if (!darkNear(drawn, x, y))
                 light.push_back(QPoint(x, y));
         }
-    if (dark.empty()) return false;
+    if (dark.empty()) return std::nullopt;
     const QImage screen = X().Grab(area);
     const std::size_t allowed = dark.size() / 20;
     for (int oy = 0; oy + drawn.height() <= screen.height(); ++oy) {
@@ -471,10 +477,10 @@ bool XDisplayTest::ShowsText(const QRect& area, const QString& text) const
             std::size_t extra = 0;
             for (const QPoint& p : light)
                 if (darkAt(screen, ox + p.x(), oy + p.y()) && ++extra > allowed) break;
-            if (extra <= allowed) return true;
+            if (extra <= allowed) return area.topLeft() + QPoint(ox + drawn.width() / 2, oy + drawn.height() / 2);
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 std::vector<QPoint> XDisplayTest::ListRows(const TopWindow& popup) const

@@ -113,6 +113,8 @@ protected:
     // Whether area shows text as the programs draw it (the default font of the xcb platform: Sans
     // Serif of 9 points at 96 dpi), dark on a light ground.
     bool ShowsText(const QRect& area, const QString& text) const;
+    // The centre of the first place in area that shows text so.
+    std::optional<QPoint> FindText(const QRect& area, const QString& text) const;
 
     // The picture of rect once painting there has ended.
     QImage Steady(const QRect& rect) const;

@@ -1,0 +1,143 @@
+// The chain editor and the access code dialog through the window system: the editor opened with F2
+// on a pattern our writer made, a field edited by mouse and keys and confirmed with OK, the chain
+// read back from the saved file; the access code dialog refusing a wrong code; after each scenario
+// the mouse still opens the File menu.
+#include "shell/FrameCommands.h"
+#include "shell/widgets/CommandIcons.h"
+#include "tests/xdisplay/Driver.h"
+#include "tests/xdisplay/Patterns.h"
+
+namespace {
+
+using namespace xdisplay;
+
+constexpr int kWidth = 40;
+constexpr int kHeight = 30;
+
+class ChainThroughX : public XDisplayTest
+{
+protected:
+    void Open(const QString& name)
+    {
+        file = WriteSavablePattern(Path(QStringLiteral("docs/") + name), kWidth, kHeight);
+        before = testsupport::ReadAll(file);
+        main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
+        ASSERT_TRUE(main);
+        Focus(*main);
+    }
+
+    // Answers the message boxes that come up over the window with id with their default button
+    // until the window is gone.
+    bool AnswerUntilGone(const TopWindow& window, int timeoutMs = 20000)
+    {
+        return WaitUntil(
+            [&] {
+                for (const TopWindow& w : X().Windows(Pid(hosmera)))
+                    if (w.id != window.id && w.id != main->id && w.types.contains(QStringLiteral("DIALOG"))) {
+                        X().Key(QStringLiteral("Return"));
+                        WaitForWindowGone(w.id, 3000);
+                    }
+                return WaitForWindowGone(window.id, 200);
+            },
+            timeoutMs);
+    }
+
+    QString file;
+    QByteArray before;
+    QProcess* hosmera = nullptr;
+    std::optional<TopWindow> main;
+};
+
+TEST_F(ChainThroughX, ASpeedEditedInTheEditorOpenedWithF2IsInTheSavedFile)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(QStringLiteral("CHAIN.PAT")));
+    X().Key(QStringLiteral("F2"));
+    const std::optional<TopWindow> editor = WaitForDialog(Pid(hosmera), qint64(main->id));
+    ASSERT_TRUE(editor) << "F2 opened no chain editor";
+
+    // The first part is shown: its speed field (100) clicked, a new speed typed.
+    const QRect fields(editor->rect.topLeft(), QSize(editor->rect.width() * 2 / 3, 220));
+    const std::optional<QPoint> speed = FindText(fields, QStringLiteral("100"));
+    ASSERT_TRUE(speed) << "no speed field showing 100";
+    X().Click(*speed);
+    // Keys sent before the editor has the focus would go nowhere.
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == editor->id; }, 10000)) << "the editor took no focus";
+    X().Key(QStringLiteral("ctrl+a"));
+    X().Type(QStringLiteral("123"));
+    X().Key(QStringLiteral("Tab"));
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(fields, QStringLiteral("123")); }, 5000)) << "the typed speed is not shown";
+
+    // OK left of Cancel in the editor's bottom-right corner (light text on dark buttons).
+    const QPoint ok = editor->rect.bottomRight() - QPoint(137, 22);
+    X().Click(ok);
+    ASSERT_TRUE(AnswerUntilGone(*editor)) << "the editor stayed open";
+
+    Focus(*main);
+    X().Key(QStringLiteral("ctrl+s"));
+    const bool saved = WaitUntil(
+        [&] {
+            if (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 200)) {
+                X().Key(QStringLiteral("Return"));
+                WaitForWindowGone(box->id, 3000);
+            }
+            const QByteArray now = testsupport::ReadAll(file);
+            return !now.isEmpty() && now != before &&
+                   ReadPatternFile(file, FindDocHandler(kFileTypePAT), kMachine6F) != nullptr;
+        },
+        30000);
+    ASSERT_TRUE(saved) << "the pattern was not saved";
+    const std::unique_ptr<CBASEDATA> read = ReadPattern(file, kFileTypePAT);
+    ASSERT_TRUE(read && read->m_pMainBlock);
+    EXPECT_EQ(read->m_pMainBlock->parts[0].speed, 123);
+    EXPECT_EQ(read->m_pMainBlock->parts[1].speed, 100) << "the other parts are as they were";
+    // The report of the save goes away.
+    while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 2000)) {
+        X().Key(QStringLiteral("Return"));
+        ASSERT_TRUE(WaitForWindowGone(box->id, 3000));
+    }
+
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+TEST_F(ChainThroughX, TheAccessCodeDialogRefusesAWrongCodeAndIsLeftWithExit)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(QStringLiteral("CODE.PAT")));
+    // Pattern, Chain Editing, Action Level Editing by their access keys.
+    X().Key(QStringLiteral("alt+p"));
+    ASSERT_TRUE(WaitForPopup(Pid(hosmera))) << "the Pattern menu did not open";
+    X().Key(QStringLiteral("e"));
+    X().Key(QStringLiteral("a"));
+    const std::optional<TopWindow> dialog = WaitForDialog(Pid(hosmera), qint64(main->id));
+    ASSERT_TRUE(dialog) << "no access code dialog";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == dialog->id; }, 10000)) << "the dialog took no focus";
+
+    // A wrong code: the box says so, and the dialog stays for another try.
+    // OK and Exit side by side in the bottom-right corner.
+    X().Type(QStringLiteral("1"));
+    X().Click(dialog->rect.bottomRight() - QPoint(138, 22));
+    std::optional<TopWindow> box;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const TopWindow& w : X().Windows(Pid(hosmera)))
+                if (w.id != dialog->id && w.id != main->id && w.types.contains(QStringLiteral("DIALOG"))) box = w;
+            return box.has_value();
+        },
+        10000))
+        << "a wrong code was not refused";
+    Steady(box->rect);
+    EXPECT_TRUE(ShowsText(box->rect, QStringLiteral("Wrong password!"))) << "the box does not say the code is wrong";
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForWindowGone(box->id, 5000));
+    std::vector<TopWindow> shown = X().Windows(Pid(hosmera));
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const TopWindow& w) { return w.id == dialog->id; }))
+        << "the dialog closed after a wrong code";
+
+    // Exit: no editor follows.
+    X().Click(dialog->rect.bottomRight() - QPoint(50, 22));
+    ASSERT_TRUE(WaitForWindowGone(dialog->id, 5000)) << "Exit did not close the dialog";
+    EXPECT_FALSE(WaitForDialog(Pid(hosmera), qint64(main->id), 1500)) << "a window followed Exit";
+
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+} // namespace
