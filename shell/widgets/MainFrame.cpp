@@ -66,6 +66,26 @@ constexpr int kRecentFileCount = 10;
 // How often the command states are brought up to date while the program is idle.
 constexpr int kIdleUpdateMs = 250;
 
+// Brings the frame's command states up to date before Qt matches a key of the frame's window
+// against the shortcuts (a disabled action's shortcut does not fire).
+class CShortcutStateUpdate : public QObject
+{
+public:
+    explicit CShortcutStateUpdate(CMainFrame* frame) : QObject(frame), m_frame(frame) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == m_frame)
+            m_frame->UpdateCommandUI();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    CMainFrame* m_frame;
+};
+
 bool IsHighColour()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -207,6 +227,9 @@ bool CMainFrame::LoadFrame()
     m_idleTimer->setInterval(kIdleUpdateMs);
     connect(m_idleTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommandUI);
     m_idleTimer->start();
+    // A key of this window is matched against the command states as they are now, not as the
+    // last idle update left them: Ctrl+S right after a stroke saves it.
+    qApp->installEventFilter(new CShortcutStateUpdate(this));
 
     UpdateTitle();
     SetMachineIcon();

@@ -243,8 +243,8 @@ TEST_F(FileCommandsTest, CtrlSWritesWhatTheViewsShow)
     ASSERT_TRUE(doc->GetView(1));
     doc->GetView(1)->Layers().m_bmpWork.Set(2, 9, 1);
     doc->SetModifiedFlag(TRUE);
-    frame->UpdateCommandUI();
 
+    // Pressed before any idle update has enabled Save: the key itself brings the states up to date.
     view->setFocus();
     m_boxes.shown.clear();
     QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
