@@ -47,6 +47,29 @@ QString ValveRowsKindFormat()
     return QStringLiteral("application/x-qt-windows-mime;value=\"ChainValveRowKindClipboardFormat\"");
 }
 
+QString PartFormat()
+{
+    return QStringLiteral("application/x-qt-windows-mime;value=\"ChainPartClipboardFormat\"");
+}
+
+QByteArray EncodePart(const ChainPart& part)
+{
+    QByteArray block = Header(1);
+    block.append(reinterpret_cast<const char*>(&part), sizeof part);
+    return block;
+}
+
+std::optional<ChainPart> DecodePart(const QByteArray& block)
+{
+    if (block.size() != 4 + qsizetype(sizeof(ChainPart)) || ReadInt32(block, 0) != 1)
+        return std::nullopt;
+    ChainPart part;
+    std::memcpy(&part, block.constData() + 4, sizeof part);
+    if (part.partType >= kPartTypeCount)
+        return std::nullopt;
+    return part;
+}
+
 QByteArray EncodeCommandRows(const std::vector<BIT_CMD_UNION>& rows)
 {
     QByteArray block = Header(int(rows.size()));

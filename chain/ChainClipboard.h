@@ -33,6 +33,8 @@ QString ValveRowsFormat();
 // The companion format that says whether the valve rows came from a heel action: the stored
 // form alone cannot tell a heel row's sign bit from an ordinary position of 512 or more.
 QString ValveRowsKindFormat();
+// A whole part of the part tree, so that a part copied in one editor pastes in another.
+QString PartFormat();
 
 constexpr int kMaxClipCommandRows = kCommandSetWords;
 constexpr int kMaxClipValveRows = kValveRows;
@@ -42,6 +44,11 @@ QByteArray EncodeCommandRows(const std::vector<BIT_CMD_UNION>& rows);
 QByteArray EncodeValveRows(const std::vector<tagValveRowData>& rows);
 // The kind block: int32 1 for rows of a heel action, 0 for an ordinary one.
 QByteArray EncodeValveRowsKind(bool fromHeelAction);
+
+// The part block: int32 count 1 and the 124-byte part record.
+QByteArray EncodePart(const ChainPart& part);
+// The part of a block; nothing unless the block is exactly one part of a known type.
+std::optional<ChainPart> DecodePart(const QByteArray& block);
 
 // The rows of a block; nothing when the block is refused. An empty list is a block of count 0
 // (nothing to paste).

@@ -14,6 +14,7 @@ constexpr UINT IDS_CMDSET_INVALID = 46;        // 指令集数据错误!
 constexpr UINT IDS_ASK_MODIFY = 496;           // 您确定要修改当前内容吗?
 constexpr UINT IDS_CANNOT_DO = 498;            // 无法完成所请求操作!
 constexpr UINT IDS_ASK_DELETE = 499;           // 您确定要删除当前内容吗?
+constexpr UINT IDS_ASK_CLEAR = 497;            // 您确定要清空当前内容吗?
 constexpr UINT IDS_NEED_RIGHTS = 500;          // 您需要更高级的权限才能执行所请求的操作!
 constexpr UINT IDS_SELECT_ROW = 550;           // 请选中其中一行!
 constexpr UINT IDS_ASK_SAVE = 593;             // 当前数据已被修改，是否保存当前改动?
@@ -959,6 +960,59 @@ bool CChainEditSession::PasteValveRows(int at, const std::vector<tagValveRowData
         return Refuse(Text(IDS_CANNOT_DO, "Cannot do it!!!"));
     m_curAction = action;
     LoadActionRows();
+    m_bModified = true;
+    return true;
+}
+
+bool CChainEditSession::PasteCommandRowsAsked(int set, int at, const std::vector<BIT_CMD_UNION>& words)
+{
+    if (set < 0 || set >= kCommandSets || CurrentSlot() < 0 || words.empty())
+        return false;
+    if (m_cmdRows[std::size_t(set)].size() + words.size() > std::size_t(kCommandSetRows))
+        return Refuse(Text(IDS_DATA_FULL, "The data are full!"));
+    if (HosMessageBox(Text(IDS_ASK_MODIFY, "Do you want to change it?"), QStringLiteral("Prompt"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return false;
+    return PasteCommandRows(set, at, words);
+}
+
+bool CChainEditSession::PasteValveRowsAsked(int at, const std::vector<tagValveRowData>& rows, std::optional<bool> sourceIsHeel)
+{
+    if (!m_bAdvanced)
+        return Refuse(Text(IDS_NEED_RIGHTS, "You need higher rights to do this!"));
+    if (!IsValidAction(m_nCurAction) || rows.empty())
+        return false;
+    if (HosMessageBox(Text(IDS_ASK_MODIFY, "Do you want to change it?"), QStringLiteral("Prompt"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return false;
+    return PasteValveRows(at, rows, sourceIsHeel);
+}
+
+bool CChainEditSession::ClearGridRows(int grid)
+{
+    if (grid != kGridCommandSet && grid != kGridCircle && grid != kGridValves && grid != kGridSelectors)
+        return false;
+    if ((grid == kGridValves || grid == kGridSelectors) && !m_bAdvanced)
+        return Refuse(Text(IDS_NEED_RIGHTS, "You need higher rights to do this!"));
+    if (grid != kGridCommandSet && grid != kGridCircle && !IsValidAction(m_nCurAction))
+        return false;
+    if (CurrentSlot() < 0)
+        return false;
+    if (Ask(Text(IDS_ASK_CLEAR, "Are you sure you want to clear the current content?"), MB_OKCANCEL) != IDOK)
+        return false;
+    switch (grid) {
+    case kGridCommandSet:
+        if (m_nCmdTab >= 0 && m_nCmdTab < kCommandSets)
+            m_cmdRows[std::size_t(m_nCmdTab)].clear();
+        break;
+    case kGridCircle:
+        m_circle.fill(CircleRow{});
+        m_nCircleRows = 0;
+        m_nCircleRow = -1;
+        // No row is left for a command set to follow.
+        std::fill(std::begin(m_curPart.commandSetCY), std::end(m_curPart.commandSetCY), BYTE(0));
+        break;
+    case kGridValves: m_valveRows.clear(); break;
+    case kGridSelectors: m_selRows.clear(); break;
+    }
     m_bModified = true;
     return true;
 }

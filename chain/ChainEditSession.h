@@ -252,6 +252,30 @@ public:
     // paste's rules.
     bool PasteCommandRows(int set, int at, const std::vector<BIT_CMD_UNION>& rows);
     bool PasteValveRows(int at, const std::vector<tagValveRowData>& rows, std::optional<bool> sourceIsHeel);
+    // The part the part commands paste; a readable part on the clipboard takes its place.
+    const ChainPart& ClipPart() const { return m_clipPart; }
+    void SetClipPart(const ChainPart& part) { m_clipPart = part; }
+
+    // --- the grid commands of the keys and the grid menus, on the grid named by its number
+    enum ContextGrid
+    {
+        kGridNone = 0,
+        kGridCommandSet = 2, // the current tab's command set
+        kGridCircle = 3,
+        kGridValves = 4,
+        kGridSelectors = 5,
+    };
+    // The paste commands: rows that cannot go in are refused before anything is asked (valve
+    // rows need the advanced right), then "change the current content?" decides.
+    bool PasteCommandRowsAsked(int set, int at, const std::vector<BIT_CMD_UNION>& rows);
+    bool PasteValveRowsAsked(int at, const std::vector<tagValveRowData>& rows, std::optional<bool> sourceIsHeel);
+    // Empties a grid after asking; the valve and selector grids need the advanced right. A
+    // cleared circle-control grid unlinks the command sets; a cleared selector grid stores
+    // nothing, so the selectors keep their values.
+    bool ClearGridRows(int grid);
+    // Starts the editor over on the chain it holds: no advanced right, nothing modified, the
+    // backup the chain as it is now, the first part shown, the part clipboard empty.
+    void ResetEditor(int patternHeight) { Load(m_chain, patternHeight, false); }
 
     // --- commit, confirm and close
     // Stores the current part's fields and rows and the current action into the chain; false

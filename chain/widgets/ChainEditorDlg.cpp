@@ -130,6 +130,8 @@ CControlData::CControlData(const PatternMainBlock& chain, ChainEditorSetup setup
     m_features = ChainStringList(CurrentStringTable(), 182);
     m_states = ChainStringList(CurrentStringTable(), 747);
     BuildLayout();
+    InstallKeyRouting();
+    ApplyTreeLook();
     m_session.SetCaption(windowTitle());
     RefreshAll();
 }
@@ -374,6 +376,7 @@ void CControlData::BuildLayout()
     cancel->setObjectName(QStringLiteral("button2"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(m_rightsButton);
+    buttons->addWidget(MakePrintButton());
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -611,6 +614,7 @@ void CControlData::RunPartPicker(const std::function<void(int type)>& chosen)
 
 void CControlData::OnTreeMenu(const QPoint& pos)
 {
+    TakeClipboardPart();
     if (QTreeWidgetItem* hit = m_tree->itemAt(pos))
         m_tree->setCurrentItem(hit);
     const bool selected = m_tree->currentItem() != nullptr;
@@ -649,7 +653,8 @@ void CControlData::OnTreeMenu(const QPoint& pos)
             FillTree();
         });
     } else if (chosen == copy) {
-        m_session.CopyPart();
+        if (m_session.CopyPart())
+            PutPartOnClipboard();
     } else if (chosen == paste) {
         m_session.PastePart();
     } else if (chosen == change) {
@@ -665,6 +670,8 @@ void CControlData::OnTreeMenu(const QPoint& pos)
 
 bool CControlData::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && RouteKey(watched, static_cast<QKeyEvent*>(event)))
+        return true;
     if (watched == m_tree && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Delete && m_session.CurrentItem() >= 0) {
@@ -830,10 +837,11 @@ void CControlData::OnGridMenu(CTipGridCtrl* grid, const QPoint& pos)
     }
     QAction* insert = count < limit ? menu.addAction(S(33044, "Insert")) : nullptr;
     QAction* remove = current >= 0 && current < count ? menu.addAction(S(33045, "Delete")) : nullptr;
+    AddGridClipItems(menu, grid, count, current >= 0 && current < count);
     if (menu.isEmpty())
         return;
     QAction* chosen = menu.exec(grid->viewport()->mapToGlobal(pos));
-    if (!chosen)
+    if (!chosen || RunGridClipItem(chosen, grid))
         return;
     const int at = current < 0 ? count : std::min(current, count);
     if (grid == m_valveGrid) {

@@ -14,7 +14,10 @@
 
 class CCmdTabWnd;
 class CTipGridCtrl;
+class QAction;
 class QCheckBox;
+class QKeyEvent;
+class QMenu;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -58,6 +61,21 @@ public:
     QLineEdit* FieldEdit(PartField field) const;
     QLineEdit* ActionEdit() const { return m_actionEdit; }
 
+    // The grid commands of the keys and the grid menus, on the grid m_nContextGrid names.
+    void CopyRows();
+    void PasteRows();
+    void ClearGrid();
+    void SelectAllRows();
+    int ContextGrid() const { return m_nContextGrid; }
+    void SetContextGrid(int grid) { m_nContextGrid = grid; }
+    // Writes the chain being edited as a text file the user chooses.
+    void PrintChain();
+    // The file chooser of the printout (a save-file dialog unless set); empty: cancelled.
+    void SetPrintFileChooser(std::function<QString()> chooser) { m_choosePrintFile = std::move(chooser); }
+    // Starts the editor over on the chain it holds, and refills every control.
+    virtual void ReloadAll();
+    virtual void ResetEditor();
+
     // CTabWndOwner
     void OnChangeActiveTab(CTabWndEx* tabWnd, int newTab) override;
     int OnRenameTab(CTabWndEx* tabWnd, int tab, const QString& text) override;
@@ -94,6 +112,17 @@ private:
     void OnRightsButton();
     void OnOK();
     void RunPartPicker(const std::function<void(int type)>& chosen);
+    // ChainEditorKeys.cpp
+    void InstallKeyRouting();
+    bool RouteKey(QObject* watched, QKeyEvent* key);
+    void ApplyTreeLook();
+    void TakeClipboardPart();
+    void PutPartOnClipboard();
+    QPushButton* MakePrintButton();
+    void AddGridClipItems(QMenu& menu, CTipGridCtrl* grid, int rows, bool selected);
+    bool RunGridClipItem(QAction* chosen, CTipGridCtrl* grid);
+    int m_nContextGrid = 0;
+    std::function<QString()> m_choosePrintFile;
 
     CChainEditSession m_session;
     ChainEditorSetup m_setup;

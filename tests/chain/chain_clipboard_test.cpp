@@ -174,3 +174,25 @@ TEST(ChainClipboard, ValvePositionsKeepTheirValuesAcrossKinds)
         EXPECT_EQ(c.targetHeel ? SignedValvePosition(p) : int(p), c.shown) << c.stored;
     }
 }
+
+TEST(ChainClipboard, PartBlocksCarryOnePartOfAKnownType)
+{
+    ChainPart part;
+    ResetChainPart(part);
+    part.partType = 5;
+    part.speed = 77;
+    part.commandSets[1][2] = BIT_CMD_UNION::Make(3, 40, 1);
+    const QByteArray block = EncodePart(part);
+    EXPECT_EQ(block.size(), 4 + 124);
+    const auto back = DecodePart(block);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(std::memcmp(&*back, &part, sizeof part), 0);
+
+    QByteArray emptySlot = block;
+    emptySlot[4] = 15; // partType 15: an empty slot, not a part
+    QByteArray twoParts = block;
+    twoParts[0] = 2;
+    for (const QByteArray& hostile : {QByteArray(), block.left(127), block + QByteArray(1, '\0'), emptySlot, twoParts,
+                                      Block(1, 124 + 100)})
+        EXPECT_FALSE(DecodePart(hostile)) << hostile.size();
+}

@@ -1,0 +1,350 @@
+// The chain editor's keys and clipboard commands, its printout and its reload: Enter never closes
+// the editor, Ctrl+A, Ctrl+C and Ctrl+V act on the command-set or valve grid that has the focus,
+// parts and rows travel through the system clipboard under their own formats (so that another
+// editor, also in another running copy of the program, pastes them), and the print button writes
+// the chain as a text file.
+#include "chain/ChainClipboard.h"
+#include "chain/ChainPrintout.h"
+#include "chain/ChainText.h"
+#include "chain/widgets/ChainEditorDlg.h"
+#include "common/StringTable.h"
+#include "common/widgets/GridCtrlExt.h"
+#include "machines/MachineTables.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr UINT IDS_PRINT = 57609;
+constexpr UINT IDS_SAVE_FAILED = 187;
+
+// The texts of the row commands of the grid menus.
+constexpr UINT IDS_MENU_COPY = 47803;
+constexpr UINT IDS_MENU_PASTE = 47804;
+constexpr UINT IDS_MENU_SELECT_ALL = 47805;
+constexpr UINT IDS_MENU_CLEAR = 47806;
+
+// The command each menu item stands for.
+enum GridCommand
+{
+    kCmdClear = 57633,
+    kCmdCopy = 57634,
+    kCmdPaste = 57637,
+    kCmdSelectAll = 57642,
+};
+
+QString S(UINT id, const char* fallback) { return LoadResString(id, QString::fromUtf8(fallback)); }
+
+const QMimeData* ClipboardData() { return QGuiApplication::clipboard()->mimeData(); }
+
+bool ClipboardHas(const QString& format)
+{
+    const QMimeData* data = ClipboardData();
+    return data && data->hasFormat(format);
+}
+
+std::vector<BIT_CMD_UNION> ClipboardCommandRows()
+{
+    const QMimeData* data = ClipboardData();
+    if (!data || !data->hasFormat(CommandRowsFormat()))
+        return {};
+    return DecodeCommandRows(data->data(CommandRowsFormat())).value_or(std::vector<BIT_CMD_UNION>{});
+}
+
+std::vector<tagValveRowData> ClipboardValveRows(std::optional<bool>* kind)
+{
+    const QMimeData* data = ClipboardData();
+    if (!data || !data->hasFormat(ValveRowsFormat()))
+        return {};
+    if (kind && data->hasFormat(ValveRowsKindFormat()))
+        *kind = DecodeValveRowsKind(data->data(ValveRowsKindFormat()));
+    return DecodeValveRows(data->data(ValveRowsFormat())).value_or(std::vector<tagValveRowData>{});
+}
+
+void PutOnClipboard(const QString& format, const QByteArray& block, const QString& kindFormat = {},
+                    const QByteArray& kind = {})
+{
+    auto* data = new QMimeData;
+    data->setData(format, block);
+    if (!kindFormat.isEmpty())
+        data->setData(kindFormat, kind);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+// The grid's first selected row, or its row count when none is selected (a paste appends).
+int PasteRow(CTipGridCtrl* grid, int rows)
+{
+    std::set<int> selected;
+    CGridCtrlExt::GetSelectedRowSet(*grid, selected);
+    return selected.empty() ? rows : std::min(*selected.begin(), rows);
+}
+
+std::set<int> SelectedRowsOf(CTipGridCtrl* grid)
+{
+    std::set<int> rows;
+    CGridCtrlExt::GetSelectedRowSet(*grid, rows);
+    return rows;
+}
+
+} // namespace
+
+void CControlData::InstallKeyRouting()
+{
+    for (CTipGridCtrl* grid : m_cmdGrids)
+        grid->installEventFilter(this);
+    m_valveGrid->installEventFilter(this);
+    m_actionEdit->installEventFilter(this);
+}
+
+bool CControlData::RouteKey(QObject* watched, QKeyEvent* key)
+{
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (enter && watched == m_actionEdit) {
+        // The action number is taken as when the edit loses the focus, and stays selected for
+        // the next one.
+        OnActionEdited();
+        m_actionEdit->selectAll();
+        return true;
+    }
+    if (!(key->modifiers() & Qt::ControlModifier))
+        return false;
+    const int set = m_session.CurrentCommandSet();
+    int grid = CChainEditSession::kGridNone;
+    if (set >= 0 && set < kCommandSets && watched == m_cmdGrids[std::size_t(set)])
+        grid = CChainEditSession::kGridCommandSet;
+    else if (watched == m_valveGrid)
+        grid = CChainEditSession::kGridValves;
+    if (grid == CChainEditSession::kGridNone)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_A:
+        m_nContextGrid = grid;
+        SelectAllRows();
+        return true;
+    case Qt::Key_C:
+        m_nContextGrid = grid;
+        CopyRows();
+        return true;
+    case Qt::Key_V:
+        // Only rows of the grid's own kind paste; anything else is left to the grid.
+        if (!ClipboardHas(grid == CChainEditSession::kGridCommandSet ? CommandRowsFormat() : ValveRowsFormat()))
+            return false;
+        m_nContextGrid = grid;
+        PasteRows();
+        return true;
+    default: return false;
+    }
+}
+
+void CControlData::CopyRows()
+{
+    if (m_nContextGrid == CChainEditSession::kGridCommandSet) {
+        const int set = m_session.CurrentCommandSet();
+        if (set < 0 || set >= kCommandSets)
+            return;
+        if (const auto rows = m_session.CommandClipRows(set, SelectedRowsOf(m_cmdGrids[std::size_t(set)])))
+            PutOnClipboard(CommandRowsFormat(), EncodeCommandRows(*rows));
+    } else if (m_nContextGrid == CChainEditSession::kGridValves) {
+        if (const auto rows = m_session.ValveClipRows(SelectedRowsOf(m_valveGrid)))
+            PutOnClipboard(ValveRowsFormat(), EncodeValveRows(*rows), ValveRowsKindFormat(),
+                           EncodeValveRowsKind(m_session.IsHeelAction(m_session.CurrentAction())));
+    }
+}
+
+void CControlData::PasteRows()
+{
+    if (m_nContextGrid == CChainEditSession::kGridCommandSet) {
+        const int set = m_session.CurrentCommandSet();
+        if (set < 0 || set >= kCommandSets)
+            return;
+        const std::vector<BIT_CMD_UNION> rows = ClipboardCommandRows();
+        if (rows.empty())
+            return;
+        const int count = int(m_session.CommandRows(set).size());
+        if (m_session.PasteCommandRowsAsked(set, PasteRow(m_cmdGrids[std::size_t(set)], count), rows))
+            FillCommandGrid(set);
+    } else if (m_nContextGrid == CChainEditSession::kGridValves) {
+        std::optional<bool> kind;
+        const std::vector<tagValveRowData> rows = ClipboardValveRows(&kind);
+        const int count = int(m_session.ValveRows().size());
+        // The right is checked before anything else, also with nothing to paste.
+        if (m_session.PasteValveRowsAsked(PasteRow(m_valveGrid, count), rows, kind))
+            FillActionGrids();
+    }
+}
+
+void CControlData::ClearGrid()
+{
+    if (!m_session.ClearGridRows(m_nContextGrid))
+        return;
+    switch (m_nContextGrid) {
+    case CChainEditSession::kGridCommandSet: FillCommandGrid(m_session.CurrentCommandSet()); break;
+    case CChainEditSession::kGridCircle:
+        FillCircleGrid();
+        FillActionGrids();
+        break;
+    default: {
+        // The action grids show the rows left, not the action refilled from the chain.
+        CTipGridCtrl* grid = m_nContextGrid == CChainEditSession::kGridValves ? m_valveGrid : m_selGrid;
+        grid->GetGridModel()->RemoveAll();
+        break;
+    }
+    }
+}
+
+void CControlData::SelectAllRows()
+{
+    CTipGridCtrl* grid = nullptr;
+    switch (m_nContextGrid) {
+    case CChainEditSession::kGridCommandSet: {
+        const int set = m_session.CurrentCommandSet();
+        if (set >= 0 && set < kCommandSets)
+            grid = m_cmdGrids[std::size_t(set)];
+        break;
+    }
+    case CChainEditSession::kGridCircle: grid = m_circleGrid; break;
+    case CChainEditSession::kGridValves: grid = m_valveGrid; break;
+    case CChainEditSession::kGridSelectors: grid = m_selGrid; break;
+    default: break;
+    }
+    if (grid)
+        grid->selectAll();
+}
+
+void CControlData::AddGridClipItems(QMenu& menu, CTipGridCtrl* grid, int rows, bool selected)
+{
+    const bool commands = grid != m_valveGrid && grid != m_circleGrid && grid != m_selGrid;
+    if (!commands && grid != m_valveGrid)
+        return;
+    const int limit = commands ? kCommandSetRows : kValveRows;
+    const bool readable = commands ? !ClipboardCommandRows().empty() : !ClipboardValveRows(nullptr).empty();
+    auto add = [&menu](UINT id, const char* fallback, int command) {
+        menu.addAction(S(id, fallback))->setData(command);
+    };
+    if (selected)
+        add(IDS_MENU_COPY, "Copy", kCmdCopy);
+    if (readable && rows < limit)
+        add(IDS_MENU_PASTE, "Paste", kCmdPaste);
+    if (commands || rows > 0) {
+        add(IDS_MENU_SELECT_ALL, "Select All", kCmdSelectAll);
+        add(IDS_MENU_CLEAR, "Clear", kCmdClear);
+    }
+}
+
+bool CControlData::RunGridClipItem(QAction* chosen, CTipGridCtrl* grid)
+{
+    const int command = chosen ? chosen->data().toInt() : 0;
+    if (command != kCmdCopy && command != kCmdPaste && command != kCmdSelectAll && command != kCmdClear)
+        return false;
+    m_nContextGrid = grid == m_valveGrid ? CChainEditSession::kGridValves : CChainEditSession::kGridCommandSet;
+    switch (command) {
+    case kCmdCopy: CopyRows(); break;
+    case kCmdPaste: PasteRows(); break;
+    case kCmdSelectAll: SelectAllRows(); break;
+    default: ClearGrid(); break;
+    }
+    return true;
+}
+
+// --- parts through the clipboard
+
+void CControlData::TakeClipboardPart()
+{
+    const QMimeData* data = ClipboardData();
+    if (!data || !data->hasFormat(PartFormat()))
+        return;
+    if (const auto part = DecodePart(data->data(PartFormat())))
+        m_session.SetClipPart(*part);
+}
+
+void CControlData::PutPartOnClipboard()
+{
+    if (m_session.HasClipPart())
+        PutOnClipboard(PartFormat(), EncodePart(m_session.ClipPart()));
+}
+
+// --- the look of the part tree
+
+void CControlData::ApplyTreeLook()
+{
+    // The selected part stays marked in light blue with white text, also while the tree has no
+    // focus.
+    QPalette palette = m_tree->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, QColor(51, 153, 255));
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    m_tree->setPalette(palette);
+}
+
+// --- the printout
+
+QPushButton* CControlData::MakePrintButton()
+{
+    auto* button = new QPushButton(S(IDS_PRINT, "Print"), this);
+    button->setObjectName(QStringLiteral("button57609"));
+    connect(button, &QPushButton::clicked, this, &CControlData::PrintChain);
+    return button;
+}
+
+void CControlData::PrintChain()
+{
+    QString path;
+    if (m_choosePrintFile) {
+        path = m_choosePrintFile();
+    } else {
+        QFileDialog dialog(this);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilter(QStringLiteral("Text File(*.TXT)"));
+        dialog.setDefaultSuffix(QStringLiteral("TXT"));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().constFirst();
+    }
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".TXT");
+    // What the editor shows is what is printed: the current part's and action's edits go into
+    // the chain first (a value that does not fit is told, and nothing is written).
+    if (!m_session.CommitCurrentEdits())
+        return;
+    QString error;
+    if (!WriteChainPrintout(path, m_session.Chain(), ChainPrintTexts::Load(m_setup.machineType, m_setup.valveNames),
+                            m_setup.machineType, &error)) {
+        QString text = FormatChainText(S(IDS_SAVE_FAILED, "Saving the file %s failed!"), {QDir::toNativeSeparators(path)});
+        if (!error.isEmpty())
+            text += QLatin1Char('\n') + error;
+        HosMessageBox(text, windowTitle(), MB_OK | MB_ICONERROR);
+    }
+}
+
+// --- reload and reset
+
+void CControlData::ResetEditor()
+{
+    m_session.ResetEditor(m_setup.patternHeight);
+    m_nContextGrid = CChainEditSession::kGridNone;
+}
+
+void CControlData::ReloadAll()
+{
+    if (m_setup.machineType >= 0) {
+        m_cmdNames.clear();
+        GetCmdNames(m_setup.machineType, m_cmdNames);
+    }
+    m_features = ChainStringList(CurrentStringTable(), 182);
+    m_states = ChainStringList(CurrentStringTable(), 747);
+    ResetEditor();
+    RefreshAll();
+}

@@ -1,0 +1,268 @@
+// The chain editor's keys and clipboard commands on the offscreen platform: rows and parts copied
+// in one editor paste in another through the clipboard, Ctrl+V pastes only rows of the grid's own
+// kind, Enter in the action number switches the action without closing the editor, the print
+// button writes the chain or tells why it could not, and a reload drops the advanced right.
+#include "chain/ChainClipboard.h"
+#include "chain/widgets/ChainEditorDlg.h"
+#include "common/StringTable.h"
+#include "common/widgets/GridCtrlExt.h"
+#include "platform/MessageBox.h"
+#include "tests/chain/ChainTestSupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace chaintest;
+
+namespace {
+
+// Start, leg (circle rows running actions 2 and 3, set 1 with two rows on row 1) and end;
+// action 2 has two valve rows.
+PatternMainBlock LegChain()
+{
+    PatternMainBlock block = MakeChain({0, 5, 12});
+    SetRows(block.parts[1], {Row(2), Row(3)});
+    block.parts[1].commandSetCY[0] = 1;
+    block.parts[1].commandSets[0][0] = BIT_CMD_UNION::Make(1, 5);
+    block.parts[1].commandSets[0][1] = BIT_CMD_UNION::Make(2, 6, 1);
+    tagChainAction& a = block.actions[1];
+    a.valveCount = 2;
+    a.valves[0] = 5;
+    a.valves[1] = 6 | (100 << 7);
+    a.valveStates = 2;
+    return block;
+}
+
+ChainEditorSetup EditorSetup(bool advanced)
+{
+    ChainEditorSetup setup;
+    setup.machineType = 13;
+    setup.advanced = advanced;
+    return setup;
+}
+
+class ChainEditorKeysTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { QGuiApplication::clipboard()->clear(); }
+
+    // An editor showing the leg and its action 2.
+    std::unique_ptr<CControlData> Open(bool advanced)
+    {
+        auto dlg = std::make_unique<CControlData>(LegChain(), EditorSetup(advanced));
+        dlg->show();
+        dlg->Tree()->setCurrentItem(dlg->Tree()->topLevelItem(1));
+        EXPECT_EQ(dlg->Session().CurrentItem(), 1);
+        EXPECT_TRUE(dlg->Session().SelectAction(2));
+        dlg->ActionEdit()->setText(QStringLiteral("2"));
+        QTest::keyClick(dlg->ActionEdit(), Qt::Key_Return);
+        return dlg;
+    }
+
+    // Opens the part tree's menu on item and chooses the entry with the text.
+    static bool ChooseTreeMenu(CControlData& dlg, int item, const QString& text)
+    {
+        bool found = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions())
+                if (action->text() == text) {
+                    found = true;
+                    menu->setActiveAction(action);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            menu->close();
+        });
+        QTreeWidgetItem* it = dlg.Tree()->topLevelItem(item);
+        emit dlg.Tree()->customContextMenuRequested(dlg.Tree()->visualItemRect(it).center());
+        return found;
+    }
+
+    bool AskedAnything() const
+    {
+        for (const auto& box : m_boxes.shown)
+            if (box.flags & MB_ICONQUESTION)
+                return true;
+        return false;
+    }
+
+    CScriptedMessageBoxes m_boxes;
+    CMessageBoxServiceScope m_scope{&m_boxes};
+};
+
+} // namespace
+
+TEST_F(ChainEditorKeysTest, CommandRowsCopiedInOneEditorPasteInAnother)
+{
+    auto from = Open(false);
+    auto to = Open(false);
+    CTipGridCtrl* source = from->CommandGrid(0);
+    source->selectRow(1);
+    QTest::keyClick(source, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(CommandRowsFormat()));
+
+    // In the valve grid command rows are not pasted, and nothing is asked.
+    m_boxes.shown.clear();
+    QTest::keyClick(to->ValveGrid(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(m_boxes.shown.empty());
+    EXPECT_EQ(to->Session().ValveRows().size(), 2u);
+
+    // Pasted above the selected first row, after the question.
+    CTipGridCtrl* target = to->CommandGrid(0);
+    target->selectRow(0);
+    m_boxes.answers = {IDOK};
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(to->Session().CommandRows(0).size(), 3u);
+    EXPECT_EQ(target->GetGridModel()->GetRowCount(), 3);
+    ASSERT_TRUE(to->Session().CommitCurrentEdits());
+    const BIT_CMD_UNION* words = to->Chain().parts[1].commandSets[0];
+    EXPECT_EQ(words[0].raw, BIT_CMD_UNION::Make(2, 6, 1).raw);
+    EXPECT_EQ(words[1].raw, BIT_CMD_UNION::Make(1, 5).raw);
+    EXPECT_EQ(words[2].raw, BIT_CMD_UNION::Make(2, 6, 1).raw);
+
+    // Ctrl+A selects every row of the grid with the focus.
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    std::set<int> rows;
+    CGridCtrlExt::GetSelectedRowSet(*target, rows);
+    EXPECT_EQ(rows, (std::set<int>{0, 1, 2}));
+}
+
+TEST_F(ChainEditorKeysTest, ValveRowsPasteOnlyWithTheRightAndAfterTheQuestion)
+{
+    auto from = Open(true);
+    auto to = Open(false);
+    from->ValveGrid()->selectRow(1);
+    QTest::keyClick(from->ValveGrid(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(ValveRowsFormat()));
+
+    m_boxes.shown.clear();
+    QTest::keyClick(to->ValveGrid(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_FALSE(AskedAnything()) << "the missing right is told before any question";
+    EXPECT_EQ(to->Session().ValveRows().size(), 2u);
+
+    to->Session().SetAdvanced(true);
+    m_boxes.shown.clear();
+    m_boxes.answers = {IDOK};
+    QTest::keyClick(to->ValveGrid(), Qt::Key_V, Qt::ControlModifier); // nothing selected: appended
+    EXPECT_TRUE(AskedAnything());
+    ASSERT_EQ(to->Session().ValveRows().size(), 3u);
+    EXPECT_EQ(to->ValveGrid()->GetGridModel()->GetRowCount(), 3);
+    ASSERT_TRUE(to->Session().CommitCurrentEdits());
+    const tagChainAction& a = to->Chain().actions[1];
+    EXPECT_EQ(a.valveCount, 3u);
+    EXPECT_EQ(a.valves[2], a.valves[1]);
+    EXPECT_EQ((a.valveStates >> 2) & 1u, 1u);
+}
+
+TEST_F(ChainEditorKeysTest, APartCopiedInOneEditorPastesInAnother)
+{
+    auto from = Open(false);
+    auto to = Open(false);
+    ASSERT_TRUE(from->Session().SetField(PartField::Speed, 77));
+    ASSERT_TRUE(ChooseTreeMenu(*from, 1, LoadResString(33041, QStringLiteral("Copy"))));
+    ASSERT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(PartFormat()));
+    EXPECT_FALSE(to->Session().HasClipPart());
+
+    m_boxes.answers = {IDOK};
+    ASSERT_TRUE(ChooseTreeMenu(*to, 2, LoadResString(33042, QStringLiteral("Paste"))));
+    EXPECT_EQ(to->Chain().parts[2].partType, 5);
+    EXPECT_EQ(to->Chain().parts[2].speed, 77);
+    EXPECT_EQ(to->Tree()->topLevelItem(2)->text(0), to->Session().ItemText(2));
+
+    // A block under the part format that is not one part is not offered for pasting.
+    auto* data = new QMimeData;
+    data->setData(PartFormat(), QByteArray(16, '\x7f'));
+    QGuiApplication::clipboard()->setMimeData(data);
+    auto fresh = Open(false);
+    EXPECT_FALSE(ChooseTreeMenu(*fresh, 2, LoadResString(33042, QStringLiteral("Paste"))));
+    EXPECT_EQ(fresh->Chain().parts[2].partType, 12);
+}
+
+TEST_F(ChainEditorKeysTest, EnterInTheActionNumberSwitchesTheActionAndKeepsTheEditorOpen)
+{
+    auto dlg = Open(true);
+    dlg->ActionEdit()->setText(QStringLiteral("3"));
+    QTest::keyClick(dlg->ActionEdit(), Qt::Key_Return);
+    EXPECT_EQ(dlg->Session().CurrentAction(), 3);
+    EXPECT_EQ(dlg->ActionEdit()->selectedText(), QStringLiteral("3"));
+    for (QWidget* w : {static_cast<QWidget*>(dlg->FieldEdit(PartField::Size)), static_cast<QWidget*>(dlg->Tree()),
+                       static_cast<QWidget*>(dlg->ValveGrid())})
+        QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_TRUE(dlg->isVisible());
+}
+
+TEST_F(ChainEditorKeysTest, TheMenusClearAGridAndTheSelectedPartStaysMarked)
+{
+    auto dlg = Open(false);
+    m_boxes.answers = {IDOK};
+    dlg->SetContextGrid(CChainEditSession::kGridCommandSet);
+    dlg->ClearGrid();
+    EXPECT_EQ(dlg->CommandGrid(0)->GetGridModel()->GetRowCount(), 0);
+    m_boxes.shown.clear();
+    dlg->SetContextGrid(CChainEditSession::kGridValves);
+    dlg->ClearGrid();
+    EXPECT_FALSE(AskedAnything());
+    EXPECT_EQ(dlg->ValveGrid()->GetGridModel()->GetRowCount(), 2);
+
+    const QPalette p = dlg->Tree()->palette();
+    EXPECT_EQ(p.color(QPalette::Inactive, QPalette::Highlight), QColor(51, 153, 255));
+    EXPECT_EQ(p.color(QPalette::Inactive, QPalette::HighlightedText), QColor(Qt::white));
+}
+
+TEST_F(ChainEditorKeysTest, ThePrintButtonWritesTheChainOrTellsWhy)
+{
+    QTemporaryDir dir;
+    auto dlg = Open(false);
+    ASSERT_TRUE(dlg->Session().SetField(PartField::Speed, 123));
+    auto* print = dlg->findChild<QPushButton*>(QStringLiteral("button57609"));
+    ASSERT_TRUE(print);
+
+    dlg->SetPrintFileChooser([] { return QString(); }); // cancelled
+    QTest::mouseClick(print, Qt::LeftButton);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+
+    const QString path = dir.filePath(QStringLiteral("chain"));
+    dlg->SetPrintFileChooser([&] { return path; });
+    m_boxes.shown.clear();
+    QTest::mouseClick(print, Qt::LeftButton);
+    EXPECT_TRUE(m_boxes.shown.empty());
+    QFile file(path + QStringLiteral(".TXT"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.endsWith("\r\n"));
+    EXPECT_TRUE(text.contains("123")) << "the edit on screen is printed";
+
+    dlg->SetPrintFileChooser([&] { return dir.filePath(QStringLiteral("missing/chain.TXT")); });
+    QTest::mouseClick(print, Qt::LeftButton);
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_TRUE(m_boxes.shown[0].flags & MB_ICONERROR);
+    EXPECT_TRUE(m_boxes.shown[0].text.contains(QStringLiteral("chain.TXT")));
+}
+
+TEST_F(ChainEditorKeysTest, AReloadDropsTheAdvancedRight)
+{
+    auto dlg = Open(true);
+    const QString advancedTitle = dlg->windowTitle();
+    dlg->ReloadAll();
+    EXPECT_FALSE(dlg->Session().IsAdvanced());
+    EXPECT_NE(dlg->windowTitle(), advancedTitle);
+    EXPECT_TRUE(dlg->findChild<QPushButton*>(QStringLiteral("button32729"))->isVisible());
+    EXPECT_TRUE(dlg->findChild<QLineEdit*>(QStringLiteral("edit32689"))->isReadOnly());
+    EXPECT_EQ(dlg->Session().CurrentItem(), 0);
+    EXPECT_EQ(dlg->ContextGrid(), 0);
+}
