@@ -1,0 +1,132 @@
+// The chain editor's part clipboard through the window system: the editor opened with F2, the
+// second part's speed typed, the part copied from the tree's menu and pasted over the third part
+// by the mouse, OK; both parts carry the new speed in the saved file, the first keeps its own.
+#include "shell/FrameCommands.h"
+#include "tests/xdisplay/Driver.h"
+#include "tests/xdisplay/Patterns.h"
+
+namespace {
+
+using namespace xdisplay;
+
+constexpr int kWidth = 40;
+constexpr int kHeight = 30;
+
+class ChainKeysThroughX : public XDisplayTest
+{
+protected:
+    // A window of the program other than the main window and the editor.
+    std::optional<TopWindow> OtherDialog(const TopWindow& editor) const
+    {
+        for (const TopWindow& w : X().Windows(Pid(hosmera)))
+            if (w.id != editor.id && w.id != main->id && w.types.contains(QStringLiteral("DIALOG")))
+                return w;
+        return std::nullopt;
+    }
+
+    // Right-clicks at item, then clicks the entry of the menu that shows text.
+    bool ChooseFromMenu(QPoint item, const QString& text)
+    {
+        X().Click(item, 3);
+        const std::optional<TopWindow> popup = WaitForPopup(Pid(hosmera));
+        if (!popup)
+            return false;
+        Steady(popup->rect);
+        const std::optional<QPoint> entry = FindText(popup->rect, text);
+        if (!entry) {
+            X().Key(QStringLiteral("Escape"));
+            return false;
+        }
+        X().Click(*entry);
+        return WaitForNoPopup(Pid(hosmera));
+    }
+
+    QProcess* hosmera = nullptr;
+    std::optional<TopWindow> main;
+};
+
+TEST_F(ChainKeysThroughX, APartCopiedFromTheTreeMenuPastesOverAnotherAndIsSaved)
+{
+    const QString file = WriteSavablePattern(Path(QStringLiteral("docs/PARTS.PAT")), kWidth, kHeight);
+    const QByteArray before = testsupport::ReadAll(file);
+    main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
+    ASSERT_TRUE(main);
+    Focus(*main);
+    X().Key(QStringLiteral("F2"));
+    const std::optional<TopWindow> editor = WaitForDialog(Pid(hosmera), qint64(main->id));
+    ASSERT_TRUE(editor) << "F2 opened no chain editor";
+    Steady(editor->rect);
+
+    // The tree lists Start, Leg, Leg, End on the left.
+    const QRect tree(editor->rect.topLeft(), QSize(editor->rect.width() / 5, editor->rect.height()));
+    // The first part is selected (light text on blue); the two legs look alike on the screen,
+    // so the third row is found halfway between the second and the last.
+    const std::optional<QPoint> second = FindText(tree, QStringLiteral("2.Leg"));
+    const std::optional<QPoint> last = FindText(tree, QStringLiteral("4.End"));
+    ASSERT_TRUE(second && last && last->y() > second->y()) << "the tree does not list Leg and End";
+    const std::optional<QPoint> third = QPoint(second->x(), (second->y() + last->y()) / 2);
+    X().Click(*second);
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == editor->id; }, 10000)) << "the editor took no focus";
+
+    // The second part's speed (100) typed over.
+    const QRect fields(editor->rect.topLeft() + QPoint(tree.width(), 0), QSize(editor->rect.width() / 2, 220));
+    const std::optional<QPoint> speed = FindText(fields, QStringLiteral("100"));
+    ASSERT_TRUE(speed) << "no speed field showing 100";
+    X().Click(*speed);
+    X().Key(QStringLiteral("ctrl+a"));
+    X().Type(QStringLiteral("123"));
+    X().Key(QStringLiteral("Tab"));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(fields, QStringLiteral("123")); }, 5000)) << "the typed speed is not shown";
+
+    ASSERT_TRUE(ChooseFromMenu(*second, QStringLiteral("Copy"))) << "no Copy in the tree's menu";
+    ASSERT_TRUE(ChooseFromMenu(*third, QStringLiteral("Paste"))) << "no Paste in the tree's menu after a copy";
+    // "Do you want to change the current content?" answered with its default, OK.
+    std::optional<TopWindow> question;
+    ASSERT_TRUE(WaitUntil([&] { return (question = OtherDialog(*editor)).has_value(); }, 10000)) << "the paste asked nothing";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == question->id; }, 10000)) << "the question took no focus";
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForWindowGone(question->id, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(fields, QStringLiteral("123")); }, 5000)) << "the pasted part is not shown";
+
+    // OK left of Cancel in the bottom-right corner; any question after it takes its default.
+    X().Click(editor->rect.bottomRight() - QPoint(137, 22));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            if (const std::optional<TopWindow> box = OtherDialog(*editor)) {
+                X().Key(QStringLiteral("Return"));
+                WaitForWindowGone(box->id, 3000);
+            }
+            return WaitForWindowGone(editor->id, 200);
+        },
+        20000))
+        << "the editor stayed open";
+
+    Focus(*main);
+    X().Key(QStringLiteral("ctrl+s"));
+    const bool saved = WaitUntil(
+        [&] {
+            if (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 200)) {
+                X().Key(QStringLiteral("Return"));
+                WaitForWindowGone(box->id, 3000);
+            }
+            const QByteArray now = testsupport::ReadAll(file);
+            return !now.isEmpty() && now != before &&
+                   ReadPatternFile(file, FindDocHandler(kFileTypePAT), kMachine6F) != nullptr;
+        },
+        30000);
+    ASSERT_TRUE(saved) << "the pattern was not saved";
+    const std::unique_ptr<CBASEDATA> read = ReadPattern(file, kFileTypePAT);
+    ASSERT_TRUE(read && read->m_pMainBlock);
+    EXPECT_EQ(read->m_pMainBlock->parts[0].speed, 100) << "the first part is as it was";
+    EXPECT_EQ(read->m_pMainBlock->parts[1].speed, 123);
+    EXPECT_EQ(read->m_pMainBlock->parts[2].speed, 123) << "the pasted part is not in the saved chain";
+    EXPECT_EQ(read->m_pMainBlock->parts[2].partType, 5);
+    while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 2000)) {
+        X().Key(QStringLiteral("Return"));
+        ASSERT_TRUE(WaitForWindowGone(box->id, 3000));
+    }
+
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+} // namespace
