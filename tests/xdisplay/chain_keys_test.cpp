@@ -1,9 +1,12 @@
 // The chain editor's part clipboard through the window system: the editor opened with F2, the
 // second part's speed typed, the part copied from the tree's menu and pasted over the third part
 // by the mouse, OK; both parts carry the new speed in the saved file, the first keeps its own.
+// The print button asks for a file in the save dialog and writes the chain there.
 #include "shell/FrameCommands.h"
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -126,6 +129,40 @@ TEST_F(ChainKeysThroughX, APartCopiedFromTheTreeMenuPastesOverAnotherAndIsSaved)
         ASSERT_TRUE(WaitForWindowGone(box->id, 3000));
     }
 
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+TEST_F(ChainKeysThroughX, ThePrintButtonWritesTheChainIntoTheFileTypedInTheDialog)
+{
+    const QString file = WriteSavablePattern(Path(QStringLiteral("docs/PRINT.PAT")), kWidth, kHeight);
+    main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
+    ASSERT_TRUE(main);
+    Focus(*main);
+    X().Key(QStringLiteral("F2"));
+    const std::optional<TopWindow> editor = WaitForDialog(Pid(hosmera), qint64(main->id));
+    ASSERT_TRUE(editor) << "F2 opened no chain editor";
+    Steady(editor->rect);
+
+    // Print stands between Advanced rights and OK at the bottom of the action column.
+    X().Click(editor->rect.bottomRight() - QPoint(256, 22));
+    std::optional<TopWindow> chooser;
+    ASSERT_TRUE(WaitUntil([&] { return (chooser = OtherDialog(*editor)).has_value(); }, 10000)) << "Print opened no file dialog";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == chooser->id; }, 10000)) << "the file dialog took no focus";
+    // The file name field has the focus; the extension is added.
+    const QString printed = Path(QStringLiteral("docs/chain"));
+    X().Type(printed);
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForWindowGone(chooser->id, 10000)) << "the file dialog stayed";
+    const QString written = printed + QStringLiteral(".TXT");
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(written).size() > 0; }, 10000)) << "no printout at " << written.toStdString();
+    const QByteArray text = testsupport::ReadAll(written);
+    EXPECT_TRUE(text.endsWith("\r\n"));
+    EXPECT_TRUE(text.contains(QByteArray(72, '-') + "\r\n")) << "no separator line";
+    EXPECT_FALSE(OtherDialog(*editor)) << "a message followed the printout";
+
+    // Cancel leaves the editor; the pattern is not touched.
+    X().Click(editor->rect.bottomRight() - QPoint(50, 22));
+    ASSERT_TRUE(WaitForWindowGone(editor->id, 10000)) << "Cancel did not close the editor";
     EXPECT_FILE_MENU_OPENS(*main);
 }
 
