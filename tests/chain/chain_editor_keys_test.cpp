@@ -266,3 +266,44 @@ TEST_F(ChainEditorKeysTest, AReloadDropsTheAdvancedRight)
     EXPECT_EQ(dlg->Session().CurrentItem(), 0);
     EXPECT_EQ(dlg->ContextGrid(), 0);
 }
+
+TEST_F(ChainEditorKeysTest, TheGridMenusOfferTheClipboardCommands)
+{
+    auto dlg = Open(true);
+    // The entries of a grid's menu, after the choice of the one with text (nothing chosen when
+    // text is empty).
+    auto menuOf = [&](CTipGridCtrl* grid, const QString& text) {
+        QStringList entries;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions())
+                entries << action->text();
+            for (QAction* action : menu->actions())
+                if (!text.isEmpty() && action->text() == text) {
+                    menu->setActiveAction(action);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            menu->close();
+        });
+        emit grid->customContextMenuRequested(grid->visualRect(grid->model()->index(0, 1)).center());
+        return entries;
+    };
+    const QString copy = LoadResString(47803, QStringLiteral("Copy"));
+    const QString paste = LoadResString(47804, QStringLiteral("Paste"));
+
+    // Nothing on the clipboard: no paste; the row under the mouse is copied.
+    const QStringList before = menuOf(dlg->ValveGrid(), copy);
+    EXPECT_TRUE(before.contains(copy));
+    EXPECT_FALSE(before.contains(paste));
+    ASSERT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(ValveRowsFormat()));
+    EXPECT_EQ(dlg->ContextGrid(), CChainEditSession::kGridValves);
+
+    // Valve rows on the clipboard: the valve grid offers a paste, the command grid does not.
+    EXPECT_FALSE(menuOf(dlg->CommandGrid(0), QString()).contains(paste));
+    m_boxes.answers = {IDOK};
+    EXPECT_TRUE(menuOf(dlg->ValveGrid(), paste).contains(paste));
+    EXPECT_EQ(dlg->Session().ValveRows().size(), 3u);
+}
