@@ -1,6 +1,7 @@
 // The pattern-loop dialog through the window system: opened from the Pattern menu with the mouse,
 // a cell of its table edited by a double click and the keys. Quit leaves the pattern's table as it
-// was (the dialog opened again shows it); OK stores the edit, and Ctrl+S writes it into the file.
+// was (the dialog opened again shows it), and so does its close box; OK stores the edit, and Ctrl+S writes
+// it into the file.
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
 
@@ -21,14 +22,25 @@ protected:
     // Pattern, Pattern Loops, both with the mouse; the dialog when it shows.
     std::optional<TopWindow> OpenDialog()
     {
+        // The main window active again, as after the dialog's last close.
+        Focus(*main);
         PointerAway();
         const QRect menuBar(main->rect.topLeft(), QSize(main->rect.width(), 24));
-        const std::optional<QPoint> title = FindText(menuBar, QStringLiteral("Pattern"));
+        // The title without the P that carries the access key's line, which the search does
+        // not draw.
+        const std::optional<QPoint> title = FindText(menuBar, QStringLiteral("attern"));
         EXPECT_TRUE(title) << "no Pattern menu in the menu bar";
         if (!title) return std::nullopt;
+        // A click that the menu bar takes before it follows the pointer may open nothing: once
+        // more then.
+        X().MoveTo(*title);
         X().Click(*title);
-        const std::optional<TopWindow> menu = WaitForPopup(main->pid);
-        EXPECT_TRUE(menu) << "the Pattern menu did not open";
+        std::optional<TopWindow> menu = WaitForPopup(main->pid, 3000);
+        if (!menu) {
+            X().Click(*title);
+            menu = WaitForPopup(main->pid);
+        }
+        EXPECT_TRUE(menu) << "the Pattern menu did not open with a click at " << title->x() << "," << title->y();
         if (!menu) return std::nullopt;
         std::optional<QPoint> entry;
         EXPECT_TRUE(WaitUntil([&] { return (entry = FindText(menu->rect, QStringLiteral("Pattern Loops"))).has_value(); }, 5000))
@@ -74,12 +86,12 @@ protected:
         ASSERT_TRUE(cell) << "no column " << columnTitle.toStdString();
         X().Click(*cell);
         ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == dialog.id; }, 10000)) << "the dialog took no focus";
-        QThread::msleep(400); // apart from the first click, or the two make no double click
+        QThread::msleep(700); // apart from the first click, or the two make no double click
         X().MoveTo(*cell);
         X().Click(*cell);
         QThread::msleep(40);
         X().Click(*cell);
-        QThread::msleep(200);
+        // The keys are handled after the double click that opens the cell's editor.
         X().Key(QStringLiteral("ctrl+a"));
         X().Type(value);
         X().Key(QStringLiteral("Return"));
@@ -162,14 +174,25 @@ TEST_F(PatternLoopThroughX, AnEditConfirmedWithOkIsSavedAndOneLeftWithQuitIsNot)
     }
     EXPECT_EQ(ColourCells(*read), ColourCells(*original)) << "the pattern's cells changed";
 
-    // Opened again, the dialog shows the stored table.
+    // Opened again, the dialog shows the stored table; an edit there left with the close box
+    // (Escape does not close it) does not reach the pattern either.
     dialog = OpenDialog();
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(WaitUntil([&] { return FirstRowShows(*dialog, courses, QStringLiteral("45")); }, 5000))
         << "the dialog does not show the stored table";
+    ASSERT_NO_FATAL_FAILURE(EditFirstRow(*dialog, courses, QStringLiteral("99")));
+    X().Key(QStringLiteral("Escape"));
+    EXPECT_FALSE(WaitForWindowGone(dialog->id, 500)) << "Escape closed the dialog";
+    X().CloseWindow(dialog->id);
+    ASSERT_TRUE(WaitForWindowGone(dialog->id)) << "the close box did not close the dialog";
+    dialog = OpenDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(WaitUntil([&] { return FirstRowShows(*dialog, courses, QStringLiteral("45")); }, 5000))
+        << "the edit left with the close box reached the pattern";
     ClickQuit(*dialog);
     ASSERT_TRUE(WaitForWindowGone(dialog->id)) << "Quit did not close the dialog";
 
+    Focus(*main);
     EXPECT_FILE_MENU_OPENS(*main);
 }
 
