@@ -70,12 +70,13 @@ protected:
         return *head + QPoint(0, metrics.height() + 8);
     }
 
-    // Whether the first row shows text in the column under columnTitle.
+    // Whether the first row shows text in the column under columnTitle: in the right part of
+    // the cell, where its value is drawn (the left neighbour's value ends left of it).
     bool FirstRowShows(const TopWindow& dialog, const QString& columnTitle, const QString& text)
     {
         const std::optional<QPoint> cell = FirstRowCell(dialog, columnTitle);
         if (!cell) return false;
-        const QRect area(cell->x() - 70, cell->y() - 12, 140, 24);
+        const QRect area(cell->x() - 30, cell->y() - 12, 96, 24);
         return ShowsText(area, text);
     }
 
