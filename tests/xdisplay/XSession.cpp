@@ -267,6 +267,20 @@ void XSession::MoveWindow(unsigned long id, QPoint to)
     Sync();
 }
 
+void XSession::CloseWindow(unsigned long id)
+{
+    Display* dpy = Dpy(m_display);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Window(id);
+    event.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, Window(id), False, NoEventMask, &event);
+    Sync();
+}
+
 std::vector<TopWindow> XSession::Windows(qint64 pid) const
 {
     Display* dpy = Dpy(m_display);

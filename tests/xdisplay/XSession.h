@@ -59,6 +59,8 @@ public:
 
     // Moves a top-level window, as the designer drags it aside.
     void MoveWindow(unsigned long id, QPoint to);
+    // Asks a top-level window to close, as a window manager's close box does.
+    void CloseWindow(unsigned long id);
 
     // The mapped top-level windows, front most last; only those of pid when it is not 0.
     std::vector<TopWindow> Windows(qint64 pid = 0) const;
