@@ -114,7 +114,19 @@ TEST_F(ChainThroughX, TheAccessCodeDialogRefusesAWrongCodeAndIsLeftWithExit)
     // A wrong code: the box says so, and the dialog stays for another try.
     // OK and Exit side by side in the bottom-right corner.
     X().Type(QStringLiteral("1"));
-    X().Click(dialog->rect.bottomRight() - QPoint(138, 22));
+    // Where the dialog stands once it has been placed and painted (a busy machine may move it
+    // after it first shows).
+    const auto placed = [&] {
+        Steady(dialog->rect);
+        for (const TopWindow& w : X().Windows(Pid(hosmera)))
+            if (w.id == dialog->id) {
+                Steady(w.rect);
+                return w.rect;
+            }
+        return dialog->rect;
+    };
+    QRect at = placed();
+    X().Click(at.bottomRight() - QPoint(138, 22));
     std::optional<TopWindow> box;
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -133,7 +145,8 @@ TEST_F(ChainThroughX, TheAccessCodeDialogRefusesAWrongCodeAndIsLeftWithExit)
         << "the dialog closed after a wrong code";
 
     // Exit: no editor follows.
-    X().Click(dialog->rect.bottomRight() - QPoint(50, 22));
+    at = placed();
+    X().Click(at.bottomRight() - QPoint(50, 22));
     ASSERT_TRUE(WaitForWindowGone(dialog->id, 5000)) << "Exit did not close the dialog";
     EXPECT_FALSE(WaitForDialog(Pid(hosmera), qint64(main->id), 1500)) << "a window followed Exit";
 
