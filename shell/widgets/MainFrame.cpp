@@ -721,7 +721,7 @@ void CMainFrame::CreatePanes()
             dock->setWidget(m_colorBar);
         } else {
             dock = new QDockWidget(PaneCaption(def.id), this);
-            QWidget* content = MakeToolPaneContent(def.id, dock);
+            QWidget* content = def.id == ID_CHAIN_PANE ? MakeCatPane() : MakeToolPaneContent(def.id, dock);
             if (!content) {
                 content = new QWidget;
                 content->setMinimumSize(40, 20);
@@ -931,6 +931,7 @@ void CMainFrame::OnLanguageChanged()
             window->RefreshViewTabs();
     UpdateColorBar(GetActiveDrawView());
     UpdateViewMergeList();
+    ReinitializeCatPane();
     UpdateCommandUI();
     FitPaneTabs();
     QApplication::restoreOverrideCursor();
@@ -1007,6 +1008,7 @@ void CMainFrame::OnDocumentClosing(CDocument* document)
     it->second->DetachDocument();
     if (m_pActiveChild == it->second)
         m_pActiveChild = nullptr;
+    OnCatDocumentClosing(document);
 }
 
 void CMainFrame::OnDocumentsChanged()
