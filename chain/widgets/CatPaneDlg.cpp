@@ -1,13 +1,15 @@
 #include "chain/widgets/CatPaneDlg.h"
 
 #include "common/StringTable.h"
+#include "common/widgets/GridCtrlExt.h"
 
-#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <cstring>
@@ -46,7 +48,8 @@ CCATPaneDlg::CCATPaneDlg(ChainEditorSetup setup, QWidget* parent)
             m_publish(block, part);
     });
 
-    auto* buttons = new QHBoxLayout;
+    // The buttons below the tree, where a narrow pane has room for them.
+    auto* buttons = new QVBoxLayout;
     auto* editActions = new QPushButton(S(IDS_EDIT_ACTIONS, "Edit actions"), this);
     editActions->setObjectName(QStringLiteral("paneButton32729"));
     connect(editActions, &QPushButton::clicked, this, [this] {
@@ -61,9 +64,14 @@ CCATPaneDlg::CCATPaneDlg(ChainEditorSetup setup, QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &CCATPaneDlg::OnOK);
     buttons->addWidget(editActions);
     buttons->addWidget(density);
-    buttons->addStretch();
     buttons->addWidget(ok);
-    PartArea()->addLayout(buttons);
+    TreeArea()->addLayout(buttons);
+    // A narrow pane: the tree keeps the width of its part names, the part area takes the rest.
+    Tree()->setMinimumWidth(120);
+    Tree()->setMaximumWidth(150);
+    layout()->setContentsMargins(4, 4, 4, 4);
+    // The circle-control rows take just their eight rows; the command sets get the rest.
+    CircleGrid()->setMinimumHeight(8 * CircleGrid()->verticalHeader()->defaultSectionSize() + 30);
     ColourLabels();
 }
 

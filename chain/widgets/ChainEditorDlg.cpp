@@ -163,6 +163,7 @@ void CControlData::BuildLayout()
 
     // Left: chain name, total needles, the part tree.
     auto* left = new QVBoxLayout;
+    m_treeArea = left;
     auto* head = new QFormLayout;
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setObjectName(QStringLiteral("edit32689"));

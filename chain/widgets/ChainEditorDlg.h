@@ -76,6 +76,8 @@ protected:
     virtual void OnOK();
     // The column of the part fields, command sets and circle-control rows.
     QVBoxLayout* PartArea() const { return m_partArea; }
+    // The column of the chain name, total needles and the part tree.
+    QVBoxLayout* TreeArea() const { return m_treeArea; }
     void SetPublishHandler(std::function<void(PatternMainBlock*, int)> publish) { m_setup.publishPart = std::move(publish); }
     bool OnInitDialog() override;
     void closeEvent(QCloseEvent* event) override;
@@ -135,6 +137,7 @@ private:
     CTipGridCtrl* m_selGrid = nullptr;
     QPushButton* m_rightsButton = nullptr;
     QVBoxLayout* m_partArea = nullptr;
+    QVBoxLayout* m_treeArea = nullptr;
 };
 
 // Opens the editor modally on a copy of the chain: true after OK with the edited chain in
