@@ -53,6 +53,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabBar>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -997,6 +998,8 @@ void CMainFrame::OnChildActivated(QMdiSubWindow* window)
 
 void CMainFrame::OnDocumentClosing(CDocument* document)
 {
+    // The docked chain editor lets go of the document however this ends.
+    const auto releaseCatPane = qScopeGuard([this, document] { OnCatDocumentClosing(document); });
     const auto it = m_documentWindows.find(document);
     if (it == m_documentWindows.end() || !it->second)
         return;
@@ -1008,7 +1011,6 @@ void CMainFrame::OnDocumentClosing(CDocument* document)
     it->second->DetachDocument();
     if (m_pActiveChild == it->second)
         m_pActiveChild = nullptr;
-    OnCatDocumentClosing(document);
 }
 
 void CMainFrame::OnDocumentsChanged()
