@@ -208,6 +208,14 @@ bool CChainPaneLink::OnFieldEdited()
     const int slot = m_session.CurrentSlot();
     if (slot < 0)
         return false;
+    if (m_sync.DocumentChangedElsewhere()) {
+        // The pane is about to show the document's newer chain: the current part goes in whole
+        // first, so that none of its rows is dropped. Rows that cannot be stored are told, and
+        // the edit waits in the pane for the part change.
+        if (!m_session.CommitCurrentEdits())
+            return false;
+        return Follow(m_sync.WriteChain(m_session.Chain()));
+    }
     return Follow(m_sync.WritePart(m_session.Chain(), slot, m_session.CurrentPart()));
 }
 
@@ -250,5 +258,6 @@ void CChainPaneLink::Flush()
         Follow(m_sync.WriteChain(m_session.Chain()));
         return;
     }
-    OnFieldEdited();
+    if (m_session.CurrentSlot() >= 0)
+        Follow(m_sync.WritePart(m_session.Chain(), m_session.CurrentSlot(), m_session.CurrentPart()));
 }

@@ -246,14 +246,28 @@ TEST_F(ChainPaneLinkTest, ChangesTheDocumentMadeElsewhereSurviveThePanesNextCopy
     EXPECT_EQ(m_session.Chain().cylinderDensity[0], 11) << "the pane shows the document's chain again";
     EXPECT_EQ(m_session.CurrentItem(), 0);
 
-    // A field edit after a change elsewhere merges as well.
+    // A field edit after a change elsewhere merges as well, and the part's row edits not yet
+    // stored go with it instead of being dropped by the reload.
     ASSERT_TRUE(m_link.SelectItem(2));
     m_doc.edgeDensity[1] = 3;
+    ASSERT_TRUE(m_session.SetCircleCell(0, 2, 5));
     ASSERT_TRUE(m_session.SetField(PartField::Size, 44));
     EXPECT_TRUE(m_link.OnFieldEdited());
     EXPECT_EQ(m_doc.parts[2].size, 44);
+    EXPECT_EQ(m_doc.parts[2].circleControl[0].loops(), 5);
     EXPECT_EQ(m_doc.edgeDensity[1], 3);
     EXPECT_EQ(m_session.Field(PartField::Size), 44);
+    EXPECT_EQ(m_session.CircleRows()[0].loops, 5);
+
+    // With rows that cannot be stored the edit waits in the pane: told, nothing dropped.
+    m_doc.edgeDensity[2] = 4;
+    ASSERT_TRUE(m_session.SetCircleCell(0, 2, 500));
+    ASSERT_TRUE(m_session.SetField(PartField::Size, 45));
+    EXPECT_FALSE(m_link.OnFieldEdited());
+    EXPECT_TRUE(Shown(46));
+    EXPECT_EQ(m_doc.parts[2].size, 44);
+    EXPECT_EQ(m_session.Field(PartField::Size), 45);
+    EXPECT_EQ(m_session.CircleRows()[0].loops, 500);
 }
 
 TEST_F(ChainPaneLinkTest, WhenBothChangedThePartsTheDocumentsNewerChainIsKeptAndTheDesignerTold)
