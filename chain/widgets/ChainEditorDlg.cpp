@@ -165,14 +165,19 @@ void CControlData::BuildLayout()
 
     // Left: chain name, total needles, the part tree.
     auto* left = new QVBoxLayout;
+    m_treeArea = left;
     auto* head = new QFormLayout;
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setObjectName(QStringLiteral("edit32689"));
     m_nameEdit->setMaxLength(12);
     m_needlesEdit = new QLineEdit(this);
     m_needlesEdit->setObjectName(QStringLiteral("edit1748"));
-    head->addRow(S(1059, "Chain name"), m_nameEdit);
-    head->addRow(S(1048, "Total needles"), m_needlesEdit);
+    auto* nameLabel = new QLabel(S(1059, "Chain name"), this);
+    nameLabel->setObjectName(QStringLiteral("static1059"));
+    auto* needlesLabel = new QLabel(S(1048, "Total needles"), this);
+    needlesLabel->setObjectName(QStringLiteral("static1048"));
+    head->addRow(nameLabel, m_nameEdit);
+    head->addRow(needlesLabel, m_needlesEdit);
     left->addLayout(head);
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("tree1746"));
@@ -187,9 +192,11 @@ void CControlData::BuildLayout()
 
     // Middle: part fields, heel fields, command sets and circle-control rows.
     auto* middle = new QVBoxLayout;
+    m_partArea = middle;
     auto* partBox = new QGroupBox(S(1057, "Part settings"), this);
     auto* fields = new QGridLayout(partBox);
     m_partLabel = new QLabel(partBox);
+    m_partLabel->setObjectName(QStringLiteral("static1058"));
     fields->addWidget(m_partLabel, 0, 0, 1, 4);
     auto addEdit = [this](PartField field, const QString& name) {
         auto* edit = new QLineEdit(this);
@@ -233,10 +240,12 @@ void CControlData::BuildLayout()
         menu->addAction(S(32757, "Gradual"), this, [this, flag] {
             m_session.SetFlag(flag, true);
             ShowFields();
+            OnPartEdited();
         });
         menu->addAction(S(32758, "Normal"), this, [this, flag] {
             m_session.SetFlag(flag, false);
             ShowFields();
+            OnPartEdited();
         });
         mode->setMenu(menu);
         lay->addWidget(mode);
@@ -259,6 +268,7 @@ void CControlData::BuildLayout()
     connect(m_patternCheck, &QPushButton::clicked, this, [this](bool on) {
         m_session.SetPatternFlag(on);
         ShowFields();
+        OnPartEdited();
         Publish();
     });
     fields->addWidget(m_patternCheck, row, 1, 1, 3);
@@ -381,7 +391,12 @@ void CControlData::BuildLayout()
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     right->addLayout(buttons);
-    root->addLayout(right, 2);
+    auto* actionArea = new QWidget(this);
+    actionArea->setObjectName(QStringLiteral("actionArea"));
+    right->setContentsMargins(0, 0, 0, 0);
+    actionArea->setLayout(right);
+    root->addWidget(actionArea, 2);
+    actionArea->setVisible(!m_setup.partAreaOnly);
 
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &CControlData::OnTreeSelection);
     connect(m_tree, &QWidget::customContextMenuRequested, this, &CControlData::OnTreeMenu);
@@ -409,6 +424,8 @@ void CControlData::ApplyRights()
     m_rightsButton->setVisible(!advanced);
     UpdateCaption();
 }
+
+void CControlData::ReloadAll() { RefreshAll(); }
 
 void CControlData::RefreshAll()
 {
@@ -584,7 +601,7 @@ void CControlData::OnTreeSelection(QTreeWidgetItem* current, QTreeWidgetItem* pr
     const int item = current ? current->data(0, Qt::UserRole).toInt() : -1;
     if (item == m_session.CurrentItem())
         return;
-    if (!m_session.SelectItem(item)) {
+    if (!LeavePart(item)) {
         // The part cannot be left: the old item stays selected.
         Later([this, previous] {
             m_bFilling = true;
@@ -702,8 +719,11 @@ void CControlData::OnFieldEdited(PartField field)
     bool ok = false;
     const long long value = edit->text().trimmed().toLongLong(&ok);
     const long long before = m_session.Field(field);
-    if (ok && value != before && m_session.SetField(field, value) && field == PartField::Size && !m_session.HeelFieldsEnabled())
-        Publish();
+    if (ok && value != before && m_session.SetField(field, value)) {
+        OnPartEdited();
+        if (field == PartField::Size && !m_session.HeelFieldsEnabled())
+            Publish();
+    }
     edit->setText(QString::number(m_session.Field(field)));
 }
 
@@ -876,6 +896,7 @@ void CControlData::OnChangeActiveTab(CTabWndEx*, int newTab)
 int CControlData::OnRenameTab(CTabWndEx*, int tab, const QString& text)
 {
     m_session.RenameCommandSetTab(tab, text);
+    OnPartEdited();
     Later([this] { FillCircleGrid(); });
     return 0;
 }

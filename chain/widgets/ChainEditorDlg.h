@@ -24,6 +24,7 @@ class QPushButton;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 
 // What the opener gives the editor besides the chain.
 struct ChainEditorSetup
@@ -38,6 +39,8 @@ struct ChainEditorSetup
     std::function<void(PatternMainBlock* block, int partNumber)> publishPart;
     // Confirms a new total needle count; scale is the "scale the pattern too" choice.
     std::function<bool(int oldCount, int newCount, bool& scale)> confirmNeedles;
+    // The docked editor: only the part area, without the action area and the dialog's buttons.
+    bool partAreaOnly = false;
 };
 
 class CControlData : public CDialogEx, public CTabWndOwner
@@ -80,7 +83,20 @@ public:
     void OnChangeActiveTab(CTabWndEx* tabWnd, int newTab) override;
     int OnRenameTab(CTabWndEx* tabWnd, int tab, const QString& text) override;
 
+    // Refills every control from the session.
+    virtual void ReloadAll();
+
 protected:
+    // The tree leaves the current part for another item (-1: none); false keeps the old one.
+    virtual bool LeavePart(int item) { return m_session.SelectItem(item); }
+    // A field, mode, pattern word or command-set link of the current part was changed.
+    virtual void OnPartEdited() {}
+    virtual void OnOK();
+    // The column of the part fields, command sets and circle-control rows.
+    QVBoxLayout* PartArea() const { return m_partArea; }
+    // The column of the chain name, total needles and the part tree.
+    QVBoxLayout* TreeArea() const { return m_treeArea; }
+    void SetPublishHandler(std::function<void(PatternMainBlock*, int)> publish) { m_setup.publishPart = std::move(publish); }
     bool OnInitDialog() override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,7 +126,6 @@ private:
     void OnValveCell(int row, int column);
     void OnSelectorCell(int row, int column);
     void OnRightsButton();
-    void OnOK();
     void RunPartPicker(const std::function<void(int type)>& chosen);
     // ChainEditorKeys.cpp
     void InstallKeyRouting();
@@ -150,6 +165,8 @@ private:
     CTipGridCtrl* m_valveGrid = nullptr;
     CTipGridCtrl* m_selGrid = nullptr;
     QPushButton* m_rightsButton = nullptr;
+    QVBoxLayout* m_partArea = nullptr;
+    QVBoxLayout* m_treeArea = nullptr;
 };
 
 // Opens the editor modally on a copy of the chain: true after OK with the edited chain in

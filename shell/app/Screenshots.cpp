@@ -4,6 +4,7 @@
 // It works on a copy of the shipped installation in a temporary program folder, with the first
 // listed machine, in Chinese and in English. Each picture is one entry of kShots; a window or
 // dialog that is added to the program gets an entry there.
+#include "chain/widgets/CatPaneDlg.h"
 #include "chain/widgets/ChainEditorDlg.h"
 #include "common/QtTranslations.h"
 #include "chain/widgets/PasswordDlg.h"
@@ -963,6 +964,33 @@ bool ChainEditor(const Session& session, const QString& name, LCID language)
     return Save(dlg.grab(), session, name);
 }
 
+// The main window with the sample pattern open on the sample chain and the docked chain editor in
+// front of its side at its working width, the leg selected.
+bool ChainPaneWindow(const Session& session, const QString& name, LCID language)
+{
+    std::unique_ptr<CMainFrame> frame = ShowMainWindow(session, language, true);
+    QDockWidget* pane = frame ? frame->Pane(ID_CHAIN_PANE) : nullptr;
+    CSockDoc* doc = frame ? frame->ActiveSockDoc() : nullptr;
+    if (!pane || !doc || !doc->GetChainBlock() || !frame->CatPane() || !frame->CatPane()->Dialog()) {
+        if (frame)
+            CloseMainWindow(std::move(frame));
+        return false;
+    }
+    *doc->GetChainBlock() = SampleChain();
+    frame->SetChainName(doc->GetChainName());
+    frame->UpdateCatPane();
+    pane->show();
+    pane->raise();
+    frame->ResizeCatPane();
+    Settle();
+    CCATPaneDlg* editor = frame->CatPane()->Dialog();
+    editor->Tree()->setCurrentItem(editor->Tree()->topLevelItem(1));
+    Settle();
+    const bool ok = Save(frame->grab(), session, name);
+    CloseMainWindow(std::move(frame));
+    return ok;
+}
+
 bool AccessCodeDialog(const Session& session, const QString& name, LCID language)
 {
     if (!UseLanguage(language))
@@ -1080,6 +1108,8 @@ const std::vector<Shot> kShots = {
     {"main-window-enu", [](const Session& s, const QString& n) { return MainWindow(s, n, 1033, false); }},
     {"main-window-pattern-chs", [](const Session& s, const QString& n) { return MainWindow(s, n, 2052, true); }},
     {"main-window-pattern-enu", [](const Session& s, const QString& n) { return MainWindow(s, n, 1033, true); }},
+    {"main-window-chain-pane-chs", [](const Session& s, const QString& n) { return ChainPaneWindow(s, n, 2052); }},
+    {"main-window-chain-pane-enu", [](const Session& s, const QString& n) { return ChainPaneWindow(s, n, 1033); }},
     {"document-window-chs", [](const Session& s, const QString& n) { return DocumentWindow(s, n, 2052, 6); }},
     {"document-window-enu", [](const Session& s, const QString& n) { return DocumentWindow(s, n, 1033, 6); }},
     {"document-window-zoomed-chs", [](const Session& s, const QString& n) { return DocumentWindow(s, n, 2052, 16); }},

@@ -17,6 +17,7 @@
 #include "shell/widgets/MainFrame.h"
 #include "shell/widgets/ToolBox.h"
 
+#include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -245,6 +246,18 @@ bool CHosmeraDocShell::CheckAccessCode(const QString& code) const { return Check
 void CHosmeraDocShell::SetChainName(const QString& name)
 {
     if (CMainFrame* frame = GetMainWindow()) frame->SetChainName(name);
+}
+
+void CHosmeraDocShell::UpdateCatPane()
+{
+    if (CMainFrame* frame = GetMainWindow()) frame->UpdateCatPane();
+}
+
+bool CHosmeraDocShell::IsChainPaneVisible() const
+{
+    const CMainFrame* frame = GetMainWindow();
+    const QDockWidget* pane = frame ? frame->Pane(ID_CHAIN_PANE) : nullptr;
+    return pane && pane->isVisible();
 }
 
 bool CHosmeraDocShell::IsContextToolbarVisible() const

@@ -57,6 +57,9 @@ public:
     void UpdateViewMergeList() override;
     void BroadcastMoveZoom(int code, bool flag) override;
     void SetChainName(const QString& name) override;
+    // The main window's docked chain editor.
+    void UpdateCatPane() override;
+    bool IsChainPaneVisible() const override;
     // The main window's pattern-loop dialog.
     const MainLoopTable* VisibleLoopDialogTable() const override;
     bool IsLoopDialogVisible() const override;

@@ -53,6 +53,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabBar>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -721,7 +722,7 @@ void CMainFrame::CreatePanes()
             dock->setWidget(m_colorBar);
         } else {
             dock = new QDockWidget(PaneCaption(def.id), this);
-            QWidget* content = MakeToolPaneContent(def.id, dock);
+            QWidget* content = def.id == ID_CHAIN_PANE ? MakeCatPane() : MakeToolPaneContent(def.id, dock);
             if (!content) {
                 content = new QWidget;
                 content->setMinimumSize(40, 20);
@@ -931,6 +932,7 @@ void CMainFrame::OnLanguageChanged()
             window->RefreshViewTabs();
     UpdateColorBar(GetActiveDrawView());
     UpdateViewMergeList();
+    ReinitializeCatPane();
     UpdateCommandUI();
     FitPaneTabs();
     QApplication::restoreOverrideCursor();
@@ -996,6 +998,8 @@ void CMainFrame::OnChildActivated(QMdiSubWindow* window)
 
 void CMainFrame::OnDocumentClosing(CDocument* document)
 {
+    // The docked chain editor lets go of the document however this ends.
+    const auto releaseCatPane = qScopeGuard([this, document] { OnCatDocumentClosing(document); });
     const auto it = m_documentWindows.find(document);
     if (it == m_documentWindows.end() || !it->second)
         return;

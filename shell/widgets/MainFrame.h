@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 
+class CCATPane;
 class CChildFrame;
 class CColorBar;
 class CContextToolbar;
@@ -111,6 +112,12 @@ public:
     void SetChainName(const QString& name);
     // The docked chain editor gets its working width.
     void ResizeCatPane();
+    // The docked chain editor stores what it holds into the document it came from and shows the
+    // active document's chain (a default chain without one) (MainFrameCatPane.cpp).
+    void UpdateCatPane();
+    // Before the active document's chain is edited elsewhere: the docked editor's edits go in.
+    void FlushCatPane();
+    CCATPane* CatPane() const { return m_pCatPane; }
     // The tool-options pane keeps a small height below the tool box, or the height its toolbar
     // needs.
     void FitPropertiesPane();
@@ -287,6 +294,12 @@ private:
     void OnShowControlStrip();
     void OnMaxMinView();
 
+    // The docked chain editor's content; a closing document is let go of.
+    QWidget* MakeCatPane();
+    void OnCatDocumentClosing(CDocument* document);
+    void ReinitializeCatPane();
+    bool IsDocumentOpen(const CDocument* document) const;
+
     // The drawing tools (MainFrameTools.cpp).
     // The contents of the tool box and tool-options panes; NULL for another pane.
     QWidget* MakeToolPaneContent(UINT paneId, QDockWidget* dock);
@@ -334,6 +347,9 @@ private:
     CSettingsCommands m_settingsCommands;
     CAccessGrant m_accessGrant;
     CSetMainLoop* m_pLoopDlg = nullptr;
+    CCATPane* m_pCatPane = nullptr;
+    // The document whose chain the docked chain editor shows.
+    CSockDoc* m_pCatDoc = nullptr;
     // The document whose table the visible pattern-loop dialog holds (none while it is hidden).
     CSockDoc* m_pLoopDoc = nullptr;
 };

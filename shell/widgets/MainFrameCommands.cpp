@@ -171,6 +171,7 @@ void CMainFrame::OnChainEdit(bool actionLevel)
             return;
         m_accessGrant.Grant(client);
     }
+    FlushCatPane();
     doc->EditChain(m_accessGrant.IsGranted(client));
     UpdateCommandUI();
 }
