@@ -110,7 +110,9 @@ void CCATPaneDlg::LoadDocument(Document document)
 
 void CCATPaneDlg::ReloadAll()
 {
-    CControlData::ReloadAll();
+    // The link has already loaded the session from the pattern (or its merge); the pane only
+    // refills what it shows.
+    RefreshAll();
     ColourLabels();
 }
 

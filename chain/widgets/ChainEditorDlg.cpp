@@ -425,8 +425,6 @@ void CControlData::ApplyRights()
     UpdateCaption();
 }
 
-void CControlData::ReloadAll() { RefreshAll(); }
-
 void CControlData::RefreshAll()
 {
     m_nameEdit->setText(m_session.ChainName());

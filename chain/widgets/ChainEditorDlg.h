@@ -83,10 +83,9 @@ public:
     void OnChangeActiveTab(CTabWndEx* tabWnd, int newTab) override;
     int OnRenameTab(CTabWndEx* tabWnd, int tab, const QString& text) override;
 
-    // Refills every control from the session.
-    virtual void ReloadAll();
-
 protected:
+    // Refills every control from the session.
+    void RefreshAll();
     // The tree leaves the current part for another item (-1: none); false keeps the old one.
     virtual bool LeavePart(int item) { return m_session.SelectItem(item); }
     // A field, mode, pattern word or command-set link of the current part was changed.
@@ -111,7 +110,6 @@ private:
     void FillCommandGrid(int set);
     void FillCircleGrid();
     void FillActionGrids();
-    void RefreshAll();
     void Later(std::function<void()> work);
     void Publish();
 
