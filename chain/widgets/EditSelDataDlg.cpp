@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -193,9 +194,18 @@ CEditSelData::CEditSelData(const NeedleSelectionRows& rows, int needles, bool ca
     setWindowTitle(S(IDS_TITLE, "Needle Selection Data"));
     const bool commands = m_bCanEdit && MayEditCount();
 
-    auto* root = new QVBoxLayout(this);
+    // The strip lies at the dialog's own origin, so that its needles sit where the designer
+    // expects them; everything else is laid out below it with the usual margins.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
     m_strip = new CNeedleStrip(m_edit, this);
-    root->addWidget(m_strip);
+    outer->addWidget(m_strip, 0, Qt::AlignLeft);
+    auto* root = new QVBoxLayout;
+    const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    root->setContentsMargins(margin, 0, margin, margin);
+    root->setSpacing(6);
+    outer->addLayout(root, 1);
     connect(m_strip, &CNeedleStrip::needleClicked, this, &CEditSelData::OnNeedleClicked);
 
     m_scroll = new QScrollBar(Qt::Horizontal, this);
@@ -210,7 +220,7 @@ CEditSelData::CEditSelData(const NeedleSelectionRows& rows, int needles, bool ca
         m_strip->update();
     });
     auto* scrollRow = new QHBoxLayout;
-    scrollRow->addSpacing(NeedleStripLayout::kLeft);
+    scrollRow->addSpacing(std::max(0, NeedleStripLayout::kLeft - margin));
     scrollRow->addWidget(m_scroll);
     scrollRow->addStretch();
     root->addLayout(scrollRow);
