@@ -93,7 +93,8 @@ TEST_F(NeedleSelectionThroughX, ARowFilledByKeyAndANeedleClearedByClickAreInTheS
     ASSERT_TRUE(HasFocus(*code));
     X().Type(QStringLiteral("31946"));
     X().Click(code->rect.bottomRight() - QPoint(138, 22));
-    ASSERT_TRUE(WaitForWindowGone(code->id, 10000)) << "the access code was not taken";
+    // The code is checked against its salted hash, which takes a while in a sanitised build.
+    ASSERT_TRUE(WaitForWindowGone(code->id, 60000)) << "the access code was not taken";
     ASSERT_TRUE(WaitUntil([&] { return ButtonsRightToLeft(*editor).size() == 3u; }, 10000)) << "the rights button stayed";
 
     X().Click(ButtonsRightToLeft(*editor)[2]);
@@ -106,8 +107,10 @@ TEST_F(NeedleSelectionThroughX, ARowFilledByKeyAndANeedleClearedByClickAreInTheS
     X().Key(QStringLiteral("Insert"));
     const std::optional<TopWindow> question = NewDialog({main->id, editor->id, selection->id}, 10000);
     ASSERT_TRUE(question) << "Insert asked nothing";
+    // Return goes to the question only once it has the focus.
+    ASSERT_TRUE(HasFocus(*question)) << "the question took no focus";
     X().Key(QStringLiteral("Return"));
-    ASSERT_TRUE(WaitForWindowGone(question->id, 5000));
+    ASSERT_TRUE(WaitForWindowGone(question->id, 10000)) << "Return did not answer the question";
     // Needle 3 on the strip: bars of 9 pixels from x = 12, between y = 35 and 69.
     const QRect strip(selection->rect.topLeft() + QPoint(12, 35), QSize(9 * kWidth, 34));
     const QImage filled = Steady(strip);
