@@ -539,6 +539,15 @@ void CChainEditSession::SetChainNameText(const QString& name)
     m_bModified = true;
 }
 
+bool CChainEditSession::SetNeedleSelection(const BYTE (&rows)[kSelectionRows][kSelectionRowBytes])
+{
+    if (std::memcmp(m_chain.needleSelection, rows, sizeof m_chain.needleSelection) == 0)
+        return false;
+    std::memcpy(m_chain.needleSelection, rows, sizeof m_chain.needleSelection);
+    m_bModified = true;
+    return true;
+}
+
 bool CChainEditSession::ChangeNeedles(int needles)
 {
     if (needles == TotalNeedles())

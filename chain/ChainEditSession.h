@@ -191,6 +191,9 @@ public:
     int TotalNeedles() const { return GetChainTotalNeedles(m_chain); }
     // Moves the chain to another count; a refused count is told and the chain keeps its own.
     bool ChangeNeedles(int needles);
+    // Takes the 20 needle-selection rows back from their editor; the chain is modified when
+    // any byte differs. False when they were the same.
+    bool SetNeedleSelection(const BYTE (&rows)[kSelectionRows][kSelectionRowBytes]);
 
     // --- command sets of the current part
     const std::vector<CommandRow>& CommandRows(int set) const { return m_cmdRows[std::size_t(set)]; }

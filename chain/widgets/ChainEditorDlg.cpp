@@ -2,6 +2,7 @@
 
 #include "chain/ChainText.h"
 #include "chain/JacquardRows.h"
+#include "chain/widgets/EditSelDataDlg.h"
 #include "chain/widgets/PasswordDlg.h"
 #include "common/GridItems.h"
 #include "common/StringTable.h"
@@ -30,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -388,6 +390,17 @@ void CControlData::BuildLayout()
     buttons->addWidget(m_rightsButton);
     buttons->addWidget(MakePrintButton());
     buttons->addStretch();
+    // The chain's needle-selection rows in their own editor, with this editor's rights.
+    auto* selection = new QPushButton(S(510, "Needle selection"), this);
+    selection->setObjectName(QStringLiteral("button1773"));
+    connect(selection, &QPushButton::clicked, this, [this] {
+        NeedleSelectionRows rows;
+        std::memcpy(rows, m_session.Chain().needleSelection, sizeof rows);
+        if (RunNeedleSelectionEditor(this, rows, m_session.TotalNeedles(), m_session.IsAdvanced()))
+            m_session.SetNeedleSelection(rows);
+        FillActionGrids();
+    });
+    buttons->addWidget(selection);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     right->addLayout(buttons);

@@ -6,6 +6,7 @@
 // dialog that is added to the program gets an entry there.
 #include "chain/widgets/CatPaneDlg.h"
 #include "chain/widgets/ChainEditorDlg.h"
+#include "chain/widgets/EditSelDataDlg.h"
 #include "common/QtTranslations.h"
 #include "chain/widgets/PasswordDlg.h"
 #include "chain/widgets/SetMainLoopDlg.h"
@@ -80,6 +81,7 @@
 #include <QListView>
 #include <QTreeWidget>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
@@ -991,6 +993,32 @@ bool ChainPaneWindow(const Session& session, const QString& name, LCID language)
     return ok;
 }
 
+// The needle-selection editor on the sample chain's rows (0: the editor, 1: duplicate copy,
+// 2: local copy), the strip scrolled a little and hovered.
+bool NeedleSelection(const Session& session, const QString& name, LCID language, int which)
+{
+    if (!UseLanguage(language))
+        return false;
+    const PatternMainBlock chain = SampleChain();
+    if (which == 0) {
+        CEditSelData dlg(chain.needleSelection, GetChainTotalNeedles(chain), true);
+        dlg.show();
+        Settle();
+        dlg.ScrollBar()->setValue(5);
+        Settle();
+        return Save(dlg.grab(), session, name);
+    }
+    CNeedleSelectionEdit edit(chain.needleSelection, GetChainTotalNeedles(chain));
+    std::unique_ptr<QDialog> dlg;
+    if (which == 1)
+        dlg = std::make_unique<CDuplicateCopy>(edit, 1);
+    else
+        dlg = std::make_unique<CLocalCopy>(edit, 1);
+    dlg->show();
+    Settle();
+    return Save(dlg->grab(), session, name);
+}
+
 bool AccessCodeDialog(const Session& session, const QString& name, LCID language)
 {
     if (!UseLanguage(language))
@@ -1186,6 +1214,12 @@ const std::vector<Shot> kShots = {
     {"chain-editor-chs", [](const Session& s, const QString& n) { return ChainEditor(s, n, 2052); }},
     {"chain-editor-enu", [](const Session& s, const QString& n) { return ChainEditor(s, n, 1033); }},
     {"access-code-dialog-chs", [](const Session& s, const QString& n) { return AccessCodeDialog(s, n, 2052); }},
+    {"needle-selection-chs", [](const Session& s, const QString& n) { return NeedleSelection(s, n, 2052, 0); }},
+    {"needle-selection-enu", [](const Session& s, const QString& n) { return NeedleSelection(s, n, 1033, 0); }},
+    {"duplicate-copy-chs", [](const Session& s, const QString& n) { return NeedleSelection(s, n, 2052, 1); }},
+    {"duplicate-copy-enu", [](const Session& s, const QString& n) { return NeedleSelection(s, n, 1033, 1); }},
+    {"local-copy-chs", [](const Session& s, const QString& n) { return NeedleSelection(s, n, 2052, 2); }},
+    {"local-copy-enu", [](const Session& s, const QString& n) { return NeedleSelection(s, n, 1033, 2); }},
     {"access-code-dialog-enu", [](const Session& s, const QString& n) { return AccessCodeDialog(s, n, 1033); }},
     {"kelvary-window-chs", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "CHS", 0); }},
     {"kelvary-window-enu", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "ENU", 0); }},

@@ -1,0 +1,168 @@
+// The needle-selection editor through the window system: the chain editor opened with F2 and
+// given the advanced rights, the needle-selection editor opened from it, a row filled with the
+// Insert key (the question confirmed) and a needle of it cleared by a click, both dialogs left
+// with OK; the rows read back from the saved file.
+#include "tests/xdisplay/Driver.h"
+#include "tests/xdisplay/Patterns.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace xdisplay;
+
+constexpr int kWidth = 40; // also the chain's needles
+constexpr int kHeight = 30;
+
+class NeedleSelectionThroughX : public XDisplayTest
+{
+protected:
+    // The centres of the push buttons on the line fromBottom pixels above the bottom of the
+    // window, right to left: runs of dark pixels (the buttons are darker than the dialog, their text light; the
+    // strokes of the text are only a few pixels wide, the gaps between buttons wider).
+    std::vector<QPoint> ButtonsRightToLeft(const TopWindow& shown, int fromBottom = 22) const
+    {
+        // Where the window is now (it may have been placed again since it showed).
+        TopWindow window = shown;
+        for (const TopWindow& w : X().Windows(Pid(hosmera)))
+            if (w.id == shown.id)
+                window = w;
+        const int y = window.rect.bottom() - fromBottom;
+        const QImage line = Steady(QRect(window.rect.left(), y, window.rect.width(), 1));
+        std::vector<QPoint> centres;
+
+        int runEnd = -1, lastDark = -1;
+        for (int x = line.width() - 1; x >= -1; --x) {
+            const bool dark = x >= 0 && qGray(line.pixel(x, 0)) < 150;
+            if (dark) {
+                if (runEnd < 0)
+                    runEnd = x;
+                lastDark = x;
+            } else if (runEnd >= 0 && (x < 0 || lastDark - x > 3)) {
+                if (runEnd - lastDark > 30)
+                    centres.push_back(QPoint(window.rect.left() + (runEnd + lastDark) / 2, y));
+                runEnd = -1;
+            }
+        }
+        return centres;
+    }
+
+    // A dialog of Hosmera other than the ones known, waited for.
+    std::optional<TopWindow> NewDialog(const std::vector<unsigned long>& known, int timeoutMs = 20000) const
+    {
+        std::optional<TopWindow> found;
+        WaitUntil(
+            [&] {
+                for (const TopWindow& w : X().Windows(Pid(hosmera)))
+                    if (std::find(known.begin(), known.end(), w.id) == known.end() && w.types.contains(QStringLiteral("DIALOG")))
+                        found = w;
+                return found.has_value();
+            },
+            timeoutMs);
+        return found;
+    }
+
+    bool HasFocus(const TopWindow& window) const
+    {
+        return WaitUntil([&] { return X().FocusedTopWindow() == window.id; }, 10000);
+    }
+
+    QProcess* hosmera = nullptr;
+    std::optional<TopWindow> main;
+};
+
+TEST_F(NeedleSelectionThroughX, ARowFilledByKeyAndANeedleClearedByClickAreInTheSavedFile)
+{
+    const QString file = WriteSavablePattern(Path(QStringLiteral("docs/NSEL.PAT")), kWidth, kHeight);
+    const QByteArray before = testsupport::ReadAll(file);
+    main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
+    ASSERT_TRUE(main);
+    Focus(*main);
+
+    X().Key(QStringLiteral("F2"));
+    const std::optional<TopWindow> editor = WaitForDialog(Pid(hosmera), qint64(main->id));
+    ASSERT_TRUE(editor) << "F2 opened no chain editor";
+    ASSERT_TRUE(HasFocus(*editor)) << "the editor took no focus";
+
+    // Bottom right of the editor: advanced rights, needle selection, OK, Cancel.
+    std::vector<QPoint> buttons = ButtonsRightToLeft(*editor);
+    ASSERT_EQ(buttons.size(), 4u) << "the editor's bottom buttons were not found";
+    X().Click(buttons[3]);
+    const std::optional<TopWindow> code = NewDialog({main->id, editor->id});
+    ASSERT_TRUE(code) << "no access code dialog";
+    ASSERT_TRUE(HasFocus(*code));
+    X().Type(QStringLiteral("31946"));
+    X().Click(code->rect.bottomRight() - QPoint(138, 22));
+    // The code is checked against its salted hash, which takes a while in a sanitised build.
+    ASSERT_TRUE(WaitForWindowGone(code->id, 60000)) << "the access code was not taken";
+    ASSERT_TRUE(WaitUntil([&] { return ButtonsRightToLeft(*editor).size() == 3u; }, 10000)) << "the rights button stayed";
+
+    X().Click(ButtonsRightToLeft(*editor)[2]);
+    const std::optional<TopWindow> selection = NewDialog({main->id, editor->id});
+    ASSERT_TRUE(selection) << "the needle-selection editor did not open";
+    ASSERT_TRUE(HasFocus(*selection));
+    Steady(selection->rect);
+
+    // Insert fills row 1 after a question, answered with its default OK.
+    X().Key(QStringLiteral("Insert"));
+    const std::optional<TopWindow> question = NewDialog({main->id, editor->id, selection->id}, 10000);
+    ASSERT_TRUE(question) << "Insert asked nothing";
+    // Return goes to the question only once it has the focus.
+    ASSERT_TRUE(HasFocus(*question)) << "the question took no focus";
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForWindowGone(question->id, 10000)) << "Return did not answer the question";
+    // Needle 3 on the strip: bars of 9 pixels from x = 12, between y = 35 and 69.
+    const QRect strip(selection->rect.topLeft() + QPoint(12, 35), QSize(9 * kWidth, 34));
+    const QImage filled = Steady(strip);
+    X().Click(selection->rect.topLeft() + QPoint(12 + 2 * 9 + 4, 45));
+    ASSERT_TRUE(WaitUntil([&] { return Differ(Steady(strip), filled); }, 5000)) << "the click changed nothing on the strip";
+
+    // Its buttons are looked for on a line above their text (the gap between them is narrow).
+    std::vector<QPoint> own = ButtonsRightToLeft(*selection, 25);
+    ASSERT_GE(own.size(), 2u) << "the editor's OK was not found in " << selection->rect.x() << "," << selection->rect.y() << " "
+                              << selection->rect.width() << "x" << selection->rect.height();
+    X().Click(own[1]);
+    ASSERT_TRUE(WaitForWindowGone(selection->id, 5000)) << "OK did not close the needle-selection editor";
+
+    X().Click(ButtonsRightToLeft(*editor)[1]);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            if (const std::optional<TopWindow> box = NewDialog({main->id, editor->id}, 200)) {
+                X().Key(QStringLiteral("Return"));
+                WaitForWindowGone(box->id, 3000);
+            }
+            return WaitForWindowGone(editor->id, 200);
+        },
+        20000))
+        << "the chain editor stayed open";
+
+    Focus(*main);
+    X().Key(QStringLiteral("ctrl+s"));
+    const bool saved = WaitUntil(
+        [&] {
+            if (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 200)) {
+                X().Key(QStringLiteral("Return"));
+                WaitForWindowGone(box->id, 3000);
+            }
+            const QByteArray now = testsupport::ReadAll(file);
+            return !now.isEmpty() && now != before && ReadPatternFile(file, FindDocHandler(kFileTypePAT), kMachine6F) != nullptr;
+        },
+        30000);
+    ASSERT_TRUE(saved) << "the pattern was not saved";
+    const std::unique_ptr<CBASEDATA> read = ReadPattern(file, kFileTypePAT);
+    ASSERT_TRUE(read && read->m_pMainBlock);
+    const BYTE* row = read->m_pMainBlock->needleSelection[0];
+    EXPECT_EQ(row[0], 0xFB) << "needles 1..8 set but needle 3";
+    for (int b = 1; b < kWidth / 8; ++b)
+        EXPECT_EQ(row[b], 0xFF) << "byte " << b;
+    EXPECT_EQ(row[kWidth / 8], 0x00) << "nothing beyond the needles";
+    EXPECT_EQ(read->m_pMainBlock->needleSelection[1][0], 0x00) << "row 2 untouched";
+    while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 2000)) {
+        X().Key(QStringLiteral("Return"));
+        ASSERT_TRUE(WaitForWindowGone(box->id, 3000));
+    }
+
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+} // namespace
