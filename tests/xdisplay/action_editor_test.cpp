@@ -60,7 +60,7 @@ TEST_F(ActionEditorThroughX, AValvePositionEditedInTheEditorOpenedFromTheMenuIsI
     ASSERT_NO_FATAL_FAILURE(Open(QStringLiteral("ACTIONS.PAT")));
 
     // The access code once for this run: Pattern, Chain Editing, Action Level Editing; the chain
-    // editor that follows is left with Escape.
+    // editor that follows is left with Cancel.
     X().Key(QStringLiteral("alt+p"));
     ASSERT_TRUE(WaitForPopup(Pid(hosmera))) << "the Pattern menu did not open";
     X().Key(QStringLiteral("e"));
@@ -69,12 +69,14 @@ TEST_F(ActionEditorThroughX, AValvePositionEditedInTheEditorOpenedFromTheMenuIsI
     ASSERT_TRUE(code) << "no access code dialog";
     ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == code->id; }, 10000)) << "the dialog took no focus";
     X().Type(QStringLiteral("31946"));
-    X().Key(QStringLiteral("Return"));
+    // OK and Exit side by side in the bottom-right corner.
+    X().Click(code->rect.bottomRight() - QPoint(138, 22));
     ASSERT_TRUE(WaitForWindowGone(code->id, 10000)) << "the code was not taken";
     const std::optional<TopWindow> chainEditor = WaitForDialog(Pid(hosmera), qint64(main->id));
     ASSERT_TRUE(chainEditor) << "no chain editor after the code";
     ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == chainEditor->id; }, 10000));
-    X().Key(QStringLiteral("Escape"));
+    // Cancel right of OK in the editor's bottom-right corner.
+    X().Click(chainEditor->rect.bottomRight() - QPoint(50, 22));
     ASSERT_TRUE(AnswerUntilGone(*chainEditor)) << "the chain editor stayed open";
 
     // The Pattern menu by the mouse, then its Action Management entry.
