@@ -1147,6 +1147,28 @@ bool CChainEditSession::StoreAction(QString* where)
     return true;
 }
 
+bool CChainEditSession::StoreCurrentAction()
+{
+    QString where;
+    return StoreAction(&where) || Refuse(where);
+}
+
+void CChainEditSession::ReplaceAction(int action, const tagChainAction& record)
+{
+    if (!IsValidAction(action))
+        return;
+    m_chain.actions[action - 1] = record;
+    if (action == m_nCurAction) {
+        m_curAction = record;
+        LoadActionRows();
+    }
+}
+
+void CChainEditSession::SetNeedleSelection(const BYTE (&rows)[kSelectionRows][kSelectionRowBytes])
+{
+    std::memcpy(m_chain.needleSelection, rows, sizeof m_chain.needleSelection);
+}
+
 bool CChainEditSession::CommitCurrentEdits()
 {
     QString where;

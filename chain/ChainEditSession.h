@@ -244,6 +244,12 @@ public:
     bool SetSelectorDataIndex(int row, long long dataIndex);
     // mode 1, 2 or 3: set, or cleared when the selector has it already.
     bool ToggleSelectorMode(int row, int mode);
+    // Stores the current action's rows into the chain; false, told, when a row holds a value
+    // its record cannot carry (the rows are kept for the user to mend).
+    bool StoreCurrentAction();
+    // A whole action put into the chain; the rows follow it when it is the current one.
+    void ReplaceAction(int action, const tagChainAction& record);
+    void SetNeedleSelection(const BYTE (&rows)[kSelectionRows][kSelectionRowBytes]);
 
     // --- rows for the clipboard
     // The selected rows in row order; nothing when none is selected or a row holds a value its

@@ -27,3 +27,23 @@ BOOL CSockDoc::EditChain(bool advanced)
     shell.UpdateCatPane();
     return ok ? TRUE : FALSE;
 }
+
+BOOL CSockDoc::EditActions(bool editRight)
+{
+    PatternMainBlock* block = GetChainBlock();
+    if (!m_pData || !block)
+        return FALSE;
+    PatternMainBlock edited = *block;
+    if (!DocumentDialogs().RunActionEditor(*this, edited, editRight))
+        return FALSE;
+    if (std::memcmp(edited.actions, block->actions, sizeof edited.actions) != 0 ||
+        std::memcmp(edited.needleSelection, block->needleSelection, sizeof edited.needleSelection) != 0) {
+        std::memcpy(block->actions, edited.actions, sizeof edited.actions);
+        std::memcpy(block->needleSelection, edited.needleSelection, sizeof edited.needleSelection);
+        SetModifiedFlag(TRUE);
+        m_bCatStale = 1;
+        // The docked chain editor holds a copy of the chain: it takes the new actions now.
+        DocumentShell().UpdateCatPane();
+    }
+    return TRUE;
+}

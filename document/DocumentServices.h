@@ -258,6 +258,9 @@ public:
     {
         return false;
     }
+    // The action editor on a copy of the block (CActEditDlg); true after OK with the edited
+    // actions and needle-selection rows in the copy.
+    virtual bool RunActionEditor(CSockDoc& /*doc*/, PatternMainBlock& /*block*/, bool /*editRight*/) { return false; }
 };
 
 // A pattern file dialog: the caller's name in, the chosen path out.

@@ -122,6 +122,11 @@ public:
     // changes nothing. The main window then shows the chain's name. FALSE without a chain block
     // or after Cancel.
     BOOL EditChain(bool advanced);
+    // The action editor on the chain block's actions and needle-selection rows, with the edit
+    // right or without. After OK changed ones replace the document's, mark it modified and reload
+    // the docked chain editor, which would otherwise write its older copy back. FALSE without a
+    // chain block or after Cancel.
+    BOOL EditActions(bool editRight);
 
     // --- part-row map
     int RefreshCatMap();

@@ -2,6 +2,7 @@
 
 #include "chain/ChainText.h"
 #include "chain/JacquardRows.h"
+#include "chain/widgets/ActionGrids.h"
 #include "chain/widgets/EditSelDataDlg.h"
 #include "chain/widgets/PasswordDlg.h"
 #include "common/GridItems.h"
@@ -43,38 +44,6 @@ constexpr UINT IDS_VALVE_COUNT = 584;
 
 QString S(UINT id, const char* fallback) { return LoadResString(id, QString::fromUtf8(fallback)); }
 QString MenuText(UINT id, const char* fallback) { return S(id, fallback).replace(QLatin1Char('\t'), QStringLiteral("\t")); }
-
-// Draws one needle-selection row over the chain's needles: a tall line for a set needle, a short
-// one for a clear needle. Never more needles than a row holds, whatever the chain's count says.
-class CSelDrawItem : public CGridItem
-{
-public:
-    CSelDrawItem(int needles, const BYTE (*rows)[kSelectionRowBytes], int row)
-        : CGridItem(QVariant::fromValue<int>(needles)), m_rows(rows), m_row(row)
-    {
-        Enable(false);
-    }
-    QString FormatItem() const override { return {}; }
-    bool PaintValue(QPainter& painter, const QRect& rect, const QPalette& palette) const override
-    {
-        painter.fillRect(rect, palette.button());
-        if (!m_rows || m_row < 0 || m_row >= kSelectionRows)
-            return true;
-        const int needles = std::clamp(m_varValue.toInt(), 0, std::min(kSelectionRowBits, rect.width()));
-        painter.setPen(QColor(223, 0, 0));
-        const int top = rect.top() + 1;
-        const int height = std::min(16, rect.height() - 1);
-        for (int i = 0; i < needles; ++i) {
-            const bool set = (m_rows[m_row][i / 8] >> (i % 8)) & 1;
-            painter.drawLine(rect.left() + i, top + (set ? 0 : height / 2), rect.left() + i, top + height);
-        }
-        return true;
-    }
-
-private:
-    const BYTE (*m_rows)[kSelectionRowBytes];
-    int m_row;
-};
 
 std::unique_ptr<CGridItem> HeadingCell(const QVariant& value)
 {
@@ -353,28 +322,13 @@ void CControlData::BuildLayout()
     actionHead->addWidget(m_valveCount);
     actionHead->addStretch();
     actionLay->addLayout(actionHead);
-    m_valveGrid = MakeGrid(gridid::kValveRows, actionBox);
-    {
-        CGridModel* model = m_valveGrid->GetGridModel();
-        model->AddColumn(QStringLiteral("#"), 30, Qt::AlignCenter);
-        model->AddColumn(S(503, "Valve"), 130, Qt::AlignCenter);
-        model->AddColumn(S(504, "Position"), 80, Qt::AlignCenter);
-        model->AddColumn(S(505, "State"), 60, Qt::AlignCenter);
-        connect(model, &CGridModel::cellEdited, this, [this](int r, int c) { OnValveCell(r, c); });
-        connect(m_valveGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { OnGridMenu(m_valveGrid, p); });
-    }
+    m_valveGrid = MakeValveGrid(actionBox);
+    connect(m_valveGrid->GetGridModel(), &CGridModel::cellEdited, this, [this](int r, int c) { OnValveCell(r, c); });
+    connect(m_valveGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { OnGridMenu(m_valveGrid, p); });
     actionLay->addWidget(m_valveGrid, 2);
-    m_selGrid = MakeGrid(gridid::kSelectorRows, actionBox);
-    {
-        CGridModel* model = m_selGrid->GetGridModel();
-        model->AddColumn(S(527, "Selector"), 60, Qt::AlignCenter);
-        model->AddColumn(QStringLiteral("#"), 40, Qt::AlignCenter);
-        model->AddColumn(S(510, "Needle selection"), std::max(200, std::min(m_session.TotalNeedles(), kSelectionRowBits)),
-                         Qt::AlignCenter);
-        connect(model, &CGridModel::cellEdited, this, [this](int r, int c) { OnSelectorCell(r, c); });
-        connect(m_selGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { OnGridMenu(m_selGrid, p); });
-    }
-    m_selGrid->setMinimumHeight(8 * 24 + 28);
+    m_selGrid = MakeSelectorGrid(actionBox, m_session.TotalNeedles());
+    connect(m_selGrid->GetGridModel(), &CGridModel::cellEdited, this, [this](int r, int c) { OnSelectorCell(r, c); });
+    connect(m_selGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { OnGridMenu(m_selGrid, p); });
     actionLay->addWidget(m_selGrid, 1);
     right->addWidget(actionBox, 1);
     auto* buttons = new QHBoxLayout;
@@ -560,40 +514,7 @@ void CControlData::FillActionGrids()
     palette.setColor(QPalette::Text, valid ? this->palette().color(QPalette::Text) : QColor(255, 0, 0));
     m_actionEdit->setPalette(palette);
     m_valveCount->setText(QStringLiteral("%1:%2").arg(S(IDS_VALVE_COUNT, "Valves")).arg(valid ? int(m_session.ValveRows().size()) : 0, 3));
-    const bool editable = m_session.IsAdvanced();
-
-    CGridModel* valves = m_valveGrid->GetGridModel();
-    valves->RemoveAll();
-    const auto [lo, hi] = m_session.ValvePositionRange();
-    const bool heel = lo < 0;
-    for (std::size_t i = 0; i < m_session.ValveRows().size(); ++i) {
-        const ValveRow& r = m_session.ValveRows()[i];
-        const int n = int(r.valve);
-        const QString text = n >= 1 && n <= m_setup.valveNames.size()
-                                 ? m_setup.valveNames[n - 1]
-                                 : QStringLiteral("%1:(%2)").arg(n).arg(S(590, "Invalid"));
-        auto valve = std::make_unique<CGridItemEx>(QVariant(text), 1, int(m_setup.valveNames.size()));
-        for (const QString& name : m_setup.valveNames)
-            valve->AddOption(name);
-        valve->SetReadOnly(!editable);
-        std::unique_ptr<CGridItemEx> position =
-            heel ? std::make_unique<CGridItemEx>(QVariant::fromValue<short>(short(std::clamp<long long>(r.position, -32768, 32767))), lo, hi)
-                 : std::make_unique<CGridItemEx>(QVariant::fromValue<ushort>(ushort(std::clamp<long long>(r.position, 0, 0xFFFF))), lo, hi);
-        position->SetReadOnly(!editable);
-        valves->AddRow(CGridModel::Row(HeadingCell(int(i) + 1), std::move(valve), std::move(position),
-                                       OptionCell(m_states.mid(0, 2), r.state, !editable)));
-    }
-
-    CGridModel* selectors = m_selGrid->GetGridModel();
-    selectors->RemoveAll();
-    for (std::size_t i = 0; i < m_session.SelectorRows().size(); ++i) {
-        const SelectorRow& r = m_session.SelectorRows()[i];
-        auto index = std::make_unique<CGridItemEx>(QVariant::fromValue<uchar>(uchar(std::clamp<long long>(r.dataIndex, 0, 255))), 1, kSelectionRows);
-        index->SetReadOnly(!editable);
-        selectors->AddRow(CGridModel::Row(HeadingCell(m_session.SelectorLabel(int(i))), std::move(index),
-                                          std::make_unique<CSelDrawItem>(m_session.TotalNeedles(), m_session.Chain().needleSelection,
-                                                                         int(r.dataIndex) - 1)));
-    }
+    ::FillActionGrids(m_valveGrid, m_selGrid, m_session, m_setup.valveNames, m_states);
 }
 
 void CControlData::Publish()
@@ -800,13 +721,7 @@ void CControlData::OnCircleCell(int row, int column)
 
 void CControlData::OnValveCell(int row, int column)
 {
-    const CGridItem* cell = m_valveGrid->GetGridModel()->GetItem(row, column);
-    long long value = CellNumber(cell);
-    if (column == 1)
-        value = ParseValveNumber(cell ? cell->GetValue().toString() : QString());
-    if (column == 3)
-        value = std::max(0, cell ? cell->GetOptionIndex(cell->GetValue().toString()) : 0);
-    if (!m_session.SetValveCell(row, column, value))
+    if (!m_session.SetValveCell(row, column, ValveCellValue(m_valveGrid, row, column)))
         Later([this] { FillActionGrids(); });
 }
 
@@ -814,8 +729,7 @@ void CControlData::OnSelectorCell(int row, int column)
 {
     if (column != 1)
         return;
-    const long long value = CellNumber(m_selGrid->GetGridModel()->GetItem(row, column));
-    m_session.SetSelectorDataIndex(row, value);
+    m_session.SetSelectorDataIndex(row, SelectorCellValue(m_selGrid, row, column));
     Later([this] { FillActionGrids(); });
 }
 

@@ -1,5 +1,6 @@
 #include "dialogs/widgets/DocumentDialogs.h"
 
+#include "chain/widgets/ActionEditorDlg.h"
 #include "chain/widgets/ChainEditorDlg.h"
 #include "common/widgets/ColourPickerCB.h"
 #include "document/SockDoc.h"
@@ -160,4 +161,15 @@ bool CDocumentDialogs::RunChainEditor(CSockDoc& doc, PatternMainBlock& block, bo
     };
     return RunChainEditorDialog(Parent(), block, std::move(setup), &scalePattern,
                                 [&doc](const PatternMainBlock* chain) { doc.OnChainEditorClosed(chain); });
+}
+
+bool CDocumentDialogs::RunActionEditor(CSockDoc&, PatternMainBlock& block, bool editRight)
+{
+    const IDocumentShell& shell = DocumentShell();
+    ActionEditorSetup setup;
+    setup.machineType = shell.CurrentMachineType();
+    setup.valveNames = shell.CurrentValveNames();
+    setup.editRight = editRight;
+    setup.accessCheck = [](const QString& code) { return DocumentShell().CheckAccessCode(code); };
+    return RunActionEditorDialog(Parent(), block, std::move(setup));
 }

@@ -43,6 +43,7 @@ public:
     // and valve names; the pattern views mark the part being edited until the editor closes, and
     // a new total needle count is confirmed with CStichChangeDlg.
     bool RunChainEditor(CSockDoc& doc, PatternMainBlock& block, bool advanced, bool& scalePattern) override;
+    bool RunActionEditor(CSockDoc& doc, PatternMainBlock& block, bool editRight) override;
 
 private:
     QWidget* Parent() const;

@@ -4,6 +4,7 @@
 // It works on a copy of the shipped installation in a temporary program folder, with the first
 // listed machine, in Chinese and in English. Each picture is one entry of kShots; a window or
 // dialog that is added to the program gets an entry there.
+#include "chain/widgets/ActionEditorDlg.h"
 #include "chain/widgets/CatPaneDlg.h"
 #include "chain/widgets/ChainEditorDlg.h"
 #include "chain/widgets/EditSelDataDlg.h"
@@ -1019,6 +1020,24 @@ bool NeedleSelection(const Session& session, const QString& name, LCID language,
     return Save(dlg->grab(), session, name);
 }
 
+// The action editor on the sample chain with the edit right, showing action 3 of the legs.
+bool ActionEditor(const Session& session, const QString& name, LCID language)
+{
+    if (!UseLanguage(language) || !UseFirstMachine())
+        return false;
+    ActionEditorSetup setup;
+    setup.machineType = GetCurrentMachineType();
+    QStringList valves;
+    LoadValveNames(valves);
+    MakeNumberedList(setup.valveNames, valves);
+    setup.firstAction = 3;
+    setup.editRight = true;
+    CActEditDlg dlg(SampleChain(), setup);
+    dlg.show();
+    Settle();
+    return Save(dlg.grab(), session, name);
+}
+
 bool AccessCodeDialog(const Session& session, const QString& name, LCID language)
 {
     if (!UseLanguage(language))
@@ -1213,6 +1232,8 @@ const std::vector<Shot> kShots = {
     {"controls", [](const Session& s, const QString&) { return RenderControlGallery(s.outputFolder); }},
     {"chain-editor-chs", [](const Session& s, const QString& n) { return ChainEditor(s, n, 2052); }},
     {"chain-editor-enu", [](const Session& s, const QString& n) { return ChainEditor(s, n, 1033); }},
+    {"action-editor-chs", [](const Session& s, const QString& n) { return ActionEditor(s, n, 2052); }},
+    {"action-editor-enu", [](const Session& s, const QString& n) { return ActionEditor(s, n, 1033); }},
     {"access-code-dialog-chs", [](const Session& s, const QString& n) { return AccessCodeDialog(s, n, 2052); }},
     {"needle-selection-chs", [](const Session& s, const QString& n) { return NeedleSelection(s, n, 2052, 0); }},
     {"needle-selection-enu", [](const Session& s, const QString& n) { return NeedleSelection(s, n, 1033, 0); }},

@@ -220,6 +220,7 @@ public:
     // The chain editor on the active document: at action level the access code is asked for once
     // per run; at command level (and with F2) the rights already granted are used.
     void OnChainEdit(bool actionLevel);
+    void OnActionManagement();
     // The template shape editor; after OK the shapes are used and written to their files.
     void OnEditTemplate();
 

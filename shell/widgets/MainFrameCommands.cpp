@@ -104,6 +104,7 @@ void CMainFrame::RegisterFrameCommands()
     };
     SetCommandHandler(ID_CHAIN_COMMAND_EDIT, [this] { OnChainEdit(false); }, chainEnabled);
     SetCommandHandler(ID_CHAIN_ACTION_EDIT, [this] { OnChainEdit(true); }, chainEnabled);
+    SetCommandHandler(ID_ACTION_MANAGEMENT, [this] { OnActionManagement(); }, chainEnabled);
     auto* chainKey = new QAction(this);
     chainKey->setObjectName(QStringLiteral("ChainEditorKey"));
     chainKey->setShortcut(QKeySequence(Qt::Key_F2));
@@ -173,6 +174,17 @@ void CMainFrame::OnChainEdit(bool actionLevel)
     }
     FlushCatPane();
     doc->EditChain(m_accessGrant.IsGranted(client));
+    UpdateCommandUI();
+}
+
+void CMainFrame::OnActionManagement()
+{
+    CSockDoc* doc = ActiveSockDoc();
+    if (!doc || !doc->m_pData || !doc->GetChainBlock())
+        return;
+    // The right of a code granted earlier in this run for the current machine's client; without
+    // it the editor's own button asks for the code.
+    doc->EditActions(m_accessGrant.IsGranted(AccessClientIndex()));
     UpdateCommandUI();
 }
 

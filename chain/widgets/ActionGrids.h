@@ -1,0 +1,24 @@
+// The valve grid and the selector grid of an action, as both action editors show them (the
+// chain editor's action area and the action editor): their columns, their rows built from the
+// rows of a chain edit session, and the values read back from an edited cell.
+#pragma once
+
+#include "chain/ChainEditSession.h"
+
+#include <QStringList>
+
+class CTipGridCtrl;
+class QWidget;
+
+CTipGridCtrl* MakeValveGrid(QWidget* parent);
+CTipGridCtrl* MakeSelectorGrid(QWidget* parent, int totalNeedles);
+
+// Refills both grids from the session's current action; the cells are editable with the
+// session's edit right. valveNames are numbered ("n" or "n:name"), states the state list.
+void FillActionGrids(CTipGridCtrl* valves, CTipGridCtrl* selectors, const CChainEditSession& session,
+                     const QStringList& valveNames, const QStringList& states);
+
+// The value of an edited cell as the session takes it: the valve number of column 1, the
+// option index of column 3, else the number.
+long long ValveCellValue(CTipGridCtrl* valves, int row, int column);
+long long SelectorCellValue(CTipGridCtrl* selectors, int row, int column);

@@ -1,0 +1,138 @@
+// The action editor through the window system: the code granted once through the action-level
+// command, the editor opened from the Pattern menu with the mouse, a valve position clicked and
+// typed, OK, Ctrl+S, and the action read back from the saved file.
+#include "shell/FrameCommands.h"
+#include "tests/xdisplay/Driver.h"
+#include "tests/xdisplay/Patterns.h"
+
+namespace {
+
+using namespace xdisplay;
+
+constexpr int kWidth = 40;
+constexpr int kHeight = 30;
+
+class ActionEditorThroughX : public XDisplayTest
+{
+protected:
+    // A savable pattern whose action 1 has one valve row at position 100.
+    void Open(const QString& name)
+    {
+        file = WriteSavablePattern(Path(QStringLiteral("docs/") + name), kWidth, kHeight);
+        std::unique_ptr<CBASEDATA> data = ReadPattern(file, kFileTypePAT);
+        ASSERT_TRUE(data && data->m_pMainBlock);
+        tagChainAction& action = data->m_pMainBlock->actions[0];
+        action.valveCount = 1;
+        action.valves[0] = WORD(5 | (100 << 7));
+        UpdateChainChecksum(*data->m_pMainBlock);
+        QByteArray bytes;
+        ASSERT_TRUE(PatDocHandler()->Write(bytes, data.get(), kFileTypePAT, -1, nullptr));
+        ASSERT_TRUE(testsupport::WriteAll(file, bytes));
+        before = bytes;
+        main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
+        ASSERT_TRUE(main);
+        Focus(*main);
+    }
+
+    // Answers the message boxes over the window with Return until the window is gone.
+    bool AnswerUntilGone(const TopWindow& window, int timeoutMs = 20000)
+    {
+        return WaitUntil(
+            [&] {
+                for (const TopWindow& w : X().Windows(Pid(hosmera)))
+                    if (w.id != window.id && w.id != main->id && w.types.contains(QStringLiteral("DIALOG"))) {
+                        X().Key(QStringLiteral("Return"));
+                        WaitForWindowGone(w.id, 3000);
+                    }
+                return WaitForWindowGone(window.id, 200);
+            },
+            timeoutMs);
+    }
+
+    QString file;
+    QByteArray before;
+    QProcess* hosmera = nullptr;
+    std::optional<TopWindow> main;
+};
+
+TEST_F(ActionEditorThroughX, AValvePositionEditedInTheEditorOpenedFromTheMenuIsInTheSavedFile)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(QStringLiteral("ACTIONS.PAT")));
+
+    // The access code once for this run: Pattern, Chain Editing, Action Level Editing; the chain
+    // editor that follows is left with Cancel.
+    X().Key(QStringLiteral("alt+p"));
+    ASSERT_TRUE(WaitForPopup(Pid(hosmera))) << "the Pattern menu did not open";
+    X().Key(QStringLiteral("e"));
+    X().Key(QStringLiteral("a"));
+    const std::optional<TopWindow> code = WaitForDialog(Pid(hosmera), qint64(main->id));
+    ASSERT_TRUE(code) << "no access code dialog";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == code->id; }, 10000)) << "the dialog took no focus";
+    X().Type(QStringLiteral("31946"));
+    // OK and Exit side by side in the bottom-right corner.
+    X().Click(code->rect.bottomRight() - QPoint(138, 22));
+    ASSERT_TRUE(WaitForWindowGone(code->id, 10000)) << "the code was not taken";
+    const std::optional<TopWindow> chainEditor = WaitForDialog(Pid(hosmera), qint64(main->id));
+    ASSERT_TRUE(chainEditor) << "no chain editor after the code";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == chainEditor->id; }, 10000));
+    // Cancel right of OK in the editor's bottom-right corner.
+    X().Click(chainEditor->rect.bottomRight() - QPoint(50, 22));
+    ASSERT_TRUE(AnswerUntilGone(*chainEditor)) << "the chain editor stayed open";
+
+    // The Pattern menu by the mouse, then its Action Management entry.
+    Focus(*main);
+    ASSERT_TRUE(WaitForNoPopup(Pid(hosmera)));
+    const std::optional<QPoint> title = FindText(QRect(main->rect.topLeft(), QSize(main->rect.width(), 30)), QStringLiteral("Pattern"));
+    ASSERT_TRUE(title) << "no Pattern menu title";
+    X().Click(*title);
+    const std::optional<TopWindow> menu = WaitForPopup(Pid(hosmera));
+    ASSERT_TRUE(menu) << "the Pattern menu did not open";
+    Steady(menu->rect);
+    const std::optional<QPoint> entry = FindText(menu->rect, QStringLiteral("Action Management"));
+    ASSERT_TRUE(entry) << "no Action Management entry";
+    X().Click(*entry);
+    const std::optional<TopWindow> editor = WaitForDialog(Pid(hosmera), qint64(main->id));
+    ASSERT_TRUE(editor) << "the menu opened no action editor";
+    Steady(editor->rect);
+
+    // Action 1 is shown: its position cell (100) clicked, F2, a new position typed.
+    const std::optional<QPoint> cell = FindText(editor->rect, QStringLiteral("100"));
+    ASSERT_TRUE(cell) << "no valve position showing 100";
+    X().Click(*cell);
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == editor->id; }, 10000)) << "the editor took no focus";
+    X().Key(QStringLiteral("F2"));
+    X().Key(QStringLiteral("ctrl+a"));
+    X().Type(QStringLiteral("150"));
+    X().Key(QStringLiteral("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("150")); }, 5000)) << "the typed position is not shown";
+
+    // OK left of Cancel in the editor's bottom-right corner.
+    X().Click(editor->rect.bottomRight() - QPoint(137, 22));
+    ASSERT_TRUE(AnswerUntilGone(*editor)) << "the editor stayed open";
+
+    Focus(*main);
+    X().Key(QStringLiteral("ctrl+s"));
+    const bool saved = WaitUntil(
+        [&] {
+            if (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 200)) {
+                X().Key(QStringLiteral("Return"));
+                WaitForWindowGone(box->id, 3000);
+            }
+            const QByteArray now = testsupport::ReadAll(file);
+            return !now.isEmpty() && now != before && ReadPatternFile(file, FindDocHandler(kFileTypePAT), kMachine6F) != nullptr;
+        },
+        30000);
+    ASSERT_TRUE(saved) << "the pattern was not saved";
+    const std::unique_ptr<CBASEDATA> read = ReadPattern(file, kFileTypePAT);
+    ASSERT_TRUE(read && read->m_pMainBlock);
+    EXPECT_EQ(GetValvePosition(1, read->m_pMainBlock->actions[0]), 150);
+    EXPECT_EQ(read->m_pMainBlock->actions[0].valveCount, 1u);
+    while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 2000)) {
+        X().Key(QStringLiteral("Return"));
+        ASSERT_TRUE(WaitForWindowGone(box->id, 3000));
+    }
+
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+} // namespace
