@@ -1164,11 +1164,6 @@ void CChainEditSession::ReplaceAction(int action, const tagChainAction& record)
     }
 }
 
-void CChainEditSession::SetNeedleSelection(const BYTE (&rows)[kSelectionRows][kSelectionRowBytes])
-{
-    std::memcpy(m_chain.needleSelection, rows, sizeof m_chain.needleSelection);
-}
-
 bool CChainEditSession::CommitCurrentEdits()
 {
     QString where;

@@ -249,7 +249,6 @@ public:
     bool StoreCurrentAction();
     // A whole action put into the chain; the rows follow it when it is the current one.
     void ReplaceAction(int action, const tagChainAction& record);
-    void SetNeedleSelection(const BYTE (&rows)[kSelectionRows][kSelectionRowBytes]);
 
     // --- rows for the clipboard
     // The selected rows in row order; nothing when none is selected or a row holds a value its
