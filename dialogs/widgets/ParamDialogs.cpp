@@ -60,7 +60,8 @@ void FitGrid(CGridCtrlExt& grid, int rows)
     for (int c = 0; c < model.GetColumnCount(); ++c)
         width += model.GetColumnWidth(c);
     const int header = grid.horizontalHeader()->isHidden() ? 0 : grid.horizontalHeader()->sizeHint().height();
-    grid.setMinimumSize(width, header + rows * grid.verticalHeader()->defaultSectionSize() + 2 * grid.frameWidth() + 2);
+    grid.setMinimumWidth(width);
+    grid.setFixedHeight(header + rows * grid.verticalHeader()->defaultSectionSize() + 2 * grid.frameWidth() + 2);
     grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
@@ -473,7 +474,7 @@ CWagenMaoDlg::CWagenMaoDlg(QWidget* parent) : CParamDialog(parent)
     AddButtonRow(layout);
     CGridModel* model = m_grid->GetGridModel();
     for (int c = 0; c < 3; ++c)
-        model->AddColumn(QString(), c == 0 ? 80 : 100, c == 0 ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
+        model->AddColumn(QString(), c == 0 ? 80 : 110, c == 0 ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
 }
 
 bool CWagenMaoDlg::OnInitDialog()
