@@ -93,6 +93,7 @@ TEST_F(ParamCommands, HeelTerryMarksTheDocumentOnlyWhenAValueChanged)
     EXPECT_EQ(answers.seenHeight, 40);
     EXPECT_EQ(doc->m_pData->m_heelTerry[1], (7u << 16) | 100u);
     SetDocumentDialogs(&dialogs);
+    doc->SetModifiedFlag(FALSE);
 }
 
 TEST_F(ParamCommands, HeelColourIsStoredWhenTheDialogChangedIt)
@@ -110,6 +111,7 @@ TEST_F(ParamCommands, HeelColourIsStoredWhenTheDialogChangedIt)
     EXPECT_EQ(doc->m_pData->m_heelColor[0].code, 33);
     EXPECT_TRUE(doc->IsModified());
     SetDocumentDialogs(&dialogs);
+    doc->SetModifiedFlag(FALSE);
 }
 
 TEST_F(ParamCommands, FeederMasksAreHandedAndStoredOnlyAsFarAsThePatternsListGoes)
@@ -146,8 +148,9 @@ TEST_F(ParamCommands, FeederMasksAreHandedAndStoredOnlyAsFarAsThePatternsListGoe
 
 TEST_F(ParamCommands, FeederCommandsNeedTheirListAndMarkOnlyWhatChanged)
 {
-    CSockDoc* doc = Open(QStringLiteral("feeders.pat"));
-    ASSERT_TRUE(doc);
+    auto owned = std::make_unique<CSockDoc>();
+    CSockDoc* doc = owned.get();
+    doc->m_pData = MakeGoodPattern();
     CBASEDATA& data = *doc->m_pData;
     CParamAnswers answers;
     SetDocumentDialogs(&answers);
@@ -179,6 +182,7 @@ TEST_F(ParamCommands, FeederCommandsNeedTheirListAndMarkOnlyWhatChanged)
     EXPECT_EQ(data.m_nFeederLead, 15);
     EXPECT_TRUE(doc->IsModified());
     SetDocumentDialogs(&dialogs);
+    doc->SetModifiedFlag(FALSE);
 }
 
 TEST_F(ParamCommands, DensitiesAreStoredOnlyWhenTheyChanged)

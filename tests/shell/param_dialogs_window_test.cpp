@@ -97,9 +97,12 @@ TEST_F(ParamDialogsWindow, TheCommandsOpenTheirDialogsAndAConfirmedEditReachesTh
         CParamGridCtrl* grid = dlg->Grid();
         grid->setFocus();
         grid->SetCurrentCell(0, 2);
-        for (char c : {'1', '2'})
-            QTest::keyClick(QApplication::focusWidget(), c);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // The first digit opens the cell's editor, which takes the rest.
+        QTest::keyClick(grid, '1');
+        QWidget* editor = grid->GetItemDelegate()->LastEditor();
+        ASSERT_TRUE(editor);
+        QTest::keyClick(editor, '2');
+        QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
         EXPECT_EQ(grid->GetGridModel()->GetValue(0, 2).toString(), QStringLiteral("12"));
         QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
@@ -117,10 +120,10 @@ TEST_F(ParamDialogsWindow, TheCommandsOpenTheirDialogsAndAConfirmedEditReachesTh
     opened = false;
     OnNextModal<CPatDenDlg>([&](CPatDenDlg* dlg) {
         opened = true;
-        dlg->Grid(0)->setFocus();
-        QTest::keyClicks(dlg->Grid(0), QStringLiteral("5"));
-        ASSERT_TRUE(QApplication::focusWidget());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(dlg->Grid(0), '5');
+        QWidget* editor = dlg->Grid(0)->GetItemDelegate()->LastEditor();
+        ASSERT_TRUE(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
         QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
     });
     frame->Action(ID_DENSITY_SETTINGS)->trigger();
