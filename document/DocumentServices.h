@@ -145,10 +145,11 @@ struct ResizeRequest
 };
 struct FeederMaskRequest
 {
-    QStringList colours; // the legend's names, at most 7 rows
-    std::vector<BYTE> masks;
-    BYTE lead = 20;    // 5..40
-    BYTE overlap = 10; // 0..40
+    QList<tagCOLOROBJ> colours; // a view's legend: the colour of each row
+    std::vector<BYTE> masks;    // the pattern's mask bytes, at most 8
+    int lead = 10;              // 5..40 (the face-needle dialog passes it through)
+    int overlap = 20;           // 0..40
+    int machineType = -1;       // decides the column titles
 };
 struct DensityRequest
 {

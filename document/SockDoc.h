@@ -63,6 +63,20 @@ public:
     // The document is then modified and its chain counts as set up for the pattern. True when
     // something was imported.
     bool OnImportChainTemplate();
+    // The parameter commands: each opens its dialog on a copy of what it edits and stores the
+    // result after OK; the document is marked modified only when something changed. True when
+    // something was stored. Each does nothing while Can... says no.
+    bool OnHeelColourChange();  // 33060
+    bool OnTuckPressLoop();     // 33061
+    bool OnHeelTerry();         // 32782
+    bool OnMainFeederConfig();  // 33049
+    bool OnFaceHeelFeeders();   // 32781
+    bool OnDensitySettings();   // 33058
+    bool CanEditParams() const;      // pattern data (heel colour change, heel terry)
+    bool CanEditTuckLoops() const;   // ... with a pattern-loop table
+    bool CanEditMainFeeders() const; // ... with the main feeder masks
+    bool CanEditHeelFeeders() const; // ... with the face-needle heel feeder masks, machine type not 0
+    bool CanEditDensities() const;   // ... with a chain block
 
     // --- views (not owned): a view enters itself at its kind and leaves when it goes
     void AttachView(IDocumentView* view);

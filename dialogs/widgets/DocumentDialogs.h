@@ -44,6 +44,14 @@ public:
     // a new total needle count is confirmed with CStichChangeDlg.
     bool RunChainEditor(CSockDoc& doc, PatternMainBlock& block, bool advanced, bool& scalePattern) override;
     bool RunActionEditor(CSockDoc& doc, PatternMainBlock& block, bool editRight) override;
+    // The parameter dialogs (dialogs/widgets/ParamDialogs.h): each on the copy it is given,
+    // written back after OK.
+    bool RunHeelColour(HeelColorGroup (&groups)[4], bool& changed) override;
+    bool RunTuckLoop(int width, WORD (&loops)[4][2][2], bool& changed) override;
+    bool RunHeelTerry(int width, int height, DWORD (&terry)[4]) override;
+    bool RunMainFeeder(FeederMaskRequest& request) override;
+    bool RunHeelFeeder(FeederMaskRequest& request) override;
+    bool RunDensity(DensityRequest& request) override;
 
 private:
     QWidget* Parent() const;

@@ -15,6 +15,7 @@
 #include "common/widgets/ControlGallery.h"
 #include "common/widgets/GridShots.h"
 #include "dialogs/widgets/DialogShots.h"
+#include "dialogs/widgets/ParamDialogShots.h"
 #include "dialogs/widgets/PatFileDialog.h"
 #include "document/DocumentStrings.h"
 #include "document/widgets/WorkTreeBar.h"
@@ -1254,6 +1255,18 @@ const std::vector<Shot> kShots = {
     {"kelvary-line-mode-dialog-enu", [](const Session& s, const QString& n) { return KelvaryDialog<kelvary::CLineMode>(s, n, "ENU"); }},
     {"pattern-loop-dialog-chs", [](const Session& s, const QString& n) { return PatternLoopDialog(s, n, 2052); }},
     {"pattern-loop-dialog-enu", [](const Session& s, const QString& n) { return PatternLoopDialog(s, n, 1033); }},
+    {"heel-colour-dialog-chs", [](const Session& s, const QString& n) { return UseLanguage(2052) && Save(RenderHeelColourDialog(), s, n); }},
+    {"heel-colour-dialog-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderHeelColourDialog(), s, n); }},
+    {"tuck-loop-dialog-chs", [](const Session& s, const QString& n) { return UseLanguage(2052) && Save(RenderTuckLoopDialog(), s, n); }},
+    {"tuck-loop-dialog-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderTuckLoopDialog(), s, n); }},
+    {"heel-terry-dialog-chs", [](const Session& s, const QString& n) { return UseLanguage(2052) && Save(RenderHeelTerryDialog(), s, n); }},
+    {"heel-terry-dialog-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderHeelTerryDialog(), s, n); }},
+    {"main-feeder-dialog-chs", [](const Session& s, const QString& n) { return UseLanguage(2052) && Save(RenderMainFeederDialog(), s, n); }},
+    {"main-feeder-dialog-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderMainFeederDialog(), s, n); }},
+    {"heel-feeder-dialog-chs", [](const Session& s, const QString& n) { return UseLanguage(2052) && Save(RenderHeelFeederDialog(), s, n); }},
+    {"heel-feeder-dialog-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderHeelFeederDialog(), s, n); }},
+    {"density-dialog-chs", [](const Session& s, const QString& n) { return UseLanguage(2052) && Save(RenderDensityDialog(), s, n); }},
+    {"density-dialog-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderDensityDialog(), s, n); }},
 };
 
 } // namespace

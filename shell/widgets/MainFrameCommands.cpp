@@ -125,6 +125,27 @@ void CMainFrame::RegisterFrameCommands()
     });
     SetCommandHandler(ID_PATTERN_LOOPS, [this] { OnPatternLoops(); },
                       [this](QAction& a) { a.setEnabled(ActiveSockDoc() && ActiveSockDoc()->m_pData); });
+    // The parameter dialogs of the active pattern, each enabled while the pattern has what it edits.
+    const auto paramCommand = [this](UINT id, bool (CSockDoc::*run)(), bool (CSockDoc::*can)() const) {
+        SetCommandHandler(
+            id,
+            [this, run, can] {
+                CSockDoc* doc = ActiveSockDoc();
+                if (doc && (doc->*can)() && (doc->*run)())
+                    UpdateTitle();
+                UpdateCommandUI();
+            },
+            [this, can](QAction& a) {
+                const CSockDoc* doc = ActiveSockDoc();
+                a.setEnabled(doc && (doc->*can)());
+            });
+    };
+    paramCommand(ID_HEEL_COLOUR_CHANGE, &CSockDoc::OnHeelColourChange, &CSockDoc::CanEditParams);
+    paramCommand(ID_TUCK_PRESS_LOOPS, &CSockDoc::OnTuckPressLoop, &CSockDoc::CanEditTuckLoops);
+    paramCommand(ID_HEEL_TERRY, &CSockDoc::OnHeelTerry, &CSockDoc::CanEditParams);
+    paramCommand(ID_MAIN_FEEDER, &CSockDoc::OnMainFeederConfig, &CSockDoc::CanEditMainFeeders);
+    paramCommand(ID_FACE_HEEL_FEEDERS, &CSockDoc::OnFaceHeelFeeders, &CSockDoc::CanEditHeelFeeders);
+    paramCommand(ID_DENSITY_SETTINGS, &CSockDoc::OnDensitySettings, &CSockDoc::CanEditDensities);
     SetCommandHandler(ID_EDIT_TEMPLATE, [this] { OnEditTemplate(); },
                       [this](QAction& a) { a.setEnabled(GetActiveDrawView() != nullptr); });
 
