@@ -334,6 +334,10 @@ public:
             }
             t.path["redo"].push_back(paintedAfter([&] { doc->Redo(1); }));
         }
+        // A repaint of the main view alone, with no change: what every path above waits for
+        // besides its own work (shown beside the figures, not part of any floor).
+        for (int r = 0; r < reps; ++r)
+            t.path["paint"].push_back(paintedAfter([&] { main->viewport()->update(); }));
         for (int r = 0; r < reps; ++r) {
             std::vector<BYTE> cells(main->Layers().m_bmpWork.Bits(), main->Layers().m_bmpWork.Bits() + mainBytes);
             const double t0 = Now();
@@ -410,7 +414,7 @@ public:
             std::printf("%-5s %10.2f %10.2f %7.2f   (%.2f..%.2f)\n", name, pm, fm, fm > 0 ? pm / fm : 0.0,
                         *std::min_element(p.begin(), p.end()), *std::max_element(p.begin(), p.end()));
         }
-        std::printf("\n");
+        std::printf("a repaint of the main view alone: %.2f ms (median)\n\n", Median(t.path["paint"]));
         for (const char* name : names) {
             const double fm = Median(t.floor[name]);
             std::printf("%s: %.1f x floor\n", name, fm > 0 ? Median(t.path[name]) / fm : 0.0);
