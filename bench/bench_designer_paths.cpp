@@ -8,9 +8,9 @@
 //   open : reading the file, decoding it with the fast reader, and one copy of every layer made
 //   fill : the fill engine on the layer plus one copy of the layer (the history's snapshot)
 //   undo, redo : one copy of the layer they restore
-//   save : the fast writer into memory plus one copy of every layer's bytes (the sync's floor)
+//   save : the fast writer into memory plus the sync's floor
 //   wand : a memset of the layer
-//   sync : one copy of every layer's bytes
+//   sync : one copy of every layer's bytes, each layer from its own buffer
 // Times are the benchmark thread's processor time unless HOS_BENCH_WALL is set.
 // The output ends with one line a path: `open: 1.7 x floor`.
 #include "common/ColorTable.h"
@@ -246,6 +246,27 @@ public:
         return Now() - t0;
     }
 
+    // One copy of the bytes of every layer the document holds, each from its own buffer into a
+    // destination of its own (touched before), as a sync reads them: copying one buffer again
+    // and again would stay in the cache and be no floor for hundreds of megabytes.
+    double CopyEveryLayer(const CSockDoc& doc)
+    {
+        std::size_t total = 0;
+        for (int kind = 0; kind < kViewKindCount; ++kind)
+            if (const IDocumentView* view = doc.GetView(kind)) total += std::size_t(view->Layers().m_bmpWork.ByteCount());
+        if (m_every.size() != total) m_every.assign(total, 3);
+        const double t0 = Now();
+        std::size_t at = 0;
+        for (int kind = 0; kind < kViewKindCount; ++kind)
+            if (const IDocumentView* view = doc.GetView(kind)) {
+                const CCellLayer& layer = view->Layers().m_bmpWork;
+                std::memcpy(m_every.data() + at, layer.Bits(), std::size_t(layer.ByteCount()));
+                at += std::size_t(layer.ByteCount());
+            }
+        benchmark::ClobberMemory();
+        return Now() - t0;
+    }
+
     int Run()
     {
         const int reps = Repetitions();
@@ -313,6 +334,10 @@ public:
             }
             t.path["redo"].push_back(paintedAfter([&] { doc->Redo(1); }));
         }
+        // A repaint of the main view alone, with no change: what every path above waits for
+        // besides its own work (shown beside the figures, not part of any floor).
+        for (int r = 0; r < reps; ++r)
+            t.path["paint"].push_back(paintedAfter([&] { main->viewport()->update(); }));
         for (int r = 0; r < reps; ++r) {
             std::vector<BYTE> cells(main->Layers().m_bmpWork.Bits(), main->Layers().m_bmpWork.Bits() + mainBytes);
             const double t0 = Now();
@@ -344,7 +369,7 @@ public:
             PatDocHandler()->Write(file, doc->m_pData.get(), kFileTypePAT, kMachineType, nullptr);
             benchmark::DoNotOptimize(file.data());
             const double writer = Now() - f0;
-            t.floor["save"].push_back(writer + CopyLayer(layerBytes));
+            t.floor["save"].push_back(writer + CopyEveryLayer(*doc));
         }
 
         // The layer sync.
@@ -352,7 +377,7 @@ public:
             const double t0 = Now();
             doc->SyncLayersToData();
             t.path["sync"].push_back(Now() - t0);
-            t.floor["sync"].push_back(CopyLayer(layerBytes));
+            t.floor["sync"].push_back(CopyEveryLayer(*doc));
         }
 
         // The wand: a pick of the whole (one-colour) main layer and its lift.
@@ -389,7 +414,7 @@ public:
             std::printf("%-5s %10.2f %10.2f %7.2f   (%.2f..%.2f)\n", name, pm, fm, fm > 0 ? pm / fm : 0.0,
                         *std::min_element(p.begin(), p.end()), *std::max_element(p.begin(), p.end()));
         }
-        std::printf("\n");
+        std::printf("a repaint of the main view alone: %.2f ms (median)\n\n", Median(t.path["paint"]));
         for (const char* name : names) {
             const double fm = Median(t.floor[name]);
             std::printf("%s: %.1f x floor\n", name, fm > 0 ? Median(t.path[name]) / fm : 0.0);
@@ -402,7 +427,7 @@ private:
     CHosmeraDocManager* m_manager;
     QString m_file;
     QString m_saveTo;
-    std::vector<BYTE> m_layer, m_copy;
+    std::vector<BYTE> m_layer, m_copy, m_every;
 };
 
 } // namespace

@@ -11,9 +11,60 @@
 #include "tools/ToolIds.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
+#include <cstdint>
+#include <cstring>
 
 namespace {
+
+// The distinct indices of the cells that belong to the block, in the order a row-by-row scan
+// first meets them; runs of the last index found are passed over eight cells at a time, so that
+// a layer-sized block of few colours is read at memory speed.
+std::vector<BYTE> IndicesInOrder(const CFloatingBlock& block)
+{
+    std::vector<BYTE> order;
+    std::array<bool, 256> seen{};
+    const bool masked = block.HasMask();
+    // Cells outside a smaller mask do not belong to the block.
+    const int w = masked ? std::min(block.Width(), block.m_mask.Width()) : block.Width();
+    const int h = masked ? std::min(block.Height(), block.m_mask.Height()) : block.Height();
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    std::uint64_t run = 0; // the last index found, in every byte
+    bool any = false;
+    for (int y = 0; y < h; ++y) {
+        const BYTE* row = block.m_cells.Row(y);
+        const BYTE* mask = masked ? block.m_mask.Row(y) : nullptr;
+        int x = 0;
+        while (x < w) {
+            if (any && x + 8 <= w) {
+                // Eight cells at once when none of them is new: all outside the mask, or all in
+                // it (mask bytes 1) holding the last index found.
+                std::uint64_t cells = 0, bits = kOnes;
+                std::memcpy(&cells, row + x, 8);
+                if (mask)
+                    std::memcpy(&bits, mask + x, 8);
+                if (bits == 0 || (bits == kOnes && cells == run)) {
+                    x += 8;
+                    continue;
+                }
+            }
+            const int end = std::min(w, (x & ~7) + 8);
+            for (; x < end; ++x) {
+                if (mask && mask[x] == 0)
+                    continue;
+                const BYTE v = row[x];
+                if (!seen[v]) {
+                    seen[v] = true;
+                    order.push_back(v);
+                }
+                run = kOnes * v;
+                any = true;
+            }
+        }
+    }
+    return order;
+}
 
 ColourChangeSetup& ChangeSetup()
 {
@@ -76,15 +127,14 @@ void RefreshFloatingColours(FloatingColourFlags& present, FloatingColourFlags& m
     settings.m_setUnmarked.clear();
     if (!block || !block->IsValid())
         return;
-    for (int y = 0; y < block->Height(); ++y) {
-        for (int x = 0; x < block->Width(); ++x) {
-            const int i = FloatingColourIndex(block->Get(x, y), markerLayer);
-            if (i < 0 || present[std::size_t(i)])
-                continue;
-            present[std::size_t(i)] = 1;
-            marked[std::size_t(i)] = i == 0 && settings.m_bBitmapTransparent ? 0 : 1;
-            FileColours(settings, i, marked[std::size_t(i)] != 0, markerLayer);
-        }
+    // The block's indices in the order a row-by-row scan first meets them.
+    for (const BYTE value : IndicesInOrder(*block)) {
+        const int i = FloatingColourIndex(value, markerLayer);
+        if (i < 0 || present[std::size_t(i)])
+            continue;
+        present[std::size_t(i)] = 1;
+        marked[std::size_t(i)] = i == 0 && settings.m_bBitmapTransparent ? 0 : 1;
+        FileColours(settings, i, marked[std::size_t(i)] != 0, markerLayer);
     }
 }
 

@@ -22,6 +22,7 @@
 #include <array>
 #include <span>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -237,7 +238,12 @@ BOOL CSockDoc::OnSaveDocument(const QString& path)
     if (!CheckBeforeSave(type))
         return FALSE;
     m_bSaveUnflushed = false;
-    if (!CDocument::OnSaveDocument(path))
+    // The checks of a PAT save have just written the layers into the records, and nothing
+    // between them and the write changes a layer: the store need not write them again.
+    m_bLayersSyncedForSave = type == kFileTypePAT;
+    const BOOL stored = CDocument::OnSaveDocument(path);
+    m_bLayersSyncedForSave = false;
+    if (!stored)
         return FALSE;
     // The file is in place, but it is not sure to last: closing still asks, so that the designer
     // can save once more.
@@ -250,7 +256,8 @@ BOOL CSockDoc::StoreDocument(const QString& path)
 {
     if (!m_pData)
         return ShowSaveFailed(path);
-    SyncLayersToData();
+    if (!std::exchange(m_bLayersSyncedForSave, false))
+        SyncLayersToData();
     StampClientName();
     const QString name = QFileInfo(path).fileName();
     SetPatternName(&name);
@@ -438,6 +445,14 @@ BOOL CSockDoc::CheckBeforeSave(int fileType)
 // ---------------------------------------------------------------------------------------------
 // Layers and pattern records
 
+namespace {
+
+// The view kind whose layer holds the heel colour byte of the records.
+constexpr int kHeelColourKind = 11;
+static_assert(PatternCellByteOfViewKind(kHeelColourKind) == kCellWgColor);
+
+} // namespace
+
 BOOL CSockDoc::SyncLayersToData()
 {
     if (!m_pData)
@@ -473,12 +488,26 @@ BOOL CSockDoc::SyncLayersToData()
 
     const int machineType = MachineType();
     if (data.m_pCells && (machineType == 48 || machineType == 52)) {
-        const std::size_t count = std::size_t(width) * height;
-        std::vector<BYTE> plane(count);
-        for (std::size_t i = 0; i < count; ++i)
-            plane[i] = data.m_pCells[i].value[kCellWgColor];
+        // The heel colour byte of each record row, as just written: the row of its layer where
+        // that layer covers the whole row, else read back from the records.
+        const IDocumentView* heelView = m_pViews[std::size_t(kHeelColourKind)];
+        const CCellLayer* heel = heelView ? &heelView->Layers().m_bmpWork : nullptr;
+        std::vector<BYTE> gathered;
         std::set<int> rows;
-        FindHeelBoundaryErrors(rows, plane, int(width), int(height));
+        for (DWORD r = 0; r < height; ++r) {
+            const BYTE* plane = nullptr;
+            if (heel && qint64(r) < heel->Height() && DWORD(heel->Width()) >= width) {
+                plane = heel->Row(r);
+            } else {
+                gathered.resize(width);
+                const PatternCell* cells = data.m_pCells.get() + std::size_t(r) * width;
+                for (DWORD c = 0; c < width; ++c)
+                    gathered[c] = cells[c].value[kCellWgColor];
+                plane = gathered.data();
+            }
+            if (width > 0 && HeelRowHasBoundaryError(std::span<const BYTE>(plane, width)))
+                rows.insert(int(r));
+        }
         if (!rows.empty()) {
             QStringList numbers;
             for (int row : rows)

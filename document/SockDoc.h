@@ -197,6 +197,8 @@ private:
     std::unique_ptr<IDocumentEditing> m_pEditing;
     // The last store put the new file in place but could not flush its folder.
     bool m_bSaveUnflushed = false;
+    // Set by OnSaveDocument while the checks before the store have synced the layers.
+    bool m_bLayersSyncedForSave = false;
     MainLoopTable m_catLoopCopy{}; // the pattern's table when it is shorter than 20 entries
 };
 

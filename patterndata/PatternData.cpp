@@ -247,6 +247,16 @@ std::unique_ptr<MainLoopEntry[]> ClampLoopTable(DWORD count, const MainLoopEntry
     return copy;
 }
 
+bool HeelRowHasBoundaryError(std::span<const BYTE> row)
+{
+    // The first 9, and an 8 anywhere before it (memchr scans many bytes at a time).
+    const void* nine = std::memchr(row.data(), 9, row.size());
+    if (!nine)
+        return false;
+    const std::size_t before = static_cast<std::size_t>(static_cast<const BYTE*>(nine) - row.data());
+    return std::memchr(row.data(), 8, before) == nullptr;
+}
+
 void FindHeelBoundaryErrors(std::set<int>& rows, std::span<const BYTE> plane, int width, int height)
 {
     rows.clear();
@@ -254,16 +264,7 @@ void FindHeelBoundaryErrors(std::set<int>& rows, std::span<const BYTE> plane, in
         return;
     const std::size_t w = static_cast<std::size_t>(width);
     const std::size_t wholeRows = std::min<std::size_t>(static_cast<std::size_t>(height), plane.size() / w);
-    for (std::size_t i = 0; i < wholeRows; ++i) {
-        const BYTE* row = plane.data() + i * w;
-        bool seen8 = false;
-        for (std::size_t j = 0; j < w; ++j) {
-            if (row[j] == 8)
-                seen8 = true;
-            if (row[j] == 9 && !seen8) {
-                rows.insert(static_cast<int>(i));
-                break;
-            }
-        }
-    }
+    for (std::size_t i = 0; i < wholeRows; ++i)
+        if (HeelRowHasBoundaryError(plane.subspan(i * w, w)))
+            rows.insert(static_cast<int>(i));
 }

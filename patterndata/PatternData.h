@@ -287,3 +287,5 @@ std::unique_ptr<MainLoopEntry[]> ClampLoopTable(DWORD count, const MainLoopEntry
 // before any code 8 (scanning from column 0). Only rows that lie wholly inside the plane are
 // scanned; nothing for an empty plane or a size that is not positive.
 void FindHeelBoundaryErrors(std::set<int>& rows, std::span<const BYTE> plane, int width, int height);
+// True when the row holds the code 9 before any code 8 (the test above, for one row).
+bool HeelRowHasBoundaryError(std::span<const BYTE> row);

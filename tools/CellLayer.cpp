@@ -3,8 +3,84 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <utility>
+
+namespace {
+
+// A layer of a large pattern lies far above the allocator's mapping threshold: every new buffer
+// is fresh memory that the kernel maps page by page at its first touch, and every freed one is
+// given back at once. An edit that frees a layer and makes another of the same size (an undo and
+// its redo, a new pick of the wand) would pay both each time; a few freed large buffers are kept
+// here for the next layer of their size instead.
+class BufferPool
+{
+public:
+    static constexpr std::size_t kMinBytes = std::size_t(1) << 20;
+    static constexpr std::size_t kMaxBuffers = 4;
+    static constexpr std::size_t kMaxBytes = std::size_t(256) << 20;
+
+    // A kept buffer of exactly bytes bytes (its old cells still in it), or nullptr.
+    BYTE* Take(std::size_t bytes)
+    {
+        if (bytes < kMinBytes) return nullptr;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        for (std::size_t i = m_count; i-- > 0;) {
+            if (m_free[i].bytes != bytes) continue;
+            BYTE* bits = m_free[i].bits;
+            m_total -= bytes;
+            for (std::size_t j = i + 1; j < m_count; ++j) m_free[j - 1] = m_free[j];
+            --m_count;
+            return bits;
+        }
+        return nullptr;
+    }
+
+    // Keeps a freed buffer; the oldest kept ones are given back once there are too many.
+    void Give(BYTE* bits, std::size_t bytes)
+    {
+        if (!bits) return;
+        if (bytes < kMinBytes || bytes > kMaxBytes) {
+            std::free(bits);
+            return;
+        }
+        Entry spill[kMaxBuffers + 1];
+        std::size_t spilled = 0;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_free[m_count++] = Entry{bits, bytes};
+            m_total += bytes;
+            while (m_count > kMaxBuffers || m_total > kMaxBytes) {
+                spill[spilled++] = m_free[0];
+                m_total -= m_free[0].bytes;
+                for (std::size_t j = 1; j < m_count; ++j) m_free[j - 1] = m_free[j];
+                --m_count;
+            }
+        }
+        for (std::size_t i = 0; i < spilled; ++i) std::free(spill[i].bits);
+    }
+
+private:
+    struct Entry
+    {
+        BYTE* bits = nullptr;
+        std::size_t bytes = 0;
+    };
+    std::mutex m_mutex;
+    Entry m_free[kMaxBuffers + 1];
+    std::size_t m_count = 0;
+    std::size_t m_total = 0;
+};
+
+// Never destroyed, so that a layer freed during the program's exit still finds it.
+BufferPool& Pool()
+{
+    static BufferPool* pool = new BufferPool;
+    return *pool;
+}
+
+} // namespace
 
 CCellLayer::CCellLayer(int width, int height, BYTE fill)
 {
@@ -19,26 +95,45 @@ bool CCellLayer::IsValidSize(qint64 width, qint64 height)
     return stride * height <= kMaxBytes;
 }
 
-std::shared_ptr<BYTE> CCellLayer::Allocate(qint64 bytes)
+std::shared_ptr<BYTE> CCellLayer::Allocate(qint64 bytes, bool zero)
 {
     if (bytes <= 0) return nullptr;
-    BYTE* bits = static_cast<BYTE*>(std::calloc(static_cast<size_t>(bytes), 1));
+    const std::size_t size = static_cast<std::size_t>(bytes);
+    BYTE* bits = Pool().Take(size);
+    if (bits) {
+        // A kept buffer still holds the cells of the layer it came from.
+        if (zero) std::memset(bits, 0, size);
+    } else {
+        bits = static_cast<BYTE*>(zero ? std::calloc(size, 1) : std::malloc(size));
+    }
     if (!bits) return nullptr;
     try {
-        return std::shared_ptr<BYTE>(bits, [](BYTE* p) { std::free(p); });
+        return std::shared_ptr<BYTE>(bits, [size](BYTE* p) { Pool().Give(p, size); });
     } catch (const std::bad_alloc&) {
-        std::free(bits);
+        Pool().Give(bits, size);
         return nullptr;
     }
 }
 
 bool CCellLayer::Create(int width, int height, BYTE fill)
 {
+    if (!Make(width, height, true)) return false;
+    if (fill != 0) Fill(fill);
+    return true;
+}
+
+bool CCellLayer::CreateForOverwrite(int width, int height)
+{
+    return Make(width, height, false);
+}
+
+bool CCellLayer::Make(int width, int height, bool zero)
+{
     if (!IsValidSize(width, height)) return false;
     const qint64 stride = StrideFor(width);
     std::shared_ptr<BYTE> bits;
     if (stride * height > 0) {
-        bits = Allocate(stride * height);
+        bits = Allocate(stride * height, zero);
         if (!bits) return false;
     }
     m_width = width;
@@ -47,7 +142,6 @@ bool CCellLayer::Create(int width, int height, BYTE fill)
     m_buffer = std::move(bits);
     m_data = m_buffer.get();
     m_mayShare = false;
-    if (fill != 0) Fill(fill);
     return true;
 }
 
@@ -55,17 +149,12 @@ CCellLayer::CCellLayer(const CCellLayer& other)
     : m_width(other.m_width), m_height(other.m_height), m_stride(other.m_stride)
 {
     if (other.m_data) {
+        // Every byte is copied, padding included: a kept buffer needs no clearing first.
         const qint64 bytes = other.ByteCount();
-        BYTE* bits = static_cast<BYTE*>(std::malloc(static_cast<size_t>(bytes)));
-        if (!bits) throw std::bad_alloc();
-        std::memcpy(bits, other.m_data, static_cast<size_t>(bytes));
-        try {
-            m_buffer = std::shared_ptr<BYTE>(bits, [](BYTE* p) { std::free(p); });
-        } catch (...) {
-            std::free(bits);
-            throw;
-        }
-        m_data = bits;
+        m_buffer = Allocate(bytes, false);
+        if (!m_buffer) throw std::bad_alloc();
+        std::memcpy(m_buffer.get(), other.m_data, static_cast<size_t>(bytes));
+        m_data = m_buffer.get();
     }
 }
 

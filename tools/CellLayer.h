@@ -38,6 +38,10 @@ public:
     // Makes the layer width × height with every cell fill. A refused size (or a failed allocation)
     // returns false and leaves the layer unchanged.
     bool Create(int width, int height, BYTE fill = 0);
+    // The same without setting the cells: they hold whatever the buffer held before (a freed
+    // layer's cells), so the caller must write every byte of every row, padding included, before
+    // anything reads them. For code that writes the whole layer anyway.
+    bool CreateForOverwrite(int width, int height);
     // Takes cells from outside rows (for instance the rows of a bitmap): rows of stride bytes, the
     // first one at data, available bytes in all; bottomUp when the last row comes first. Every size
     // is checked before use; false leaves the layer unchanged.
@@ -103,8 +107,10 @@ public:
     static QList<QRgb> ColoursFromTable(const COLORREF* table, int count);
 
 private:
-    // A buffer of bytes bytes, all 0 (zero pages stay untouched until written); null when memory is short.
-    static std::shared_ptr<BYTE> Allocate(qint64 bytes);
+    // A buffer of bytes bytes, all 0 when zero is set (else as it comes); null when memory is
+    // short. Large buffers freed earlier are reused, so that the pages are not mapped afresh.
+    static std::shared_ptr<BYTE> Allocate(qint64 bytes, bool zero);
+    bool Make(int width, int height, bool zero);
     // A buffer shared with another layer becomes this layer's own copy (std::bad_alloc when
     // memory is short, as a copy of the layer would).
     void Detach()

@@ -160,26 +160,47 @@ void LiftRegionBlock(CMoveTool& tool, CCellRegion region)
     // of just that size.
     tool.SetSelRect(box.left, box.top, box.right - 1, box.bottom - 1);
     const qint64 w = qint64(box.right) - box.left, h = qint64(box.bottom) - box.top;
+    // Every byte of both buffers is written below, empty cells and row padding included, so they
+    // need no clearing first (a buffer kept from a freed layer still holds its cells).
     CCellLayer cells, taken;
-    if (!CCellLayer::IsValidSize(w, h) || !cells.Create(int(w), int(h)) || !taken.Create(int(w), int(h))) return;
+    if (!CCellLayer::IsValidSize(w, h) || !cells.CreateForOverwrite(int(w), int(h))
+        || !taken.CreateForOverwrite(int(w), int(h)))
+        return;
     // Row by row over the part of the box that lies on the layer, 64 cells at a time; cells
-    // beyond it have no colour and stay empty.
+    // beyond it have no colour and are empty.
     const qint64 x0 = std::max<qint64>(box.left, 0), x1 = std::min<qint64>(box.right, layer->Width());
     const qint64 y0 = std::max<qint64>(box.top, 0), y1 = std::min<qint64>(box.bottom, layer->Height());
-    for (qint64 y = y0; y < y1; ++y) {
+    const qint64 stride = cells.Stride();
+    const qint64 lo = std::clamp<qint64>(x0 - box.left, 0, stride);
+    const qint64 hi = std::clamp<qint64>(x1 - box.left, lo, stride);
+    for (qint64 y = box.top; y < box.bottom; ++y) {
+        BYTE* dstRow = cells.Row(y - box.top);
+        BYTE* gotRow = taken.Row(y - box.top);
+        if (y < y0 || y >= y1 || lo == hi) {
+            std::memset(dstRow, 0, std::size_t(stride));
+            std::memset(gotRow, 0, std::size_t(stride));
+            continue;
+        }
+        std::memset(dstRow, 0, std::size_t(lo));
+        std::memset(gotRow, 0, std::size_t(lo));
+        std::memset(dstRow + hi, 0, std::size_t(stride - hi));
+        std::memset(gotRow + hi, 0, std::size_t(stride - hi));
         const BYTE* src = layer->Row(y);
-        BYTE* dst = cells.Row(y - box.top) - box.left;
-        BYTE* got = taken.Row(y - box.top) - box.left;
+        BYTE* dst = dstRow - box.left;
+        BYTE* got = gotRow - box.left;
         for (qint64 x = x0; x < x1; x += 64) {
             const int n = int(std::min<qint64>(64, x1 - x));
             std::uint64_t bits = rgn.Bits64(x, y);
             if (n < 64) bits &= (std::uint64_t{1} << n) - 1;
-            if (!bits) continue;
             if (bits == ~std::uint64_t{0}) {
                 std::memcpy(dst + x, src + x, 64);
                 std::memset(got + x, 1, 64);
                 continue;
             }
+            // Cells outside the region are empty; the cells inside are written over them.
+            std::memset(dst + x, 0, std::size_t(n));
+            std::memset(got + x, 0, std::size_t(n));
+            if (!bits) continue;
             int i = 0;
 #if defined(__SSE2__)
             const __m128i select = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);

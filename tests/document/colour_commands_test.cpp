@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -88,6 +90,58 @@ TEST(FloatingColours, PresentAndMarkedColoursOfABlock)
         EXPECT_EQ(settings.m_setMarked, c.markedSet);
         EXPECT_EQ(settings.m_setUnmarked, c.unmarkedSet);
     }
+}
+
+// The block's colours are read over runs many cells at a time: the same flags and sets as a
+// scan cell by cell, for runs broken at every place of an eight-cell step, masks with holes, a
+// mask smaller than the cells and mask bytes other than 1.
+TEST(FloatingColours, LongRunsGiveTheSameColoursAsACellByCellScan)
+{
+    const auto plain = [](FloatingColourFlags& present, FloatingColourFlags& marked, ToolSettings& settings,
+                          const CFloatingBlock& block, bool markerLayer) {
+        present.fill(0);
+        marked.fill(0);
+        settings.m_setMarked.clear();
+        settings.m_setUnmarked.clear();
+        for (int y = 0; y < block.Height(); ++y)
+            for (int x = 0; x < block.Width(); ++x) {
+                const int i = FloatingColourIndex(block.Get(x, y), markerLayer);
+                if (i < 0 || present[std::size_t(i)])
+                    continue;
+                present[std::size_t(i)] = 1;
+                marked[std::size_t(i)] = i == 0 && settings.m_bBitmapTransparent ? 0 : 1;
+                for (COLORREF colour : FloatingIndexColours(i, markerLayer)) {
+                    (marked[std::size_t(i)] ? settings.m_setMarked : settings.m_setUnmarked).insert(colour);
+                    (marked[std::size_t(i)] ? settings.m_setUnmarked : settings.m_setMarked).erase(colour);
+                }
+            }
+    };
+    std::vector<CFloatingBlock> blocks;
+    for (int breakAt = 0; breakAt < 9; ++breakAt) {
+        CCellLayer cells(37, 3, 4);
+        cells.Set(breakAt, 1, 6);
+        cells.Set(36 - breakAt, 2, kMarker);
+        blocks.emplace_back(cells);
+        CCellLayer holes(37, 3, 1);
+        holes.Set(breakAt, 1, 0);   // the new colour lies outside the block
+        holes.Set(breakAt + 9, 2, 2); // any byte but 0 belongs
+        blocks.emplace_back(cells, holes);
+        blocks.emplace_back(cells, CCellLayer(30 - breakAt, 2, 1)); // the mask is smaller
+    }
+    for (std::size_t b = 0; b < blocks.size(); ++b)
+        for (const bool markerLayer : {false, true})
+            for (const bool transparent : {false, true}) {
+                SCOPED_TRACE(std::to_string(b) + (markerLayer ? " marker layer" : "") + (transparent ? " transparent" : ""));
+                FloatingColourFlags present, marked, expectPresent, expectMarked;
+                ToolSettings settings, expected;
+                settings.m_bBitmapTransparent = expected.m_bBitmapTransparent = transparent ? 1 : 0;
+                RefreshFloatingColours(present, marked, settings, &blocks[b], markerLayer);
+                plain(expectPresent, expectMarked, expected, blocks[b], markerLayer);
+                EXPECT_EQ(present, expectPresent);
+                EXPECT_EQ(marked, expectMarked);
+                EXPECT_EQ(settings.m_setMarked, expected.m_setMarked);
+                EXPECT_EQ(settings.m_setUnmarked, expected.m_setUnmarked);
+            }
 }
 
 // A block lifted from a layer whose cells hold the marker colour and moved three cells right:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -192,4 +193,64 @@ TEST(CellLayer, SharedLayersPartOnTheFirstWrite)
     EXPECT_TRUE(alsoEmpty.IsEmpty());
     EXPECT_FALSE(alsoEmpty.IsShared());
     EXPECT_EQ(alsoEmpty.Bits(), nullptr);
+}
+
+TEST(CellLayer, AReusedBufferHoldsNoneOfTheOldCells)
+{
+    // Large enough for freed buffers to be kept for reuse; an odd width leaves row padding.
+    constexpr int w = 1021, h = 1100;
+    const CCellLayer source = [] {
+        CCellLayer l(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) l.Set(x, y, BYTE((x * 7 + y) % 5));
+        return l;
+    }();
+    struct Case
+    {
+        const char* name;
+        CCellLayer (*make)(const CCellLayer& source);
+        BYTE cell; // every cell, or 255: the cells of source
+    };
+    const Case cases[] = {
+        {"Create", [](const CCellLayer&) { CCellLayer l; l.Create(w, h); return l; }, 0},
+        {"Create with a fill", [](const CCellLayer&) { CCellLayer l; l.Create(w, h, 3); return l; }, 3},
+        {"constructor", [](const CCellLayer&) { return CCellLayer(w, h); }, 0},
+        {"copy", [](const CCellLayer& s) { return CCellLayer(s); }, 255},
+        {"copy of a rectangle", [](const CCellLayer& s) { return s.Copy(RECT{0, 0, w, h}); }, 255},
+        {"write to a shared layer", [](const CCellLayer& s) {
+             CCellLayer l;
+             l.ShareFrom(s);
+             l.Set(0, 0, s.Value(0, 0));
+             return l;
+         }, 255},
+        {"Assign", [](const CCellLayer& s) {
+             const std::vector<BYTE> packed = s.PackedCells();
+             CCellLayer l;
+             l.Assign(w, h, packed.data(), w, qint64(packed.size()));
+             return l;
+         }, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BYTE* old = nullptr;
+        {
+            // A freed layer full of 9s, padding included.
+            CCellLayer junk(w, h);
+            std::memset(junk.Bits(), 9, std::size_t(junk.ByteCount()));
+            old = static_cast<const CCellLayer&>(junk).Bits();
+        }
+        const CCellLayer made = c.make(source);
+        EXPECT_EQ(static_cast<const void*>(made.Bits()), static_cast<const void*>(old)) << "the freed buffer is reused";
+        ASSERT_EQ(made.Width(), w);
+        ASSERT_EQ(made.Height(), h);
+        if (c.cell == 255) {
+            EXPECT_EQ(made, source);
+        } else {
+            bool all = true;
+            for (int y = 0; y < h && all; ++y)
+                for (int x = 0; x < w && all; ++x) all = made.Get(x, y) == c.cell;
+            EXPECT_TRUE(all);
+        }
+        EXPECT_TRUE(PaddingClear(made));
+    }
 }

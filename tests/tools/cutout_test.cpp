@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 using cellpictures::FromPicture;
@@ -563,3 +564,47 @@ TEST_F(MagicWand, OutlinesAreDrawnOverThePreviewOnTheVisibleCells)
 }
 
 } // namespace
+
+TEST_F(MagicWand, ALiftIntoReusedBuffersKeepsNoOldCells)
+{
+    // Large enough for a freed block's buffers to be reused by the next pick; an odd width
+    // leaves row padding and a last part of each row shorter than 64 cells.
+    constexpr int w = 1021, h = 1100;
+    // The first pick takes all but the last two columns (another colour): a block 1019 wide,
+    // so that every row has a padding byte.
+    CCellLayer whole(w, h, 5);
+    for (int y = 0; y < h; ++y) {
+        whole.Set(w - 2, y, 6);
+        whole.Set(w - 1, y, 6);
+    }
+    Use(whole);
+    Click(0, 0);
+    ASSERT_TRUE(tool.m_hBlock.IsValid());
+    const BYTE* oldCells = static_cast<const CCellLayer&>(tool.m_hBlock.m_cells).Bits();
+    const BYTE* oldMask = static_cast<const CCellLayer&>(tool.m_hBlock.m_mask).Bits();
+
+    // The same box with holes: lone cells of the other colour.
+    CCellLayer holes = whole;
+    for (int y = 2; y < h; y += 5)
+        for (int x = 3; x < w - 2; x += 7) holes.Set(x, y, 6);
+    Use(holes);
+    tool.Reset();
+    Click(0, 0);
+    const CFloatingBlock& block = tool.m_hBlock;
+    ASSERT_EQ(block.Width(), w - 2);
+    ASSERT_EQ(block.Height(), h);
+    const std::set<const BYTE*> old{oldCells, oldMask};
+    EXPECT_TRUE(old.count(static_cast<const CCellLayer&>(block.m_cells).Bits()) == 1
+                || old.count(static_cast<const CCellLayer&>(block.m_mask).Bits()) == 1)
+        << "the freed buffers are reused";
+    int wrong = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < block.m_cells.Stride(); ++x) {
+            const bool inside = x < w - 2 && holes.Get(x, y) == 5;
+            const BYTE cell = static_cast<const CCellLayer&>(block.m_cells).Row(y)[x];
+            const BYTE mask = static_cast<const CCellLayer&>(block.m_mask).Row(y)[x];
+            if (cell != (inside ? 5 : 0) || mask != (inside ? 1 : 0)) ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "cells outside the area and row padding are empty";
+}
