@@ -115,7 +115,8 @@ public:
     // Saves to path (its extension made MAC); an empty path gives needsPath. Refused with the
     // report when the block does not pass its checks; a failed write gives message 187 with the
     // path, and the file that was there stays. Only a successful save changes Path() and clears
-    // IsModified().
+    // IsModified(). The dialog hands its current page's edits over first and does not save when
+    // the page refuses them, so that what is on screen is what gets written.
     MacFileResult Save(const QString& path);
     // Whether closing must ask string 734 first.
     bool CloseNeedsQuestion() const { return IsModified(); }

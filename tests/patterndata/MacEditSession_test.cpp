@@ -380,6 +380,9 @@ TEST_F(MacEditSessionTest, RefusedFileIsNeverWritten)
     MachineParamBlock block = DefaultBlock();
     block.m_MachineType[kMtwTotalNeedles] = 600;
     block.m_MachineType[kMtwSpeedEnhance] = 50;
+    block.m_MachineType[45] = 0x1234; // words and values no page shows
+    block.m_Rubber[15] = 5;
+    block.m_Valve[18] = 44;
     WriteMac(PathOf("r.MAC"), block);
     const QByteArray before = ReadBytes(PathOf("r.MAC"));
 
@@ -402,6 +405,12 @@ TEST_F(MacEditSessionTest, RefusedFileIsNeverWritten)
     EXPECT_TRUE(closed.close);
     EXPECT_TRUE(closed.save.ok);
     EXPECT_NE(ReadBytes(PathOf("r.MAC")), before);
+    CMacEditSession reread = NewSession();
+    ASSERT_TRUE(reread.Load(PathOf("r.MAC")).ok);
+    EXPECT_EQ(reread.TotalNeedles(), 200);
+    EXPECT_EQ(reread.Block().m_MachineType[45], 0x1234);
+    EXPECT_EQ(reread.Block().m_Rubber[15], 5u);
+    EXPECT_EQ(reread.Block().m_Valve[18], 44);
 }
 
 // The calls of a save into a folder that may not be changed, for a run as root (which may).
