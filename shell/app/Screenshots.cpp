@@ -32,6 +32,7 @@
 #include "document/DrawingTools.h"
 #include "document/HosmeraDocManager.h"
 #include "document/SockDoc.h"
+#include "document/SockDocChain.h"
 #include "document/ViewNavigation.h"
 #include "document/widgets/ChildFrame.h"
 #include "document/widgets/DrawView.h"
@@ -67,6 +68,7 @@
 #include "tools/widgets/ShapeEditorDlg.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QPushButton>
 #include <QDir>
 #include <QDirIterator>
@@ -963,6 +965,64 @@ bool ChainEditor(const Session& session, const QString& name, LCID language)
     return Save(dlg.grab(), session, name);
 }
 
+// The chain editor's template dialogs: the open dialog for a chain file as the loader asks for
+// it, and the save dialog of "Save template" on a template folder holding one template.
+bool ChainTemplateDialog(const Session& session, const QString& name, LCID language, bool open)
+{
+    if (!UseLanguage(language) || !UseFirstMachine())
+        return false;
+    const QString folder = QDir(session.programFolder).filePath(QStringLiteral("chain-templates"));
+    QDir().mkpath(folder);
+    CBASEDATA sample;
+    sample.m_pMainBlock = CreatePatternMainBlock();
+    *sample.m_pMainBlock = SampleChain();
+    WritePatternFile(folder + QStringLiteral("/SOCK-200.CAM"), FindDocHandler(15), &sample, GetCurrentMachineType());
+    QPixmap shot;
+    if (open) {
+        struct Capture : IPatternFileDialogs
+        {
+            bool Run(FileDialogRequest& r) override
+            {
+                request = r;
+                return false;
+            }
+            FileDialogRequest request;
+        } capture;
+        SetPatternFileDialogs(&capture);
+        LoadChainRequest choice;
+        ChooseChainFile(200, 200, choice, nullptr);
+        SetPatternFileDialogs(nullptr);
+        std::unique_ptr<QFileDialog> dialog = CPatternFileDialogs::MakeDialog(capture.request, nullptr);
+        dialog->setDirectory(folder);
+        dialog->resize(760, 440);
+        dialog->show();
+        for (int wait = 0; wait < 20; ++wait)
+            Settle();
+        shot = dialog->grab();
+    } else {
+        ChainEditorSetup setup;
+        setup.machineType = GetCurrentMachineType();
+        setup.advanced = true;
+        setup.templateDir = folder;
+        CControlData dlg(SampleChain(), setup);
+        dlg.show();
+        Settle();
+        QTimer::singleShot(0, [&shot] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog)
+                return;
+            dialog->resize(760, 440);
+            for (int wait = 0; wait < 20; ++wait)
+                Settle();
+            shot = dialog->grab();
+            dialog->reject();
+        });
+        dlg.SaveTemplateButton()->click();
+    }
+    return !shot.isNull() && Save(shot, session, name);
+}
+
 bool AccessCodeDialog(const Session& session, const QString& name, LCID language)
 {
     if (!UseLanguage(language))
@@ -1155,6 +1215,10 @@ const std::vector<Shot> kShots = {
     {"controls", [](const Session& s, const QString&) { return RenderControlGallery(s.outputFolder); }},
     {"chain-editor-chs", [](const Session& s, const QString& n) { return ChainEditor(s, n, 2052); }},
     {"chain-editor-enu", [](const Session& s, const QString& n) { return ChainEditor(s, n, 1033); }},
+    {"chain-template-open-chs", [](const Session& s, const QString& n) { return ChainTemplateDialog(s, n, 2052, true); }},
+    {"chain-template-open-enu", [](const Session& s, const QString& n) { return ChainTemplateDialog(s, n, 1033, true); }},
+    {"chain-template-save-chs", [](const Session& s, const QString& n) { return ChainTemplateDialog(s, n, 2052, false); }},
+    {"chain-template-save-enu", [](const Session& s, const QString& n) { return ChainTemplateDialog(s, n, 1033, false); }},
     {"access-code-dialog-chs", [](const Session& s, const QString& n) { return AccessCodeDialog(s, n, 2052); }},
     {"access-code-dialog-enu", [](const Session& s, const QString& n) { return AccessCodeDialog(s, n, 1033); }},
     {"kelvary-window-chs", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "CHS", 0); }},
