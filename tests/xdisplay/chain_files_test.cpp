@@ -98,8 +98,10 @@ TEST_F(ChainFilesThroughX, ATemplateSavedFromTheEditorHoldsTheEditedChain)
     const bool saved = WaitUntil(
         [&] {
             if (const std::optional<TopWindow> box = WaitForOther({main->id, editor->id}, 200)) {
+                // Keys go to the box only once it has the focus.
+                WaitUntil([&] { return X().FocusedTopWindow() == box->id; }, 5000);
                 X().Key(QStringLiteral("Return"));
-                WaitForWindowGone(box->id, 3000);
+                WaitForWindowGone(box->id, 5000);
             }
             return QFileInfo::exists(path) && ReadPatternFile(path, FindDocHandler(kFileTypeCAM), kMachine6F) != nullptr;
         },
@@ -112,8 +114,9 @@ TEST_F(ChainFilesThroughX, ATemplateSavedFromTheEditorHoldsTheEditedChain)
     EXPECT_EQ(read->m_pMainBlock->parts[1].speed, 100) << "the other parts are as they were";
     // The last report goes away; the editor stays open with the edit.
     while (const std::optional<TopWindow> box = WaitForOther({main->id, editor->id}, 2000)) {
+        WaitUntil([&] { return X().FocusedTopWindow() == box->id; }, 5000);
         X().Key(QStringLiteral("Return"));
-        ASSERT_TRUE(WaitForWindowGone(box->id, 3000));
+        ASSERT_TRUE(WaitForWindowGone(box->id, 10000));
     }
     EXPECT_TRUE(ShowsText(fields, QStringLiteral("123")));
 }
