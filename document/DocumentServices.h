@@ -122,6 +122,9 @@ public:
     virtual std::set<int> CurrentCommandCodes() const { return {}; }
     virtual QStringList CurrentValveNames() const { return {}; }
     virtual bool CheckAccessCode(const QString& /*code*/) const { return false; }
+    // A code was accepted in the chain editor: the right holds for the current client for the
+    // rest of the run.
+    virtual void GrantAccess() {}
     virtual void UpdateCatPane() {}
     // The colour context toolbar is visible.
     virtual bool IsContextToolbarVisible() const { return false; }

@@ -24,16 +24,14 @@ bool Taken(const LoadChainRequest& choice, int section) { return choice.sections
 
 } // namespace
 
-bool ApplyChainTemplate(CBASEDATA& pattern, const CBASEDATA& file, const LoadChainRequest& choice, int machineType)
+void MergeChainTemplate(PatternMainBlock& block, const PatternMainBlock& file, const LoadChainRequest& choice,
+                        int targetNeedles, int machineType)
 {
-    if (!pattern.m_pMainBlock || !file.m_pMainBlock)
-        return false;
-    PatternMainBlock& block = *pattern.m_pMainBlock;
     BYTE cylinder[sizeof block.cylinderDensity];
     BYTE edge[sizeof block.edgeDensity];
     std::memcpy(cylinder, block.cylinderDensity, sizeof cylinder);
     std::memcpy(edge, block.edgeDensity, sizeof edge);
-    std::memcpy(&block, file.m_pMainBlock.get(), sizeof block);
+    std::memcpy(&block, &file, sizeof block);
     if (!Taken(choice, kChainSectionCylinderDensity))
         std::memcpy(block.cylinderDensity, cylinder, sizeof cylinder);
     if (!Taken(choice, kChainSectionEdgeDensity))
@@ -41,22 +39,39 @@ bool ApplyChainTemplate(CBASEDATA& pattern, const CBASEDATA& file, const LoadCha
     // A chain that cannot be rescaled stays as imported; saving it then names the needle count
     // that differs from the width.
     if (choice.needleChoice == 1)
-        ChangeChainNeedleCount(machineType, block, int(pattern.m_nWidth));
-    if (Taken(choice, kChainSectionHeelColour))
+        ChangeChainNeedleCount(machineType, block, targetNeedles);
+}
+
+bool TakeChainFileTables(CBASEDATA& pattern, const CBASEDATA& file, const LoadChainRequest& choice)
+{
+    bool written = false;
+    if (Taken(choice, kChainSectionHeelColour)) {
         std::memcpy(pattern.m_heelColor, file.m_heelColor, sizeof pattern.m_heelColor);
+        written = true;
+    }
     if (Taken(choice, kChainSectionTuckLoop)) {
         pattern.ClearExtraSettings();
         std::memcpy(pattern.m_tuckLoop, file.m_tuckLoop, sizeof pattern.m_tuckLoop);
+        written = true;
     }
-    if (Taken(choice, kChainSectionHeelTerry))
+    if (Taken(choice, kChainSectionHeelTerry)) {
         std::memcpy(pattern.m_heelTerry, file.m_heelTerry, sizeof pattern.m_heelTerry);
+        written = true;
+    }
+    return written;
+}
+
+bool ApplyChainTemplate(CBASEDATA& pattern, const CBASEDATA& file, const LoadChainRequest& choice, int machineType)
+{
+    if (!pattern.m_pMainBlock || !file.m_pMainBlock)
+        return false;
+    MergeChainTemplate(*pattern.m_pMainBlock, *file.m_pMainBlock, choice, int(pattern.m_nWidth), machineType);
+    TakeChainFileTables(pattern, file, choice);
     return true;
 }
 
-bool CSockDoc::OnImportChainTemplate()
+std::unique_ptr<CBASEDATA> ChooseChainFile(int compareNeedles, int targetNeedles, LoadChainRequest& choice, QString* path)
 {
-    if (!m_pData || !m_pData->m_pMainBlock)
-        return false;
     IDocumentShell& shell = DocumentShell();
     // The template folder is made when it is missing. The dialog opens in its usual place, so a
     // folder that cannot be made does not keep the designer from choosing a file elsewhere.
@@ -71,48 +86,79 @@ bool CSockDoc::OnImportChainTemplate()
         + MakeCombinedFilter({QStringLiteral("CAM"), QStringLiteral("PAT"), QStringLiteral("COL")});
     request.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_EXTENSIONDIFFERENT;
     if (!PatternFileDialogs().Run(request) || request.fileName.isEmpty())
-        return false;
-    const QString path = request.fileName;
+        return nullptr;
+    const QString chosen = request.fileName;
 
-    const int type = GetFileTypeFromPath(path);
+    const int type = GetFileTypeFromPath(chosen);
     CBaseDocX* handler = FindDocHandler(type);
     if (!handler)
-        return false;
-    const int machineType = MachineType();
+        return nullptr;
+    const int machineType = shell.CurrentMachineType();
     QString error;
-    std::unique_ptr<CBASEDATA> file = ReadPatternFile(path, handler, machineType, &error);
+    std::unique_ptr<CBASEDATA> file = ReadPatternFile(chosen, handler, machineType, &error);
     if (!file) {
         // A damaged or cut-off file: say why nothing happens.
         QString text = LoadResString(kIdsImportUnreadable,
                                      QStringLiteral("%1\nis not a readable pattern file: it is incomplete or damaged."))
-                           .arg(QFileInfo(path).fileName());
+                           .arg(QFileInfo(chosen).fileName());
         if (!error.isEmpty())
             text += QStringLiteral("\n") + error;
         HosMessageBox(text, PromptCaption(), MB_OK | MB_ICONERROR);
-        return false;
+        return nullptr;
     }
     if (!file->m_pMainBlock)
-        return false;
+        return nullptr;
     if ((type == kFileTypeCAM || type == kFileTypePAT || type == kFileTypeCOL)
         && !IsClientName(shell.CurrentClientId(), file->m_pszClientName.value_or(QString()))) {
         HosMessageBox(LoadResString(kIdsNotOwnClientChain, QStringLiteral("Not a file of the current maker!")),
                       PromptCaption(), MB_OK | MB_ICONWARNING);
-        return false;
+        return nullptr;
     }
 
-    LoadChainRequest choice;
+    choice = LoadChainRequest{};
     handler->GetChainSectionFlags(choice.sections.data(), int(choice.sections.size()));
-    const int width = int(m_pData->m_nWidth);
     const int fileNeedles = GetChainTotalNeedles(*file->m_pMainBlock);
-    choice.needleChoice = width == fileNeedles ? -1 : 0;
-    choice.currentNeedles = width;
+    choice.needleChoice = compareNeedles == fileNeedles ? -1 : 0;
+    choice.currentNeedles = targetNeedles;
     choice.fileNeedles = fileNeedles;
     if (!DocumentDialogs().RunLoadChain(choice))
-        return false;
-    if (!ApplyChainTemplate(*m_pData, *file, choice, machineType))
-        return false;
-    file.reset();
+        return nullptr;
+    if (path)
+        *path = chosen;
+    return file;
+}
 
+bool LoadChainForEditor(CSockDoc* doc, PatternMainBlock& chain, QString* title)
+{
+    // The chain is rescaled to the pattern's width, or kept at its own count without a pattern.
+    const int target = !doc ? GetChainTotalNeedles(chain) : doc->m_pData ? int(doc->m_pData->m_nWidth) : 0;
+    LoadChainRequest choice;
+    QString path;
+    const std::unique_ptr<CBASEDATA> file = ChooseChainFile(GetChainTotalNeedles(chain), target, choice, &path);
+    if (!file)
+        return false;
+    MergeChainTemplate(chain, *file->m_pMainBlock, choice, target, DocumentShell().CurrentMachineType());
+    UpdateChainChecksum(chain);
+    // The pattern's tables change at once and are not undone by the editor's Cancel: the
+    // document is changed and must say so.
+    if (doc && doc->m_pData && TakeChainFileTables(*doc->m_pData, *file, choice))
+        doc->SetModifiedFlag(TRUE);
+    if (title)
+        *title = QFileInfo(path).completeBaseName();
+    return true;
+}
+
+bool CSockDoc::OnImportChainTemplate()
+{
+    if (!m_pData || !m_pData->m_pMainBlock)
+        return false;
+    const int width = int(m_pData->m_nWidth);
+    LoadChainRequest choice;
+    const std::unique_ptr<CBASEDATA> file = ChooseChainFile(width, width, choice, nullptr);
+    if (!file || !ApplyChainTemplate(*m_pData, *file, choice, MachineType()))
+        return false;
+
+    IDocumentShell& shell = DocumentShell();
     shell.SetChainName(GetChainName());
     shell.UpdateCatPane();
     m_nNeedleState = 0;

@@ -19,6 +19,24 @@ constexpr int kChainSectionHeelTerry = 4;
 // when chosen. With the conversion chosen the imported chain is rescaled to the pattern's width.
 // False (nothing changed) when either side has no chain block.
 bool ApplyChainTemplate(CBASEDATA& pattern, const CBASEDATA& file, const LoadChainRequest& choice, int machineType);
+// The two halves of it: the chain block (rescaled to targetNeedles when chosen) and the three
+// pattern tables, true when any of them was written.
+void MergeChainTemplate(PatternMainBlock& block, const PatternMainBlock& file, const LoadChainRequest& choice,
+                        int targetNeedles, int machineType);
+bool TakeChainFileTables(CBASEDATA& pattern, const CBASEDATA& file, const LoadChainRequest& choice);
+
+// Asks for a chain file (chain template, pattern or colour file), reads it, refuses another
+// maker's file, and asks which sections to take. The needle choice is offered when the file's
+// count differs from compareNeedles; targetNeedles is the count a conversion leads to. Empty
+// when the designer cancelled or the file was refused (told where it was not a cancel).
+std::unique_ptr<CBASEDATA> ChooseChainFile(int compareNeedles, int targetNeedles, LoadChainRequest& choice, QString* path);
+
+// The chain editor's load: the chosen file's chain replaces chain as chosen, rescaled to the
+// pattern's width (doc may be null: the chain's own count); the pattern tables chosen go straight
+// into the document, which is then marked modified. title gets the file's name without its
+// extension. False when nothing was loaded.
+class CSockDoc;
+bool LoadChainForEditor(CSockDoc* doc, PatternMainBlock& chain, QString* title);
 
 // String-table ids of the import.
 constexpr UINT kIdsChainWord = 146;          // "链条"

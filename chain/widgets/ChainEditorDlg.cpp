@@ -341,8 +341,17 @@ void CControlData::BuildLayout()
     auto* cancel = new QPushButton(S(46321, "Cancel"), this);
     cancel->setObjectName(QStringLiteral("button2"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_loadButton = new QPushButton(S(1767, "Open template"), this);
+    m_loadButton->setObjectName(QStringLiteral("button1767"));
+    m_loadButton->setEnabled(bool(m_setup.loadChainFile));
+    connect(m_loadButton, &QPushButton::clicked, this, &CControlData::OnLoadChainFile);
+    m_saveButton = new QPushButton(S(1768, "Save template"), this);
+    m_saveButton->setObjectName(QStringLiteral("button1768"));
+    connect(m_saveButton, &QPushButton::clicked, this, &CControlData::OnSaveTemplate);
     buttons->addWidget(m_rightsButton);
     buttons->addWidget(MakePrintButton());
+    buttons->addWidget(m_loadButton);
+    buttons->addWidget(m_saveButton);
     buttons->addStretch();
     // The chain's needle-selection rows in their own editor, with this editor's rights.
     auto* selection = new QPushButton(S(510, "Needle selection"), this);
@@ -388,6 +397,7 @@ void CControlData::ApplyRights()
     const bool advanced = m_session.IsAdvanced();
     m_nameEdit->setReadOnly(!advanced);
     m_needlesEdit->setEnabled(advanced);
+    m_saveButton->setEnabled(advanced);
     m_rightsButton->setVisible(!advanced);
     UpdateCaption();
 }
@@ -581,10 +591,20 @@ void CControlData::OnTreeMenu(const QPoint& pos)
     QAction* copy = selected ? menu.addAction(S(33041, "Copy")) : nullptr;
     QAction* paste = selected && m_session.HasClipPart() ? menu.addAction(S(33042, "Paste")) : nullptr;
     QAction* change = selected ? menu.addAction(MenuText(33043, "Change\tF2")) : nullptr;
+    QAction* import = selected ? menu.addAction(S(33036, "Import")) : nullptr;
+    QAction* exportPart = selected ? menu.addAction(S(33037, "Export")) : nullptr;
     QAction* chosen = menu.exec(m_tree->viewport()->mapToGlobal(pos));
     if (!chosen)
         return;
     const int item = m_session.CurrentItem();
+    if (chosen == import) {
+        OnImportPart();
+        return;
+    }
+    if (chosen == exportPart) {
+        OnExportPart();
+        return;
+    }
     if (chosen == append) {
         RunPartPicker([this](int type) {
             m_session.AppendPart(type);
@@ -834,6 +854,8 @@ void CControlData::OnRightsButton()
     if (dlg.exec() != QDialog::Accepted || !dlg.IsGranted())
         return;
     m_session.SetAdvanced(true);
+    if (m_setup.rightGranted)
+        m_setup.rightGranted();
     ApplyRights();
     FillActionGrids();
 }

@@ -41,6 +41,14 @@ struct ChainEditorSetup
     std::function<bool(int oldCount, int newCount, bool& scale)> confirmNeedles;
     // The docked editor: only the part area, without the action area and the dialog's buttons.
     bool partAreaOnly = false;
+    // Loading a chain from a file: the opener asks for the file and its sections and writes the
+    // pattern tables taken into its document; chain is the editor's chain in and the loaded one
+    // out, title the file's name. Null: the editor has nothing to load with.
+    std::function<bool(PatternMainBlock& chain, QString& title)> loadChainFile;
+    QString templateDir; // made before a template is chosen or saved
+    QString clientName;  // the maker's name a saved template carries
+    // The rights button granted the right: the opener keeps it for the rest of the run.
+    std::function<void()> rightGranted;
 };
 
 class CControlData : public CDialogEx, public CTabWndOwner
@@ -56,6 +64,8 @@ public:
     bool ScalePatternWanted() const { return m_bScalePattern; }
 
     QTreeWidget* Tree() const { return m_tree; }
+    QPushButton* LoadChainButton() const { return m_loadButton; }
+    QPushButton* SaveTemplateButton() const { return m_saveButton; }
     CTipGridCtrl* CommandGrid(int set) const { return m_cmdGrids[std::size_t(set)]; }
     CTipGridCtrl* CircleGrid() const { return m_circleGrid; }
     CTipGridCtrl* ValveGrid() const { return m_valveGrid; }
@@ -136,6 +146,13 @@ private:
     bool RunGridClipItem(QAction* chosen, CTipGridCtrl* grid);
     int m_nContextGrid = 0;
     std::function<QString()> m_choosePrintFile;
+    // Chain and part files (ChainEditorFiles.cpp).
+    void OnLoadChainFile();
+    void OnSaveTemplate();
+    void OnImportPart();
+    void OnExportPart();
+    QString AskFileName(bool open, const QString& title, const QString& filter, const QString& extension,
+                        const QString& name);
 
     CChainEditSession m_session;
     ChainEditorSetup m_setup;
@@ -165,6 +182,9 @@ private:
     QPushButton* m_rightsButton = nullptr;
     QVBoxLayout* m_partArea = nullptr;
     QVBoxLayout* m_treeArea = nullptr;
+    QPushButton* m_loadButton = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QString m_strLoadedTitle; // the last loaded file's name, proposed for a saved template
 };
 
 // Opens the editor modally on a copy of the chain: true after OK with the edited chain in

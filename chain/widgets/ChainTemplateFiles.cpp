@@ -115,6 +115,54 @@ bool ImportChainPart(CChainEditSession& session, const QString& chosen)
     return session.ReplaceCurrentPart(part);
 }
 
+namespace {
+
+void TellNotLoaded(const QString& path)
+{
+    HosMessageBox(LoadResString(147, QStringLiteral("The file %1 does not exist or could not be loaded!\n")).arg(path),
+                  QStringLiteral("Error"), MB_OK | MB_ICONERROR);
+}
+
+bool HasRight(bool advanced, const QString& caption)
+{
+    if (!advanced)
+        HosMessageBox(LoadResString(500, QStringLiteral("You need higher rights to do this!")), caption, MB_OK | MB_ICONWARNING);
+    return advanced;
+}
+
+} // namespace
+
+bool ImportChainActionFile(tagChainAction& action, const QString& chosen, bool advanced, const QString& caption)
+{
+    if (!HasRight(advanced, caption))
+        return false;
+    const QString path = ActionFilePath(chosen);
+    tagChainAction read = action;
+    QString error;
+    if (!ReadChainActionFile(read, path, &error)) {
+        const DWORD cause = GetLastError();
+        if (cause == ERROR_FILE_NOT_FOUND || cause == ERROR_HANDLE_EOF || cause == ERROR_INVALID_DATA)
+            TellNotLoaded(path);
+        else
+            HosMessageBox(error.isEmpty() ? path : error, QStringLiteral("Error"), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    action = read;
+    return true;
+}
+
+bool ExportChainActionFile(const tagChainAction& action, const QString& chosen, bool advanced, const QString& caption)
+{
+    if (!HasRight(advanced, caption))
+        return false;
+    QString error;
+    if (!WriteChainActionFile(ActionFilePath(chosen), action, &error)) {
+        HosMessageBox(error, QStringLiteral("Error"), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
 bool ExportChainPart(CChainEditSession& session, const QString& chosen)
 {
     if (session.CurrentSlot() < 0 || !session.CommitCurrentEdits())

@@ -60,3 +60,11 @@ bool ImportChainPart(CChainEditSession& session, const QString& chosen);
 // Writes the session's current part, its edits committed, to the part file the chosen path
 // stands for; the failure is reported and a file that was there stays as it was.
 bool ExportChainPart(CChainEditSession& session, const QString& chosen);
+
+// The action editor's action files: the action read from, or written to, the action file the
+// chosen path stands for. Both need the advanced right (refused with its message otherwise). A
+// missing or too short file, or an action that fails the action check, is told with its path and
+// leaves the action as it was; a file that cannot be read or written is reported, and a file
+// that was there stays as it was. caption is the editor's title for its messages.
+bool ImportChainActionFile(tagChainAction& action, const QString& chosen, bool advanced, const QString& caption);
+bool ExportChainActionFile(const tagChainAction& action, const QString& chosen, bool advanced, const QString& caption);

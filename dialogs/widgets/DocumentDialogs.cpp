@@ -4,6 +4,8 @@
 #include "chain/widgets/ChainEditorDlg.h"
 #include "common/widgets/ColourPickerCB.h"
 #include "document/SockDoc.h"
+#include "document/SockDocChain.h"
+#include "machines/ClientNames.h"
 #include "dialogs/widgets/ColourDialogs.h"
 #include "dialogs/widgets/ColourTransformDlg.h"
 #include "dialogs/widgets/ImportDialogs.h"
@@ -146,6 +148,10 @@ bool CDocumentDialogs::RunChainEditor(CSockDoc& doc, PatternMainBlock& block, bo
     setup.patternHeight = doc.m_pData ? int(doc.m_pData->m_nHeight) : 0;
     setup.advanced = advanced;
     setup.accessCheck = [](const QString& code) { return DocumentShell().CheckAccessCode(code); };
+    setup.rightGranted = [] { DocumentShell().GrantAccess(); };
+    setup.templateDir = shell.GetTemplateDir();
+    setup.clientName = GetClientName(shell.CurrentClientId());
+    setup.loadChainFile = [&doc](PatternMainBlock& chain, QString& title) { return LoadChainForEditor(&doc, chain, &title); };
     setup.publishPart = [&doc](PatternMainBlock* chain, int part) {
         doc.SetCatChain(chain, part);
         for (IDocumentView* view : doc.m_pViews)

@@ -36,6 +36,7 @@
 #include "document/DrawingTools.h"
 #include "document/HosmeraDocManager.h"
 #include "document/SockDoc.h"
+#include "document/SockDocChain.h"
 #include "document/ViewNavigation.h"
 #include "document/widgets/ChildFrame.h"
 #include "document/widgets/DrawView.h"
@@ -71,6 +72,7 @@
 #include "tools/widgets/ShapeEditorDlg.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QPushButton>
 #include <QDir>
 #include <QDirIterator>
@@ -1039,6 +1041,64 @@ bool ActionEditor(const Session& session, const QString& name, LCID language)
     return Save(dlg.grab(), session, name);
 }
 
+// The chain editor's template dialogs: the open dialog for a chain file as the loader asks for
+// it, and the save dialog of "Save template" on a template folder holding one template.
+bool ChainTemplateDialog(const Session& session, const QString& name, LCID language, bool open)
+{
+    if (!UseLanguage(language) || !UseFirstMachine())
+        return false;
+    const QString folder = QDir(session.programFolder).filePath(QStringLiteral("chain-templates"));
+    QDir().mkpath(folder);
+    CBASEDATA sample;
+    sample.m_pMainBlock = CreatePatternMainBlock();
+    *sample.m_pMainBlock = SampleChain();
+    WritePatternFile(folder + QStringLiteral("/SOCK-200.CAM"), FindDocHandler(15), &sample, GetCurrentMachineType());
+    QPixmap shot;
+    if (open) {
+        struct Capture : IPatternFileDialogs
+        {
+            bool Run(FileDialogRequest& r) override
+            {
+                request = r;
+                return false;
+            }
+            FileDialogRequest request;
+        } capture;
+        SetPatternFileDialogs(&capture);
+        LoadChainRequest choice;
+        ChooseChainFile(200, 200, choice, nullptr);
+        SetPatternFileDialogs(nullptr);
+        std::unique_ptr<QFileDialog> dialog = CPatternFileDialogs::MakeDialog(capture.request, nullptr);
+        dialog->setDirectory(folder);
+        dialog->resize(760, 440);
+        dialog->show();
+        for (int wait = 0; wait < 20; ++wait)
+            Settle();
+        shot = dialog->grab();
+    } else {
+        ChainEditorSetup setup;
+        setup.machineType = GetCurrentMachineType();
+        setup.advanced = true;
+        setup.templateDir = folder;
+        CControlData dlg(SampleChain(), setup);
+        dlg.show();
+        Settle();
+        QTimer::singleShot(0, [&shot] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog)
+                return;
+            dialog->resize(760, 440);
+            for (int wait = 0; wait < 20; ++wait)
+                Settle();
+            shot = dialog->grab();
+            dialog->reject();
+        });
+        dlg.SaveTemplateButton()->click();
+    }
+    return !shot.isNull() && Save(shot, session, name);
+}
+
 bool AccessCodeDialog(const Session& session, const QString& name, LCID language)
 {
     if (!UseLanguage(language))
@@ -1235,6 +1295,10 @@ const std::vector<Shot> kShots = {
     {"chain-editor-enu", [](const Session& s, const QString& n) { return ChainEditor(s, n, 1033); }},
     {"action-editor-chs", [](const Session& s, const QString& n) { return ActionEditor(s, n, 2052); }},
     {"action-editor-enu", [](const Session& s, const QString& n) { return ActionEditor(s, n, 1033); }},
+    {"chain-template-open-chs", [](const Session& s, const QString& n) { return ChainTemplateDialog(s, n, 2052, true); }},
+    {"chain-template-open-enu", [](const Session& s, const QString& n) { return ChainTemplateDialog(s, n, 1033, true); }},
+    {"chain-template-save-chs", [](const Session& s, const QString& n) { return ChainTemplateDialog(s, n, 2052, false); }},
+    {"chain-template-save-enu", [](const Session& s, const QString& n) { return ChainTemplateDialog(s, n, 1033, false); }},
     {"access-code-dialog-chs", [](const Session& s, const QString& n) { return AccessCodeDialog(s, n, 2052); }},
     {"needle-selection-chs", [](const Session& s, const QString& n) { return NeedleSelection(s, n, 2052, 0); }},
     {"needle-selection-enu", [](const Session& s, const QString& n) { return NeedleSelection(s, n, 1033, 0); }},

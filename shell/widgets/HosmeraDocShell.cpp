@@ -243,6 +243,12 @@ QStringList CHosmeraDocShell::CurrentValveNames() const
 
 bool CHosmeraDocShell::CheckAccessCode(const QString& code) const { return CheckCurrentAccessCode(code); }
 
+void CHosmeraDocShell::GrantAccess()
+{
+    if (CMainFrame* frame = GetMainWindow())
+        frame->AccessGrant().Grant(AccessClientIndex());
+}
+
 void CHosmeraDocShell::SetChainName(const QString& name)
 {
     if (CMainFrame* frame = GetMainWindow()) frame->SetChainName(name);

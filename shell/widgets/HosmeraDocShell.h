@@ -68,6 +68,7 @@ public:
     std::set<int> CurrentCommandCodes() const override;
     QStringList CurrentValveNames() const override;
     bool CheckAccessCode(const QString& code) const override;
+    void GrantAccess() override;
     bool IsContextToolbarVisible() const override;
     void UpdateContextToolbar(bool show) override;
     bool IsCommandEnabled(UINT id) const override;

@@ -117,6 +117,25 @@ TEST(ChainTemplateFiles, TemplateIsWrittenAndAFailedWriteIsReported)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(QFileInfo(taken).isDir());
     EXPECT_FALSE(SaveChainTemplate(dir.filePath(QStringLiteral("no/such/folder/T.CAM")), chain, {}, -1, &error));
+
+    // A read-only folder: the template that was there stays byte for byte.
+    const QString locked = dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    const QString old = locked + QStringLiteral("/OLD.CAM");
+    ASSERT_TRUE(SaveChainTemplate(old, MakeChain({0, 12}, 120), {}, -1, &error));
+    const QByteArray before = testsupport::ReadAll(old);
+    const QFile::Permissions mode = QFile::permissions(locked);
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    if (QFileInfo(locked).isWritable()) { // the super-user may write any folder
+        QFile::setPermissions(locked, mode);
+        GTEST_SKIP() << "folder permissions are not enforced for this user";
+    }
+    error.clear();
+    EXPECT_FALSE(SaveChainTemplate(old, chain, {}, -1, &error));
+    EXPECT_FALSE(error.isEmpty());
+    QFile::setPermissions(locked, mode);
+    EXPECT_EQ(testsupport::ReadAll(old), before);
+    EXPECT_EQ(QDir(locked).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("OLD.CAM")});
 }
 
 namespace {
@@ -298,4 +317,66 @@ TEST_F(ChainTemplateSessionTest, RowsCopiedInOneEditorPasteInAnother)
     EXPECT_FALSE(to.PasteCommandRows(0, 1, words));
     EXPECT_EQ(to.CommandRows(0).size(), 8u);
     EXPECT_FALSE(to.CommandClipRows(0, {})) << "nothing selected, nothing copied";
+}
+
+TEST_F(ChainTemplateSessionTest, ActionFilesNeedTheRightAndRefuseShortOrInvalidFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    tagChainAction action{};
+    action.valveCount = 1;
+    action.valves[0] = 5 | (100 << 7);
+    action.valveStates = 1;
+    // Without the right nothing is written; with it the chosen name is written as its TSA file.
+    m_boxes.shown.clear();
+    EXPECT_FALSE(ExportChainActionFile(action, dir.filePath(QStringLiteral("a")), false, QStringLiteral("T")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("a.TSA"))));
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_EQ(m_boxes.shown[0].text, CurrentStringTable().Get(500));
+    ASSERT_TRUE(ExportChainActionFile(action, dir.filePath(QStringLiteral("a.txt")), true, QStringLiteral("T")));
+    EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("a.TSA"))).size(), qint64(sizeof(tagChainAction)));
+
+    tagChainAction invalid = action;
+    invalid.valveCount = 200;
+    QByteArray bad(reinterpret_cast<const char*>(&invalid), sizeof invalid);
+    ASSERT_TRUE(testsupport::WriteAll(dir.filePath(QStringLiteral("bad.TSA")), bad));
+    ASSERT_TRUE(testsupport::WriteAll(dir.filePath(QStringLiteral("short.TSA")), QByteArray(50, '\0')));
+    struct Case
+    {
+        const char* what;
+        const char* chosen;
+        bool advanced;
+        bool read;
+        UINT message; // 0 none
+    };
+    const Case cases[] = {
+        {"read, another extension", "a.pat", true, true, 0},
+        {"no right", "a.TSA", false, false, 500},
+        {"missing", "none", true, false, 147},
+        {"50 bytes", "short", true, false, 147},
+        {"invalid action", "bad", true, false, 147},
+    };
+    for (const Case& c : cases) {
+        tagChainAction target{};
+        target.valveCount = 2;
+        m_boxes.shown.clear();
+        EXPECT_EQ(ImportChainActionFile(target, dir.filePath(QString::fromUtf8(c.chosen)), c.advanced, QStringLiteral("T")), c.read)
+            << c.what;
+        EXPECT_EQ(target.valveCount, c.read ? 1u : 2u) << c.what;
+        if (c.message == 0) {
+            EXPECT_TRUE(m_boxes.shown.empty()) << c.what;
+        } else {
+            ASSERT_EQ(m_boxes.shown.size(), 1u) << c.what;
+            const QString expected = CurrentStringTable().Get(c.message);
+            EXPECT_TRUE(c.message == 147 ? m_boxes.shown[0].text.contains(QStringLiteral(".TSA")) : m_boxes.shown[0].text == expected)
+                << c.what;
+        }
+    }
+
+    // A folder in the file's place: the failure is told and the folder stays.
+    ASSERT_TRUE(QDir().mkdir(dir.filePath(QStringLiteral("taken.TSA"))));
+    m_boxes.shown.clear();
+    EXPECT_FALSE(ExportChainActionFile(action, dir.filePath(QStringLiteral("taken")), true, QStringLiteral("T")));
+    EXPECT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("taken.TSA"))).isDir());
 }

@@ -278,4 +278,77 @@ TEST_F(ChainTemplateImport, NothingChangesWhenTheImportStops)
     }
 }
 
+// The chain editor's load: the file's chain goes into the editor's copy, the pattern tables
+// chosen go straight into the document, which then says it was changed; the needle choice
+// compares with the editor's chain and converts to the pattern's width.
+TEST_F(ChainTemplateImport, TheEditorsLoadMarksTheDocumentWhenItsTablesChange)
+{
+    struct Case
+    {
+        const char* name;
+        bool patternFile;
+        LoadChainRequest choice;
+        bool documentChanged;
+    };
+    const std::vector<Case> cases = {
+        {"chain template, densities", false, Choice({0, 1}), false},
+        {"pattern file, chain only", true, Choice({}), false},
+        {"pattern file, heel colour change", true, Choice({2}), true},
+        {"pattern file, heel terry and loops", true, Choice({3, 4}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSockDoc* doc = NewPattern();
+        ASSERT_TRUE(doc);
+        const PatternMainBlock before = *doc->GetChainBlock();
+        std::memset(doc->m_pData->m_heelColor, 1, sizeof doc->m_pData->m_heelColor);
+        CTestDocX& handler = c.patternFile ? static_cast<CTestDocX&>(pat) : cam;
+        const QString offered = OfferTemplate(handler, c.patternFile ? QStringLiteral("f.pat") : QStringLiteral("f.cam"),
+                                              *PatternWith(144, 7, QStringLiteral("FILE")));
+        // The tables as the file gives them back.
+        const auto given = ReadPatternFile(offered, &handler, 0, nullptr);
+        ASSERT_TRUE(given);
+        importDialogs.answer = c.choice;
+        PatternMainBlock chain = *PatternWith(144, 1, QStringLiteral("EDIT"))->m_pMainBlock;
+        QString title;
+        ASSERT_TRUE(LoadChainForEditor(doc, chain, &title));
+        EXPECT_EQ(title, QStringLiteral("f"));
+        EXPECT_EQ(GetChainName(chain), QStringLiteral("FILE"));
+        EXPECT_EQ(chain.checksum, ChainChecksum(chain));
+        EXPECT_TRUE(AllBytes(chain.cylinderDensity, sizeof chain.cylinderDensity, c.choice.sections[0] ? 7 : 1));
+        EXPECT_EQ(doc->IsModified(), c.documentChanged);
+        if (c.choice.sections[2]) {
+            EXPECT_EQ(std::memcmp(doc->m_pData->m_heelColor, given->m_heelColor, sizeof given->m_heelColor), 0);
+        } else {
+            EXPECT_TRUE(AllBytes(doc->m_pData->m_heelColor, sizeof doc->m_pData->m_heelColor, 1));
+        }
+        if (c.choice.sections[4]) {
+            EXPECT_EQ(std::memcmp(doc->m_pData->m_heelTerry, given->m_heelTerry, sizeof given->m_heelTerry), 0);
+        }
+        // The document's own chain is the editor's business after OK.
+        EXPECT_EQ(std::memcmp(doc->GetChainBlock(), &before, sizeof before), 0);
+        doc->SetModifiedFlag(FALSE);
+        doc->OnCloseDocument();
+    }
+
+    // The editor's chain has another count than the file: asked, and converted to the width.
+    CSockDoc* doc = NewPattern();
+    ASSERT_TRUE(doc);
+    OfferTemplate(cam, QStringLiteral("wide.cam"), *PatternWith(200, 7, QStringLiteral("WIDE"), 200));
+    importDialogs.answer = Choice({}, 1);
+    importDialogs.asked.clear();
+    PatternMainBlock chain = *PatternWith(120, 1, QStringLiteral("EDIT"))->m_pMainBlock;
+    ASSERT_TRUE(LoadChainForEditor(doc, chain, nullptr));
+    ASSERT_EQ(importDialogs.asked.size(), 1u);
+    EXPECT_EQ(importDialogs.asked[0].needleChoice, 0);
+    EXPECT_EQ(importDialogs.asked[0].currentNeedles, 144);
+    EXPECT_EQ(GetChainTotalNeedles(chain), 144);
+
+    // A cancelled file dialog changes nothing.
+    files.answers = {QString()};
+    const PatternMainBlock kept = chain;
+    EXPECT_FALSE(LoadChainForEditor(doc, chain, nullptr));
+    EXPECT_EQ(std::memcmp(&chain, &kept, sizeof kept), 0);
+}
+
 } // namespace

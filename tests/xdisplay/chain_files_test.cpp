@@ -1,0 +1,124 @@
+// The chain editor's template save through the window system: the editor opened with F2, the
+// advanced right granted by its button with a code of the installation, a speed edited, the
+// template saved through its file dialog by mouse and keys, and the saved file read back.
+#include "machines/AccessLock.h"
+#include "patterndata/FileTypes.h"
+#include "tests/xdisplay/Driver.h"
+#include "tests/xdisplay/Patterns.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+using namespace xdisplay;
+
+class ChainFilesThroughX : public XDisplayTest
+{
+protected:
+    // The first dialog over the window other than those in known, within the time.
+    std::optional<TopWindow> WaitForOther(std::initializer_list<unsigned long> known, int timeoutMs = 10000)
+    {
+        std::optional<TopWindow> found;
+        WaitUntil(
+            [&] {
+                for (const TopWindow& w : X().Windows(Pid(hosmera)))
+                    if (std::find(known.begin(), known.end(), w.id) == known.end() && w.types.contains(QStringLiteral("DIALOG")))
+                        found = w;
+                return found.has_value();
+            },
+            timeoutMs);
+        return found;
+    }
+
+    QProcess* hosmera = nullptr;
+};
+
+TEST_F(ChainFilesThroughX, ATemplateSavedFromTheEditorHoldsTheEditedChain)
+{
+    // One code the installation accepts for every client.
+    QFile codes(ProgramDir() + QStringLiteral("/AccessCodes.ini"));
+    ASSERT_TRUE(codes.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    codes.write("[all]\ncode1=" + accesscode::MakeHashEntry(QStringLiteral("4711"), accesscode::kMinIterations).toLatin1() + "\n");
+    codes.close();
+
+    const QString file = WriteSavablePattern(Path(QStringLiteral("docs/TPL.PAT")), 40, 30);
+    const std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
+    ASSERT_TRUE(main);
+    Focus(*main);
+    X().Key(QStringLiteral("F2"));
+    const std::optional<TopWindow> editor = WaitForDialog(Pid(hosmera), qint64(main->id));
+    ASSERT_TRUE(editor) << "F2 opened no chain editor";
+    Steady(editor->rect);
+
+    // The rights button asks for the code; the right granted, the title says so.
+    // The buttons sit in a row left of OK and Cancel (light text on dark buttons): the rights
+    // button, Open template, Save template.
+    X().Click(editor->rect.bottomRight() - QPoint(443, 22));
+    const std::optional<TopWindow> password = WaitForOther({main->id, editor->id});
+    ASSERT_TRUE(password) << "no access code dialog";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == password->id; }, 10000)) << "the code dialog took no focus";
+    X().Type(QStringLiteral("4711"));
+    // OK and Exit side by side in the bottom-right corner.
+    X().Click(password->rect.bottomRight() - QPoint(138, 22));
+    ASSERT_TRUE(WaitForWindowGone(password->id, 10000)) << "the code was not taken";
+    const auto titled = [&] {
+        for (const TopWindow& w : X().Windows(Pid(hosmera)))
+            if (w.id == editor->id) return w.title.contains(QStringLiteral("Chain advanced editing"));
+        return false;
+    };
+    EXPECT_TRUE(WaitUntil(titled, 5000))
+        << "the editor's title does not show the right";
+
+    // The first part's speed edited by mouse and keys.
+    const QRect fields(editor->rect.topLeft(), QSize(editor->rect.width() * 2 / 3, 220));
+    const std::optional<QPoint> speed = FindText(fields, QStringLiteral("100"));
+    ASSERT_TRUE(speed) << "no speed field showing 100";
+    X().Click(*speed);
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == editor->id; }, 10000)) << "the editor took no focus";
+    X().Key(QStringLiteral("ctrl+a"));
+    X().Type(QStringLiteral("123"));
+    X().Key(QStringLiteral("Tab"));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(fields, QStringLiteral("123")); }, 5000)) << "the typed speed is not shown";
+
+    // Save template: the file dialog takes a name typed with another extension.
+    Steady(editor->rect);
+    X().Click(editor->rect.bottomRight() - QPoint(232, 22));
+    const std::optional<TopWindow> dialog = WaitForOther({main->id, editor->id});
+    ASSERT_TRUE(dialog) << "no file dialog";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == dialog->id; }, 10000)) << "the file dialog took no focus";
+    const QString chosen = Path(QStringLiteral("SAVED.TXT"));
+    X().Key(QStringLiteral("ctrl+a"));
+    X().Type(chosen);
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForWindowGone(dialog->id, 10000)) << "the file dialog stayed open";
+
+    // "Keep the changes?" answered Yes with its default button, then the report of the save.
+    const QString path = Path(QStringLiteral("SAVED.CAM"));
+    const bool saved = WaitUntil(
+        [&] {
+            if (const std::optional<TopWindow> box = WaitForOther({main->id, editor->id}, 200)) {
+                // Keys go to the box only once it has the focus.
+                WaitUntil([&] { return X().FocusedTopWindow() == box->id; }, 5000);
+                X().Key(QStringLiteral("Return"));
+                WaitForWindowGone(box->id, 5000);
+            }
+            return QFileInfo::exists(path) && ReadPatternFile(path, FindDocHandler(kFileTypeCAM), kMachine6F) != nullptr;
+        },
+        30000);
+    ASSERT_TRUE(saved) << "no template was saved";
+    EXPECT_FALSE(QFileInfo::exists(chosen));
+    const std::unique_ptr<CBASEDATA> read = ReadPattern(path, kFileTypeCAM);
+    ASSERT_TRUE(read && read->m_pMainBlock);
+    EXPECT_EQ(read->m_pMainBlock->parts[0].speed, 123);
+    EXPECT_EQ(read->m_pMainBlock->parts[1].speed, 100) << "the other parts are as they were";
+    // The last report goes away; the editor stays open with the edit.
+    while (const std::optional<TopWindow> box = WaitForOther({main->id, editor->id}, 2000)) {
+        WaitUntil([&] { return X().FocusedTopWindow() == box->id; }, 5000);
+        X().Key(QStringLiteral("Return"));
+        ASSERT_TRUE(WaitForWindowGone(box->id, 10000));
+    }
+    EXPECT_TRUE(ShowsText(fields, QStringLiteral("123")));
+}
+
+} // namespace
