@@ -348,11 +348,6 @@ void CControlData::BuildLayout()
     m_saveButton = new QPushButton(S(1768, "Save template"), this);
     m_saveButton->setObjectName(QStringLiteral("button1768"));
     connect(m_saveButton, &QPushButton::clicked, this, &CControlData::OnSaveTemplate);
-    buttons->addWidget(m_rightsButton);
-    buttons->addWidget(MakePrintButton());
-    buttons->addWidget(m_loadButton);
-    buttons->addWidget(m_saveButton);
-    buttons->addStretch();
     // The chain's needle-selection rows in their own editor, with this editor's rights.
     auto* selection = new QPushButton(S(510, "Needle selection"), this);
     selection->setObjectName(QStringLiteral("button1773"));
@@ -363,7 +358,16 @@ void CControlData::BuildLayout()
             m_session.SetNeedleSelection(rows);
         FillActionGrids();
     });
-    buttons->addWidget(selection);
+    // Two rows, so that the action column stays as narrow as its grids: the chain's files and
+    // sub-editors above, the rights and the dialog's answers below.
+    auto* tools = new QHBoxLayout;
+    tools->addWidget(selection);
+    tools->addWidget(m_loadButton);
+    tools->addWidget(m_saveButton);
+    tools->addWidget(MakePrintButton());
+    right->addLayout(tools);
+    buttons->addWidget(m_rightsButton);
+    buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     right->addLayout(buttons);

@@ -429,6 +429,32 @@ bool XDisplayTest::WaitForCells(const PatternGrid& grid, const std::vector<Shown
     return WaitUntil([&] { return ShownCells(grid) == want; }, timeoutMs);
 }
 
+std::vector<QPoint> XDisplayTest::ButtonsRightToLeft(qint64 pid, const TopWindow& shown, int fromBottom) const
+{
+    // Where the window is now (it may have been placed again since it showed).
+    TopWindow window = shown;
+    for (const TopWindow& w : X().Windows(pid))
+        if (w.id == shown.id)
+            window = w;
+    const int y = window.rect.bottom() - fromBottom;
+    const QImage line = Steady(QRect(window.rect.left(), y, window.rect.width(), 1));
+    std::vector<QPoint> centres;
+    int runEnd = -1, lastDark = -1;
+    for (int x = line.width() - 1; x >= -1; --x) {
+        const bool dark = x >= 0 && qGray(line.pixel(x, 0)) < 150;
+        if (dark) {
+            if (runEnd < 0)
+                runEnd = x;
+            lastDark = x;
+        } else if (runEnd >= 0 && (x < 0 || lastDark - x > 3)) {
+            if (runEnd - lastDark > 30)
+                centres.push_back(QPoint(window.rect.left() + (runEnd + lastDark) / 2, y));
+            runEnd = -1;
+        }
+    }
+    return centres;
+}
+
 bool XDisplayTest::ShowsText(const QRect& area, const QString& text) const { return FindText(area, text).has_value(); }
 
 std::optional<QPoint> XDisplayTest::FindText(const QRect& area, const QString& text) const

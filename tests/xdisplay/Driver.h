@@ -113,6 +113,10 @@ protected:
     // Whether area shows text as the programs draw it (the default font of the xcb platform: Sans
     // Serif of 9 points at 96 dpi), dark on a light ground.
     bool ShowsText(const QRect& area, const QString& text) const;
+    // The centres of the push buttons of a window of process pid on the line fromBottom pixels
+    // above its bottom, right to left: the buttons are darker than the dialog and their text is
+    // light, so each is a run of dark pixels broken only by the thin strokes of its text.
+    std::vector<QPoint> ButtonsRightToLeft(qint64 pid, const TopWindow& shown, int fromBottom = 22) const;
     // The centre of the first place in area that shows text so.
     std::optional<QPoint> FindText(const QRect& area, const QString& text) const;
 

@@ -52,9 +52,10 @@ TEST_F(ChainFilesThroughX, ATemplateSavedFromTheEditorHoldsTheEditedChain)
     Steady(editor->rect);
 
     // The rights button asks for the code; the right granted, the title says so.
-    // The buttons sit in a row left of OK and Cancel (light text on dark buttons): the rights
-    // button, Open template, Save template.
-    X().Click(editor->rect.bottomRight() - QPoint(443, 22));
+    // The rights button sits left of OK and Cancel; the template buttons in the row above.
+    const std::vector<QPoint> bottom = ButtonsRightToLeft(Pid(hosmera), *editor);
+    ASSERT_EQ(bottom.size(), 3u) << "the editor's bottom buttons were not found";
+    X().Click(bottom[2]);
     const std::optional<TopWindow> password = WaitForOther({main->id, editor->id});
     ASSERT_TRUE(password) << "no access code dialog";
     ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == password->id; }, 10000)) << "the code dialog took no focus";
@@ -83,7 +84,9 @@ TEST_F(ChainFilesThroughX, ATemplateSavedFromTheEditorHoldsTheEditedChain)
 
     // Save template: the file dialog takes a name typed with another extension.
     Steady(editor->rect);
-    X().Click(editor->rect.bottomRight() - QPoint(232, 22));
+    const std::vector<QPoint> tools = ButtonsRightToLeft(Pid(hosmera), *editor, 50);
+    ASSERT_EQ(tools.size(), 4u) << "the editor's tool buttons were not found";
+    X().Click(tools[1]);
     const std::optional<TopWindow> dialog = WaitForOther({main->id, editor->id});
     ASSERT_TRUE(dialog) << "no file dialog";
     ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == dialog->id; }, 10000)) << "the file dialog took no focus";

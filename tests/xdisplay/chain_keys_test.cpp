@@ -143,8 +143,10 @@ TEST_F(ChainKeysThroughX, ThePrintButtonWritesTheChainIntoTheFileTypedInTheDialo
     ASSERT_TRUE(editor) << "F2 opened no chain editor";
     Steady(editor->rect);
 
-    // Print stands between Advanced rights and OK at the bottom of the action column.
-    X().Click(editor->rect.bottomRight() - QPoint(256, 22));
+    // Print is the last of the tool buttons above OK and Cancel.
+    const std::vector<QPoint> tools = ButtonsRightToLeft(Pid(hosmera), *editor, 50);
+    ASSERT_EQ(tools.size(), 4u) << "the editor's tool buttons were not found";
+    X().Click(tools[0]);
     std::optional<TopWindow> chooser;
     ASSERT_TRUE(WaitUntil([&] { return (chooser = OtherDialog(*editor)).has_value(); }, 10000)) << "Print opened no file dialog";
     ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == chooser->id; }, 10000)) << "the file dialog took no focus";

@@ -14,37 +14,15 @@ using namespace xdisplay;
 constexpr int kWidth = 40; // also the chain's needles
 constexpr int kHeight = 30;
 
+// The row of the chain editor's tool buttons, above OK and Cancel (pixels above its bottom).
+constexpr int kToolRow = 50;
+
 class NeedleSelectionThroughX : public XDisplayTest
 {
 protected:
-    // The centres of the push buttons on the line fromBottom pixels above the bottom of the
-    // window, right to left: runs of dark pixels (the buttons are darker than the dialog, their text light; the
-    // strokes of the text are only a few pixels wide, the gaps between buttons wider).
     std::vector<QPoint> ButtonsRightToLeft(const TopWindow& shown, int fromBottom = 22) const
     {
-        // Where the window is now (it may have been placed again since it showed).
-        TopWindow window = shown;
-        for (const TopWindow& w : X().Windows(Pid(hosmera)))
-            if (w.id == shown.id)
-                window = w;
-        const int y = window.rect.bottom() - fromBottom;
-        const QImage line = Steady(QRect(window.rect.left(), y, window.rect.width(), 1));
-        std::vector<QPoint> centres;
-
-        int runEnd = -1, lastDark = -1;
-        for (int x = line.width() - 1; x >= -1; --x) {
-            const bool dark = x >= 0 && qGray(line.pixel(x, 0)) < 150;
-            if (dark) {
-                if (runEnd < 0)
-                    runEnd = x;
-                lastDark = x;
-            } else if (runEnd >= 0 && (x < 0 || lastDark - x > 3)) {
-                if (runEnd - lastDark > 30)
-                    centres.push_back(QPoint(window.rect.left() + (runEnd + lastDark) / 2, y));
-                runEnd = -1;
-            }
-        }
-        return centres;
+        return XDisplayTest::ButtonsRightToLeft(Pid(hosmera), shown, fromBottom);
     }
 
     // A dialog of Hosmera other than the ones known, waited for.
@@ -84,10 +62,11 @@ TEST_F(NeedleSelectionThroughX, ARowFilledByKeyAndANeedleClearedByClickAreInTheS
     ASSERT_TRUE(editor) << "F2 opened no chain editor";
     ASSERT_TRUE(HasFocus(*editor)) << "the editor took no focus";
 
-    // Bottom right of the editor: advanced rights, needle selection, OK, Cancel.
+    // The bottom row of the editor: advanced rights, OK, Cancel; above it needle selection,
+    // open and save template, print.
     std::vector<QPoint> buttons = ButtonsRightToLeft(*editor);
-    ASSERT_EQ(buttons.size(), 4u) << "the editor's bottom buttons were not found";
-    X().Click(buttons[3]);
+    ASSERT_EQ(buttons.size(), 3u) << "the editor's bottom buttons were not found";
+    X().Click(buttons[2]);
     const std::optional<TopWindow> code = NewDialog({main->id, editor->id});
     ASSERT_TRUE(code) << "no access code dialog";
     ASSERT_TRUE(HasFocus(*code));
@@ -95,9 +74,11 @@ TEST_F(NeedleSelectionThroughX, ARowFilledByKeyAndANeedleClearedByClickAreInTheS
     X().Click(code->rect.bottomRight() - QPoint(138, 22));
     // The code is checked against its salted hash, which takes a while in a sanitised build.
     ASSERT_TRUE(WaitForWindowGone(code->id, 60000)) << "the access code was not taken";
-    ASSERT_TRUE(WaitUntil([&] { return ButtonsRightToLeft(*editor).size() == 3u; }, 10000)) << "the rights button stayed";
+    ASSERT_TRUE(WaitUntil([&] { return ButtonsRightToLeft(*editor).size() == 2u; }, 10000)) << "the rights button stayed";
 
-    X().Click(ButtonsRightToLeft(*editor)[2]);
+    const std::vector<QPoint> tools = ButtonsRightToLeft(*editor, kToolRow);
+    ASSERT_EQ(tools.size(), 4u) << "the editor's tool buttons were not found";
+    X().Click(tools[3]);
     const std::optional<TopWindow> selection = NewDialog({main->id, editor->id});
     ASSERT_TRUE(selection) << "the needle-selection editor did not open";
     ASSERT_TRUE(HasFocus(*selection));
