@@ -56,7 +56,7 @@ CCATPaneDlg::CCATPaneDlg(ChainEditorSetup setup, QWidget* parent)
         if (m_editActions)
             m_editActions();
     });
-    auto* density = new QPushButton(S(IDS_DENSITY_DATA, "Density data"), this);
+    auto* density = new QPushButton(S(IDS_DENSITY_DATA, "Density Data"), this);
     density->setObjectName(QStringLiteral("paneButton1735"));
     connect(density, &QPushButton::clicked, this, &CCATPaneDlg::OnDensity);
     auto* ok = new QPushButton(S(IDS_OK, "OK"), this);
