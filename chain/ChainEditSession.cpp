@@ -1164,6 +1164,33 @@ void CChainEditSession::ReplaceAction(int action, const tagChainAction& record)
     }
 }
 
+bool CChainEditSession::TakeActions(const PatternMainBlock& edited)
+{
+    const bool actions = std::memcmp(m_chain.actions, edited.actions, sizeof m_chain.actions) != 0;
+    if (actions) {
+        std::memcpy(m_chain.actions, edited.actions, sizeof m_chain.actions);
+        if (IsValidAction(m_nCurAction)) {
+            m_curAction = m_chain.actions[m_nCurAction - 1];
+            LoadActionRows();
+        }
+        m_bModified = true;
+    }
+    const bool rows = SetNeedleSelection(edited.needleSelection);
+    return actions || rows;
+}
+
+bool CChainEditSession::SetDensityTables(const BYTE (&cylinder)[16], const BYTE (&edge)[16], const BYTE (&sinker)[16])
+{
+    if (std::memcmp(m_chain.cylinderDensity, cylinder, 16) == 0 && std::memcmp(m_chain.edgeDensity, edge, 16) == 0 &&
+        std::memcmp(m_chain.sinkerDensity, sinker, 16) == 0)
+        return false;
+    std::memcpy(m_chain.cylinderDensity, cylinder, 16);
+    std::memcpy(m_chain.edgeDensity, edge, 16);
+    std::memcpy(m_chain.sinkerDensity, sinker, 16);
+    m_bModified = true;
+    return true;
+}
+
 bool CChainEditSession::CommitCurrentEdits()
 {
     QString where;

@@ -249,6 +249,11 @@ public:
     bool StoreCurrentAction();
     // A whole action put into the chain; the rows follow it when it is the current one.
     void ReplaceAction(int action, const tagChainAction& record);
+    // The actions and needle-selection rows the action editor gave back; the chain is modified
+    // when any byte differs. False when they were the same.
+    bool TakeActions(const PatternMainBlock& edited);
+    // The three density tables back from their dialog; modified as above.
+    bool SetDensityTables(const BYTE (&cylinder)[16], const BYTE (&edge)[16], const BYTE (&sinker)[16]);
 
     // --- rows for the clipboard
     // The selected rows in row order; nothing when none is selected or a row holds a value its

@@ -358,10 +358,21 @@ void CControlData::BuildLayout()
             m_session.SetNeedleSelection(rows);
         FillActionGrids();
     });
-    // Two rows, so that the action column stays as narrow as its grids: the chain's files and
-    // sub-editors above, the rights and the dialog's answers below.
+    // Three rows, so that the action column stays as narrow as its grids: the chain's
+    // sub-editors, its files, then the rights and the dialog's answers.
+    auto* actions = new QPushButton(S(1035, "Action manager"), this);
+    actions->setObjectName(QStringLiteral("button1035"));
+    connect(actions, &QPushButton::clicked, this, &CControlData::OnActionManager);
+    auto* density = new QPushButton(S(1735, "Density settings"), this);
+    density->setObjectName(QStringLiteral("button1735"));
+    density->setEnabled(bool(m_setup.editDensity));
+    connect(density, &QPushButton::clicked, this, &CControlData::OnDensityTables);
+    auto* editors = new QHBoxLayout;
+    editors->addWidget(selection);
+    editors->addWidget(actions);
+    editors->addWidget(density);
+    right->addLayout(editors);
     auto* tools = new QHBoxLayout;
-    tools->addWidget(selection);
     tools->addWidget(m_loadButton);
     tools->addWidget(m_saveButton);
     tools->addWidget(MakePrintButton());

@@ -47,6 +47,9 @@ struct ChainEditorSetup
     std::function<bool(PatternMainBlock& chain, QString& title)> loadChainFile;
     QString templateDir; // made before a template is chosen or saved
     QString clientName;  // the maker's name a saved template carries
+    // The density tables dialog on the three tables; true after OK with the edited tables.
+    // Null: the editor has no density dialog.
+    std::function<bool(BYTE (&cylinder)[16], BYTE (&edge)[16], BYTE (&sinker)[16])> editDensity;
     // The rights button granted the right: the opener keeps it for the rest of the run.
     std::function<void()> rightGranted;
 };
@@ -146,6 +149,9 @@ private:
     bool RunGridClipItem(QAction* chosen, CTipGridCtrl* grid);
     int m_nContextGrid = 0;
     std::function<QString()> m_choosePrintFile;
+    // The density tables and the action manager (ChainEditorFiles.cpp).
+    void OnDensityTables();
+    void OnActionManager();
     // Chain and part files (ChainEditorFiles.cpp).
     void OnLoadChainFile();
     void OnSaveTemplate();

@@ -3,13 +3,16 @@
 // kind, Enter in the action number switches the action without closing the editor, the print
 // button writes the chain or tells why it could not, and a reload drops the advanced right.
 #include "chain/ChainClipboard.h"
+#include "chain/widgets/ActionEditorDlg.h"
 #include "chain/widgets/ChainEditorDlg.h"
+#include "chain/widgets/EditSelDataDlg.h"
 #include "common/StringTable.h"
 #include "common/widgets/GridCtrlExt.h"
 #include "platform/MessageBox.h"
 #include "tests/chain/ChainTestSupport.h"
 
 #include <QApplication>
+#include <cstring>
 #include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
@@ -307,3 +310,58 @@ TEST_F(ChainEditorKeysTest, TheGridMenusOfferTheClipboardCommands)
     EXPECT_TRUE(menuOf(dlg->ValveGrid(), paste).contains(paste));
     EXPECT_EQ(dlg->Session().ValveRows().size(), 3u);
 }
+
+namespace {
+
+// The density tables and the action manager work on the editor's copy of the chain: what they
+// give back is in the chain and marks it modified; a cancelled one changes nothing.
+TEST(ChainEditorSubEditors, DensityTablesAndActionsComeBackIntoTheEditedChain)
+{
+    bool confirm = true;
+    ChainEditorSetup setup = EditorSetup(true);
+    setup.editDensity = [&](BYTE (&cylinder)[16], BYTE (&)[16], BYTE (&sinker)[16]) {
+        cylinder[0] = 42;
+        sinker[15] = 7;
+        return confirm;
+    };
+    CControlData dlg(LegChain(), setup);
+    dlg.show();
+    auto* density = dlg.findChild<QPushButton*>(QStringLiteral("button1735"));
+    ASSERT_TRUE(density && density->isEnabled());
+    confirm = false;
+    QTest::mouseClick(density, Qt::LeftButton);
+    EXPECT_EQ(dlg.Chain().cylinderDensity[0], LegChain().cylinderDensity[0]);
+    EXPECT_FALSE(dlg.Session().IsModified());
+    confirm = true;
+    QTest::mouseClick(density, Qt::LeftButton);
+    EXPECT_EQ(dlg.Chain().cylinderDensity[0], 42);
+    EXPECT_EQ(dlg.Chain().sinkerDensity[15], 7);
+    EXPECT_TRUE(dlg.Session().IsModified());
+
+    // The action manager: Cancel first, then a needle-selection row changed and OK.
+    auto* manager = dlg.findChild<QPushButton*>(QStringLiteral("button1035"));
+    ASSERT_TRUE(manager);
+    const PatternMainBlock before = dlg.Chain();
+    for (const bool ok : {false, true}) {
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto* editor = qobject_cast<CActEditDlg*>(QApplication::activeModalWidget());
+            if (!editor)
+                return;
+            opened = true;
+            NeedleSelectionRows rows;
+            std::memcpy(rows, editor->Session().Chain().needleSelection, sizeof rows);
+            rows[0][0] ^= 1;
+            editor->Session().SetNeedleSelection(rows);
+            QTest::mouseClick(editor->findChild<QPushButton*>(ok ? QStringLiteral("button1") : QStringLiteral("button2")), Qt::LeftButton);
+            if (editor->isVisible())
+                editor->reject(); // a question on Cancel is not this test's business
+        });
+        QTest::mouseClick(manager, Qt::LeftButton);
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(dlg.Chain().needleSelection[0][0], ok ? BYTE(before.needleSelection[0][0] ^ 1) : before.needleSelection[0][0]);
+        EXPECT_EQ(std::memcmp(dlg.Chain().actions, before.actions, sizeof before.actions), 0);
+    }
+}
+
+} // namespace

@@ -84,8 +84,8 @@ TEST_F(ChainFilesThroughX, ATemplateSavedFromTheEditorHoldsTheEditedChain)
 
     // Save template: the file dialog takes a name typed with another extension.
     Steady(editor->rect);
-    const std::vector<QPoint> tools = ButtonsRightToLeft(Pid(hosmera), *editor, 50);
-    ASSERT_EQ(tools.size(), 4u) << "the editor's tool buttons were not found";
+    const std::vector<QPoint> tools = ButtonsRightToLeft(Pid(hosmera), *editor, 57);
+    ASSERT_EQ(tools.size(), 3u) << "the editor's file buttons were not found";
     X().Click(tools[1]);
     const std::optional<TopWindow> dialog = WaitForOther({main->id, editor->id});
     ASSERT_TRUE(dialog) << "no file dialog";

@@ -143,9 +143,9 @@ TEST_F(ChainKeysThroughX, ThePrintButtonWritesTheChainIntoTheFileTypedInTheDialo
     ASSERT_TRUE(editor) << "F2 opened no chain editor";
     Steady(editor->rect);
 
-    // Print is the last of the tool buttons above OK and Cancel.
-    const std::vector<QPoint> tools = ButtonsRightToLeft(Pid(hosmera), *editor, 50);
-    ASSERT_EQ(tools.size(), 4u) << "the editor's tool buttons were not found";
+    // Print is the last of the file buttons above OK and Cancel.
+    const std::vector<QPoint> tools = ButtonsRightToLeft(Pid(hosmera), *editor, 57);
+    ASSERT_EQ(tools.size(), 3u) << "the editor's file buttons were not found";
     X().Click(tools[0]);
     std::optional<TopWindow> chooser;
     ASSERT_TRUE(WaitUntil([&] { return (chooser = OtherDialog(*editor)).has_value(); }, 10000)) << "Print opened no file dialog";

@@ -14,8 +14,9 @@ using namespace xdisplay;
 constexpr int kWidth = 40; // also the chain's needles
 constexpr int kHeight = 30;
 
-// The row of the chain editor's tool buttons, above OK and Cancel (pixels above its bottom).
-constexpr int kToolRow = 50;
+// The row of the chain editor's sub-editor buttons (needle selection, action manager, density
+// settings), two rows above OK and Cancel (pixels above its bottom, over the texts).
+constexpr int kEditorsRow = 85;
 
 class NeedleSelectionThroughX : public XDisplayTest
 {
@@ -62,8 +63,8 @@ TEST_F(NeedleSelectionThroughX, ARowFilledByKeyAndANeedleClearedByClickAreInTheS
     ASSERT_TRUE(editor) << "F2 opened no chain editor";
     ASSERT_TRUE(HasFocus(*editor)) << "the editor took no focus";
 
-    // The bottom row of the editor: advanced rights, OK, Cancel; above it needle selection,
-    // open and save template, print.
+    // The bottom row of the editor: advanced rights, OK, Cancel; above it open and save
+    // template and print; above those needle selection, action manager and density settings.
     std::vector<QPoint> buttons = ButtonsRightToLeft(*editor);
     ASSERT_EQ(buttons.size(), 3u) << "the editor's bottom buttons were not found";
     X().Click(buttons[2]);
@@ -76,9 +77,9 @@ TEST_F(NeedleSelectionThroughX, ARowFilledByKeyAndANeedleClearedByClickAreInTheS
     ASSERT_TRUE(WaitForWindowGone(code->id, 60000)) << "the access code was not taken";
     ASSERT_TRUE(WaitUntil([&] { return ButtonsRightToLeft(*editor).size() == 2u; }, 10000)) << "the rights button stayed";
 
-    const std::vector<QPoint> tools = ButtonsRightToLeft(*editor, kToolRow);
-    ASSERT_EQ(tools.size(), 4u) << "the editor's tool buttons were not found";
-    X().Click(tools[3]);
+    const std::vector<QPoint> editors = ButtonsRightToLeft(*editor, kEditorsRow);
+    ASSERT_EQ(editors.size(), 3u) << "the editor's sub-editor buttons were not found";
+    X().Click(editors[2]);
     const std::optional<TopWindow> selection = NewDialog({main->id, editor->id});
     ASSERT_TRUE(selection) << "the needle-selection editor did not open";
     ASSERT_TRUE(HasFocus(*selection));

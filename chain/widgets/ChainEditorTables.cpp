@@ -1,0 +1,37 @@
+// The chain editor's sub-editors for the chain as a whole: the three density tables (through
+// the opener's density dialog) and the action manager on the editor's own copy of the chain.
+#include "chain/widgets/ActionEditorDlg.h"
+#include "chain/widgets/ChainEditorDlg.h"
+
+#include <cstring>
+
+void CControlData::OnDensityTables()
+{
+    if (!m_setup.editDensity)
+        return;
+    const PatternMainBlock& chain = m_session.Chain();
+    BYTE cylinder[16], edge[16], sinker[16];
+    std::memcpy(cylinder, chain.cylinderDensity, 16);
+    std::memcpy(edge, chain.edgeDensity, 16);
+    std::memcpy(sinker, chain.sinkerDensity, 16);
+    if (m_setup.editDensity(cylinder, edge, sinker))
+        m_session.SetDensityTables(cylinder, edge, sinker);
+}
+
+void CControlData::OnActionManager()
+{
+    // The rows on screen belong to the current action: they go into the chain first, so the
+    // manager shows them; a row that cannot be stored keeps the manager closed.
+    if (!m_session.StoreCurrentAction())
+        return;
+    ActionEditorSetup setup;
+    setup.machineType = m_setup.machineType;
+    setup.valveNames = m_setup.valveNames;
+    setup.firstAction = m_session.CurrentAction() >= 1 ? m_session.CurrentAction() : 1;
+    setup.editRight = m_session.IsAdvanced();
+    setup.accessCheck = m_setup.accessCheck;
+    PatternMainBlock chain = m_session.Chain();
+    if (RunActionEditorDialog(this, chain, std::move(setup)))
+        m_session.TakeActions(chain);
+    FillActionGrids();
+}
