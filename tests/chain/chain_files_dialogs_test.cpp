@@ -5,6 +5,7 @@
 #include "chain/widgets/ChainEditorDlg.h"
 #include "chain/widgets/ChainTemplateFiles.h"
 #include "common/StringTable.h"
+#include "patterndata/ChainFiles.h"
 #include "patterndata/DocHandler.h"
 #include "patterndata/DocHandlers.h"
 #include "patterndata/PatternData.h"
@@ -17,6 +18,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -261,6 +263,66 @@ TEST_F(ChainFilesDialogsTest, AFailedTemplateWriteIsToldAndTheFolderStays)
     reader.show();
     EXPECT_FALSE(reader.SaveTemplateButton()->isEnabled());
     EXPECT_FALSE(reader.LoadChainButton()->isEnabled()) << "no loader given";
+}
+
+} // namespace
+
+namespace {
+
+// Chooses the entry with the text in the popup menu in front.
+CWindowAnswers::Answer ChooseMenuEntry(const QString& text)
+{
+    return [text](QWidget* window) {
+        auto* menu = qobject_cast<QMenu*>(window);
+        ASSERT_TRUE(menu);
+        for (QAction* action : menu->actions())
+            if (action->text() == text) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        menu->close();
+        FAIL() << "no menu entry " << text.toStdString();
+    };
+}
+
+// A part exported from one editor's tree menu is imported over the current part of another,
+// both through their file dialogs.
+TEST_F(ChainFilesDialogsTest, APartExportedFromTheTreeIsImportedIntoAnotherEditor)
+{
+    auto from = Editor(MakeChain({0, 5, 12}));
+    EditSpeed(*from, "77");
+    const QString path = Path("templates/client/LEG.TSP");
+    const auto runTreeMenu = [](CControlData& dlg, int item, std::deque<CWindowAnswers::Answer> answers) {
+        dlg.Tree()->setCurrentItem(dlg.Tree()->topLevelItem(item));
+        CWindowAnswers windows(std::move(answers));
+        QTreeWidgetItem* it = dlg.Tree()->topLevelItem(item);
+        emit dlg.Tree()->customContextMenuRequested(dlg.Tree()->visualItemRect(it).center());
+        EXPECT_TRUE(windows.AllAnswered());
+    };
+    runTreeMenu(*from, 1, {ChooseMenuEntry(CurrentStringTable().Get(33037)), ChooseFile(Path("templates/client/LEG"))});
+    ASSERT_TRUE(QFileInfo::exists(path)) << "the part file was not written with its extension";
+
+    auto into = Editor(MakeChain({0, 5, 12}));
+    ASSERT_EQ(into->Chain().parts[1].speed, 100);
+    {
+        ChainPart written;
+        ASSERT_TRUE(ReadChainPartFile(written, path));
+        EXPECT_EQ(written.speed, 77) << "the part file does not hold the edited speed";
+    }
+    // Cancel in the "change it?" question keeps the part; OK takes the file's.
+    m_boxes.answers = {IDCANCEL};
+    runTreeMenu(*into, 1, {ChooseMenuEntry(CurrentStringTable().Get(33036)), ChooseFile(path)});
+    EXPECT_EQ(into->Session().CurrentPart().speed, 100);
+    m_boxes.answers = {IDOK};
+    runTreeMenu(*into, 1, {ChooseMenuEntry(CurrentStringTable().Get(33036)), ChooseFile(path)});
+    EXPECT_EQ(into->Session().CurrentPart().speed, 77);
+    EXPECT_EQ(into->Session().CurrentPart().partType, 5);
+    EXPECT_EQ(into->FieldEdit(PartField::Speed)->text(), QStringLiteral("77")) << "the editor does not show the imported part";
+    // The part goes into the chain with the editor's other edits.
+    ASSERT_TRUE(into->Session().CommitCurrentEdits());
+    EXPECT_EQ(into->Chain().parts[1].speed, 77);
+    EXPECT_EQ(into->Chain().parts[0].speed, from->Chain().parts[0].speed) << "another part was changed";
 }
 
 } // namespace
