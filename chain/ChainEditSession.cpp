@@ -1001,9 +1001,9 @@ bool CChainEditSession::ClearGridRows(int grid)
         return false;
     if ((grid == kGridValves || grid == kGridSelectors) && !m_bAdvanced)
         return Refuse(Text(IDS_NEED_RIGHTS, "You need higher rights to do this!"));
-    if (grid != kGridCommandSet && grid != kGridCircle && !IsValidAction(m_nCurAction))
-        return false;
-    if (CurrentSlot() < 0)
+    // The action grids belong to the current action, which needs no part (the action editor).
+    const bool partGrid = grid == kGridCommandSet || grid == kGridCircle;
+    if (partGrid ? CurrentSlot() < 0 : !IsValidAction(m_nCurAction))
         return false;
     if (Ask(Text(IDS_ASK_CLEAR, "Are you sure you want to clear the current content?"), MB_OKCANCEL) != IDOK)
         return false;

@@ -157,6 +157,24 @@ bool CActionEditSession::ToggleSelectorMode(int row, int mode)
     return true;
 }
 
+bool CActionEditSession::PasteValveRows(int at, const std::vector<tagValveRowData>& rows, std::optional<bool> sourceIsHeel)
+{
+    if (!m_rows.PasteValveRows(at, rows, sourceIsHeel))
+        return false;
+    m_bPending = true;
+    return true;
+}
+
+bool CActionEditSession::ClearGrid(int grid)
+{
+    if (grid != CChainEditSession::kGridValves && grid != CChainEditSession::kGridSelectors)
+        return false;
+    if (!m_rows.ClearGridRows(grid))
+        return false;
+    m_bPending = true;
+    return true;
+}
+
 // --- texts
 
 QString CActionEditSession::ActionItemText(int action) const

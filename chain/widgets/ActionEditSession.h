@@ -48,6 +48,21 @@ public:
     bool SetSelectorDataIndex(int row, long long dataIndex);
     bool ToggleSelectorMode(int row, int mode);
 
+    // --- valve rows through the clipboard and the grid commands
+    // The selected valve rows as they go on the clipboard; nothing when none is selected or a
+    // row holds a value its record cannot carry. No right needed.
+    std::optional<std::vector<tagValveRowData>> ValveClipRows(const std::set<int>& selected) const
+    {
+        return m_rows.ValveClipRows(selected);
+    }
+    bool IsHeelAction() const { return m_rows.IsHeelAction(CurrentAction()); }
+    // Pastes valve rows before row at (the row count appends) without asking; the edit right is
+    // checked first, also with nothing to paste.
+    bool PasteValveRows(int at, const std::vector<tagValveRowData>& rows, std::optional<bool> sourceIsHeel);
+    // Empties the valve or the selector grid (CChainEditSession::kGridValves, kGridSelectors)
+    // after asking; needs the edit right. Cleared selectors keep their values when stored.
+    bool ClearGrid(int grid);
+
     // --- texts
     // "动作 %2d" of the tree item of action k.
     QString ActionItemText(int action) const;

@@ -2,6 +2,7 @@
 
 #include "chain/widgets/ActionGrids.h"
 #include "chain/widgets/EditSelDataDlg.h"
+#include "chain/widgets/GridClipboard.h"
 #include "chain/widgets/PasswordDlg.h"
 #include "chain/ChainText.h"
 #include "common/GridItems.h"
@@ -30,13 +31,6 @@ constexpr UINT IDS_TREE_TIP_CHECK = 754;
 constexpr UINT IDS_ACTION_FILE = 535;
 
 QString S(UINT id, const char* fallback) { return LoadResString(id, QString::fromUtf8(fallback)); }
-
-std::set<int> SelectedRows(CTipGridCtrl* grid)
-{
-    std::set<int> rows;
-    CGridCtrlExt::GetSelectedRowSet(*grid, rows);
-    return rows;
-}
 
 } // namespace
 
@@ -256,7 +250,7 @@ void CActEditDlg::OnGridMenu(CTipGridCtrl* grid, const QPoint& pos)
     const QModelIndex hit = grid->indexAt(pos);
     if (hit.isValid() && !grid->selectionModel()->isRowSelected(hit.row(), QModelIndex()))
         grid->SetCurrentCell(hit.row(), hit.column());
-    const std::set<int> rows = SelectedRows(grid);
+    const std::set<int> rows = SelectedGridRows(grid);
     const int current = rows.empty() ? -1 : *rows.begin();
     QMenu menu(this);
     if (grid == m_selGrid) {
@@ -284,10 +278,21 @@ void CActEditDlg::OnGridMenu(CTipGridCtrl* grid, const QPoint& pos)
     }
     const int count = int(m_session.Rows().ValveRows().size());
     QAction* insert = count < kValveRows ? menu.addAction(S(33044, "Insert")) : nullptr;
-    QAction* remove = current >= 0 && current < count ? menu.addAction(S(33045, "Delete")) : nullptr;
-    if (menu.isEmpty())
-        return;
+    const bool selected = current >= 0 && current < count;
+    QAction* remove = selected ? menu.addAction(S(33045, "Delete")) : nullptr;
+    if (selected)
+        AddGridClipItem(menu, kGridCmdCopy);
+    if (count < kValveRows)
+        AddGridClipItem(menu, kGridCmdPaste);
+    if (count > 0) {
+        AddGridClipItem(menu, kGridCmdSelectAll);
+        AddGridClipItem(menu, kGridCmdClear);
+    }
     QAction* chosen = menu.exec(grid->viewport()->mapToGlobal(pos));
+    if (const GridClipCommand command = GridClipCommandOf(chosen); command != kGridCmdNone) {
+        RunGridCommand(command, grid);
+        return;
+    }
     if (chosen && chosen == insert)
         m_session.InsertValveRow(current < 0 ? count : current);
     else if (chosen && chosen == remove)
@@ -295,8 +300,47 @@ void CActEditDlg::OnGridMenu(CTipGridCtrl* grid, const QPoint& pos)
     Refresh();
 }
 
+void CActEditDlg::RunGridCommand(int command, CTipGridCtrl* grid)
+{
+    switch (command) {
+    case kGridCmdCopy:
+        // Valve rows only; no right needed.
+        if (grid != m_valveGrid)
+            return;
+        if (const auto rows = m_session.ValveClipRows(SelectedGridRows(grid)))
+            PutValveRowsOnClipboard(*rows, m_session.IsHeelAction());
+        return;
+    case kGridCmdPaste: {
+        if (grid != m_valveGrid)
+            return;
+        std::optional<bool> kind;
+        const std::vector<tagValveRowData> rows = ClipboardValveRows(&kind);
+        const int count = int(m_session.Rows().ValveRows().size());
+        // The right is checked before anything else, also with nothing to paste.
+        if (m_session.PasteValveRows(GridPasteRow(grid, count), rows, kind))
+            Refresh();
+        return;
+    }
+    case kGridCmdSelectAll: grid->selectAll(); return;
+    case kGridCmdClear:
+        if (m_session.ClearGrid(grid == m_valveGrid ? CChainEditSession::kGridValves : CChainEditSession::kGridSelectors))
+            Refresh();
+        return;
+    default: return;
+    }
+}
+
 bool CActEditDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && watched == m_valveGrid &&
+        (static_cast<QKeyEvent*>(event)->modifiers() & Qt::ControlModifier)) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_A: RunGridCommand(kGridCmdSelectAll, m_valveGrid); return true;
+        case Qt::Key_C: RunGridCommand(kGridCmdCopy, m_valveGrid); return true;
+        case Qt::Key_V: RunGridCommand(kGridCmdPaste, m_valveGrid); return true;
+        default: break;
+        }
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         if (watched == m_tree) {
             if (m_session.RemoveActions(CheckedActions()))
@@ -304,7 +348,7 @@ bool CActEditDlg::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (watched == m_valveGrid) {
-            if (m_session.DeleteValveRows(SelectedRows(m_valveGrid)))
+            if (m_session.DeleteValveRows(SelectedGridRows(m_valveGrid)))
                 Refresh();
             return true;
         }

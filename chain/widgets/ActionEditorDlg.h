@@ -53,6 +53,7 @@ private:
     void OnTreeMenu(const QPoint& pos);
     void OnGridMenu(CTipGridCtrl* grid, const QPoint& pos);
     void OnValveCell(int row, int column);
+    void RunGridCommand(int command, CTipGridCtrl* grid);
     void OnSelectorCell(int row, int column);
     void OnImport();
     void OnExport();

@@ -3,10 +3,10 @@
 // parts and rows travel through the system clipboard under their own formats (so that another
 // editor, also in another running copy of the program, pastes them), and the print button writes
 // the chain as a text file.
-#include "chain/ChainClipboard.h"
 #include "chain/ChainPrintout.h"
 #include "chain/ChainText.h"
 #include "chain/widgets/ChainEditorDlg.h"
+#include "chain/widgets/GridClipboard.h"
 #include "common/StringTable.h"
 #include "common/widgets/GridCtrlExt.h"
 #include "machines/MachineTables.h"
@@ -29,73 +29,7 @@ namespace {
 constexpr UINT IDS_PRINT = 57609;
 constexpr UINT IDS_SAVE_FAILED = 187;
 
-// The texts of the row commands of the grid menus.
-constexpr UINT IDS_MENU_COPY = 47803;
-constexpr UINT IDS_MENU_PASTE = 47804;
-constexpr UINT IDS_MENU_SELECT_ALL = 47805;
-constexpr UINT IDS_MENU_CLEAR = 47806;
-
-// The command each menu item stands for.
-enum GridCommand
-{
-    kCmdClear = 57633,
-    kCmdCopy = 57634,
-    kCmdPaste = 57637,
-    kCmdSelectAll = 57642,
-};
-
 QString S(UINT id, const char* fallback) { return LoadResString(id, QString::fromUtf8(fallback)); }
-
-const QMimeData* ClipboardData() { return QGuiApplication::clipboard()->mimeData(); }
-
-bool ClipboardHas(const QString& format)
-{
-    const QMimeData* data = ClipboardData();
-    return data && data->hasFormat(format);
-}
-
-std::vector<BIT_CMD_UNION> ClipboardCommandRows()
-{
-    const QMimeData* data = ClipboardData();
-    if (!data || !data->hasFormat(CommandRowsFormat()))
-        return {};
-    return DecodeCommandRows(data->data(CommandRowsFormat())).value_or(std::vector<BIT_CMD_UNION>{});
-}
-
-std::vector<tagValveRowData> ClipboardValveRows(std::optional<bool>* kind)
-{
-    const QMimeData* data = ClipboardData();
-    if (!data || !data->hasFormat(ValveRowsFormat()))
-        return {};
-    if (kind && data->hasFormat(ValveRowsKindFormat()))
-        *kind = DecodeValveRowsKind(data->data(ValveRowsKindFormat()));
-    return DecodeValveRows(data->data(ValveRowsFormat())).value_or(std::vector<tagValveRowData>{});
-}
-
-void PutOnClipboard(const QString& format, const QByteArray& block, const QString& kindFormat = {},
-                    const QByteArray& kind = {})
-{
-    auto* data = new QMimeData;
-    data->setData(format, block);
-    if (!kindFormat.isEmpty())
-        data->setData(kindFormat, kind);
-    QGuiApplication::clipboard()->setMimeData(data);
-}
-
-// The grid's first selected row, or its row count when none is selected (a paste appends).
-int PasteRow(CTipGridCtrl* grid, int rows)
-{
-    std::set<int> selected;
-    CGridCtrlExt::GetSelectedRowSet(*grid, selected);
-    return selected.empty() ? rows : std::min(*selected.begin(), rows);
-}
-
-std::set<int> SelectedRowsOf(CTipGridCtrl* grid)
-{
-    std::set<int> rows;
-    CGridCtrlExt::GetSelectedRowSet(*grid, rows);
-    return rows;
-}
 
 } // namespace
 
@@ -153,12 +87,11 @@ void CControlData::CopyRows()
         const int set = m_session.CurrentCommandSet();
         if (set < 0 || set >= kCommandSets)
             return;
-        if (const auto rows = m_session.CommandClipRows(set, SelectedRowsOf(m_cmdGrids[std::size_t(set)])))
-            PutOnClipboard(CommandRowsFormat(), EncodeCommandRows(*rows));
+        if (const auto rows = m_session.CommandClipRows(set, SelectedGridRows(m_cmdGrids[std::size_t(set)])))
+            PutCommandRowsOnClipboard(*rows);
     } else if (m_nContextGrid == CChainEditSession::kGridValves) {
-        if (const auto rows = m_session.ValveClipRows(SelectedRowsOf(m_valveGrid)))
-            PutOnClipboard(ValveRowsFormat(), EncodeValveRows(*rows), ValveRowsKindFormat(),
-                           EncodeValveRowsKind(m_session.IsHeelAction(m_session.CurrentAction())));
+        if (const auto rows = m_session.ValveClipRows(SelectedGridRows(m_valveGrid)))
+            PutValveRowsOnClipboard(*rows, m_session.IsHeelAction(m_session.CurrentAction()));
     }
 }
 
@@ -172,14 +105,14 @@ void CControlData::PasteRows()
         if (rows.empty())
             return;
         const int count = int(m_session.CommandRows(set).size());
-        if (m_session.PasteCommandRowsAsked(set, PasteRow(m_cmdGrids[std::size_t(set)], count), rows))
+        if (m_session.PasteCommandRowsAsked(set, GridPasteRow(m_cmdGrids[std::size_t(set)], count), rows))
             FillCommandGrid(set);
     } else if (m_nContextGrid == CChainEditSession::kGridValves) {
         std::optional<bool> kind;
         const std::vector<tagValveRowData> rows = ClipboardValveRows(&kind);
         const int count = int(m_session.ValveRows().size());
         // The right is checked before anything else, also with nothing to paste.
-        if (m_session.PasteValveRowsAsked(PasteRow(m_valveGrid, count), rows, kind))
+        if (m_session.PasteValveRowsAsked(GridPasteRow(m_valveGrid, count), rows, kind))
             FillActionGrids();
     }
 }
@@ -229,29 +162,26 @@ void CControlData::AddGridClipItems(QMenu& menu, CTipGridCtrl* grid, int rows, b
         return;
     const int limit = commands ? kCommandSetRows : kValveRows;
     const bool readable = commands ? !ClipboardCommandRows().empty() : !ClipboardValveRows(nullptr).empty();
-    auto add = [&menu](UINT id, const char* fallback, int command) {
-        menu.addAction(S(id, fallback))->setData(command);
-    };
     if (selected)
-        add(IDS_MENU_COPY, "Copy", kCmdCopy);
+        AddGridClipItem(menu, kGridCmdCopy);
     if (readable && rows < limit)
-        add(IDS_MENU_PASTE, "Paste", kCmdPaste);
+        AddGridClipItem(menu, kGridCmdPaste);
     if (commands || rows > 0) {
-        add(IDS_MENU_SELECT_ALL, "Select All", kCmdSelectAll);
-        add(IDS_MENU_CLEAR, "Clear", kCmdClear);
+        AddGridClipItem(menu, kGridCmdSelectAll);
+        AddGridClipItem(menu, kGridCmdClear);
     }
 }
 
 bool CControlData::RunGridClipItem(QAction* chosen, CTipGridCtrl* grid)
 {
-    const int command = chosen ? chosen->data().toInt() : 0;
-    if (command != kCmdCopy && command != kCmdPaste && command != kCmdSelectAll && command != kCmdClear)
+    const GridClipCommand command = GridClipCommandOf(chosen);
+    if (command == kGridCmdNone)
         return false;
     m_nContextGrid = grid == m_valveGrid ? CChainEditSession::kGridValves : CChainEditSession::kGridCommandSet;
     switch (command) {
-    case kCmdCopy: CopyRows(); break;
-    case kCmdPaste: PasteRows(); break;
-    case kCmdSelectAll: SelectAllRows(); break;
+    case kGridCmdCopy: CopyRows(); break;
+    case kGridCmdPaste: PasteRows(); break;
+    case kGridCmdSelectAll: SelectAllRows(); break;
     default: ClearGrid(); break;
     }
     return true;

@@ -169,11 +169,33 @@ TEST_F(ActionEditSessionTest, ChangingCommandsNeedTheEditRight)
     EXPECT_FALSE(s.PasteActions());
     EXPECT_FALSE(s.ImportAction(QStringLiteral("/nonexistent/a.TSA")));
     EXPECT_FALSE(s.ExportAction(QStringLiteral("/nonexistent/a.TSA")));
+    // The grid paste is refused before it looks at the rows, also with none to paste.
+    EXPECT_FALSE(s.PasteValveRows(0, {}, std::nullopt));
+    EXPECT_FALSE(s.PasteValveRows(0, {tagValveRowData{7, 50, 1}}, false));
+    EXPECT_FALSE(s.ClearGrid(CChainEditSession::kGridValves));
+    EXPECT_FALSE(s.ClearGrid(CChainEditSession::kGridSelectors));
     for (const auto& box : m_boxes.shown)
         EXPECT_EQ(box.text, Text(500));
-    EXPECT_EQ(m_boxes.shown.size(), 6u);
+    EXPECT_EQ(m_boxes.shown.size(), 10u);
     EXPECT_TRUE(SameActions(s));
     EXPECT_FALSE(s.IsPending());
+}
+
+TEST_F(ActionEditSessionTest, ClearedGridsStoreNoValveRowsButKeepTheSelectors)
+{
+    CActionEditSession s(kType);
+    s.Load(m_given, 3, true);
+    m_boxes.answers = {IDCANCEL};
+    EXPECT_FALSE(s.ClearGrid(CChainEditSession::kGridValves));
+    EXPECT_FALSE(s.IsPending());
+    m_boxes.answers = {IDOK, IDOK};
+    ASSERT_TRUE(s.ClearGrid(CChainEditSession::kGridValves));
+    ASSERT_TRUE(s.ClearGrid(CChainEditSession::kGridSelectors));
+    EXPECT_EQ(LastText(), Text(497));
+    EXPECT_TRUE(s.IsPending());
+    ASSERT_TRUE(s.ConfirmOk());
+    EXPECT_EQ(s.Chain().actions[2].valveCount, 0);
+    EXPECT_EQ(std::memcmp(s.Chain().actions[2].selectors, m_given.actions[2].selectors, sizeof m_given.actions[2].selectors), 0);
 }
 
 TEST_F(ActionEditSessionTest, RemoveResetsTheCheckedActionsOrElseTheCurrentOne)

@@ -5,6 +5,7 @@
 // cannot be stored keep the action and the editor open.
 #include "chain/widgets/ActionEditorDlg.h"
 #include "chain/widgets/PasswordDlg.h"
+#include "common/StringTable.h"
 #include "common/widgets/GridCtrlExt.h"
 #include "document/SockDoc.h"
 #include "machines/widgets/MachineDlg.h"
@@ -259,3 +260,40 @@ TEST_F(ActionEditorWindow, RowsThatCannotBeStoredKeepTheActionAndTheEditorOpen)
 }
 
 } // namespace
+
+TEST_F(ActionEditorWindow, ValveRowsCopiedByKeysPasteIntoAnotherActionOnlyWithTheRight)
+{
+    bool pasted = false;
+    OnNextModal<CActEditDlg>([&](CActEditDlg* editor) {
+        CGridCtrlExt* valves = editor->ValveGrid();
+        KeyToAction(editor->Tree(), 3);
+        valves->setFocus();
+        QTest::keyClick(valves, Qt::Key_A, Qt::ControlModifier);
+        // Copying needs no right.
+        QTest::keyClick(valves, Qt::Key_C, Qt::ControlModifier);
+        KeyToAction(editor->Tree(), 7);
+        ASSERT_EQ(editor->Session().CurrentAction(), 7);
+        valves->setFocus();
+        QTest::keyClick(valves, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(m_boxes.shown.size(), 1u);
+        EXPECT_EQ(m_boxes.shown.back().text, LoadResString(500)) << "no paste without the edit right";
+        EXPECT_EQ(valves->GetGridModel()->GetRowCount(), 0);
+
+        GrantRight(editor);
+        valves->setFocus();
+        QTest::keyClick(valves, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(m_boxes.shown.size(), 1u) << "the paste asks nothing";
+        ASSERT_EQ(valves->GetGridModel()->GetRowCount(), 1);
+        pasted = true;
+        QTest::mouseClick(Button(editor, "button1"), Qt::LeftButton);
+        if (editor->isVisible())
+            editor->reject();
+    });
+    m_command->trigger();
+    ASSERT_TRUE(pasted);
+    const PatternMainBlock& chain = *m_doc->GetChainBlock();
+    ASSERT_EQ(chain.actions[6].valveCount, 1);
+    EXPECT_EQ(chain.actions[6].valves[0], chain.actions[2].valves[0]) << "valve 5 at 100 as in action 3";
+    EXPECT_EQ(chain.actions[2].valveCount, 1) << "the copied action is as it was";
+    EXPECT_TRUE(m_doc->IsModified());
+}
