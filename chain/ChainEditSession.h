@@ -294,6 +294,9 @@ public:
     // Stores the current part's fields and rows and the current action into the chain; false
     // with the message of what is wrong and where.
     bool CommitCurrentEdits();
+    // Stores the current part's rows into it and into the chain without a word; false when a
+    // row cannot be stored (the part then keeps its rows until the next commit tells why).
+    bool StoreCurrentPart() { return StorePart(nullptr); }
     // The OK button: true when the dialog may end with OK (the chain then holds the result).
     bool ConfirmOk();
     // The close box: IDOK, IDCANCEL, or 0 to stay open.

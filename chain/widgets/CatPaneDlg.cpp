@@ -132,6 +132,15 @@ void CCATPaneDlg::OnPartEdited()
         QTimer::singleShot(0, this, [this] { ReloadAll(); });
 }
 
+void CCATPaneDlg::OnChangeActiveTab(CTabWndEx* tabWnd, int newTab)
+{
+    const int before = Session().CurrentCommandSet();
+    CControlData::OnChangeActiveTab(tabWnd, newTab);
+    // The part with the rows of the set just left goes into the document's part.
+    if (Session().CurrentCommandSet() != before && m_link.OnCommandTabChanged())
+        QTimer::singleShot(0, this, [this] { ReloadAll(); });
+}
+
 void CCATPaneDlg::OnOK()
 {
     // An edit that still has the focus ends first; the pane stays.

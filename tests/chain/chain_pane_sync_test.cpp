@@ -180,6 +180,61 @@ TEST_F(ChainPaneLinkTest, FieldEditsReachTheDocumentsPartAtOnceExceptTheSinkerMo
     }
 }
 
+// Switching the command-set tab takes the whole current part into the document's part, its
+// command rows and sinker motor too; newer changes made elsewhere are never overwritten.
+TEST_F(ChainPaneLinkTest, ACommandTabChangeTakesTheWholeCurrentPartIntoTheDocument)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(PatternMainBlock&)> elsewhere;
+        bool taken;
+        bool told;
+    };
+    const Case cases[] = {
+        {"the document as the pane last saw it", [](PatternMainBlock&) {}, true, false},
+        {"the document's density tables changed", [](PatternMainBlock& b) { b.cylinderDensity[0] = 11; }, true, false},
+        {"another part of the document changed", [](PatternMainBlock& b) { b.parts[3].speed = 99; }, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc = PaneChain();
+        m_marks = 0;
+        m_boxes.shown.clear();
+        LoadPane();
+        ASSERT_TRUE(m_link.SelectItem(1));
+        ASSERT_TRUE(m_session.SetCommandCell(0, 0, 1, 60));
+        ASSERT_TRUE(m_session.SetField(PartField::Sinker2, 9));
+        const PatternMainBlock elsewhere = [&] {
+            PatternMainBlock b = m_doc;
+            c.elsewhere(b);
+            return b;
+        }();
+        m_doc = elsewhere;
+        m_session.SetCurrentCommandSet(1);
+        EXPECT_EQ(m_link.OnCommandTabChanged(), !Same(elsewhere, PaneChain()));
+        EXPECT_EQ(m_doc.parts[1].commandSets[0][0].value() == 60, c.taken);
+        EXPECT_EQ(m_doc.parts[1].sinkerMotorEnd == 9, c.taken);
+        EXPECT_EQ(m_marks > 0, c.taken);
+        EXPECT_EQ(Shown(46381), c.told);
+        EXPECT_EQ(m_doc.cylinderDensity[0], elsewhere.cylinderDensity[0]);
+        EXPECT_EQ(m_doc.parts[3].speed, elsewhere.parts[3].speed);
+        EXPECT_EQ(m_doc.parts[2].speed, 100) << "no other part changed";
+    }
+
+    // Rows that cannot be stored wait in the pane without a word; the part change tells.
+    m_doc = PaneChain();
+    m_boxes.shown.clear();
+    LoadPane();
+    ASSERT_TRUE(m_link.SelectItem(1));
+    ASSERT_TRUE(m_session.SetCommandCell(0, 0, 1, 5000));
+    m_session.SetCurrentCommandSet(1);
+    EXPECT_FALSE(m_link.OnCommandTabChanged());
+    EXPECT_TRUE(Same(m_doc, PaneChain()));
+    EXPECT_TRUE(m_boxes.shown.empty());
+    EXPECT_EQ(m_session.CommandRows(0)[0].value, 5000);
+}
+
 TEST_F(ChainPaneLinkTest, AnInsertedPartReachesTheDocumentWithThePartChangeOrOk)
 {
     ASSERT_TRUE(m_link.SelectItem(1));
