@@ -165,6 +165,8 @@ public:
     bool InsertCopiedPart(int item);
     bool InsertNewPart(int item, int partType);
     bool RemovePart(int item); // asks first
+    // The docked editor asks and refuses the removal of a part without an icon.
+    void SetPlainRemoveBoxes(bool plain) { m_bPlainRemoveBoxes = plain; }
     bool CopyPart();
     bool PastePart(); // asks first
     bool RetypePart(int item, int partType);
@@ -354,6 +356,7 @@ private:
     int m_nCircleRows = 0;
     int m_nCircleRow = -1;
     int m_nCmdTab = 0; // 0-based current command set
+    bool m_bPlainRemoveBoxes = false;
 
     int m_nCurAction = 0;
     tagChainAction m_curAction{};

@@ -42,6 +42,7 @@ CCATPaneDlg::CCATPaneDlg(ChainEditorSetup setup, QWidget* parent)
 {
     setObjectName(QStringLiteral("CCATPaneDlg"));
     setWindowFlags(Qt::Widget);
+    Session().SetPlainRemoveBoxes(true);
     // The pattern views mark the parts of the pane's chain for the document it came from.
     SetPublishHandler([this](PatternMainBlock* block, int part) {
         if (m_publish)

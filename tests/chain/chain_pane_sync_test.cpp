@@ -235,6 +235,31 @@ TEST_F(ChainPaneLinkTest, ACommandTabChangeTakesTheWholeCurrentPartIntoTheDocume
     EXPECT_EQ(m_session.CommandRows(0)[0].value, 5000);
 }
 
+// The docked editor asks and refuses the removal of a part without an icon; the modal editor
+// keeps its question and error icons.
+TEST_F(ChainPaneLinkTest, RemovingAPartAsksAndRefusesWithoutAnIconInTheDockedEditor)
+{
+    const struct
+    {
+        bool plain;
+        UINT question;
+        UINT refusal;
+    } cases[] = {{true, 0, 0}, {false, MB_ICONQUESTION, MB_ICONERROR}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plain);
+        m_session.SetPlainRemoveBoxes(c.plain);
+        LoadPane();
+        m_boxes.shown.clear();
+        m_boxes.answers = {IDCANCEL};
+        EXPECT_FALSE(m_session.RemovePart(1));
+        EXPECT_FALSE(m_session.RemovePart(9));
+        ASSERT_EQ(m_boxes.shown.size(), 2u);
+        EXPECT_EQ(m_boxes.shown[0].flags & MB_ICONMASK, c.question);
+        EXPECT_EQ(m_boxes.shown[1].flags & MB_ICONMASK, c.refusal);
+        EXPECT_EQ(m_session.ItemCount(), 4) << "Cancel keeps the part";
+    }
+}
+
 TEST_F(ChainPaneLinkTest, AnInsertedPartReachesTheDocumentWithThePartChangeOrOk)
 {
     ASSERT_TRUE(m_link.SelectItem(1));

@@ -155,6 +155,16 @@ TEST_F(ChainPaneWindow, EditsGoIntoTheActivePatternsChainAndFollowTheWindowSwitc
     EXPECT_EQ(pane->Chain().parts[1].speed, 123);
     EXPECT_EQ(one->GetChainBlock()->parts[1].speed, 100);
 
+    // Del on a part asks without an icon; Cancel keeps the part.
+    Select(pane, 1);
+    m_boxes.answers = {IDCANCEL};
+    const std::size_t boxes = m_boxes.shown.size();
+    pane->Tree()->setFocus();
+    QTest::keyClick(pane->Tree(), Qt::Key_Delete);
+    ASSERT_EQ(m_boxes.shown.size(), boxes + 1);
+    EXPECT_EQ(m_boxes.shown.back().flags & MB_ICONMASK, 0u);
+    EXPECT_EQ(pane->Tree()->topLevelItemCount(), 3);
+
     // "编辑动作" is the action-level chain command: it asks for the access code first.
     bool asked = false;
     QTimer::singleShot(50, frame, [&] {
