@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -120,6 +121,20 @@ TEST_F(ChainPaneWindow, EditsGoIntoTheActivePatternsChainAndFollowTheWindowSwitc
     EXPECT_FALSE(pane->findChild<QWidget*>(QStringLiteral("actionArea"))->isVisible()) << "no action area";
     ASSERT_EQ(pane->Tree()->topLevelItemCount(), 3);
     EXPECT_TRUE(Same(pane->Chain(), *two->GetChainBlock()));
+
+    // A click on the pane's dock gives it its working width again.
+    frame->ResizeCatPane();
+    QApplication::processEvents();
+    const int working = dock->width();
+    frame->resizeDocks({dock}, {working / 2}, Qt::Horizontal);
+    QApplication::processEvents();
+    ASSERT_LT(dock->width(), working);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 30), dock->mapToGlobal(QPointF(2, 30)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(dock, &release);
+    for (int i = 0; i < 100 && dock->width() != working; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(dock->width(), working);
 
     // A speed edit of the leg reaches the second pattern at once.
     Select(pane, 1);
