@@ -420,9 +420,12 @@ bool CChainEditSession::AppendPart(int partType)
 
 bool CChainEditSession::RemovePart(int item)
 {
-    if (item < 0 || item >= ItemCount())
-        return Refuse(Text(IDS_CANNOT_DO, "Cannot do it!!!"));
-    if (Ask(Text(IDS_ASK_DELETE, "Do you want to delete it?"), MB_OKCANCEL) != IDOK)
+    if (item < 0 || item >= ItemCount()) {
+        Tell(Text(IDS_CANNOT_DO, "Cannot do it!!!"), m_bPlainRemoveBoxes ? 0 : MB_ICONERROR);
+        return false;
+    }
+    if (HosMessageBox(Text(IDS_ASK_DELETE, "Do you want to delete it?"), m_caption,
+                      MB_OKCANCEL | (m_bPlainRemoveBoxes ? 0 : MB_ICONQUESTION)) != IDOK)
         return false;
     const int slot = m_items[std::size_t(item)].slot;
     std::memmove(&m_chain.parts[slot], &m_chain.parts[slot + 1], sizeof(ChainPart) * std::size_t(kChainPartSlots - 1 - slot));

@@ -165,6 +165,8 @@ public:
     bool InsertCopiedPart(int item);
     bool InsertNewPart(int item, int partType);
     bool RemovePart(int item); // asks first
+    // The docked editor asks and refuses the removal of a part without an icon.
+    void SetPlainRemoveBoxes(bool plain) { m_bPlainRemoveBoxes = plain; }
     bool CopyPart();
     bool PastePart(); // asks first
     bool RetypePart(int item, int partType);
@@ -294,6 +296,9 @@ public:
     // Stores the current part's fields and rows and the current action into the chain; false
     // with the message of what is wrong and where.
     bool CommitCurrentEdits();
+    // Stores the current part's rows into it and into the chain without a word; false when a
+    // row cannot be stored (the part then keeps its rows until the next commit tells why).
+    bool StoreCurrentPart() { return StorePart(nullptr); }
     // The OK button: true when the dialog may end with OK (the chain then holds the result).
     bool ConfirmOk();
     // The close box: IDOK, IDCANCEL, or 0 to stay open.
@@ -351,6 +356,7 @@ private:
     int m_nCircleRows = 0;
     int m_nCircleRow = -1;
     int m_nCmdTab = 0; // 0-based current command set
+    bool m_bPlainRemoveBoxes = false;
 
     int m_nCurAction = 0;
     tagChainAction m_curAction{};

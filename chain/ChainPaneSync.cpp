@@ -122,12 +122,25 @@ bool CChainPaneSync::DocumentChangedElsewhere() const
 
 PaneWrite CChainPaneSync::WritePart(const PatternMainBlock& paneChain, int slot, const ChainPart& part)
 {
+    return StorePart(paneChain, slot, part, false);
+}
+
+PaneWrite CChainPaneSync::WriteWholePart(const PatternMainBlock& paneChain, int slot, const ChainPart& part)
+{
+    return StorePart(paneChain, slot, part, true);
+}
+
+PaneWrite CChainPaneSync::StorePart(const PatternMainBlock& paneChain, int slot, const ChainPart& part, bool whole)
+{
     if (slot < 0 || slot >= kChainPartSlots)
         return HasDocument() ? PaneWrite::Unchanged : PaneWrite::NoDocument;
     PatternMainBlock wanted;
     if (SamePartsBut(paneChain, m_base, slot)) {
         wanted = m_base;
-        CopyWriteThroughFields(wanted.parts[slot], part);
+        if (whole)
+            wanted.parts[slot] = part;
+        else
+            CopyWriteThroughFields(wanted.parts[slot], part);
     } else {
         // The pane's parts moved since the document last took them: the slot names another
         // part there, so the whole chain goes in with this part.
@@ -217,6 +230,14 @@ bool CChainPaneLink::OnFieldEdited()
         return Follow(m_sync.WriteChain(m_session.Chain()));
     }
     return Follow(m_sync.WritePart(m_session.Chain(), slot, m_session.CurrentPart()));
+}
+
+bool CChainPaneLink::OnCommandTabChanged()
+{
+    const int slot = m_session.CurrentSlot();
+    if (slot < 0 || !m_sync.HasDocument() || !m_session.StoreCurrentPart())
+        return false;
+    return Follow(m_sync.WriteWholePart(m_session.Chain(), slot, m_session.CurrentPart()));
 }
 
 bool CChainPaneLink::SelectItem(int item)

@@ -62,11 +62,15 @@ public:
     // go in; after an insert, removal or retype in the pane not yet copied, the whole pane chain
     // goes in with the part, so the edit reaches the right part.
     PaneWrite WritePart(const PatternMainBlock& paneChain, int slot, const ChainPart& part);
+    // The same for the whole part: every byte of it goes in, its command sets and circle-control
+    // rows too.
+    PaneWrite WriteWholePart(const PatternMainBlock& paneChain, int slot, const ChainPart& part);
     // The pane's whole chain (a part was left, OK, the density tables).
     PaneWrite WriteChain(const PatternMainBlock& paneChain);
 
 private:
     PaneWrite Store(const PatternMainBlock& wanted);
+    PaneWrite StorePart(const PatternMainBlock& paneChain, int slot, const ChainPart& part, bool whole);
 
     BlockSource m_source;
     Marker m_mark;
@@ -95,6 +99,10 @@ public:
     // session: it goes into the document's part. True when the pane must show its chain again
     // (it took newer changes of the document).
     bool OnFieldEdited();
+    // The command-set tab changed: the current part, with the rows of its command sets, goes
+    // into the document's part. Rows that cannot be stored wait in the pane for the part change,
+    // which tells what is wrong. True when the pane must show its chain again.
+    bool OnCommandTabChanged();
     // Leaves the current part for another item (-1: none): refused, with the message of what is
     // wrong, when the part's rows cannot be stored; otherwise the whole chain goes into the
     // document.

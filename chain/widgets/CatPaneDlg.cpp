@@ -42,6 +42,7 @@ CCATPaneDlg::CCATPaneDlg(ChainEditorSetup setup, QWidget* parent)
 {
     setObjectName(QStringLiteral("CCATPaneDlg"));
     setWindowFlags(Qt::Widget);
+    Session().SetPlainRemoveBoxes(true);
     // The pattern views mark the parts of the pane's chain for the document it came from.
     SetPublishHandler([this](PatternMainBlock* block, int part) {
         if (m_publish)
@@ -129,6 +130,15 @@ bool CCATPaneDlg::LeavePart(int item)
 void CCATPaneDlg::OnPartEdited()
 {
     if (m_link.OnFieldEdited())
+        QTimer::singleShot(0, this, [this] { ReloadAll(); });
+}
+
+void CCATPaneDlg::OnChangeActiveTab(CTabWndEx* tabWnd, int newTab)
+{
+    const int before = Session().CurrentCommandSet();
+    CControlData::OnChangeActiveTab(tabWnd, newTab);
+    // The part with the rows of the set just left goes into the document's part.
+    if (Session().CurrentCommandSet() != before && m_link.OnCommandTabChanged())
         QTimer::singleShot(0, this, [this] { ReloadAll(); });
 }
 

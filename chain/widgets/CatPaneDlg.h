@@ -46,6 +46,7 @@ public:
     void SetDensityEditor(DensityEditor editor) { m_densityEditor = std::move(editor); }
 
     void ReloadAll() override;
+    void OnChangeActiveTab(CTabWndEx* tabWnd, int newTab) override;
 
 protected:
     bool OnInitDialog() override;

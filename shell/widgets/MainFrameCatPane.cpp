@@ -9,6 +9,40 @@
 #include "shell/FrameCommands.h"
 
 #include <QDockWidget>
+#include <QMouseEvent>
+#include <QPointer>
+
+namespace {
+
+// A left-button release on the dock of the chain editor (its title and frame) gives the pane its
+// working extent again, once the dock has finished its own handling. The filter moves to the
+// dock the pane is put into.
+class CCatPaneRelease : public QObject
+{
+public:
+    CCatPaneRelease(QWidget* pane, CMainFrame* frame) : QObject(pane), m_frame(frame) { pane->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ParentChange && watched == parent()) {
+            if (m_dock)
+                m_dock->removeEventFilter(this);
+            m_dock = qobject_cast<QDockWidget*>(static_cast<QWidget*>(watched)->parentWidget());
+            if (m_dock)
+                m_dock->installEventFilter(this);
+        } else if (event->type() == QEvent::MouseButtonRelease && watched == m_dock
+                   && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            QMetaObject::invokeMethod(m_frame, &CMainFrame::ResizeCatPane, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    CMainFrame* m_frame;
+    QPointer<QDockWidget> m_dock;
+};
+
+} // namespace
 
 QWidget* CMainFrame::MakeCatPane()
 {
@@ -35,6 +69,7 @@ QWidget* CMainFrame::MakeCatPane()
         });
         return dialog;
     });
+    new CCatPaneRelease(m_pCatPane, this);
     return m_pCatPane;
 }
 

@@ -180,6 +180,86 @@ TEST_F(ChainPaneLinkTest, FieldEditsReachTheDocumentsPartAtOnceExceptTheSinkerMo
     }
 }
 
+// Switching the command-set tab takes the whole current part into the document's part, its
+// command rows and sinker motor too; newer changes made elsewhere are never overwritten.
+TEST_F(ChainPaneLinkTest, ACommandTabChangeTakesTheWholeCurrentPartIntoTheDocument)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(PatternMainBlock&)> elsewhere;
+        bool taken;
+        bool told;
+    };
+    const Case cases[] = {
+        {"the document as the pane last saw it", [](PatternMainBlock&) {}, true, false},
+        {"the document's density tables changed", [](PatternMainBlock& b) { b.cylinderDensity[0] = 11; }, true, false},
+        {"another part of the document changed", [](PatternMainBlock& b) { b.parts[3].speed = 99; }, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc = PaneChain();
+        m_marks = 0;
+        m_boxes.shown.clear();
+        LoadPane();
+        ASSERT_TRUE(m_link.SelectItem(1));
+        ASSERT_TRUE(m_session.SetCommandCell(0, 0, 1, 60));
+        ASSERT_TRUE(m_session.SetField(PartField::Sinker2, 9));
+        const PatternMainBlock elsewhere = [&] {
+            PatternMainBlock b = m_doc;
+            c.elsewhere(b);
+            return b;
+        }();
+        m_doc = elsewhere;
+        m_session.SetCurrentCommandSet(1);
+        EXPECT_EQ(m_link.OnCommandTabChanged(), !Same(elsewhere, PaneChain()));
+        EXPECT_EQ(m_doc.parts[1].commandSets[0][0].value() == 60, c.taken);
+        EXPECT_EQ(m_doc.parts[1].sinkerMotorEnd == 9, c.taken);
+        EXPECT_EQ(m_marks > 0, c.taken);
+        EXPECT_EQ(Shown(46381), c.told);
+        EXPECT_EQ(m_doc.cylinderDensity[0], elsewhere.cylinderDensity[0]);
+        EXPECT_EQ(m_doc.parts[3].speed, elsewhere.parts[3].speed);
+        EXPECT_EQ(m_doc.parts[2].speed, 100) << "no other part changed";
+    }
+
+    // Rows that cannot be stored wait in the pane without a word; the part change tells.
+    m_doc = PaneChain();
+    m_boxes.shown.clear();
+    LoadPane();
+    ASSERT_TRUE(m_link.SelectItem(1));
+    ASSERT_TRUE(m_session.SetCommandCell(0, 0, 1, 5000));
+    m_session.SetCurrentCommandSet(1);
+    EXPECT_FALSE(m_link.OnCommandTabChanged());
+    EXPECT_TRUE(Same(m_doc, PaneChain()));
+    EXPECT_TRUE(m_boxes.shown.empty());
+    EXPECT_EQ(m_session.CommandRows(0)[0].value, 5000);
+}
+
+// The docked editor asks and refuses the removal of a part without an icon; the modal editor
+// keeps its question and error icons.
+TEST_F(ChainPaneLinkTest, RemovingAPartAsksAndRefusesWithoutAnIconInTheDockedEditor)
+{
+    const struct
+    {
+        bool plain;
+        UINT question;
+        UINT refusal;
+    } cases[] = {{true, 0, 0}, {false, MB_ICONQUESTION, MB_ICONERROR}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plain);
+        m_session.SetPlainRemoveBoxes(c.plain);
+        LoadPane();
+        m_boxes.shown.clear();
+        m_boxes.answers = {IDCANCEL};
+        EXPECT_FALSE(m_session.RemovePart(1));
+        EXPECT_FALSE(m_session.RemovePart(9));
+        ASSERT_EQ(m_boxes.shown.size(), 2u);
+        EXPECT_EQ(m_boxes.shown[0].flags & MB_ICONMASK, c.question);
+        EXPECT_EQ(m_boxes.shown[1].flags & MB_ICONMASK, c.refusal);
+        EXPECT_EQ(m_session.ItemCount(), 4) << "Cancel keeps the part";
+    }
+}
+
 TEST_F(ChainPaneLinkTest, AnInsertedPartReachesTheDocumentWithThePartChangeOrOk)
 {
     ASSERT_TRUE(m_link.SelectItem(1));

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -121,6 +122,20 @@ TEST_F(ChainPaneWindow, EditsGoIntoTheActivePatternsChainAndFollowTheWindowSwitc
     ASSERT_EQ(pane->Tree()->topLevelItemCount(), 3);
     EXPECT_TRUE(Same(pane->Chain(), *two->GetChainBlock()));
 
+    // A click on the pane's dock gives it its working width again.
+    frame->ResizeCatPane();
+    QApplication::processEvents();
+    const int working = dock->width();
+    frame->resizeDocks({dock}, {working / 2}, Qt::Horizontal);
+    QApplication::processEvents();
+    ASSERT_LT(dock->width(), working);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 30), dock->mapToGlobal(QPointF(2, 30)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(dock, &release);
+    for (int i = 0; i < 100 && dock->width() != working; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(dock->width(), working);
+
     // A speed edit of the leg reaches the second pattern at once.
     Select(pane, 1);
     Type(pane->FieldEdit(PartField::Speed), QStringLiteral("123"));
@@ -154,6 +169,16 @@ TEST_F(ChainPaneWindow, EditsGoIntoTheActivePatternsChainAndFollowTheWindowSwitc
     EXPECT_TRUE(Same(pane->Chain(), *two->GetChainBlock()));
     EXPECT_EQ(pane->Chain().parts[1].speed, 123);
     EXPECT_EQ(one->GetChainBlock()->parts[1].speed, 100);
+
+    // Del on a part asks without an icon; Cancel keeps the part.
+    Select(pane, 1);
+    m_boxes.answers = {IDCANCEL};
+    const std::size_t boxes = m_boxes.shown.size();
+    pane->Tree()->setFocus();
+    QTest::keyClick(pane->Tree(), Qt::Key_Delete);
+    ASSERT_EQ(m_boxes.shown.size(), boxes + 1);
+    EXPECT_EQ(m_boxes.shown.back().flags & MB_ICONMASK, 0u);
+    EXPECT_EQ(pane->Tree()->topLevelItemCount(), 3);
 
     // "编辑动作" is the action-level chain command: it asks for the access code first.
     bool asked = false;
