@@ -1,12 +1,15 @@
 #include "chain/widgets/ActionGrids.h"
 
+#include "chain/ChainText.h"
 #include "chain/JacquardRows.h"
 
 #include "common/GridItems.h"
 #include "common/StringTable.h"
 #include "common/widgets/GridCtrlExt.h"
+#include "platform/MessageBox.h"
 
 #include <QHeaderView>
+#include <QMenu>
 #include <QPainter>
 
 #include <algorithm>
@@ -151,4 +154,30 @@ long long ValveCellValue(CTipGridCtrl* valves, int row, int column)
 long long SelectorCellValue(CTipGridCtrl* selectors, int row, int column)
 {
     return CellNumber(selectors->GetGridModel()->GetItem(row, column));
+}
+
+int ChooseSelectorMode(CTipGridCtrl* selectors, const QPoint& pos, const CChainEditSession& session, int current,
+                       const QString& caption)
+{
+    if (current < 0 || current >= int(session.SelectorRows().size())) {
+        HosMessageBox(LoadResString(550, QStringLiteral("Please select a row!")), caption, MB_OK);
+        return 0;
+    }
+    const int mode = session.SelectorMode(current);
+    const struct
+    {
+        UINT list;
+        int mode;
+    } items[] = {{554, 1}, {805, 2}, {814, 3}};
+    QMenu menu(selectors);
+    std::vector<std::pair<QAction*, int>> actions;
+    for (const auto& item : items) {
+        const QStringList texts = ChainStringList(CurrentStringTable(), item.list);
+        actions.emplace_back(menu.addAction(texts.value(mode == item.mode ? 0 : 1)), item.mode);
+    }
+    QAction* chosen = menu.exec(selectors->viewport()->mapToGlobal(pos));
+    for (const auto& [action, m] : actions)
+        if (chosen && chosen == action)
+            return m;
+    return 0;
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class CTipGridCtrl;
+class QPoint;
 class QWidget;
 
 CTipGridCtrl* MakeValveGrid(QWidget* parent);
@@ -22,3 +23,9 @@ void FillActionGrids(CTipGridCtrl* valves, CTipGridCtrl* selectors, const CChain
 // option index of column 3, else the number.
 long long ValveCellValue(CTipGridCtrl* valves, int row, int column);
 long long SelectorCellValue(CTipGridCtrl* selectors, int row, int column);
+
+// The selector grid's menu of the three selector modes (1..3) for the selector row current of
+// the session (-1: none selected, told with message 550), at pos of the grid: the mode chosen,
+// 0 for none.
+int ChooseSelectorMode(CTipGridCtrl* selectors, const QPoint& pos, const CChainEditSession& session, int current,
+                       const QString& caption);

@@ -779,30 +779,13 @@ void CControlData::OnGridMenu(CTipGridCtrl* grid, const QPoint& pos)
         grid->SetCurrentCell(hit.row(), hit.column());
     const std::set<int> rows = SelectedRows(grid);
     const int current = rows.empty() ? -1 : *rows.begin();
-    QMenu menu(this);
     if (grid == m_selGrid) {
-        if (current < 0 || current >= int(m_session.SelectorRows().size())) {
-            HosMessageBox(S(550, "Please select a row!"), windowTitle(), MB_OK);
-            return;
-        }
-        const int mode = m_session.SelectorMode(current);
-        const struct
-        {
-            UINT list;
-            int mode;
-        } items[] = {{554, 1}, {805, 2}, {814, 3}};
-        std::vector<std::pair<QAction*, int>> actions;
-        for (const auto& item : items) {
-            const QStringList texts = ChainStringList(CurrentStringTable(), item.list);
-            actions.emplace_back(menu.addAction(texts.value(mode == item.mode ? 0 : 1)), item.mode);
-        }
-        QAction* chosen = menu.exec(grid->viewport()->mapToGlobal(pos));
-        for (const auto& [action, m] : actions)
-            if (chosen && chosen == action)
-                m_session.ToggleSelectorMode(current, m);
+        if (const int mode = ChooseSelectorMode(m_selGrid, pos, m_session, current, windowTitle()))
+            m_session.ToggleSelectorMode(current, mode);
         FillActionGrids();
         return;
     }
+    QMenu menu(this);
     int count = 0;
     int limit = 0;
     if (grid == m_valveGrid) {
