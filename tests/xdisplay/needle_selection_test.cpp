@@ -147,4 +147,40 @@ TEST_F(NeedleSelectionThroughX, ARowFilledByKeyAndANeedleClearedByClickAreInTheS
     EXPECT_FILE_MENU_OPENS(*main);
 }
 
+// The action manager and the density settings open from the editor's row of sub-editors and
+// are left with Cancel; the editor stays.
+TEST_F(NeedleSelectionThroughX, TheActionManagerAndTheDensitySettingsOpenFromTheEditor)
+{
+    const QString file = WriteSavablePattern(Path(QStringLiteral("docs/SUBS.PAT")), kWidth, kHeight);
+    main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
+    ASSERT_TRUE(main);
+    Focus(*main);
+    X().Key(QStringLiteral("F2"));
+    const std::optional<TopWindow> editor = WaitForDialog(Pid(hosmera), qint64(main->id));
+    ASSERT_TRUE(editor) << "F2 opened no chain editor";
+    ASSERT_TRUE(HasFocus(*editor)) << "the editor took no focus";
+
+    // Right to left: density settings, action manager, needle selection.
+    for (const int which : {1, 0}) {
+        const std::vector<QPoint> editors = ButtonsRightToLeft(*editor, kEditorsRow);
+        ASSERT_EQ(editors.size(), 3u) << "the editor's sub-editor buttons were not found";
+        X().Click(editors[std::size_t(which)]);
+        const std::optional<TopWindow> sub = NewDialog({main->id, editor->id});
+        ASSERT_TRUE(sub) << (which == 1 ? "the action manager did not open" : "the density settings did not open");
+        ASSERT_TRUE(HasFocus(*sub));
+        const std::vector<QPoint> buttons = ButtonsRightToLeft(*sub);
+        ASSERT_GE(buttons.size(), 2u) << "no OK and Cancel";
+        X().Click(buttons[0]);
+        ASSERT_TRUE(WaitForWindowGone(sub->id, 10000)) << "Cancel did not close it";
+    }
+    std::vector<TopWindow> shown = X().Windows(Pid(hosmera));
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const TopWindow& w) { return w.id == editor->id; }))
+        << "the editor closed with its sub-editor";
+    const std::vector<QPoint> bottom = ButtonsRightToLeft(*editor);
+    ASSERT_EQ(bottom.size(), 3u);
+    X().Click(bottom[0]);
+    ASSERT_TRUE(WaitForWindowGone(editor->id, 10000)) << "Cancel did not close the editor";
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
 } // namespace
