@@ -179,20 +179,85 @@ bool CParamDialog::RefuseInvalidCell(CGridCtrlExt& grid, std::optional<NumberRan
 }
 
 // ---------------------------------------------------------------------------------------------
-// Heel colour change
+// Grids whose rows can be cleared
 
-CHeelColorDlg::CHeelColorDlg(QWidget* parent) : CParamDialog(parent)
+CClearableGridDlg::CClearableGridDlg(const QString& gridName, QWidget* parent) : CParamDialog(parent)
 {
-    setObjectName(QStringLiteral("CHeelColorDlg"));
     m_grid = new CParamGridCtrl(101, this);
-    m_grid->setObjectName(QStringLiteral("HeelColourGrid"));
+    m_grid->setObjectName(gridName);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid, &QWidget::customContextMenuRequested, this, &CHeelColorDlg::ShowContextMenu);
-    connect(m_grid->GetGridModel(), &CGridModel::cellEdited, this, [this] { m_session.SetModified(); });
+    connect(m_grid, &QWidget::customContextMenuRequested, this, &CClearableGridDlg::ShowContextMenu);
+    connect(m_grid->GetGridModel(), &CGridModel::cellEdited, this, [this] { MarkModified(); });
     m_clearAll = new QPushButton(this);
     m_clearAll->setObjectName(QStringLiteral("ClearAll"));
     m_clearAll->setAutoDefault(false);
-    connect(m_clearAll, &QPushButton::clicked, this, &CHeelColorDlg::OnClearAll);
+    connect(m_clearAll, &QPushButton::clicked, this, &CClearableGridDlg::OnClearAll);
+}
+
+QString CClearableGridDlg::SelectionLabel() const
+{
+    const GridCellPos cell = m_grid->GetCurrentCell();
+    if (cell.row < 0 || !m_grid->selectionModel()->hasSelection())
+        return {};
+    return CellLabel(cell.row, cell.column);
+}
+
+bool CClearableGridDlg::ClearSelection()
+{
+    const QString label = SelectionLabel();
+    if (label.isEmpty())
+        return false;
+    m_lastClear = ClearItemText(label);
+    if (HosMessageBox(ClearQuestion(m_lastClear), windowTitle(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return true;
+    const GridCellPos cell = m_grid->GetCurrentCell();
+    Collect();
+    ClearSessionRow(cell.row);
+    BuildRows();
+    m_grid->SetCurrentCell(cell.row, std::max(1, cell.column));
+    return true;
+}
+
+void CClearableGridDlg::ShowContextMenu(const QPoint& pos)
+{
+    const QModelIndex index = m_grid->indexAt(pos);
+    if (index.isValid() && !m_grid->selectionModel()->isSelected(index))
+        m_grid->SetCurrentCell(index.row(), index.column());
+    const QString label = SelectionLabel();
+    if (label.isEmpty())
+        return;
+    QMenu menu(this);
+    QAction* clear = menu.addAction(ClearItemText(label));
+    if (menu.exec(m_grid->viewport()->mapToGlobal(pos)) == clear)
+        ClearSelection();
+}
+
+void CClearableGridDlg::OnClearAll()
+{
+    m_lastClear = m_clearAll->text();
+    if (HosMessageBox(ClearQuestion(m_lastClear), windowTitle(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    Collect();
+    ClearSessionAll();
+    BuildRows();
+}
+
+bool CClearableGridDlg::CollectForOK()
+{
+    if (m_grid->IsEditing())
+        m_grid->setFocus(Qt::OtherFocusReason); // ends the edit in progress
+    if (RefuseInvalidCell(*m_grid))
+        return false;
+    Collect();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Heel colour change
+
+CHeelColorDlg::CHeelColorDlg(QWidget* parent) : CClearableGridDlg(QStringLiteral("HeelColourGrid"), parent)
+{
+    setObjectName(QStringLiteral("CHeelColorDlg"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
     AddButtonRow(layout, m_clearAll);
@@ -255,11 +320,8 @@ void CHeelColorDlg::Collect()
 
 void CHeelColorDlg::OnOK()
 {
-    if (m_grid->IsEditing())
-        m_grid->setFocus(Qt::OtherFocusReason); // ends the edit in progress
-    if (RefuseInvalidCell(*m_grid))
+    if (!CollectForOK())
         return;
-    Collect();
     QString message;
     if (!m_session.Check(message)) {
         HosMessageBox(message, LoadResString(IDS_HEEL_COLOUR_CAPTION, QStringLiteral("Heel colour change")),
@@ -269,72 +331,20 @@ void CHeelColorDlg::OnOK()
     accept();
 }
 
-QString CHeelColorDlg::SelectionLabel() const
+QString CHeelColorDlg::CellLabel(int row, int column) const
 {
-    const GridCellPos cell = m_grid->GetCurrentCell();
-    if (cell.row < 0 || !m_grid->selectionModel()->hasSelection())
-        return {};
-    const CGridItem* item = m_grid->GetGridModel()->GetItem(cell.row, cell.column);
-    return HeelSelectionLabel(cell.row, item ? item->GetLabel() : QString());
-}
-
-bool CHeelColorDlg::ClearSelection()
-{
-    const QString label = SelectionLabel();
-    if (label.isEmpty())
-        return false;
-    m_lastClear = ClearItemText(label);
-    if (HosMessageBox(ClearQuestion(m_lastClear), windowTitle(), MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return true;
-    const int row = m_grid->GetCurrentCell().row;
-    Collect();
-    m_session.ClearRow(row);
-    BuildRows();
-    m_grid->SetCurrentCell(row, std::max(1, m_grid->GetCurrentCell().column));
-    return true;
-}
-
-void CHeelColorDlg::ShowContextMenu(const QPoint& pos)
-{
-    const QModelIndex index = m_grid->indexAt(pos);
-    if (index.isValid() && !m_grid->selectionModel()->isSelected(index))
-        m_grid->SetCurrentCell(index.row(), index.column());
-    const QString label = SelectionLabel();
-    if (label.isEmpty())
-        return;
-    QMenu menu(this);
-    QAction* clear = menu.addAction(ClearItemText(label));
-    if (menu.exec(m_grid->viewport()->mapToGlobal(pos)) == clear)
-        ClearSelection();
-}
-
-void CHeelColorDlg::OnClearAll()
-{
-    m_lastClear = m_clearAll->text();
-    if (HosMessageBox(ClearQuestion(m_lastClear), windowTitle(), MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-    Collect();
-    m_session.ClearAll();
-    BuildRows();
+    const CGridItem* item = m_grid->GetGridModel()->GetItem(row, column);
+    return HeelSelectionLabel(row, item ? item->GetLabel() : QString());
 }
 
 // ---------------------------------------------------------------------------------------------
 // Tuck and press loops
 
-CTqloopDlg::CTqloopDlg(QWidget* parent) : CParamDialog(parent)
+CTqloopDlg::CTqloopDlg(QWidget* parent) : CClearableGridDlg(QStringLiteral("TuckLoopGrid"), parent)
 {
     setObjectName(QStringLiteral("CTqloopDlg"));
     m_width = new QLabel(this);
     m_width->setObjectName(QStringLiteral("PatternNeedles"));
-    m_grid = new CParamGridCtrl(101, this);
-    m_grid->setObjectName(QStringLiteral("TuckLoopGrid"));
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid, &QWidget::customContextMenuRequested, this, &CTqloopDlg::ShowContextMenu);
-    connect(m_grid->GetGridModel(), &CGridModel::cellEdited, this, [this] { m_session.SetModified(); });
-    m_clearAll = new QPushButton(this);
-    m_clearAll->setObjectName(QStringLiteral("ClearAll"));
-    m_clearAll->setAutoDefault(false);
-    connect(m_clearAll, &QPushButton::clicked, this, &CTqloopDlg::OnClearAll);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_width);
     layout->addWidget(m_grid, 1);
@@ -390,65 +400,14 @@ void CTqloopDlg::Collect()
 
 void CTqloopDlg::OnOK()
 {
-    if (m_grid->IsEditing())
-        m_grid->setFocus(Qt::OtherFocusReason);
-    if (RefuseInvalidCell(*m_grid))
+    if (!CollectForOK())
         return;
-    Collect();
     QString message;
     if (!m_session.Check(message)) {
         HosMessageBox(message, LoadResString(IDS_TUCK_CAPTION, QStringLiteral("Tuck/press loop")), MB_OK | MB_ICONERROR);
         return;
     }
     accept();
-}
-
-QString CTqloopDlg::SelectionLabel() const
-{
-    const GridCellPos cell = m_grid->GetCurrentCell();
-    if (cell.row < 0 || !m_grid->selectionModel()->hasSelection())
-        return {};
-    return TuckSelectionLabel(cell.row);
-}
-
-bool CTqloopDlg::ClearSelection()
-{
-    const QString label = SelectionLabel();
-    if (label.isEmpty())
-        return false;
-    m_lastClear = ClearItemText(label);
-    if (HosMessageBox(ClearQuestion(m_lastClear), windowTitle(), MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return true;
-    const GridCellPos cell = m_grid->GetCurrentCell();
-    Collect();
-    m_session.ClearRow(cell.row);
-    BuildRows();
-    m_grid->SetCurrentCell(cell.row, std::max(1, cell.column));
-    return true;
-}
-
-void CTqloopDlg::ShowContextMenu(const QPoint& pos)
-{
-    const QModelIndex index = m_grid->indexAt(pos);
-    if (index.isValid() && !m_grid->selectionModel()->isSelected(index))
-        m_grid->SetCurrentCell(index.row(), index.column());
-    const QString label = SelectionLabel();
-    if (label.isEmpty())
-        return;
-    QMenu menu(this);
-    QAction* clear = menu.addAction(ClearItemText(label));
-    if (menu.exec(m_grid->viewport()->mapToGlobal(pos)) == clear)
-        ClearSelection();
-}
-
-void CTqloopDlg::OnClearAll()
-{
-    m_lastClear = m_clearAll->text();
-    if (HosMessageBox(ClearQuestion(m_lastClear), windowTitle(), MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-    Collect();
-    m_session.ClearAll();
-    BuildRows();
 }
 
 // ---------------------------------------------------------------------------------------------

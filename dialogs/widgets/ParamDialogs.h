@@ -77,7 +77,44 @@ protected:
 
 // ---------------------------------------------------------------------------------------------
 
-class CHeelColorDlg : public CParamDialog
+// A parameter dialog on one grid whose rows can be cleared one at a time from the grid's context
+// menu or all at once with a button, each after a question.
+class CClearableGridDlg : public CParamDialog
+{
+    Q_OBJECT
+public:
+    CParamGridCtrl* Grid() const { return m_grid; }
+    QPushButton* ClearAllButton() const { return m_clearAll; }
+    // The context menu's clear of the current cell's row (as if chosen from the menu at that
+    // cell); false when the menu would not show.
+    bool ClearSelection();
+    // The label the context menu names for the current cell; empty when there is none.
+    QString SelectionLabel() const;
+
+protected:
+    CClearableGridDlg(const QString& gridName, QWidget* parent);
+    // The label of the clear item for a cell's row; empty: the row offers none.
+    virtual QString CellLabel(int row, int column) const = 0;
+    virtual void BuildRows() = 0;
+    // Moves the grid's cells into the session.
+    virtual void Collect() = 0;
+    virtual void ClearSessionRow(int row) = 0;
+    virtual void ClearSessionAll() = 0;
+    virtual void MarkModified() = 0;
+    // What OK does before its own check: the edit in progress ended, an invalid cell refused
+    // (false), the cells collected.
+    bool CollectForOK();
+
+    CParamGridCtrl* m_grid = nullptr;
+    QPushButton* m_clearAll = nullptr;
+    QString m_lastClear = QStringLiteral(" "); // the text of the last clear asked for
+
+private:
+    void OnClearAll();
+    void ShowContextMenu(const QPoint& pos);
+};
+
+class CHeelColorDlg : public CClearableGridDlg
 {
     Q_OBJECT
 public:
@@ -89,31 +126,22 @@ public:
         return true;
     }
     bool IsModified() const { return m_session.IsModified(); }
-    CParamGridCtrl* Grid() const { return m_grid; }
-    QPushButton* ClearAllButton() const { return m_clearAll; }
-    // The context menu's clear of the current cell's row (as if chosen from the menu at that
-    // cell); false when the menu would not show.
-    bool ClearSelection();
-    // The label the context menu names for the current cell; empty when there is none.
-    QString SelectionLabel() const;
 
 protected:
     bool OnInitDialog() override;
     void OnOK() override;
+    QString CellLabel(int row, int column) const override;
+    void BuildRows() override;
+    void Collect() override;
+    void ClearSessionRow(int row) override { m_session.ClearRow(row); }
+    void ClearSessionAll() override { m_session.ClearAll(); }
+    void MarkModified() override { m_session.SetModified(); }
 
 private:
-    void BuildRows();
-    void Collect();
-    void OnClearAll();
-    void ShowContextMenu(const QPoint& pos);
-
     CHeelColourSession m_session;
-    CParamGridCtrl* m_grid = nullptr;
-    QPushButton* m_clearAll = nullptr;
-    QString m_lastClear = QStringLiteral(" ");
 };
 
-class CTqloopDlg : public CParamDialog
+class CTqloopDlg : public CClearableGridDlg
 {
     Q_OBJECT
 public:
@@ -121,27 +149,21 @@ public:
     void SetData(int width, const WORD (&loops)[4][2][2]) { m_session.SetData(width, loops); }
     void GetData(WORD (&loops)[4][2][2]) const { m_session.GetData(loops); }
     bool IsModified() const { return m_session.IsModified(); }
-    CParamGridCtrl* Grid() const { return m_grid; }
-    QPushButton* ClearAllButton() const { return m_clearAll; }
     QLabel* WidthLabel() const { return m_width; }
-    bool ClearSelection();
-    QString SelectionLabel() const;
 
 protected:
     bool OnInitDialog() override;
     void OnOK() override;
+    QString CellLabel(int row, int) const override { return TuckSelectionLabel(row); }
+    void BuildRows() override;
+    void Collect() override;
+    void ClearSessionRow(int row) override { m_session.ClearRow(row); }
+    void ClearSessionAll() override { m_session.ClearAll(); }
+    void MarkModified() override { m_session.SetModified(); }
 
 private:
-    void BuildRows();
-    void Collect();
-    void OnClearAll();
-    void ShowContextMenu(const QPoint& pos);
-
     CTuckLoopSession m_session;
-    CParamGridCtrl* m_grid = nullptr;
-    QPushButton* m_clearAll = nullptr;
     QLabel* m_width = nullptr;
-    QString m_lastClear = QStringLiteral(" ");
 };
 
 class CWagenMaoDlg : public CParamDialog
