@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -52,10 +53,22 @@ std::uint32_t CellUInt(const CGridModel& model, int row, int column)
     return std::uint32_t(model.GetValue(row, column).toULongLong());
 }
 
-// A grid as wide as its columns, with as many rows as asked in view.
+// A grid as wide as its columns, with as many rows as asked in view. A column is widened where its
+// title or a cell's text would be cut off in the language shown.
 void FitGrid(CGridCtrlExt& grid, int rows)
 {
-    const CGridModel& model = *grid.GetGridModel();
+    CGridModel& model = *grid.GetGridModel();
+    const QFontMetrics cellFont(grid.font());
+    const QFontMetrics titleFont(grid.horizontalHeader()->font());
+    constexpr int kPadding = 12;
+    for (int c = 0; c < model.GetColumnCount(); ++c) {
+        int need = titleFont.horizontalAdvance(model.GetColumnTitle(c)) + kPadding;
+        for (int r = 0; r < model.GetRowCount(); ++r)
+            if (const CGridItem* item = model.GetItem(r, c))
+                need = std::max(need, cellFont.horizontalAdvance(item->GetLabel()) + kPadding);
+        if (need > model.GetColumnWidth(c))
+            model.SetColumnWidth(c, need);
+    }
     int width = 2 * grid.frameWidth() + 2;
     for (int c = 0; c < model.GetColumnCount(); ++c)
         width += model.GetColumnWidth(c);
