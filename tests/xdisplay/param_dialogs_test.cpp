@@ -1,8 +1,11 @@
-// The parameter dialogs through the window system: the density tables and the heel terry dialog
-// opened from the Pattern menu with the mouse on a pattern our writer made, a value typed into
-// each grid, confirmed with OK, saved with Ctrl+S and read back from the file.
+// The parameter dialogs through the window system: the density tables, the heel terry, heel colour
+// change, tuck/press loop and main feeder dialogs opened from the Pattern menu with the mouse on a
+// pattern our writer made, values typed into their grids and edits and clicked in, confirmed with
+// OK, saved with Ctrl+S and read back from the file.
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
+
+#include <QThread>
 
 namespace {
 
@@ -82,6 +85,19 @@ protected:
         }
     }
 
+    // Double click on a grid cell, its value typed over, Return.
+    void EditCell(const TopWindow& dialog, QPoint cell, const QString& value)
+    {
+        X().MoveTo(cell);
+        X().Click(cell);
+        QThread::msleep(40);
+        X().Click(cell);
+        X().Key(QStringLiteral("ctrl+a"));
+        X().Type(value);
+        X().Key(QStringLiteral("Return"));
+        EXPECT_TRUE(WaitUntil([&] { return ShowsText(dialog.rect, value); }, 5000)) << "the typed " << value.toStdString() << " is not shown";
+    }
+
     QString file;
     QByteArray before;
     QProcess* hosmera = nullptr;
@@ -118,6 +134,73 @@ TEST_F(ParamDialogsThroughX, ADensityAndAHeelTerryStartTypedInTheirDialogsAreInT
     EXPECT_EQ(read->m_pMainBlock->cylinderDensity[1], 0) << "the other densities are as they were";
     EXPECT_EQ(read->m_heelTerry[0] & 0xFFFF, 36u) << read->m_heelTerry[0];
     EXPECT_EQ(read->m_heelTerry[1], 0u);
+
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+TEST_F(ParamDialogsThroughX, HeelColourTuckLoopAndMainFeederEditsByKeysAndMouseAreInTheSavedFile)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(QStringLiteral("GRIDS.PAT")));
+    const std::unique_ptr<CBASEDATA> original = ReadPattern(file, kFileTypePAT);
+    ASSERT_TRUE(original && original->m_pFeederMasks);
+
+    // Heel colour change: the first step's main feeder has the keyboard; the start loop of
+    // method 0 is double-clicked under the Main Feeder title and typed over.
+    const std::optional<TopWindow> heel = OpenFromPatternMenu(QStringLiteral("eel Colour"));
+    ASSERT_TRUE(heel);
+    Steady(heel->rect);
+    X().Type(QStringLiteral("5"));
+    X().Key(QStringLiteral("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(heel->rect, QStringLiteral("5")); }, 5000));
+    // The row labels are grey on grey: the rows are found from the typed value, 20 pixels apart.
+    constexpr int kRowHeight = 20;
+    const std::optional<QPoint> feederTitle = FindText(heel->rect, QStringLiteral("Main Feeder"));
+    ASSERT_TRUE(feederTitle) << "the heel colour grid shows no Main Feeder column";
+    const std::optional<QPoint> typed = FindText(QRect(feederTitle->x() - 40, feederTitle->y(), 80, 60), QStringLiteral("5"));
+    ASSERT_TRUE(typed) << "the typed main feeder is not under its title";
+    ASSERT_NO_FATAL_FAILURE(EditCell(*heel, QPoint(feederTitle->x(), typed->y() + 4 * kRowHeight), QStringLiteral("30")));
+    ASSERT_NO_FATAL_FAILURE(ConfirmWithOk(*heel));
+
+    // Tuck/press loops: method 0's left tuck has the keyboard; its right press is edited by mouse.
+    const std::optional<TopWindow> tuck = OpenFromPatternMenu(QStringLiteral("ck/Press"));
+    ASSERT_TRUE(tuck);
+    Steady(tuck->rect);
+    X().Type(QStringLiteral("12"));
+    X().Key(QStringLiteral("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(tuck->rect, QStringLiteral("12")); }, 5000));
+    const std::optional<QPoint> pressTitle = FindText(tuck->rect, QStringLiteral("Press"));
+    const std::optional<QPoint> tuckTyped = FindText(tuck->rect, QStringLiteral("12"));
+    ASSERT_TRUE(pressTitle && tuckTyped) << "the tuck/press grid shows no Press column or the typed tuck";
+    ASSERT_NO_FATAL_FAILURE(EditCell(*tuck, QPoint(pressTitle->x(), tuckTyped->y() + kRowHeight), QStringLiteral("20")));
+    ASSERT_NO_FATAL_FAILURE(ConfirmWithOk(*tuck));
+
+    // Main feeder: R2 of the first colour ticked by a click, the lead typed over in its edit.
+    const std::optional<TopWindow> feeder = OpenFromPatternMenu(QStringLiteral("ain Feeder"));
+    ASSERT_TRUE(feeder);
+    Steady(feeder->rect);
+    // Short titles like R1 and R2 look alike to the text search: the cell is found from the ID
+    // title, with the ID column 30 pixels and each feeder column 35 pixels wide.
+    const std::optional<QPoint> id = FindText(feeder->rect, QStringLiteral("ID"));
+    const std::optional<QPoint> lead = FindText(feeder->rect, QStringLiteral("Lead:"));
+    ASSERT_TRUE(id && lead) << "the main feeder dialog shows no ID column or Lead label";
+    X().Click(QPoint(id->x() - 15 + 30 + 35 + 17, id->y() + kRowHeight));
+    const QPoint leadEdit(lead->x() + 60, lead->y());
+    X().Click(leadEdit);
+    X().Key(QStringLiteral("ctrl+a"));
+    X().Type(QStringLiteral("12"));
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(feeder->rect, QStringLiteral("12")); }, 5000)) << "the typed lead is not shown";
+    ASSERT_NO_FATAL_FAILURE(ConfirmWithOk(*feeder));
+
+    ASSERT_NO_FATAL_FAILURE(SaveWithCtrlS());
+    const std::unique_ptr<CBASEDATA> read = ReadPattern(file, kFileTypePAT);
+    ASSERT_TRUE(read && read->m_pFeederMasks);
+    EXPECT_EQ(read->m_heelColor[0].steps[0].mainFeeder, 5);
+    EXPECT_EQ(read->m_heelColor[0].code, 30);
+    EXPECT_EQ(read->m_tuckLoop[0][0][0], 12);
+    EXPECT_EQ(read->m_tuckLoop[0][1][1], 20);
+    EXPECT_EQ(read->m_nFeederLead, 12u);
+    EXPECT_EQ(read->m_pFeederMasks[0], BYTE(original->m_pFeederMasks[0] ^ 0x02)) << "R2 of the first colour is toggled";
+    EXPECT_EQ(read->m_pFeederMasks[1], original->m_pFeederMasks[1]);
 
     EXPECT_FILE_MENU_OPENS(*main);
 }
