@@ -190,11 +190,11 @@ CMacTypeDlg::CMacTypeDlg(CMacEditSession& session, int machineType, QWidget* par
         form->setRowStretch(10, 1);
 
     CGridModel* actuators = m_gridActuators->GetGridModel();
-    actuators->AddColumn(S(527, "Selector"), 90, Qt::AlignCenter);
+    actuators->AddColumn(S(527, "Selector"), 130, Qt::AlignCenter);
     actuators->AddColumn(S(598, "Selector position"), 110, Qt::AlignCenter);
     CGridModel* plating = m_gridPlating->GetGridModel();
-    plating->AddColumn(QStringLiteral("#"), 110, Qt::AlignCenter);
-    plating->AddColumn(S(599, "plating position"), 90, Qt::AlignCenter);
+    plating->AddColumn(QStringLiteral("#"), 130, Qt::AlignCenter);
+    plating->AddColumn(S(599, "plating position"), 110, Qt::AlignCenter);
 
     QLineEdit* needles = m_edits.at(kMtwTotalNeedles);
     connect(needles, &QLineEdit::editingFinished, this, [this] { OnNeedlesChanged(); });
@@ -416,7 +416,7 @@ CMacValveDlg::CMacValveDlg(CMacEditSession& session, QStringList valveNames, QSt
                 model->AddColumn(QStringLiteral("-%1").arg(c), 120, Qt::AlignCenter);
             break;
         case 1:
-            model->AddColumn(QStringLiteral("#"), 80, Qt::AlignCenter);
+            model->AddColumn(QStringLiteral("#"), 120, Qt::AlignCenter);
             model->AddColumn(titles[1], 140, Qt::AlignCenter);
             break;
         case 2:
