@@ -70,13 +70,12 @@ QStringList StringList(UINT id)
     return list;
 }
 
-void RangeMessage(QWidget* parent, int low, int high)
+void RangeMessage(int low, int high)
 {
     HosMessageBox(LoadResString(IDS_RANGE_MESSAGE, QStringLiteral("Please enter an integer between %1 and %2."))
                       .arg(low)
                       .arg(high),
                   LoadResString(IDS_PROMPT_CAPTION, QStringLiteral("Prompt")), MB_OK | MB_ICONEXCLAMATION);
-    Q_UNUSED(parent);
 }
 
 std::uint32_t CellNumber(const CGridModel& model, int row, int column)
@@ -260,7 +259,7 @@ bool CMacTypeDlg::OnNeedlesChanged()
     case MacNeedleCheck::Unchanged:
         break;
     case MacNeedleCheck::OutOfRange:
-        RangeMessage(this, kMinChainNeedles, kMaxChainNeedles);
+        RangeMessage(kMinChainNeedles, kMaxChainNeedles);
         ShowNeedles();
         taken = false;
         break;
@@ -294,7 +293,7 @@ bool CMacTypeDlg::Commit()
             bool ok = false;
             m_edits.at(f.word)->text().trimmed().toInt(&ok);
             if (!ok) {
-                RangeMessage(this, f.acceptMin, f.acceptMax);
+                RangeMessage(f.acceptMin, f.acceptMax);
                 m_edits.at(f.word)->setFocus(Qt::OtherFocusReason);
                 m_edits.at(f.word)->selectAll();
                 return false;
@@ -310,7 +309,7 @@ bool CMacTypeDlg::Commit()
         bool ok = false;
         const int value = edit->text().trimmed().toInt(&ok);
         if (!ok || !m_session.SetMachineWord(f.word, value)) {
-            RangeMessage(this, f.acceptMin, f.acceptMax);
+            RangeMessage(f.acceptMin, f.acceptMax);
             edit->setFocus(Qt::OtherFocusReason);
             edit->selectAll();
             return false;

@@ -6,6 +6,7 @@
 #include "chain/widgets/ResetChainDlg.h"
 #include "dialogs/widgets/MacDlg.h"
 #include "dialogs/widgets/MacPages.h"
+#include "common/GridModel.h"
 #include "patterndata/MacDoc.h"
 
 #include <QApplication>
@@ -516,6 +517,36 @@ TEST_F(MacDlgTest, AirDoorMachinesShowField17AsADirection)
     dlg->Tabs()->setCurrentIndex(CMacDlg::kMachinePage);
     EXPECT_EQ(page->Combo(kMtw1FEnforcement)->currentText(), QString::fromUtf8("正向"));
     EXPECT_EQ(dlg->Session().Block().m_MachineType[kMtw1FEnforcement], 0);
+}
+
+TEST_F(MacDlgTest, AMachineKindWithoutAnItemIsKeptAsLoaded)
+{
+    MachineParamBlock block = GoodBlock();
+    block.m_MachineType[kMtwMachineType] = 5;
+    const QString path = PathOf("kind.MAC");
+    WriteMac(path, block);
+    auto dlg = Open();
+    ASSERT_TRUE(dlg->LoadFile(path));
+    EXPECT_EQ(dlg->TypePage()->Combo(kMtwMachineType)->currentIndex(), -1);
+    EXPECT_TRUE(dlg->CommitCurrentPage());
+    EXPECT_EQ(dlg->Session().Block().m_MachineType[kMtwMachineType], 5);
+    EXPECT_FALSE(dlg->Session().IsModified());
+}
+
+TEST_F(MacDlgTest, OnType48TheEighthActuatorRowAndThePlatingLeadShareAWordAndTheRowIsKept)
+{
+    MacEditorSetup setup = EditorSetup();
+    setup.machineType = 48;
+    auto dlg = Open(std::move(setup));
+    CMacTypeDlg* page = dlg->TypePage();
+    CGridModel* rows = page->ActuatorGrid()->GetGridModel();
+    ASSERT_EQ(rows->GetRowCount(), 8);
+    EXPECT_EQ(rows->GetValue(5, 0).toString(), QStringLiteral("6C"));
+    EXPECT_EQ(rows->GetValue(7, 0).toString(), QStringLiteral("T1"));
+    Type(page->Edit(kMtwYarnChangeAdvanced), QStringLiteral("5"));
+    TypeInCell(page->ActuatorGrid(), 7, 1, QStringLiteral("9"));
+    EXPECT_TRUE(dlg->CommitCurrentPage());
+    EXPECT_EQ(dlg->Session().Block().m_MachineType[kMtwYarnChangeAdvanced], 9);
 }
 
 TEST_F(MacDlgTest, EnglishTexts)
