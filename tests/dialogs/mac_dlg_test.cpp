@@ -327,9 +327,6 @@ TEST_F(MacDlgTest, ASaveTheReportRefusesWritesNothing)
 TEST_F(MacDlgTest, SaveAsAsksForAPathAndMakesItMac)
 {
     auto dlg = Open();
-    dlg->Session().SetMachineWord(kMtwSpeedEnhance, 100);
-    dlg->TypePage()->Refresh();
-    // The new block fails the report (too few needles), so it is given a sound one first.
     const QString src = PathOf("src.MAC");
     WriteMac(src, GoodBlock());
     ASSERT_TRUE(dlg->LoadFile(src));
@@ -337,6 +334,15 @@ TEST_F(MacDlgTest, SaveAsAsksForAPathAndMakesItMac)
     Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(QFile::exists(PathOf("copy.MAC")));
     EXPECT_FALSE(QFile::exists(PathOf("copy.bak")));
+    EXPECT_EQ(dlg->GetPath(), PathOf("copy.MAC"));
+
+    // A write that fails is told with the path, and the file open stays the one the editor has.
+    const QString unwritable = PathOf("missing-folder/x.MAC");
+    chosen.push_back(unwritable);
+    Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_TRUE(LastBox().startsWith(QDir::toNativeSeparators(unwritable) + QString::fromUtf8("文件保存失败!"))) << qPrintable(LastBox());
+    EXPECT_EQ(boxes.shown.back().flags & MB_ICONMASK, MB_ICONERROR);
     EXPECT_EQ(dlg->GetPath(), PathOf("copy.MAC"));
 }
 
