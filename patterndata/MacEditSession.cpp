@@ -95,6 +95,25 @@ QString WithMacExtension(const QString& path)
     return path.left(folderLength) + base + QStringLiteral(".MAC");
 }
 
+MacValveGrid GetMacValveGrid(int grid)
+{
+    switch (grid) {
+    case 0: return {0, 5, 3, false};
+    case 1: return {15, 3, 1, false};
+    case 2: return {19, 10, 4, true};
+    default: return {59, 10, 4, true};
+    }
+}
+
+QString MacValveCellText(int valve, const QStringList& numberedNames, bool emptyFallback)
+{
+    if (valve >= 1 && valve <= numberedNames.size())
+        return numberedNames[valve - 1];
+    if (emptyFallback)
+        return QStringLiteral("%1:(%2)").arg(valve).arg(LoadResString(591, QStringLiteral("Empty")));
+    return QStringLiteral("%1:%2").arg(valve).arg(LoadResString(590, QStringLiteral("Invalid")));
+}
+
 CMacEditSession::CMacEditSession(const CClient& editionClient, int clientIndex, int machineType,
                                  fileimage::KeyGenerator keys)
     : m_client(editionClient)

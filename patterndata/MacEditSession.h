@@ -9,6 +9,7 @@
 #include "patterndata/MachineParams.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -42,6 +43,21 @@ QString GetFeederLabel(int index, int machineType);
 
 // Keeps ".mac" in any case; any other extension is replaced, a missing one added: "x" -> "x.MAC".
 QString WithMacExtension(const QString& path);
+
+// The four grids of the valve page: 0 plating (5 x 3 from word 0), 1 terry knives (3 x 1 from
+// word 15), 2 pick-up (10 x 4 from word 19), 3 reset (10 x 4 from word 59); word 18 is in none.
+struct MacValveGrid
+{
+    int firstWord;
+    int rows;
+    int columns;
+    bool emptyFallback; // an unnamed valve reads "(空)" instead of "无效"
+};
+MacValveGrid GetMacValveGrid(int grid);
+
+// A valve cell's text: the numbered name of valve v ("v:name", from 1) when there is one;
+// otherwise "v:无效" in the plating and terry grids and "v:(空)" in the pick-up and reset grids.
+QString MacValveCellText(int valve, const QStringList& numberedNames, bool emptyFallback);
 
 enum class MacNeedleCheck {
     Unchanged,         // the same count: nothing to ask

@@ -1,10 +1,13 @@
 #include "dialogs/widgets/ParamDialogShots.h"
 
+#include "dialogs/widgets/MacDlg.h"
+#include "dialogs/widgets/MacPages.h"
 #include "dialogs/widgets/ParamDialogs.h"
 
 #include "common/ColorTable.h"
 
 #include <QCoreApplication>
+#include <QTabWidget>
 #include <QThread>
 
 namespace {
@@ -94,4 +97,44 @@ QPixmap RenderDensityDialog()
     dlg.SetEdgeDensity(edge);
     dlg.SetSinkerMotor(sinker);
     return Picture(dlg);
+}
+
+QPixmap RenderMacEditorPage(int page)
+{
+    MacEditorSetup setup;
+    setup.clientIndex = 0;
+    setup.machineType = 1;
+    setup.accessGranted = true;
+    for (int i = 1; i <= 12; ++i)
+        setup.valveNames << QStringLiteral("%1:V%1").arg(i);
+    for (const char* slot : {"1C", "2C", "3C", "4C", "5C", "1F"})
+        setup.slotNames << QString::fromLatin1(slot);
+    setup.chain.machineType = 1;
+    setup.chain.valveNames = setup.valveNames;
+    CMacDlg dlg(setup);
+    CMacEditSession& session = dlg.Session();
+    session.ChangeNeedleCount(200);
+    session.SetMachineWord(kMtwSpeedEnhance, 100);
+    for (int i = 0; i < 6; ++i)
+        session.SetMachineWord(kMtwActuatorPositions + i, 10 + 30 * i);
+    for (int i = 0; i < 12; ++i)
+        session.SetRubber(i, DWORD(40 * i));
+    for (int w = 0; w < kValveValues; ++w)
+        session.SetValve(w, w % 14);
+    dlg.TypePage()->Refresh();
+    dlg.RubberPage()->Refresh();
+    dlg.ValvePage()->Refresh();
+    dlg.show();
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    dlg.Tabs()->setCurrentIndex(page);
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    QPixmap picture = dlg.grab();
+    dlg.hide();
+    return picture;
 }

@@ -10,3 +10,4 @@ QPixmap RenderHeelTerryDialog();   // CWagenMaoDlg on a 144 x 400 pattern
 QPixmap RenderMainFeederDialog();  // CSetMainSpindle with seven colours
 QPixmap RenderHeelFeederDialog();  // CTormel7FWgHsDlg on machine type 48
 QPixmap RenderDensityDialog();     // CPatDenDlg with a few densities
+QPixmap RenderMacEditorPage(int page); // CMacDlg on a sample parameter set, page 0..3 shown

@@ -1331,6 +1331,14 @@ const std::vector<Shot> kShots = {
     {"heel-feeder-dialog-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderHeelFeederDialog(), s, n); }},
     {"density-dialog-chs", [](const Session& s, const QString& n) { return UseLanguage(2052) && Save(RenderDensityDialog(), s, n); }},
     {"density-dialog-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderDensityDialog(), s, n); }},
+    {"mac-editor-machine-chs", [](const Session& s, const QString& n) { return UseLanguage(2052) && Save(RenderMacEditorPage(0), s, n); }},
+    {"mac-editor-machine-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderMacEditorPage(0), s, n); }},
+    {"mac-editor-rubber-chs", [](const Session& s, const QString& n) { return UseLanguage(2052) && Save(RenderMacEditorPage(1), s, n); }},
+    {"mac-editor-rubber-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderMacEditorPage(1), s, n); }},
+    {"mac-editor-valve-chs", [](const Session& s, const QString& n) { return UseLanguage(2052) && Save(RenderMacEditorPage(2), s, n); }},
+    {"mac-editor-valve-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderMacEditorPage(2), s, n); }},
+    {"mac-editor-chain-chs", [](const Session& s, const QString& n) { return UseLanguage(2052) && Save(RenderMacEditorPage(3), s, n); }},
+    {"mac-editor-chain-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderMacEditorPage(3), s, n); }},
 };
 
 } // namespace

@@ -14,6 +14,10 @@
 #include "shell/widgets/AboutDlg.h"
 #include "chain/widgets/PasswordDlg.h"
 #include "chain/widgets/SetMainLoopDlg.h"
+#include "dialogs/widgets/MacDlg.h"
+#include "machines/MachineFiles.h"
+#include "machines/MachineTables.h"
+#include "shell/AppContext.h"
 #include "shell/FrameCommandRules.h"
 #include "tools/ToolSettings.h"
 #include "tools/widgets/ShapeEditorDlg.h"
@@ -67,6 +71,38 @@ std::vector<UINT> DocumentViewCommands()
     return ids;
 }
 
+// The machine parameter file editor behind the access code: asked once in a run for the current
+// machine's client; without a machine or client there is no file to edit.
+void RunMachineFileEditor(CMainFrame* frame)
+{
+    const CMachine* machine = CurrentMachine();
+    const int client = AccessClientIndex();
+    if (!machine || client < 0)
+        return;
+    if (!frame->AccessGrant().IsGranted(client)) {
+        CPasswordDlg dlg(&CheckCurrentAccessCode, frame);
+        if (dlg.exec() != QDialog::Accepted || !dlg.IsGranted())
+            return;
+        frame->AccessGrant().Grant(client);
+    }
+    MacEditorSetup setup;
+    setup.editionClient = *machine->GetClient();
+    setup.clientIndex = client;
+    setup.machineType = GetCurrentMachineType();
+    setup.accessGranted = frame->AccessGrant().IsGranted(client);
+    QStringList names;
+    LoadValveNames(names);
+    MakeNumberedList(setup.valveNames, names);
+    GetColorSlotNames(setup.slotNames, setup.machineType);
+    setup.chain.machineType = setup.machineType;
+    machine->GetCmdSet(setup.chain.commandCodes);
+    setup.chain.valveNames = setup.valveNames;
+    setup.chain.advanced = setup.accessGranted;
+    setup.chain.accessCheck = &CheckCurrentAccessCode;
+    CMacDlg dlg(std::move(setup), frame);
+    dlg.DoModal();
+}
+
 } // namespace
 
 void CMainFrame::RegisterFrameCommands()
@@ -98,6 +134,10 @@ void CMainFrame::RegisterFrameCommands()
             });
     }
     SetCommandHandler(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    SetCommandHandler(ID_MACHINE_FILE, [this] {
+        RunMachineFileEditor(this);
+        UpdateCommandUI();
+    }, [](QAction& a) { a.setEnabled(AccessClientIndex() >= 0); });
     const auto chainEnabled = [this](QAction& a) {
         const CSockDoc* doc = ActiveSockDoc();
         a.setEnabled(doc && doc->m_pData && doc->GetChainBlock());

@@ -66,7 +66,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         m_saved = CurrentStringTable();
         QByteArray text;
-        for (const char* part : {"machine-file", "document", "chain", "patfile-dialogs"})
+        for (const char* part : {"machine-file", "document", "chain", "patfile-dialogs", "document-views", "grids"})
             text += testsupport::ReadAll(QStringLiteral(HOS_SOURCE_DIR "/resources/strings/CHS/%1.txt")
                                              .arg(QLatin1String(part))) + "\n";
         CurrentStringTable().LoadText(text);
@@ -129,6 +129,38 @@ TEST_F(MacEditSessionTest, ValveNumbersAboveTheListLimitAreCapped)
     CMacEditSession session = NewSession();
     ASSERT_TRUE(session.SetValve(0, 500));
     EXPECT_EQ(session.Block().m_Valve[0], 127);
+}
+
+TEST_F(MacEditSessionTest, ValveCellTexts)
+{
+    const QStringList names = {QStringLiteral("1:A"), QStringLiteral("2"), QStringLiteral("3:C")};
+    struct Case
+    {
+        int valve;
+        bool emptyFallback;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, false, "1:A"},      {2, true, "2"},          {3, true, "3:C"},
+        {0, false, "0:无效"},   {0, true, "0:(空)"},     {4, false, "4:无效"},
+        {127, true, "127:(空)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MacValveCellText(c.valve, names, c.emptyFallback), QString::fromUtf8(c.text)) << c.valve;
+    EXPECT_EQ(MacValveCellText(1, {}, false), QString::fromUtf8("1:无效"));
+}
+
+TEST_F(MacEditSessionTest, ValveGridsCoverEveryEditableWordOnce)
+{
+    std::vector<int> seen(kValveValues, 0);
+    for (int g = 0; g < 4; ++g) {
+        const MacValveGrid grid = GetMacValveGrid(g);
+        EXPECT_EQ(grid.emptyFallback, g >= 2) << g;
+        for (int w = grid.firstWord; w < grid.firstWord + grid.rows * grid.columns; ++w)
+            ++seen[std::size_t(w)];
+    }
+    for (int w = 0; w < kValveValues; ++w)
+        EXPECT_EQ(seen[std::size_t(w)], CMacEditSession::IsEditableValveWord(w) ? 1 : 0) << w;
 }
 
 TEST_F(MacEditSessionTest, ActuatorRowsPerMachineType)

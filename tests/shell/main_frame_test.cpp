@@ -291,9 +291,9 @@ TEST_F(MainFrameTest, ToolbarsPanesAndTheirPlaces)
 
     // Commands of later issues are in their places, disabled; the few served here are enabled.
     f.UpdateCommandUI();
-    for (UINT id : {ID_FILE_SAVE, ID_UNDO, ID_REDO, ID_ZOOM_IN, ID_MACHINE_FILE, ID_PATTERN_LOOPS})
+    for (UINT id : {ID_FILE_SAVE, ID_UNDO, ID_REDO, ID_ZOOM_IN, ID_PATTERN_LOOPS})
         EXPECT_FALSE(f.Action(id)->isEnabled()) << id;
-    for (UINT id : {ID_FILE_NEW, ID_FILE_OPEN, ID_APP_EXIT, ID_VIEW_STATUS_BAR, ID_NEEDLE_INFO, ID_LANGUAGE_FIRST, ID_LINE_WIDTH,
+    for (UINT id : {ID_FILE_NEW, ID_FILE_OPEN, ID_APP_EXIT, ID_VIEW_STATUS_BAR, ID_NEEDLE_INFO, ID_LANGUAGE_FIRST, ID_LINE_WIDTH, ID_MACHINE_FILE,
                     ID_APP_ABOUT})
         EXPECT_TRUE(f.Action(id)->isEnabled()) << id;
     EXPECT_FALSE(f.Action(ID_FILE_CLOSE)->isEnabled());

@@ -1,0 +1,140 @@
+// The machine parameter file editor through the window system: opened from its menu with the
+// mouse behind the access code, a file opened with Ctrl+O, a field edited with the keys and an
+// actuator cell with the mouse, the tabs switched by clicks, saved with Ctrl+S and read back.
+#include "tests/xdisplay/Driver.h"
+#include "tests/xdisplay/Patterns.h"
+
+#include "patterndata/MacDoc.h"
+#include "patterndata/MacEditSession.h"
+
+namespace {
+
+using namespace xdisplay;
+
+CClient BuildClient()
+{
+    const std::unique_ptr<CClient> client = CreateClient(kBuildClientIndex);
+    return client ? *client : CClient();
+}
+
+// A block that passes the editor's checks, with values that show once on the machine page.
+MachineParamBlock SoundBlock()
+{
+    MachineParamBlock block;
+    InitMachineParamBlock(block);
+    WORD* w = block.m_MachineType;
+    w[kMtwMachineType] = 1;
+    w[kMtwTotalNeedles] = 200;
+    w[kMtwSpeedEnhance] = 100;
+    w[kMtwLcdTime] = 77;
+    w[kMtw1FEnforcement] = 1;
+    const WORD actuators[6] = {12, 34, 56, 78, 93, 101};
+    for (int i = 0; i < 6; ++i)
+        w[kMtwActuatorPositions + i] = actuators[i];
+    for (int i = 0; i < 5; ++i)
+        w[kMtwYarnChangePositions + i] = WORD(140 + 40 * i);
+    return block;
+}
+
+class MacEditorThroughX : public XDisplayTest
+{
+protected:
+    // Clicks the text inside area; false when it is not shown.
+    bool ClickText(const QRect& area, const QString& text)
+    {
+        const std::optional<QPoint> at = FindText(area, text);
+        EXPECT_TRUE(at) << "no " << qPrintable(text);
+        if (!at)
+            return false;
+        X().Click(*at);
+        return true;
+    }
+
+    // Waits for a dialog above the editor and answers it with Return.
+    void AnswerBox(const TopWindow& editor)
+    {
+        const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(editor.id), 10000);
+        ASSERT_TRUE(box) << "no message box";
+        X().Key(QStringLiteral("Return"));
+        ASSERT_TRUE(WaitForWindowGone(box->id, 10000));
+    }
+
+    QProcess* hosmera = nullptr;
+};
+
+TEST_F(MacEditorThroughX, AFieldAndAnActuatorEditedInTheEditorAreInTheSavedFile)
+{
+    const QString file = Path(QStringLiteral("docs/MACHINE.MAC"));
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("docs"))));
+    {
+        CMacDoc doc(BuildClient());
+        ASSERT_TRUE(doc.SetData(BuildMacImage(SoundBlock())));
+        ASSERT_TRUE(doc.Save(file, nullptr));
+    }
+    const std::optional<TopWindow> main = StartHosmera(&hosmera, {}, QStringLiteral("en_US.UTF-8"));
+    ASSERT_TRUE(main);
+    Focus(*main);
+
+    // Machine Files, Machine File by the mouse; the access code; the editor.
+    ASSERT_TRUE(ClickText(QRect(main->rect.topLeft(), QSize(main->rect.width(), 30)), QStringLiteral("Machine Files")));
+    const std::optional<TopWindow> menu = WaitForPopup(Pid(hosmera));
+    ASSERT_TRUE(menu) << "the Machine Files menu did not open";
+    Steady(menu->rect);
+    ASSERT_TRUE(ClickText(menu->rect, QStringLiteral("Machine File")));
+    const std::optional<TopWindow> code = WaitForDialog(Pid(hosmera), qint64(main->id));
+    ASSERT_TRUE(code) << "no access code dialog";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == code->id; }, 10000)) << "the dialog took no focus";
+    X().Type(QStringLiteral("31946"));
+    X().Click(code->rect.bottomRight() - QPoint(138, 22));
+    ASSERT_TRUE(WaitForWindowGone(code->id, 10000)) << "the code was not taken";
+    const std::optional<TopWindow> editor = WaitForDialog(Pid(hosmera), qint64(main->id));
+    ASSERT_TRUE(editor) << "no machine file editor after the code";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == editor->id; }, 10000));
+    ASSERT_TRUE(ShowsText(editor->rect, QStringLiteral("1.Machine type")));
+
+    // Ctrl+O: the file typed into the file dialog.
+    X().Key(QStringLiteral("ctrl+o"));
+    const std::optional<TopWindow> chooser = WaitForDialog(Pid(hosmera), qint64(editor->id));
+    ASSERT_TRUE(chooser) << "no file dialog";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == chooser->id; }, 10000));
+    X().Type(file);
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForWindowGone(chooser->id, 10000)) << "the file dialog stayed";
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("93")); }, 10000)) << "the file's values are not shown";
+
+    // The backlight time by the keys, an actuator position by the mouse and the keys.
+    ASSERT_TRUE(ClickText(editor->rect, QStringLiteral("77")));
+    X().Key(QStringLiteral("ctrl+a"));
+    X().Type(QStringLiteral("88"));
+    X().Key(QStringLiteral("Tab"));
+    Steady(editor->rect);
+    // The cell of row 5C (the fifth row) under the position column's title.
+    const std::optional<QPoint> column = FindText(editor->rect, QStringLiteral("Selector position"));
+    ASSERT_TRUE(column) << "no actuator grid";
+    X().Click(QPoint(column->x(), column->y() + 19 + 4 * 20));
+    // The cell shows its selection before the keys go to it.
+    Steady(editor->rect);
+    X().Type(QStringLiteral("95"));
+    X().Key(QStringLiteral("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("95")); }, 5000)) << "the typed position is not shown";
+
+    // The rubber and valve tabs by clicks, then back to the machine page.
+    const QRect tabs(editor->rect.topLeft(), QSize(editor->rect.width(), 70));
+    ASSERT_TRUE(ClickText(tabs, QStringLiteral("Rubber")));
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("Rubber work")); }, 5000)) << "no rubber page";
+    ASSERT_TRUE(ClickText(tabs, QStringLiteral("Valves")));
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("Pick-up valves")); }, 5000)) << "no valve page";
+    ASSERT_TRUE(ClickText(tabs, QStringLiteral("Machine")));
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("88")); }, 5000)) << "the typed time is not shown";
+
+    // Ctrl+S saves to the file open; its message is answered.
+    X().Key(QStringLiteral("ctrl+s"));
+    ASSERT_NO_FATAL_FAILURE(AnswerBox(*editor));
+    CMacEditSession session(BuildClient(), kBuildClientIndex, kMachine6F);
+    ASSERT_TRUE(session.Load(file).ok);
+    EXPECT_EQ(session.Block().m_MachineType[kMtwLcdTime], 88);
+    EXPECT_EQ(session.Block().m_MachineType[kMtwActuatorPositions + 4], 95);
+    EXPECT_EQ(session.Block().m_MachineType[kMtwActuatorPositions + 3], 78) << "the other positions are as they were";
+}
+
+} // namespace
