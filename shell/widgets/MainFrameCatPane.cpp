@@ -88,6 +88,14 @@ void CMainFrame::FlushCatPane()
         dialog->Flush();
 }
 
+bool CMainFrame::FlushCatPaneInto(const CDocument* document, bool quiet)
+{
+    CCATPaneDlg* dialog = m_pCatPane ? m_pCatPane->Dialog() : nullptr;
+    if (!dialog || !document || document != m_pCatDoc || !IsDocumentOpen(m_pCatDoc))
+        return true;
+    return dialog->Flush(quiet);
+}
+
 void CMainFrame::UpdateCatPane()
 {
     CCATPaneDlg* dialog = m_pCatPane ? m_pCatPane->Dialog() : nullptr;
