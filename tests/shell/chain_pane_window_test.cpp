@@ -26,6 +26,7 @@
 #include <QTreeWidget>
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -414,6 +415,46 @@ TEST_F(ChainPaneWindow, ASaveWithARowThePaneCannotStoreIsRefusedAndTheRowKept)
     EXPECT_EQ(pane->Session().CommandRows(0)[0].value, 70000);
     doc->SetModifiedFlag(FALSE);
     m_boxes.answers = {IDNO};
+}
+
+// A left-button release on any child of the pane (a field, the tree) lays the pane out at its
+// working width again, as one on its dock does; a release elsewhere in the window does not.
+TEST_F(ChainPaneWindow, AReleaseOnAChildOfThePaneGivesItItsWorkingWidth)
+{
+    const QString path = Write(QStringLiteral("wide.PAT"), PatternWithChain(100));
+    CHosmeraApp app(&m_boxes);
+    CCATPaneDlg* pane = OpenWithPane(app, path);
+    ASSERT_TRUE(pane);
+    CMainFrame* frame = app.MainFrame();
+    QDockWidget* dock = frame->Pane(ID_CHAIN_PANE);
+    frame->ResizeCatPane();
+    QApplication::processEvents();
+    const int working = dock->width();
+    const auto narrow = [&] {
+        frame->resizeDocks({dock}, {working / 2}, Qt::Horizontal);
+        QApplication::processEvents();
+        ASSERT_LT(dock->width(), working);
+    };
+    const auto release = [](QWidget* target, Qt::MouseButton button) {
+        QMouseEvent event(QEvent::MouseButtonRelease, QPointF(3, 3), target->mapToGlobal(QPointF(3, 3)), button, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+        for (int i = 0; i < 5; ++i)
+            QTest::qWait(10);
+    };
+    for (QWidget* child : std::initializer_list<QWidget*>{pane->FieldEdit(PartField::Speed), pane->Tree()->viewport()}) {
+        SCOPED_TRACE(child->objectName().toStdString());
+        narrow();
+        release(child, Qt::LeftButton);
+        for (int i = 0; i < 100 && dock->width() != working; ++i)
+            QTest::qWait(10);
+        EXPECT_EQ(dock->width(), working);
+    }
+    narrow();
+    const int narrowed = dock->width();
+    release(pane->Tree()->viewport(), Qt::RightButton);
+    release(frame->centralWidget(), Qt::LeftButton);
+    EXPECT_EQ(dock->width(), narrowed) << "only a left release inside the pane";
 }
 
 } // namespace
