@@ -35,13 +35,19 @@ protected:
         return WaitForNoPopup(pid);
     }
 
-    // Answers the boxes of pid over its main window with their default until none comes.
+    // Answers the boxes of pid over its main window with their default until none comes; each
+    // box takes the keys first (a Return sent before it maps is lost).
     void AnswerBoxes(qint64 pid, const TopWindow& main)
     {
-        while (const std::optional<TopWindow> box = WaitForDialog(pid, qint64(main.id), 2000)) {
+        for (int tries = 0; tries < 8; ++tries) {
+            const std::optional<TopWindow> box = WaitForDialog(pid, qint64(main.id), 2000);
+            if (!box)
+                return;
+            WaitUntil([&] { return X().FocusedTopWindow() == box->id; }, 5000);
             X().Key(QStringLiteral("Return"));
-            ASSERT_TRUE(WaitForWindowGone(box->id, 3000));
+            WaitForWindowGone(box->id, 5000);
         }
+        ADD_FAILURE() << "the boxes over the main window do not go";
     }
 };
 
