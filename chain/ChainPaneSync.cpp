@@ -152,6 +152,22 @@ PaneWrite CChainPaneSync::StorePart(const PatternMainBlock& paneChain, int slot,
 
 PaneWrite CChainPaneSync::WriteChain(const PatternMainBlock& paneChain) { return Store(paneChain); }
 
+bool CChainPaneSync::HasPending(const PatternMainBlock& paneChain) const { return HasDocument() && !Same(paneChain, m_base); }
+
+bool CChainPaneSync::MarkPending(const PatternMainBlock& paneChain)
+{
+    if (!HasPending(paneChain))
+        return false;
+    MarkModified();
+    return true;
+}
+
+void CChainPaneSync::MarkModified()
+{
+    if (HasDocument() && m_mark)
+        m_mark();
+}
+
 PaneWrite CChainPaneSync::Store(const PatternMainBlock& wanted)
 {
     PatternMainBlock* doc = m_source ? m_source() : nullptr;
@@ -216,6 +232,16 @@ bool CChainPaneLink::Follow(PaneWrite result)
     return true;
 }
 
+PatternMainBlock CChainPaneLink::ShownChain() const
+{
+    PatternMainBlock chain = m_session.Chain();
+    if (const int slot = m_session.CurrentSlot(); slot >= 0 && slot < kChainPartSlots)
+        chain.parts[slot] = m_session.CurrentPart();
+    return chain;
+}
+
+bool CChainPaneLink::OnChainEdited() { return m_sync.MarkPending(ShownChain()); }
+
 bool CChainPaneLink::OnFieldEdited()
 {
     const int slot = m_session.CurrentSlot();
@@ -271,14 +297,18 @@ void CChainPaneLink::SetDensityTables(const BYTE cylinder[16], const BYTE edge[1
         ShowChain(m_session, block);
 }
 
-void CChainPaneLink::Flush()
+bool CChainPaneLink::Flush(bool quiet)
 {
     if (!m_sync.HasDocument())
-        return;
-    if (m_session.CommitCurrentEdits()) {
+        return true;
+    // The pane edits no action rows: storing the part is all a quiet flush needs.
+    if (quiet ? m_session.StoreCurrentPart() : m_session.CommitCurrentEdits()) {
         Follow(m_sync.WriteChain(m_session.Chain()));
-        return;
+        return true;
     }
     if (m_session.CurrentSlot() >= 0)
         Follow(m_sync.WritePart(m_session.Chain(), m_session.CurrentSlot(), m_session.CurrentPart()));
+    // The rows that could not be stored are still the designer's: the document lacks them.
+    m_sync.MarkModified();
+    return false;
 }

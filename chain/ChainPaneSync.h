@@ -67,6 +67,13 @@ public:
     PaneWrite WriteWholePart(const PatternMainBlock& paneChain, int slot, const ChainPart& part);
     // The pane's whole chain (a part was left, OK, the density tables).
     PaneWrite WriteChain(const PatternMainBlock& paneChain);
+    // The pane's chain holds changes the document has not taken yet.
+    bool HasPending(const PatternMainBlock& paneChain) const;
+    // The document is marked modified when the pane's chain holds changes it has not taken yet
+    // (they go in with the next part change, OK, save or close); true when it was marked.
+    bool MarkPending(const PatternMainBlock& paneChain);
+    // The pane holds edits of the document's that cannot go in yet: it is marked modified.
+    void MarkModified();
 
 private:
     PaneWrite Store(const PatternMainBlock& wanted);
@@ -95,6 +102,13 @@ public:
     // How often the pane took the document's chain after a write (it then shows it again).
     int Reloads() const { return m_nReloads; }
 
+    // The chain the pane shows: its chain with the current part as its fields now stand (rows
+    // typed into its grids count once they are stored).
+    PatternMainBlock ShownChain() const;
+    // A part command (append, insert, remove, paste, retype, a part file read) changed the
+    // pane's chain: the chain goes into the document with the next part change or OK, but the
+    // document is marked modified now, so that its title and its closing tell. True when marked.
+    bool OnChainEdited();
     // A field, flag, pattern word or command-set link of the current part changed in the
     // session: it goes into the document's part. True when the pane must show its chain again
     // (it took newer changes of the document).
@@ -113,9 +127,12 @@ public:
     // New density tables from the density dialog: into the chain and the document, with or
     // without a current part.
     void SetDensityTables(const BYTE cylinder[16], const BYTE edge[16], const BYTE sinker[16]);
-    // Before the pane is loaded again or the document's chain is edited elsewhere: what the pane
-    // holds goes into the document (the current part's fields when its rows cannot be stored).
-    void Flush();
+    // Before the pane is loaded again, the document's chain is edited elsewhere, or the document
+    // is saved or closed: what the pane holds goes into the document. When the current part's
+    // rows cannot be stored, its fields go in, the rows wait in the pane, the document is marked
+    // modified (it lacks them) and the result is false; the message of what is wrong is shown
+    // unless quiet.
+    bool Flush(bool quiet = false);
 
 private:
     // After a write: the pane shows the document's chain again when it took newer changes; a

@@ -126,6 +126,10 @@ public:
     // rest of the run.
     virtual void GrantAccess() {}
     virtual void UpdateCatPane() {}
+    // Before the document is saved or closed: what the docked chain editor holds for it goes in
+    // first. False when the editor holds rows of the document's chain that cannot be stored yet
+    // (they wait there, and the document is marked modified); the message says why unless quiet.
+    virtual bool FlushChainPane(CSockDoc* /*document*/, bool /*quiet*/) { return true; }
     // The colour context toolbar is visible.
     virtual bool IsContextToolbarVisible() const { return false; }
     // A command of the main window (menus, the view's context menu): whether a handler takes it

@@ -235,6 +235,10 @@ BOOL CSockDoc::OnSaveDocument(const QString& path)
         // No format writes this extension: refuse before anything is touched.
         return ShowSaveFailed(path);
     }
+    // The docked chain editor's edits go in first, so that the checks and the file see them; rows
+    // it cannot store yet stop the save with the message of what is wrong, and stay there.
+    if (!DocumentShell().FlushChainPane(this, false))
+        return FALSE;
     if (!CheckBeforeSave(type))
         return FALSE;
     m_bSaveUnflushed = false;
@@ -339,6 +343,14 @@ void CSockDoc::MakeBackupCopy(const QString& savedPath)
     if (folder.isEmpty())
         return;
     CopyFileWithPrompt(savedPath, AddBackslash(folder) + QFileInfo(savedPath).fileName(), 0, FALSE);
+}
+
+BOOL CSockDoc::SaveModified()
+{
+    // Rows the editor cannot store yet leave the pattern modified: the question comes, a save
+    // then tells what is wrong and keeps the pattern open.
+    DocumentShell().FlushChainPane(this, true);
+    return CDocument::SaveModified();
 }
 
 BOOL CSockDoc::DoFileSave()

@@ -43,6 +43,9 @@ public:
     BOOL OnSaveDocument(const QString& path) override;
     BOOL DoSave(const QString& name, BOOL replace = TRUE) override;
     BOOL DoFileSave() override;
+    // The docked chain editor's edits of this pattern go in before the question, so that they
+    // are asked about and saved with the rest.
+    BOOL SaveModified() override;
 
     // --- pattern operations
     BOOL SyncLayersToData();

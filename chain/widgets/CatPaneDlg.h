@@ -34,9 +34,11 @@ public:
     };
     // The main window hands over the active document (or none) and the pane shows its chain.
     void LoadDocument(Document document);
-    // What the pane holds goes into its document before it is loaded again or the chain is
-    // edited elsewhere.
-    void Flush() { m_link.Flush(); }
+    // What the pane holds goes into its document before it is loaded again, the chain is edited
+    // elsewhere, or the document is saved or closed; an edit that still has the focus ends
+    // first. False when the current part's rows cannot be stored (they wait in the pane; the
+    // message says why unless quiet).
+    bool Flush(bool quiet = false);
     CChainPaneLink& Link() { return m_link; }
 
     // "编辑动作" (the action-level chain command of the main window) and the density dialog
@@ -53,8 +55,11 @@ protected:
     bool LeavePart(int item) override;
     void OnPartEdited() override;
     void OnOK() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A part command of the tree's menu or keys may have changed the chain.
+    void OnChainEdited() { m_link.OnChainEdited(); }
     void OnDensity();
     void ColourLabels();
 

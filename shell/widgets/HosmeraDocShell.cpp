@@ -259,6 +259,12 @@ void CHosmeraDocShell::UpdateCatPane()
     if (CMainFrame* frame = GetMainWindow()) frame->UpdateCatPane();
 }
 
+bool CHosmeraDocShell::FlushChainPane(CSockDoc* document, bool quiet)
+{
+    CMainFrame* frame = GetMainWindow();
+    return !frame || frame->FlushCatPaneInto(document, quiet);
+}
+
 bool CHosmeraDocShell::IsChainPaneVisible() const
 {
     const CMainFrame* frame = GetMainWindow();

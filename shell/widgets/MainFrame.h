@@ -117,6 +117,10 @@ public:
     void UpdateCatPane();
     // Before the active document's chain is edited elsewhere: the docked editor's edits go in.
     void FlushCatPane();
+    // Before a save or close of a document: the docked editor's edits of its chain go in, when
+    // it shows that document. False when rows of the editor cannot be stored yet (told unless
+    // quiet); they stay in the editor.
+    bool FlushCatPaneInto(const CDocument* document, bool quiet);
     CCATPane* CatPane() const { return m_pCatPane; }
     // The tool-options pane keeps a small height below the tool box, or the height its toolbar
     // needs.

@@ -8,38 +8,57 @@
 #include "document/widgets/ChildFrame.h"
 #include "shell/FrameCommands.h"
 
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QMouseEvent>
-#include <QPointer>
 
 namespace {
 
-// A left-button release on the dock of the chain editor (its title and frame) gives the pane its
-// working extent again, once the dock has finished its own handling. The filter moves to the
-// dock the pane is put into.
+// A left-button release anywhere on the chain editor's dock (its title and frame, or any field,
+// tree, grid or button of the editor inside it) gives the pane its working extent again, once the
+// release has been handled. The editor's children take their releases themselves, so the filter
+// watches the application's releases and keeps those inside the dock the pane sits in; several
+// releases of one click (a child's passed on to its parents) lay the pane out once.
 class CCatPaneRelease : public QObject
 {
 public:
-    CCatPaneRelease(QWidget* pane, CMainFrame* frame) : QObject(pane), m_frame(frame) { pane->installEventFilter(this); }
+    CCatPaneRelease(QWidget* pane, CMainFrame* frame) : QObject(pane), m_pane(pane), m_frame(frame)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::ParentChange && watched == parent()) {
-            if (m_dock)
-                m_dock->removeEventFilter(this);
-            m_dock = qobject_cast<QDockWidget*>(static_cast<QWidget*>(watched)->parentWidget());
-            if (m_dock)
-                m_dock->installEventFilter(this);
-        } else if (event->type() == QEvent::MouseButtonRelease && watched == m_dock
-                   && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            QMetaObject::invokeMethod(m_frame, &CMainFrame::ResizeCatPane, Qt::QueuedConnection);
-        }
-        return QObject::eventFilter(watched, event);
+        if (event->type() != QEvent::MouseButtonRelease || !watched->isWidgetType()
+            || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton || m_bQueued)
+            return false;
+        QDockWidget* dock = DockOf(m_pane);
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!dock || (widget != dock && !dock->isAncestorOf(widget)))
+            return false;
+        m_bQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_bQueued = false;
+                m_frame->ResizeCatPane();
+            },
+            Qt::QueuedConnection);
+        return false;
     }
 
 private:
+    static QDockWidget* DockOf(QWidget* widget)
+    {
+        for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
+            if (auto* dock = qobject_cast<QDockWidget*>(w))
+                return dock;
+        return nullptr;
+    }
+
+    QWidget* m_pane;
     CMainFrame* m_frame;
-    QPointer<QDockWidget> m_dock;
+    bool m_bQueued = false;
 };
 
 } // namespace
@@ -86,6 +105,14 @@ void CMainFrame::FlushCatPane()
     CCATPaneDlg* dialog = m_pCatPane ? m_pCatPane->Dialog() : nullptr;
     if (dialog && m_pCatDoc && IsDocumentOpen(m_pCatDoc))
         dialog->Flush();
+}
+
+bool CMainFrame::FlushCatPaneInto(const CDocument* document, bool quiet)
+{
+    CCATPaneDlg* dialog = m_pCatPane ? m_pCatPane->Dialog() : nullptr;
+    if (!dialog || !document || document != m_pCatDoc || !IsDocumentOpen(m_pCatDoc))
+        return true;
+    return dialog->Flush(quiet);
 }
 
 void CMainFrame::UpdateCatPane()

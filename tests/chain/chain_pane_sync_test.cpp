@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <functional>
 
 using namespace chaintest;
@@ -420,6 +421,92 @@ TEST_F(ChainPaneLinkTest, FlushStoresWhatThePaneHoldsBeforeAReload)
     EXPECT_TRUE(Shown(46));
     EXPECT_EQ(m_doc.parts[2].speed, 180);
     EXPECT_EQ(m_doc.parts[2].commandSets[0][0].value(), 50);
+}
+
+// A part command of the pane marks the document modified at once when it changed the chain; the
+// chain itself goes in with the next part change (or OK, save, close), never before.
+TEST_F(ChainPaneLinkTest, APartCommandThatChangedTheChainMarksTheDocumentAtOnce)
+{
+    struct Case
+    {
+        const char* name;
+        std::deque<int> answers;
+        std::function<void(CChainEditSession&, CChainPaneLink&)> command;
+        bool marked;
+        std::function<bool(const PatternMainBlock&)> inChain; // holds once the chain went in
+    };
+    const Case cases[] = {
+        {"remove", {IDOK}, [](CChainEditSession& s, CChainPaneLink&) { s.RemovePart(1); }, true,
+         [](const PatternMainBlock& b) { return b.parts[1].partType == 7; }},
+        {"paste another part", {IDOK},
+         [](CChainEditSession& s, CChainPaneLink& l) {
+             ASSERT_TRUE(l.SelectItem(2));
+             ASSERT_TRUE(s.CopyPart());
+             ASSERT_TRUE(l.SelectItem(1));
+             s.PastePart();
+         },
+         true, [](const PatternMainBlock& b) { return b.parts[1].partType == 7; }},
+        {"retype", {}, [](CChainEditSession& s, CChainPaneLink&) { s.RetypePart(1, 6); }, true,
+         [](const PatternMainBlock& b) { return b.parts[1].partType == 6; }},
+        {"append", {}, [](CChainEditSession& s, CChainPaneLink&) { s.AppendPart(3); }, true,
+         [](const PatternMainBlock& b) { return b.parts[4].partType == 3; }},
+        {"insert a blank block", {}, [](CChainEditSession& s, CChainPaneLink&) { s.InsertBlankPart(1); }, true,
+         [](const PatternMainBlock& b) { return b.parts[1].partType == 14 && b.parts[2].partType == 5; }},
+        {"remove cancelled after a field edit went in", {IDCANCEL},
+         [](CChainEditSession& s, CChainPaneLink& l) {
+             ASSERT_TRUE(s.SetField(PartField::Speed, 150));
+             l.OnFieldEdited();
+             s.RemovePart(1);
+         },
+         false, [](const PatternMainBlock& b) { return b.parts[1].speed == 150 && b.parts[1].partType == 5; }},
+        {"paste of the same part", {IDOK},
+         [](CChainEditSession& s, CChainPaneLink&) {
+             ASSERT_TRUE(s.CopyPart());
+             s.PastePart();
+         },
+         false, [](const PatternMainBlock& b) { return b.parts[1].partType == 5; }},
+        {"copy", {}, [](CChainEditSession& s, CChainPaneLink&) { s.CopyPart(); }, false,
+         [](const PatternMainBlock& b) { return b.parts[1].partType == 5; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc = PaneChain();
+        LoadPane();
+        ASSERT_TRUE(m_link.SelectItem(1));
+        m_boxes.answers = c.answers;
+        c.command(m_session, m_link);
+        m_marks = 0;
+        const PatternMainBlock before = m_doc;
+        EXPECT_EQ(m_link.OnChainEdited(), c.marked);
+        EXPECT_EQ(m_marks > 0, c.marked);
+        EXPECT_TRUE(Same(m_doc, before)) << "the chain waits for the part change";
+        EXPECT_TRUE(m_link.Flush());
+        EXPECT_TRUE(c.inChain(m_doc));
+        EXPECT_TRUE(Same(m_doc, m_session.Chain()));
+    }
+}
+
+// A save or close takes the pane's chain first. Rows that cannot be stored stop neither: the
+// fields go in, the rows wait in the pane, and the document stays marked, the message shown
+// unless the flush is quiet.
+TEST_F(ChainPaneLinkTest, AFlushBeforeASaveOrCloseLeavesRowsThatCannotBeStoredMarkedInThePane)
+{
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet);
+        m_doc = PaneChain();
+        LoadPane();
+        ASSERT_TRUE(m_link.SelectItem(1));
+        ASSERT_TRUE(m_session.SetCommandCell(0, 0, 1, 5000));
+        ASSERT_TRUE(m_session.SetField(PartField::Speed, 140));
+        m_marks = 0;
+        m_boxes.shown.clear();
+        EXPECT_FALSE(m_link.Flush(quiet));
+        EXPECT_EQ(Shown(46), !quiet);
+        EXPECT_GT(m_marks, 0);
+        EXPECT_EQ(m_doc.parts[1].speed, 140) << "the fields went in";
+        EXPECT_EQ(m_doc.parts[1].commandSets[0][0].value(), 50);
+        EXPECT_EQ(m_session.CommandRows(0)[0].value, 5000) << "the rows wait in the pane";
+    }
 }
 
 } // namespace

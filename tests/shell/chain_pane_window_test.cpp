@@ -1,6 +1,7 @@
 // The docked chain editor in the running program, with two patterns open: a field edit reaches
 // the active pattern's chain at once, a part change and OK take the whole chain, switching the
 // pattern window shows the other pattern's chain, and nothing of one pattern lands in the other.
+#include "chain/MainLoopTable.h"
 #include "chain/widgets/CatPaneDlg.h"
 #include "chain/widgets/PasswordDlg.h"
 #include "document/HosmeraDocManager.h"
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -23,13 +26,18 @@
 #include <QTreeWidget>
 
 #include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <vector>
 
 using namespace shelltest;
 
 namespace {
 
-// A pattern of the client with a chain of start, leg and end at the given speed.
-QByteArray PatternWithChain(int speed)
+// A pattern of the client with a chain of start, leg and end at the given speed. A savable one
+// passes the checks of a save: start, three legs and end, density data and a pattern-loop table
+// of its height.
+QByteArray PatternWithChain(int speed, bool savable = false)
 {
     RegisterDocHandlers();
     CBASEDATA data;
@@ -46,16 +54,24 @@ QByteArray PatternWithChain(int speed)
     data.m_pszClientName = QStringLiteral("Corvane7F");
     auto block = std::make_unique<PatternMainBlock>();
     InitChainBlock(*block);
-    for (int slot = 0; slot < 3; ++slot) {
+    const std::vector<WORD> types = savable ? std::vector<WORD>{0, 5, 5, 5, 12} : std::vector<WORD>{0, 5, 12};
+    for (std::size_t slot = 0; slot < types.size(); ++slot) {
         ChainPart& part = block->parts[slot];
         ResetChainPart(part);
-        part.partType = WORD(slot == 0 ? 0 : slot == 1 ? 5 : 12);
+        part.partType = types[slot];
         part.size = 10;
         part.speed = WORD(speed);
         part.circleControl[0] = CircleControlWord::Make(3, 2);
     }
     SetChainTotalNeedles(*block, 60);
     SetChainName(QStringLiteral("T"), *block);
+    if (savable) {
+        block->cylinderDensity[0] = 10;
+        UpdateChainChecksum(*block);
+        MainLoopTable table{};
+        InitMainLoopTable(&table, 20);
+        std::memcpy(data.m_pLoopTable.get(), table.entries, sizeof(table));
+    }
     data.m_pMainBlock = std::move(block);
     QByteArray file;
     EXPECT_TRUE(PatDocHandler()->Write(file, &data, kFileTypePAT, -1, nullptr));
@@ -85,6 +101,65 @@ protected:
         QApplication::processEvents();
     }
     static bool Same(const PatternMainBlock& a, const PatternMainBlock& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+    // The program on one pattern, its chain pane shown beside it.
+    CCATPaneDlg* OpenWithPane(CHosmeraApp& app, const QString& path)
+    {
+        app.SetMachineDialogRunner([](CMachineDlg&) { return IDCANCEL; });
+        if (!app.InitInstance({path}) || !app.MainFrame())
+            return nullptr;
+        CMainFrame* frame = app.MainFrame();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
+        QDockWidget* dock = frame->Pane(ID_CHAIN_PANE);
+        dock->show();
+        dock->raise();
+        QApplication::processEvents();
+        return frame->CatPane() ? frame->CatPane()->Dialog() : nullptr;
+    }
+    // Double-clicks the part type in the part-type picker once it shows (tries left: polls).
+    static void PickPartType(int partType, int tries)
+    {
+        QTimer::singleShot(10, [partType, tries] {
+            QWidget* picker = QApplication::activeModalWidget();
+            auto* list = picker ? picker->findChild<QListWidget*>(QStringLiteral("list1763")) : nullptr;
+            if (!list) {
+                if (tries > 0)
+                    PickPartType(partType, tries - 1);
+                return;
+            }
+            emit list->itemDoubleClicked(list->item(partType));
+            if (auto* dialog = qobject_cast<QDialog*>(picker); dialog && dialog->isVisible())
+                dialog->accept();
+        });
+    }
+    // Opens the part tree's menu on item and chooses the entry whose text (before its key) is
+    // text; then picks the part type in the picker when one opens.
+    static bool ChooseTreeMenu(CCATPaneDlg* pane, int item, const QString& text, int partType = -1)
+    {
+        bool found = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions())
+                if (action->text().section(QLatin1Char('\t'), 0, 0) == text) {
+                    found = true;
+                    if (partType >= 0)
+                        PickPartType(partType, 100);
+                    menu->setActiveAction(action);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            menu->close();
+        });
+        emit pane->Tree()->customContextMenuRequested(pane->Tree()->visualItemRect(pane->Tree()->topLevelItem(item)).center());
+        QApplication::processEvents();
+        return found;
+    }
+    static std::unique_ptr<CBASEDATA> Saved(const QString& path)
+    {
+        return ReadPatternFile(path, FindDocHandler(kFileTypePAT), -1);
+    }
 };
 
 TEST_F(ChainPaneWindow, EditsGoIntoTheActivePatternsChainAndFollowTheWindowSwitch)
@@ -205,6 +280,181 @@ TEST_F(ChainPaneWindow, EditsGoIntoTheActivePatternsChainAndFollowTheWindowSwitc
     QApplication::processEvents();
     EXPECT_EQ(frame->ActiveDocument(), one);
     EXPECT_TRUE(Same(pane->Chain(), *one->GetChainBlock()));
+}
+
+// Removing, pasting and retyping a part in the pane marks the pattern modified at once; a save
+// right after takes the pane's chain into the file, and closing asks, Cancel keeping the pattern
+// with the edit, No dropping it, Yes saving it.
+TEST_F(ChainPaneWindow, PartCommandsMarkThePatternAndItsSaveAndCloseTakeThePanesChain)
+{
+    const QString path = Write(QStringLiteral("pane.PAT"), PatternWithChain(100, true));
+    CHosmeraApp app(&m_boxes);
+    CCATPaneDlg* pane = OpenWithPane(app, path);
+    ASSERT_TRUE(pane);
+    CMainFrame* frame = app.MainFrame();
+    auto* doc = dynamic_cast<CSockDoc*>(frame->ActiveDocument());
+    ASSERT_TRUE(doc && doc->GetChainBlock());
+    ASSERT_EQ(pane->Tree()->topLevelItemCount(), 5);
+    const PatternMainBlock opened = *doc->GetChainBlock();
+    const auto typeOf = [](const PatternMainBlock& chain, int slot) { return int(chain.parts[slot].partType); };
+
+    // The first leg becomes type 7 from the tree's menu.
+    doc->SetModifiedFlag(FALSE);
+    Select(pane, 1);
+    ASSERT_TRUE(ChooseTreeMenu(pane, 1, CurrentStringTable().Get(33043).section(QLatin1Char('\t'), 0, 0), 7));
+    ASSERT_EQ(typeOf(pane->Chain(), 1), 7);
+    EXPECT_TRUE(doc->IsModified()) << "retyped";
+    EXPECT_TRUE(Same(*doc->GetChainBlock(), opened)) << "the chain itself waits for the part change";
+
+    // That part copied and pasted over the second leg.
+    ASSERT_TRUE(ChooseTreeMenu(pane, 1, CurrentStringTable().Get(33041)));
+    Select(pane, 2);
+    doc->SetModifiedFlag(FALSE);
+    m_boxes.answers = {IDOK};
+    ASSERT_TRUE(ChooseTreeMenu(pane, 2, CurrentStringTable().Get(33042)));
+    ASSERT_EQ(typeOf(pane->Chain(), 2), 7);
+    EXPECT_TRUE(doc->IsModified()) << "pasted";
+    EXPECT_EQ(typeOf(*doc->GetChainBlock(), 2), 5) << "not yet in the pattern's chain";
+
+    // The third leg removed with Del.
+    Select(pane, 3);
+    doc->SetModifiedFlag(FALSE);
+    m_boxes.answers = {IDOK};
+    pane->Tree()->setFocus();
+    QTest::keyClick(pane->Tree(), Qt::Key_Delete);
+    ASSERT_EQ(pane->Tree()->topLevelItemCount(), 4);
+    EXPECT_TRUE(doc->IsModified()) << "removed";
+    EXPECT_EQ(typeOf(*doc->GetChainBlock(), 4), 12) << "not yet in the pattern's chain";
+
+    // Saved right after: the file holds the pane's chain.
+    frame->UpdateCommandUI();
+    ASSERT_TRUE(frame->Action(ID_FILE_SAVE)->isEnabled());
+    frame->Action(ID_FILE_SAVE)->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(doc->IsModified());
+    std::unique_ptr<CBASEDATA> saved = Saved(path);
+    ASSERT_TRUE(saved && saved->m_pMainBlock);
+    EXPECT_EQ(typeOf(*saved->m_pMainBlock, 1), 7);
+    EXPECT_EQ(typeOf(*saved->m_pMainBlock, 2), 7) << "the pasted part";
+    EXPECT_EQ(typeOf(*saved->m_pMainBlock, 3), 12) << "the third leg is gone";
+    EXPECT_EQ(typeOf(*saved->m_pMainBlock, 4), kPartTypeCount);
+
+    // Closing after another removal asks; Cancel keeps the pattern, modified, with the edit.
+    const auto removeSecond = [&] {
+        Select(pane, 1);
+        m_boxes.answers = {IDOK};
+        pane->Tree()->setFocus();
+        QTest::keyClick(pane->Tree(), Qt::Key_Delete);
+    };
+    removeSecond();
+    ASSERT_EQ(pane->Tree()->topLevelItemCount(), 3);
+    const std::size_t shown = m_boxes.shown.size();
+    m_boxes.answers = {IDCANCEL};
+    frame->Action(ID_FILE_CLOSE)->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(m_boxes.shown.size(), shown + 1);
+    EXPECT_EQ(m_boxes.shown.back().flags & MB_TYPEMASK, UINT(MB_YESNOCANCEL));
+    ASSERT_EQ(frame->ActiveDocument(), doc);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(typeOf(*doc->GetChainBlock(), 3), kPartTypeCount) << "the close took the pane's chain";
+    EXPECT_EQ(pane->Tree()->topLevelItemCount(), 3);
+
+    // No: the pattern closes, the file keeps the last save.
+    m_boxes.answers = {IDNO};
+    frame->Action(ID_FILE_CLOSE)->trigger();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(frame->ActiveDocument(), nullptr);
+    saved = Saved(path);
+    ASSERT_TRUE(saved && saved->m_pMainBlock);
+    EXPECT_EQ(typeOf(*saved->m_pMainBlock, 3), 12) << "No saved nothing";
+
+    // Yes: the edit is in the file.
+    doc = dynamic_cast<CSockDoc*>(app.DocManager()->Templates().front()->OpenDocumentFile(path));
+    frame->OnDocumentsChanged();
+    QApplication::processEvents();
+    ASSERT_TRUE(doc && frame->ActiveDocument() == doc);
+    pane = frame->CatPane()->Dialog();
+    ASSERT_EQ(pane->Tree()->topLevelItemCount(), 4);
+    removeSecond();
+    ASSERT_EQ(pane->Tree()->topLevelItemCount(), 3);
+    EXPECT_TRUE(doc->IsModified());
+    m_boxes.answers = {IDYES};
+    frame->Action(ID_FILE_CLOSE)->trigger();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(frame->ActiveDocument(), nullptr);
+    saved = Saved(path);
+    ASSERT_TRUE(saved && saved->m_pMainBlock);
+    EXPECT_EQ(typeOf(*saved->m_pMainBlock, 2), 12);
+    EXPECT_EQ(typeOf(*saved->m_pMainBlock, 3), kPartTypeCount) << "Yes saved the removal";
+}
+
+// A command row the pane cannot store stops a save with the message of what is wrong; the row
+// stays in the pane and the file as it was.
+TEST_F(ChainPaneWindow, ASaveWithARowThePaneCannotStoreIsRefusedAndTheRowKept)
+{
+    const QString path = Write(QStringLiteral("rows.PAT"), PatternWithChain(100, true));
+    const QByteArray before = testsupport::ReadAll(path);
+    CHosmeraApp app(&m_boxes);
+    CCATPaneDlg* pane = OpenWithPane(app, path);
+    ASSERT_TRUE(pane);
+    CMainFrame* frame = app.MainFrame();
+    auto* doc = dynamic_cast<CSockDoc*>(frame->ActiveDocument());
+    ASSERT_TRUE(doc);
+    Select(pane, 1);
+    ASSERT_TRUE(pane->Session().InsertCommandRow(0, 0));
+    ASSERT_TRUE(pane->Session().SetCommandCell(0, 0, 0, 1));
+    ASSERT_TRUE(pane->Session().SetCommandCell(0, 0, 1, 70000));
+    m_boxes.shown.clear();
+    EXPECT_FALSE(doc->DoFileSave());
+    ASSERT_FALSE(m_boxes.shown.empty());
+    EXPECT_TRUE(m_boxes.shown.front().text.contains(CurrentStringTable().Get(46))) << m_boxes.shown.front().text.toStdString();
+    EXPECT_EQ(testsupport::ReadAll(path), before);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(pane->Session().CommandRows(0)[0].value, 70000);
+    doc->SetModifiedFlag(FALSE);
+    m_boxes.answers = {IDNO};
+}
+
+// A left-button release on any child of the pane (a field, the tree) lays the pane out at its
+// working width again, as one on its dock does; a release elsewhere in the window does not.
+TEST_F(ChainPaneWindow, AReleaseOnAChildOfThePaneGivesItItsWorkingWidth)
+{
+    const QString path = Write(QStringLiteral("wide.PAT"), PatternWithChain(100));
+    CHosmeraApp app(&m_boxes);
+    CCATPaneDlg* pane = OpenWithPane(app, path);
+    ASSERT_TRUE(pane);
+    CMainFrame* frame = app.MainFrame();
+    QDockWidget* dock = frame->Pane(ID_CHAIN_PANE);
+    frame->ResizeCatPane();
+    QApplication::processEvents();
+    const int working = dock->width();
+    const auto narrow = [&] {
+        frame->resizeDocks({dock}, {working / 2}, Qt::Horizontal);
+        QApplication::processEvents();
+        ASSERT_LT(dock->width(), working);
+    };
+    const auto release = [](QWidget* target, Qt::MouseButton button) {
+        QMouseEvent event(QEvent::MouseButtonRelease, QPointF(3, 3), target->mapToGlobal(QPointF(3, 3)), button, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+        for (int i = 0; i < 5; ++i)
+            QTest::qWait(10);
+    };
+    for (QWidget* child : std::initializer_list<QWidget*>{pane->FieldEdit(PartField::Speed), pane->Tree()->viewport()}) {
+        SCOPED_TRACE(child->objectName().toStdString());
+        narrow();
+        release(child, Qt::LeftButton);
+        for (int i = 0; i < 100 && dock->width() != working; ++i)
+            QTest::qWait(10);
+        EXPECT_EQ(dock->width(), working);
+    }
+    narrow();
+    const int narrowed = dock->width();
+    release(pane->Tree()->viewport(), Qt::RightButton);
+    release(frame->centralWidget(), Qt::LeftButton);
+    EXPECT_EQ(dock->width(), narrowed) << "only a left release inside the pane";
 }
 
 } // namespace
