@@ -87,6 +87,14 @@ CResetChainDlg::CResetChainDlg(ChainEditorSetup setup, QWidget* parent)
     ReloadAll();
 }
 
+CResetChainDlg::~CResetChainDlg()
+{
+    // The page goes with its host, still shown: an edit losing the focus on the way must not
+    // call back into the editor being taken down.
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->disconnect(this);
+}
+
 bool CResetChainDlg::OnInitDialog()
 {
     CControlData::OnInitDialog();

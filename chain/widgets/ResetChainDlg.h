@@ -15,6 +15,7 @@ class CResetChainDlg : public CControlData
     Q_OBJECT
 public:
     explicit CResetChainDlg(ChainEditorSetup setup, QWidget* parent = nullptr);
+    ~CResetChainDlg() override;
 
     // Shows a section drawn for a total needle count; the page's edits start over from it.
     void SetSection(const MacChainSection& section, int totalNeedles);
