@@ -2,7 +2,9 @@
 // a child page in a tab control with the chain's extras hidden, edits typed into a part field
 // and the action grids reaching the section on commit, a refused commit that keeps the section,
 // the eight actions, the selector rows per machine type, the host's keys from a focused grid and
-// a section shown again for another needle count.
+// a section shown again for another needle count, the needle-selection editor on the section's
+// rows.
+#include "chain/widgets/EditSelDataDlg.h"
 #include "chain/widgets/ResetChainDlg.h"
 #include "common/StringTable.h"
 #include "common/widgets/GridCtrlExt.h"
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -213,13 +216,41 @@ TEST_F(ResetChainPage, SelectorRowsAreLabelledByTheirOwnIndex)
     };
     for (const auto& c : cases) {
         CResetChainDlg& page = Open(c.machineType);
-        page.SetSection(MadeSection(), 200);
+        MacChainSection section = MadeSection();
+        // Numbers that name no row are drawn blank.
+        section.actions[1].selectors[0].dataIndex = 0;
+        section.actions[1].selectors[7].dataIndex = 200;
+        page.SetSection(section, 200);
         CGridModel* model = page.SelectorGrid()->GetGridModel();
         QStringList labels;
         for (int r = 0; r < model->GetRowCount(); ++r)
             labels << model->GetValue(r, 0).toString();
         EXPECT_EQ(labels, c.labels) << c.machineType;
+        EXPECT_FALSE(page.grab().isNull());
     }
+}
+
+TEST_F(ResetChainPage, TheNeedleSelectionEditorWorksOnTheSectionsRowsForItsCount)
+{
+    CResetChainDlg& page = Open();
+    MacChainSection before = MadeSection();
+    page.SetSection(before, 300);
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<CEditSelData*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dlg);
+        opened = true;
+        EXPECT_EQ(dlg->Edit().Needles(), 300);
+        QTest::mouseClick(dlg->Strip(), Qt::LeftButton, Qt::NoModifier, dlg->Strip()->NeedlePoint(5));
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("button1771")), Qt::LeftButton);
+    });
+    QTest::mouseClick(page.NeedleSelectionButton(), Qt::LeftButton);
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(page.CommitCurrentEdits());
+    EXPECT_EQ(page.Section().needleSelection[0][0], 0x0F | 0x10);
+    before.needleSelection[0][0] = 0x1F;
+    before.part.partType = kPartFastReset;
+    EXPECT_TRUE(Same(page.Section(), before)) << "nothing else changes";
 }
 
 TEST_F(ResetChainPage, TheHostsKeysReachItFromAFocusedGrid)
