@@ -89,10 +89,10 @@ CResetChainDlg::CResetChainDlg(ChainEditorSetup setup, QWidget* parent)
 
 CResetChainDlg::~CResetChainDlg()
 {
-    // The page goes with its host, still shown: an edit losing the focus on the way must not
-    // call back into the editor being taken down.
-    for (QLineEdit* edit : findChildren<QLineEdit*>())
-        edit->disconnect(this);
+    // The page goes with its host, still shown: an edit or a cell losing the focus on the way
+    // must not call back into the editor being taken down.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
 }
 
 bool CResetChainDlg::OnInitDialog()
