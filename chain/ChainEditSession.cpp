@@ -34,6 +34,7 @@ constexpr UINT IDS_COMMAND_ROW_RANGE = 46302;  // 第%d组指令第%d行: 设置
 constexpr UINT IDS_CIRCLE_ROW_FIELD = 46303;   // 圈控制第%d行的数值超出范围。
 constexpr UINT IDS_VALVE_ROW_FIELD = 46304;    // 动作%d的气阀第%d行的数值超出范围。
 constexpr UINT IDS_SELECTOR_ROW_FIELD = 46305; // 动作%d的选针器%s的选针资料号超出范围。
+constexpr UINT IDS_FIELD_NOT_NUMBER = 46306;   // “%s”不是数值，该项的范围为 %d - %d!
 
 bool HasEightSelectors(int machineType)
 {
@@ -306,7 +307,7 @@ void CChainEditSession::LoadRows()
     m_nCmdTab = 0;
     m_nCircleRow = m_nCircleRows > 0 ? 0 : -1;
     m_nCurAction = m_nCircleRows > 0 ? int(m_circle[0].action) : 0;
-    if (IsValidAction(m_nCurAction))
+    if (InActionRange(m_nCurAction))
         m_curAction = m_chain.actions[m_nCurAction - 1];
     LoadActionRows();
     if (m_nCircleRow == 0 && LinkedSet(0) > 0)
@@ -317,7 +318,7 @@ void CChainEditSession::LoadActionRows()
 {
     m_valveRows.clear();
     m_selRows.clear();
-    if (!IsValidAction(m_nCurAction))
+    if (!InActionRange(m_nCurAction))
         return;
     const bool heel = IsHeelAction(m_nCurAction);
     // The count comes from the file: never more rows than the record holds.
@@ -329,8 +330,7 @@ void CChainEditSession::LoadActionRows()
                                        int((m_curAction.valveStates >> i) & 1u)});
     }
     for (int s = 0; s < 8; ++s) {
-        const QString label = m_feederLabel ? m_feederLabel(s, m_nMachineType) : SelectorFeederLabel(s, m_nMachineType);
-        if (!label.isEmpty())
+        if (!FeederLabel(s).isEmpty())
             m_selRows.push_back(SelectorRow{s, m_curAction.selectors[s].dataIndex});
     }
 }
@@ -508,6 +508,20 @@ bool CChainEditSession::SetField(PartField field, long long value)
     }
     m_bModified = true;
     return true;
+}
+
+bool CChainEditSession::SetFieldText(PartField field, const QString& text)
+{
+    if (CurrentSlot() < 0)
+        return false;
+    bool ok = false;
+    const long long value = text.trimmed().toLongLong(&ok);
+    if (!ok) {
+        const FieldLimits limits = PartFieldLimits(field);
+        return Refuse(FormatChainText(Text(IDS_FIELD_NOT_NUMBER, "\"%s\" is not a number: this field takes %d - %d!"),
+                                      {text.trimmed(), Num(limits.minimum), Num(limits.maximum)}));
+    }
+    return SetField(field, value);
 }
 
 void CChainEditSession::SetFlag(PartFlag flag, bool on)
@@ -848,7 +862,7 @@ std::pair<int, int> CChainEditSession::ValvePositionRange() const
 
 bool CChainEditSession::SelectAction(int action)
 {
-    if (IsValidAction(m_nCurAction)) {
+    if (InActionRange(m_nCurAction)) {
         QString where;
         tagChainAction copy = m_curAction;
         if (!StoreActionRows(copy, &where))
@@ -857,7 +871,7 @@ bool CChainEditSession::SelectAction(int action)
         m_chain.actions[m_nCurAction - 1] = copy;
     }
     m_nCurAction = action;
-    if (IsValidAction(action))
+    if (InActionRange(action))
         m_curAction = m_chain.actions[action - 1];
     LoadActionRows();
     return true;
@@ -888,7 +902,7 @@ bool CChainEditSession::InsertValveRow(int at)
 {
     if (!m_bAdvanced)
         return Refuse(Text(IDS_NEED_RIGHTS, "You need higher rights to do this!"));
-    if (!IsValidAction(m_nCurAction))
+    if (!InActionRange(m_nCurAction))
         return false;
     if (int(m_valveRows.size()) >= kValveRows)
         return Refuse(Text(IDS_DATA_FULL, "The data are full!"));
@@ -961,7 +975,7 @@ bool CChainEditSession::PasteValveRows(int at, const std::vector<tagValveRowData
 {
     if (!m_bAdvanced)
         return Refuse(Text(IDS_NEED_RIGHTS, "You need higher rights to do this!"));
-    if (!IsValidAction(m_nCurAction) || rows.empty())
+    if (!InActionRange(m_nCurAction) || rows.empty())
         return false;
     tagChainAction action = m_curAction;
     QString where;
@@ -991,7 +1005,7 @@ bool CChainEditSession::PasteValveRowsAsked(int at, const std::vector<tagValveRo
 {
     if (!m_bAdvanced)
         return Refuse(Text(IDS_NEED_RIGHTS, "You need higher rights to do this!"));
-    if (!IsValidAction(m_nCurAction) || rows.empty())
+    if (!InActionRange(m_nCurAction) || rows.empty())
         return false;
     if (HosMessageBox(Text(IDS_ASK_MODIFY, "Do you want to change it?"), QStringLiteral("Prompt"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return false;
@@ -1006,7 +1020,7 @@ bool CChainEditSession::ClearGridRows(int grid)
         return Refuse(Text(IDS_NEED_RIGHTS, "You need higher rights to do this!"));
     // The action grids belong to the current action, which needs no part (the action editor).
     const bool partGrid = grid == kGridCommandSet || grid == kGridCircle;
-    if (partGrid ? CurrentSlot() < 0 : !IsValidAction(m_nCurAction))
+    if (partGrid ? CurrentSlot() < 0 : !InActionRange(m_nCurAction))
         return false;
     if (Ask(Text(IDS_ASK_CLEAR, "Are you sure you want to clear the current content?"), MB_OKCANCEL) != IDOK)
         return false;
@@ -1044,13 +1058,17 @@ bool CChainEditSession::DeleteValveRows(const std::set<int>& selected)
     return true;
 }
 
+QString CChainEditSession::FeederLabel(int selector) const
+{
+    return m_feederLabel ? m_feederLabel(selector, m_nMachineType) : SelectorFeederLabel(selector, m_nMachineType);
+}
+
 QString CChainEditSession::SelectorLabel(int row) const
 {
     if (row < 0 || row >= int(m_selRows.size()))
         return {};
     const int s = m_selRows[std::size_t(row)].selector;
-    const QString label = m_feederLabel ? m_feederLabel(s, m_nMachineType) : SelectorFeederLabel(s, m_nMachineType);
-    return SelectorRowLabel(label, m_curAction.selectors[s].mode);
+    return SelectorRowLabel(FeederLabel(s), m_curAction.selectors[s].mode);
 }
 
 int CChainEditSession::SelectorMode(int row) const
@@ -1085,7 +1103,7 @@ bool CChainEditSession::ToggleSelectorMode(int row, int mode)
 
 bool CChainEditSession::StoreActionRows(tagChainAction& action, QString* where) const
 {
-    if (!IsValidAction(m_nCurAction))
+    if (!InActionRange(m_nCurAction))
         return true;
     const bool heel = IsHeelAction(m_nCurAction);
     tagChainAction result = action;
@@ -1111,7 +1129,7 @@ bool CChainEditSession::StoreActionRows(tagChainAction& action, QString* where) 
         if (!Fits(s.dataIndex, 0, 0xFF)) {
             if (where)
                 *where = FormatChainText(Text(IDS_SELECTOR_ROW_FIELD, "Action %d, selector %s: the needle-selection number lies outside its field."),
-                                         {Num(m_nCurAction), SelectorFeederLabel(s.selector, m_nMachineType)});
+                                         {Num(m_nCurAction), FeederLabel(s.selector)});
             return false;
         }
         result.selectors[s.selector].dataIndex = BYTE(s.dataIndex);
@@ -1140,7 +1158,7 @@ bool CChainEditSession::StorePart(QString* where)
 
 bool CChainEditSession::StoreAction(QString* where)
 {
-    if (!IsValidAction(m_nCurAction))
+    if (!InActionRange(m_nCurAction))
         return true;
     tagChainAction copy = m_curAction;
     if (!StoreActionRows(copy, where))
@@ -1158,7 +1176,7 @@ bool CChainEditSession::StoreCurrentAction()
 
 void CChainEditSession::ReplaceAction(int action, const tagChainAction& record)
 {
-    if (!IsValidAction(action))
+    if (!InActionRange(action))
         return;
     m_chain.actions[action - 1] = record;
     if (action == m_nCurAction) {
@@ -1172,7 +1190,7 @@ bool CChainEditSession::TakeActions(const PatternMainBlock& edited)
     const bool actions = std::memcmp(m_chain.actions, edited.actions, sizeof m_chain.actions) != 0;
     if (actions) {
         std::memcpy(m_chain.actions, edited.actions, sizeof m_chain.actions);
-        if (IsValidAction(m_nCurAction)) {
+        if (InActionRange(m_nCurAction)) {
             m_curAction = m_chain.actions[m_nCurAction - 1];
             LoadActionRows();
         }

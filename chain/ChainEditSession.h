@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -181,6 +182,9 @@ public:
     // Refused with a message naming the field's limits when the value does not fit; the field
     // keeps its value.
     bool SetField(PartField field, long long value);
+    // The field's text as typed: a text that is no number is refused with a message like a
+    // value that does not fit.
+    bool SetFieldText(PartField field, const QString& text);
     void SetFlag(PartFlag flag, bool on);
     // The pattern check box: 0 none, 1 a row of the pattern, 2 invalid.
     int PatternState() const;
@@ -231,6 +235,12 @@ public:
     // --- the current action
     int CurrentAction() const { return m_nCurAction; }
     static bool IsValidAction(int action) { return action >= 1 && action <= kChainActions; }
+    // The actions this editor loads and stores: 1..MaxAction() (all of the block's unless set).
+    // Another number may stand in a circle-control row and be current, but no record is read
+    // or written for it.
+    void SetMaxAction(int count) { m_nMaxAction = std::clamp(count, 0, kChainActions); }
+    int MaxAction() const { return m_nMaxAction; }
+    bool InActionRange(int action) const { return action >= 1 && action <= m_nMaxAction; }
     bool SelectAction(int action);
     bool IsHeelAction(int action) const;
     const tagChainAction& WorkingAction() const { return m_curAction; }
@@ -332,6 +342,7 @@ private:
     bool Refuse(const QString& where) const;
     QString Text(UINT id, const char* fallback) const;
     bool CanInsertAt(int item) const;
+    QString FeederLabel(int selector) const;
     void RelinkAfterCircleInsert(int at);
 
     int m_nMachineType;
@@ -358,6 +369,7 @@ private:
     int m_nCmdTab = 0; // 0-based current command set
     bool m_bPlainRemoveBoxes = false;
 
+    int m_nMaxAction = kChainActions;
     int m_nCurAction = 0;
     tagChainAction m_curAction{};
     std::vector<ValveRow> m_valveRows;

@@ -517,7 +517,7 @@ void CControlData::FillCircleGrid()
         const CircleRow& r = m_session.CircleRows()[std::size_t(i)];
         model->AddRow(CGridModel::Row(
             HeadingCell(i + 1),
-            std::make_unique<CGridItemEx>(QVariant::fromValue<ushort>(ushort(std::clamp<long long>(r.action, 0, 0xFFFF))), 1, kChainActions),
+            std::make_unique<CGridItemEx>(QVariant::fromValue<ushort>(ushort(std::clamp<long long>(r.action, 0, 0xFFFF))), 1, m_session.MaxAction()),
             std::make_unique<CGridItemEx>(QVariant::fromValue<ushort>(ushort(std::clamp<long long>(r.loops, 0, 0xFFFF))), 0, 63),
             OptionCell(m_features, r.feature, false),
             std::make_unique<CISGridItem>(BYTE(m_session.LinkedSet(i)), setValues, setNames, S(590, "Invalid"),
@@ -533,7 +533,7 @@ void CControlData::FillCircleGrid()
 void CControlData::FillActionGrids()
 {
     const int action = m_session.CurrentAction();
-    const bool valid = CChainEditSession::IsValidAction(action);
+    const bool valid = m_session.InActionRange(action);
     m_actionEdit->setText(QString::number(action));
     QPalette palette = m_actionEdit->palette();
     palette.setColor(QPalette::Text, valid ? this->palette().color(QPalette::Text) : QColor(255, 0, 0));

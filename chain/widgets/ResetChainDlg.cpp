@@ -1,17 +1,138 @@
 #include "chain/widgets/ResetChainDlg.h"
 
+#include "chain/JacquardRows.h"
+#include "chain/ResetChain.h"
+#include "common/widgets/GridCtrlExt.h"
+#include "patterndata/MacEditSession.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <algorithm>
 #include <utility>
 
-CResetChainDlg::CResetChainDlg(ChainEditorSetup setup, QWidget* parent)
-    : CControlData(PatternMainBlock{}, std::move(setup), parent)
+static_assert(kMacChainActions == kResetChainActions);
+
+namespace {
+
+MacChainSection FreshSection()
 {
-    InitMacChainSection(m_section);
+    MacChainSection section;
+    InitMacChainSection(section);
+    return section;
+}
+
+PatternMainBlock EditorChain(const MacChainSection& section, int totalNeedles)
+{
+    return MakeResetEditorChain(section.part, section.actions, section.needleSelection, totalNeedles);
+}
+
+// The host's keys: Ctrl+O, Ctrl+S and Ctrl+Shift+S, whatever the letter's case.
+bool IsHostKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers mods = key.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (key.key() == Qt::Key_O)
+        return mods == Qt::ControlModifier;
+    if (key.key() == Qt::Key_S)
+        return mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier);
+    return false;
+}
+
+} // namespace
+
+// Sees the keys of every control of the page, also of a grid cell's editor that opens later,
+// before the control takes them.
+class CResetChainDlg::CHostKeyFilter : public QObject
+{
+public:
+    explicit CHostKeyFilter(CResetChainDlg* page) : QObject(page), m_page(page) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || (widget != m_page && !m_page->isAncestorOf(widget)))
+            return false;
+        // A key press that no control took travels on to the parents: it is routed once, where
+        // it was sent.
+        if (QWidget* focus = QApplication::focusWidget(); focus && focus != widget)
+            return false;
+        return m_page->RouteHostKey(widget, static_cast<QKeyEvent*>(event));
+    }
+
+private:
+    CResetChainDlg* m_page;
+};
+
+CResetChainDlg::CResetChainDlg(ChainEditorSetup setup, QWidget* parent)
+    : CControlData(EditorChain(FreshSection(), 0), ChainEditorSetup(setup), parent), m_section(FreshSection()),
+      m_nPatternHeight(setup.patternHeight), m_bAdvanced(setup.advanced)
+{
+    setObjectName(QStringLiteral("CResetChainDlg"));
+    // A page among the host's tabs, not a window of its own.
+    setWindowFlags(Qt::Widget);
+    PrepareResetSession(Session(), &GetFeederLabel);
+    for (const char* name : {"button1", "button2", "button1735", "button1768", "button1767", "static1059", "edit32689",
+                             "button32729", "button57609", "button1035"})
+        if (QWidget* control = findChild<QWidget*>(QString::fromLatin1(name)))
+            control->hide();
+    m_selectionButton = findChild<QPushButton*>(QStringLiteral("button1773"));
+    m_needles = findChild<QLineEdit*>(QStringLiteral("edit1748"));
+    new CHostKeyFilter(this);
+    ReloadAll();
+}
+
+CResetChainDlg::~CResetChainDlg()
+{
+    // The page goes with its host, still shown: an edit or a cell losing the focus on the way
+    // must not call back into the editor being taken down.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
+
+bool CResetChainDlg::OnInitDialog()
+{
+    CControlData::OnInitDialog();
+    ApplyPageLook();
+    return true;
+}
+
+void CResetChainDlg::ResetEditor()
+{
+    Session().Load(EditorChain(m_section, m_nTotalNeedles), m_nPatternHeight, m_bAdvanced);
+    SetContextGrid(CChainEditSession::kGridNone);
+    SelectorGrid()->GetGridModel()->SetColumnWidth(2, std::max(200, std::min(m_nTotalNeedles, kSelectionRowBits)));
+}
+
+void CResetChainDlg::ReloadAll()
+{
+    CControlData::ReloadAll();
+    ApplyPageLook();
+}
+
+void CResetChainDlg::ApplyPageLook()
+{
+    if (QWidget* rights = findChild<QWidget*>(QStringLiteral("button32729")))
+        rights->hide();
+    Tree()->setEnabled(false);
+    if (m_needles) {
+        m_needles->setText(QString::number(m_nTotalNeedles));
+        m_needles->setEnabled(false);
+    }
+    if (m_selectionButton)
+        m_selectionButton->setEnabled(IsNeedleSelectionCount(m_nTotalNeedles));
 }
 
 void CResetChainDlg::SetSection(const MacChainSection& section, int totalNeedles)
 {
     m_section = section;
     m_nTotalNeedles = totalNeedles;
+    ReloadAll();
 }
 
 MacChainSection CResetChainDlg::Section() const
@@ -19,7 +140,52 @@ MacChainSection CResetChainDlg::Section() const
     return m_section;
 }
 
+bool CResetChainDlg::TakeTypedFields()
+{
+    for (PartField field : {PartField::Size, PartField::Speed, PartField::Rubber1, PartField::Rubber2,
+                            PartField::CylDensity1, PartField::CylDensity2, PartField::EdgeDensity1,
+                            PartField::EdgeDensity2, PartField::Sinker1, PartField::Sinker2, PartField::HeelCentre,
+                            PartField::HeelOffset, PartField::HeelExtra}) {
+        QLineEdit* edit = FieldEdit(field);
+        if (!edit || !edit->isEnabled())
+            continue;
+        const QString typed = edit->text();
+        if (typed == QString::number(Session().Field(field)))
+            continue;
+        // The edit shows the value kept while the refusal is told, so that leaving it later
+        // tells nothing twice.
+        edit->setText(QString::number(Session().Field(field)));
+        if (!Session().SetFieldText(field, typed))
+            return false;
+        edit->setText(QString::number(Session().Field(field)));
+    }
+    return true;
+}
+
 bool CResetChainDlg::CommitCurrentEdits()
 {
-    return true;
+    if (!TakeTypedFields())
+        return false;
+    // A cell or the action number still being edited ends first.
+    if (QWidget* focus = focusWidget())
+        focus->clearFocus();
+    MacChainSection result = m_section;
+    const bool stored = CommitResetChain(Session(), result.part, result.actions, result.needleSelection);
+    if (stored)
+        m_section = result;
+    RefreshAll();
+    ApplyPageLook();
+    return stored;
+}
+
+bool CResetChainDlg::RouteHostKey(QWidget*, QKeyEvent* key)
+{
+    if (!m_hostKeys || !IsHostKey(*key))
+        return false;
+    if (key->type() == QEvent::ShortcutOverride) {
+        // The key is the host's: it comes as a key press, not as some control's shortcut.
+        key->accept();
+        return true;
+    }
+    return m_hostKeys(key);
 }

@@ -1,6 +1,6 @@
 // The reset chain page of the machine parameter file editor: the chain editor on the small chain
 // a MAC file carries (one fast-reset part, eight actions and the 20 needle-selection rows), with
-// what does not apply to it hidden.
+// what does not apply to it hidden. It is a plain child page, made to sit in the editor's tabs.
 #pragma once
 
 #include "chain/widgets/ChainEditorDlg.h"
@@ -15,6 +15,7 @@ class CResetChainDlg : public CControlData
     Q_OBJECT
 public:
     explicit CResetChainDlg(ChainEditorSetup setup, QWidget* parent = nullptr);
+    ~CResetChainDlg() override;
 
     // Shows a section drawn for a total needle count; the page's edits start over from it.
     void SetSection(const MacChainSection& section, int totalNeedles);
@@ -27,8 +28,27 @@ public:
     // Ctrl+O, Ctrl+S and Ctrl+Shift+S pressed on the page go to the host; true: consumed.
     void SetHostKeys(std::function<bool(QKeyEvent*)> handler) { m_hostKeys = std::move(handler); }
 
+    QPushButton* NeedleSelectionButton() const { return m_selectionButton; }
+    // Starts the page over on its section (the section's count and the opener's rights).
+    void ReloadAll() override;
+    void ResetEditor() override;
+
+protected:
+    bool OnInitDialog() override;
+
 private:
+    class CHostKeyFilter;
+    // What the base's refill shows again and this page keeps hidden or disabled.
+    void ApplyPageLook();
+    // The part fields typed but not yet taken; false when one is refused.
+    bool TakeTypedFields();
+    bool RouteHostKey(QWidget* receiver, QKeyEvent* key);
+
     MacChainSection m_section{};
     int m_nTotalNeedles = 0;
+    int m_nPatternHeight = 0;
+    bool m_bAdvanced = false;
     std::function<bool(QKeyEvent*)> m_hostKeys;
+    QPushButton* m_selectionButton = nullptr;
+    QLineEdit* m_needles = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "chain/widgets/ActionEditorDlg.h"
 #include "chain/widgets/CatPaneDlg.h"
 #include "chain/widgets/ChainEditorDlg.h"
+#include "chain/widgets/ResetChainDlg.h"
 #include "chain/widgets/EditSelDataDlg.h"
 #include "common/QtTranslations.h"
 #include "chain/widgets/PasswordDlg.h"
@@ -970,6 +971,34 @@ bool ChainEditor(const Session& session, const QString& name, LCID language)
     return Save(dlg.grab(), session, name);
 }
 
+// The reset chain page of the machine parameter file editor alone, on a section made of the sample
+// chain's leg, its first eight actions and its rows.
+bool ResetChainPage(const Session& session, const QString& name, LCID language)
+{
+    if (!UseLanguage(language) || !UseFirstMachine())
+        return false;
+    ChainEditorSetup setup;
+    setup.machineType = GetCurrentMachineType();
+    if (const CMachine* machine = CurrentMachine())
+        machine->GetCmdSet(setup.commandCodes);
+    QStringList valves;
+    LoadValveNames(valves);
+    MakeNumberedList(setup.valveNames, valves);
+    setup.advanced = true;
+    const PatternMainBlock sample = SampleChain();
+    MacChainSection section;
+    InitMacChainSection(section);
+    section.part = sample.parts[1]; // shown as the fast-reset part it becomes
+    std::copy(sample.actions, sample.actions + kMacChainActions, section.actions);
+    std::memcpy(section.needleSelection, sample.needleSelection, sizeof section.needleSelection);
+    CResetChainDlg page(setup);
+    page.SetSection(section, 200);
+    page.resize(1280, 700);
+    page.show();
+    Settle();
+    return Save(page.grab(), session, name);
+}
+
 // The main window with the sample pattern open on the sample chain and the docked chain editor in
 // front of its side at its working width, the leg selected.
 bool ChainPaneWindow(const Session& session, const QString& name, LCID language)
@@ -1293,6 +1322,8 @@ const std::vector<Shot> kShots = {
     {"controls", [](const Session& s, const QString&) { return RenderControlGallery(s.outputFolder); }},
     {"chain-editor-chs", [](const Session& s, const QString& n) { return ChainEditor(s, n, 2052); }},
     {"chain-editor-enu", [](const Session& s, const QString& n) { return ChainEditor(s, n, 1033); }},
+    {"reset-chain-chs", [](const Session& s, const QString& n) { return ResetChainPage(s, n, 2052); }},
+    {"reset-chain-enu", [](const Session& s, const QString& n) { return ResetChainPage(s, n, 1033); }},
     {"action-editor-chs", [](const Session& s, const QString& n) { return ActionEditor(s, n, 2052); }},
     {"action-editor-enu", [](const Session& s, const QString& n) { return ActionEditor(s, n, 1033); }},
     {"chain-template-open-chs", [](const Session& s, const QString& n) { return ChainTemplateDialog(s, n, 2052, true); }},
