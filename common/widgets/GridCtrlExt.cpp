@@ -367,11 +367,13 @@ void CGridCtrlExt::paintEvent(QPaintEvent* event)
 // ---- CTipGridCtrl ----
 
 CTipGridCtrl::CTipGridCtrl(int gridId, QWidget* parent)
-    : CGridCtrlExt(gridId, parent), m_pTip(new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint))
+    : CGridCtrlExt(gridId, parent), m_pTip(new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput))
 {
     setMouseTracking(true);
     verticalHeader()->setMouseTracking(true);
     verticalHeader()->viewport()->installEventFilter(this);
+    // The tip lies over the cell it names: clicks must go through it to the cell, also at the
+    // window system, where the widget attribute alone does not reach.
     m_pTip->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_pTip->setAttribute(Qt::WA_ShowWithoutActivating);
     m_pTip->setForegroundRole(QPalette::ToolTipText);

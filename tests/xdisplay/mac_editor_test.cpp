@@ -111,8 +111,12 @@ TEST_F(MacEditorThroughX, AFieldAndAnActuatorEditedInTheEditorAreInTheSavedFile)
     // The cell of row 5C (the fifth row) under the position column's title.
     const std::optional<QPoint> column = FindText(editor->rect, QStringLiteral("Selector position"));
     ASSERT_TRUE(column) << "no actuator grid";
-    X().Click(QPoint(column->x(), column->y() + 19 + 4 * 20));
+    const QPoint cell(column->x(), column->y() + 19 + 4 * 20);
+    const QRect cellRect(cell - QPoint(30, 6), QSize(60, 12));
+    const QImage unselected = Steady(cellRect);
+    X().Click(cell);
     // The cell shows its selection before the keys go to it.
+    ASSERT_TRUE(WaitUntil([&] { return X().Grab(cellRect) != unselected; }, 10000)) << "the clicked cell shows no selection";
     Steady(editor->rect);
     X().Type(QStringLiteral("95"));
     X().Key(QStringLiteral("Return"));
