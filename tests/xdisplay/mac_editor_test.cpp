@@ -2,6 +2,8 @@
 // mouse behind the access code, a file opened with Ctrl+O, a field edited with the keys and an
 // actuator cell with the mouse, the tabs switched by clicks, saved with Ctrl+S and read back.
 #include "tests/xdisplay/Driver.h"
+
+#include <QThread>
 #include "tests/xdisplay/Patterns.h"
 
 #include "patterndata/MacDoc.h"
@@ -33,6 +35,8 @@ MachineParamBlock SoundBlock()
         w[kMtwActuatorPositions + i] = actuators[i];
     for (int i = 0; i < 5; ++i)
         w[kMtwYarnChangePositions + i] = WORD(140 + 40 * i);
+    block.m_Chain.part.size = 10;
+    block.m_Chain.part.speed = 100;
     return block;
 }
 
@@ -113,6 +117,9 @@ TEST_F(MacEditorThroughX, AFieldAndAnActuatorEditedInTheEditorAreInTheSavedFile)
     ASSERT_TRUE(column) << "no actuator grid";
     const QPoint cell(column->x(), column->y() + 19 + 4 * 20);
     const QRect cellRect(cell - QPoint(30, 6), QSize(60, 12));
+    // The pointer comes to rest on the cell (its range tip shows over it) before the click.
+    X().MoveTo(cell);
+    QThread::msleep(300);
     const QImage unselected = Steady(cellRect);
     X().Click(cell);
     // The cell shows its selection before the keys go to it.
@@ -128,6 +135,28 @@ TEST_F(MacEditorThroughX, AFieldAndAnActuatorEditedInTheEditorAreInTheSavedFile)
     EXPECT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("Rubber work")); }, 5000)) << "no rubber page";
     ASSERT_TRUE(ClickText(tabs, QStringLiteral("Valves")));
     EXPECT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("Pick-up valves")); }, 5000)) << "no valve page";
+
+    // The reset chain by a click on its tab: the part's size typed over after a click into it.
+    ASSERT_TRUE(ClickText(tabs, QStringLiteral("Reset chain")));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("Cylinder density")); }, 5000)) << "no reset chain page";
+    Steady(editor->rect);
+    const std::optional<QPoint> sizeLabel = FindText(editor->rect, QStringLiteral("Size"));
+    ASSERT_TRUE(sizeLabel) << "no Size field";
+    // The edit's blinking cursor stands right after the value: looked for until it is off.
+    std::optional<QPoint> sizeValue;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            sizeValue = FindText(QRect(*sizeLabel, QSize(200, 28)).translated(0, -14), QStringLiteral("10"));
+            return sizeValue.has_value();
+        },
+        5000))
+        << "the part's size is not shown beside its label";
+    X().Click(*sizeValue);
+    X().Key(QStringLiteral("ctrl+a"));
+    X().Type(QStringLiteral("25"));
+    X().Key(QStringLiteral("Tab"));
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("25")); }, 5000)) << "the typed size is not shown";
+
     ASSERT_TRUE(ClickText(tabs, QStringLiteral("Machine")));
     EXPECT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("88")); }, 5000)) << "the typed time is not shown";
 
@@ -139,6 +168,9 @@ TEST_F(MacEditorThroughX, AFieldAndAnActuatorEditedInTheEditorAreInTheSavedFile)
     EXPECT_EQ(session.Block().m_MachineType[kMtwLcdTime], 88);
     EXPECT_EQ(session.Block().m_MachineType[kMtwActuatorPositions + 4], 95);
     EXPECT_EQ(session.Block().m_MachineType[kMtwActuatorPositions + 3], 78) << "the other positions are as they were";
+    EXPECT_EQ(session.Block().m_Chain.part.size, 25);
+    EXPECT_EQ(session.Block().m_Chain.part.speed, 100);
+    EXPECT_EQ(session.Block().m_Chain.part.partType, 13);
 }
 
 } // namespace
