@@ -238,7 +238,7 @@ TEST_F(ColourLegendTest, UsedColourCacheFollowsCellsAndLegend)
 TEST(CollectLayerColours, MatchesCellByCellScanOnRandomLayers)
 {
     std::mt19937 random(20261215);
-    const std::vector<int> widths{1, 3, 15, 16, 17, 33, 511, 512};
+    const std::vector<int> widths{1, 3, 15, 16, 17, 33, 63, 64, 65, 511, 512};
     const std::vector<int> heights{1, 2, 7, 40};
     int cases = 0;
     for (int width : widths)
