@@ -454,10 +454,24 @@ void CDocumentEditing::NoteCheckpoint(const CSockDoc& doc, std::optional<Checkpo
 {
     // Two places are kept: the present one and the one the views came from, so that an undo and
     // its redo, or a redo and its undo, take their layers back without a replay.
+    // The place the views came from is kept only while the layers it holds on its own (alike to
+    // neither the present layers nor the base copies) stay within a bound: an action over every
+    // layer of the largest pattern would otherwise keep hundreds of megabytes for one undo.
+    constexpr qint64 kMaxOwnBytes = qint64(256) << 20;
     std::vector<Checkpoint> kept;
     kept.push_back(TakeCheckpoint(doc));
-    if (previous && previous->pos != m_nUndoPos && previous->pos >= 0 && previous->pos <= int(m_undo.size()))
-        kept.push_back(std::move(*previous));
+    if (previous && previous->pos != m_nUndoPos && previous->pos >= 0 && previous->pos <= int(m_undo.size())) {
+        qint64 own = 0;
+        for (int k = 0; k < kViewKindCount; ++k) {
+            const CCellLayer& layer = previous->work[std::size_t(k)];
+            const IDocumentView* view = doc.GetView(k);
+            if (!layer.IsEmpty() && layer.Stamp() != kept.front().work[std::size_t(k)].Stamp()
+                && (!view || layer.Stamp() != view->Layers().m_bmpBase.Stamp()))
+                own += layer.ByteCount();
+        }
+        if (own <= kMaxOwnBytes)
+            kept.push_back(std::move(*previous));
+    }
     m_checkpoints = std::move(kept);
     for (int k = 0; k < kViewKindCount; ++k) {
         const IDocumentView* view = doc.GetView(k);
