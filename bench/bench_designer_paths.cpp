@@ -63,6 +63,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,6 +76,14 @@ int Repetitions()
 {
     const char* env = std::getenv("HOS_BENCH_REPS");
     return env ? std::max(1, std::atoi(env)) : 5;
+}
+
+// How often the file is opened (HOS_BENCH_OPENS, else as often as the other paths run): one open
+// lets a profile of the other paths run many times without the opens filling it.
+int OpenRepetitions()
+{
+    const char* env = std::getenv("HOS_BENCH_OPENS");
+    return env ? std::max(1, std::atoi(env)) : Repetitions();
 }
 
 // The time of this thread on the processor (page faults included), so that the other work on
@@ -277,7 +286,8 @@ public:
 
         Opened o;
         std::size_t layerBytes = 0;
-        for (int r = 0; r < reps; ++r) {
+        const int opens = OpenRepetitions();
+        for (int r = 0; r < opens; ++r) {
             double ms = 0;
             if (!Open(o, ms)) {
                 std::fprintf(stderr, "the pattern did not open\n");
@@ -288,9 +298,9 @@ public:
             layerBytes = 0;
             for (int kind = 0; kind < kViewKindCount; ++kind)
                 if (const IDocumentView* view = o.doc->GetView(kind)) layerBytes += view->Layers().m_bmpWork.ByteCount();
-            if (r + 1 < reps) Close(o);
+            if (r + 1 < opens) Close(o);
         }
-        for (int r = 0; r < reps; ++r) t.floor["open"].push_back(OpenFloor(layerBytes));
+        for (int r = 0; r < opens; ++r) t.floor["open"].push_back(OpenFloor(layerBytes));
 
         CSockDoc* doc = o.doc;
         CDrawView* main = dynamic_cast<CDrawView*>(doc->GetView(0));
@@ -308,6 +318,9 @@ public:
         };
         const QPoint press(main->CellSize() / 2, main->CellSize() / 2);
         const std::size_t mainBytes = std::size_t(main->Layers().m_bmpWork.ByteCount());
+        // The checks read the shown layer through a const reference: a writing access would give
+        // the view a copy of its own (and the history a layer it did not make) between the paths.
+        const auto shownCells = [&]() -> const BYTE* { return std::as_const(main->Layers().m_bmpWork).Bits(); };
 
         // Fill, undo, redo: the colour changes each time so that every fill takes the whole layer.
         for (int r = 0; r < reps; ++r) {
@@ -317,7 +330,7 @@ public:
             GetToolSettings()->m_crFore = ColorTable[std::size_t(1 + r % 2)];
             GetToolSettings()->m_nFloodMode = 0;
             const auto before = doc->Editing().UndoNames().size();
-            const BYTE old = main->Layers().m_bmpWork.Bits()[0];
+            const BYTE old = shownCells()[0];
             t.path["fill"].push_back(paintedAfter([&] {
                 viewinput::OnLButtonDown(*main, MK_LBUTTON, press);
                 viewinput::OnLButtonUp(*main, 0, press);
@@ -328,7 +341,7 @@ public:
                 return 1;
             }
             t.path["undo"].push_back(paintedAfter([&] { doc->Undo(1); }));
-            if (main->Layers().m_bmpWork.Bits()[0] != old) {
+            if (shownCells()[0] != old) {
                 std::fprintf(stderr, "the undo did not restore the layer\n");
                 return 1;
             }
@@ -339,7 +352,7 @@ public:
         for (int r = 0; r < reps; ++r)
             t.path["paint"].push_back(paintedAfter([&] { main->viewport()->update(); }));
         for (int r = 0; r < reps; ++r) {
-            std::vector<BYTE> cells(main->Layers().m_bmpWork.Bits(), main->Layers().m_bmpWork.Bits() + mainBytes);
+            std::vector<BYTE> cells(shownCells(), shownCells() + mainBytes);
             const double t0 = Now();
             FloodFillEngine engine;
             FloodFillCells(engine, cells.data(), int(kWidth), int(kHeight), CCellLayer::StrideFor(kWidth),

@@ -19,7 +19,7 @@
 namespace {
 
 // The distinct indices of the cells that belong to the block, in the order a row-by-row scan
-// first meets them; runs of the last index found are passed over eight cells at a time, so that
+// first meets them; runs of the last index found are passed over 32 or 8 cells at a time, so that
 // a layer-sized block of few colours is read at memory speed.
 std::vector<BYTE> IndicesInOrder(const CFloatingBlock& block)
 {
@@ -37,6 +37,20 @@ std::vector<BYTE> IndicesInOrder(const CFloatingBlock& block)
         const BYTE* mask = masked ? block.m_mask.Row(y) : nullptr;
         int x = 0;
         while (x < w) {
+            if (any && x + 32 <= w) {
+                // Thirty-two cells at once, by the same test for each eight of them.
+                std::uint64_t cells[4], bits[4] = {kOnes, kOnes, kOnes, kOnes};
+                std::memcpy(cells, row + x, sizeof cells);
+                if (mask)
+                    std::memcpy(bits, mask + x, sizeof bits);
+                bool known = true;
+                for (int i = 0; i < 4; ++i)
+                    known &= (bits[i] == 0) | ((bits[i] == kOnes) & (cells[i] == run));
+                if (known) {
+                    x += 32;
+                    continue;
+                }
+            }
             if (any && x + 8 <= w) {
                 // Eight cells at once when none of them is new: all outside the mask, or all in
                 // it (mask bytes 1) holding the last index found.

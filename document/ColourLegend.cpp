@@ -84,6 +84,27 @@ void MarkLayerValues(const CCellLayer& layer, const std::array<bool, kColorTable
         const BYTE* row = layer.Row(y);
         int x = 0;
         if (skipBlocks) {
+            // Four blocks at a time while they hold only known values, then block by block.
+            for (; skipBlocks && x + 4 * kBlock <= width; x += 4 * kBlock) {
+                Block c0, c1, c2, c3;
+                std::memcpy(&c0, row + x, sizeof c0);
+                std::memcpy(&c1, row + x + kBlock, sizeof c1);
+                std::memcpy(&c2, row + x + 2 * kBlock, sizeof c2);
+                std::memcpy(&c3, row + x + 3 * kBlock, sizeof c3);
+                Block k0{}, k1{}, k2{}, k3{};
+                for (std::size_t i = 0; i < seenCount; ++i) {
+                    k0 |= Block(c0 == seenValues[i]);
+                    k1 |= Block(c1 == seenValues[i]);
+                    k2 |= Block(c2 == seenValues[i]);
+                    k3 |= Block(c3 == seenValues[i]);
+                }
+                const Block known = k0 & k1 & k2 & k3;
+                quint64 halves[2];
+                std::memcpy(halves, &known, sizeof halves);
+                if ((halves[0] & halves[1]) == ~quint64(0))
+                    continue;
+                break;
+            }
             for (; x + kBlock <= width; x += kBlock) {
                 Block cells;
                 std::memcpy(&cells, row + x, sizeof cells);
@@ -222,4 +243,28 @@ int CollectLayerColours(const CCellLayer& layer, const ColourLegend& legend, QLi
         }
     }
     return int(found.size());
+}
+
+const QList<COLORREF>& CUsedColourCache::Get(const CCellLayer& layer, const ColourLegend& legend)
+{
+    QList<qint32> colours;
+    colours.reserve(legend.size());
+    for (const tagCOLOROBJ& entry : legend)
+        colours.append(entry.m_crColor);
+    const quint64 stamp = layer.Stamp();
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].stamp == stamp && m_entries[i].legend == colours) {
+            if (i != 0)
+                m_entries.move(i, 0);
+            return m_entries.front().used;
+        }
+    }
+    Entry entry;
+    entry.stamp = stamp;
+    entry.legend = std::move(colours);
+    CollectLayerColours(layer, legend, entry.used);
+    m_entries.prepend(std::move(entry));
+    while (m_entries.size() > kEntries)
+        m_entries.removeLast();
+    return m_entries.front().used;
 }

@@ -38,3 +38,24 @@ QString GetCellText(int kind, const CCellLayer& layer, const ColourLegend& legen
 // The distinct colours of the layer that the legend holds, collected until every legend colour
 // has been met; colours outside the legend do not count. Returns how many were found.
 int CollectLayerColours(const CCellLayer& layer, const ColourLegend& legend, QList<COLORREF>& found);
+
+// The used colours of the layers met lately, so that a layer whose cells come back (an undo and
+// its redo) is not read again. A layer is known by its stamp, with the legend it was read with.
+class CUsedColourCache
+{
+public:
+    // The colours CollectLayerColours finds in the layer, read only when this layer's cells and
+    // legend are not among the last few.
+    const QList<COLORREF>& Get(const CCellLayer& layer, const ColourLegend& legend);
+    void Clear() { m_entries.clear(); }
+
+private:
+    struct Entry
+    {
+        quint64 stamp = 0;
+        QList<qint32> legend; // the legend's colours in order
+        QList<COLORREF> used;
+    };
+    static constexpr int kEntries = 4;
+    QList<Entry> m_entries; // the most recent first
+};

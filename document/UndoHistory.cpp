@@ -21,14 +21,6 @@ IDocumentView* ActiveView(const CSockDoc& doc)
     return doc.GetView(shell.ActiveViewKind());
 }
 
-void RepaintViews(const CSockDoc& doc)
-{
-    for (IDocumentView* view : doc.m_pViews)
-        if (view)
-            view->Invalidate();
-    DocumentShell().InvalidateMainWindow();
-}
-
 // One action of a tool that draws on a layer set, on every layer of one generation: the working
 // copies, or the base copies when the history folds. Returns the kinds it wrote to.
 unsigned ApplyToLayerSet(CSockDoc& doc, CMoveTool& tool, bool bases)
@@ -168,7 +160,10 @@ bool CDocumentEditing::ApplyTool(CSockDoc& doc, CMoveTool& tool, IDocumentView& 
         applied = true;
     }
     doc.SetModifiedFlag(TRUE);
-    RepaintViews(doc);
+    // Only this view's layer can have changed.
+    if (applied)
+        view.Invalidate();
+    DocumentShell().InvalidateMainWindow();
     return applied;
 }
 
@@ -195,10 +190,13 @@ bool CDocumentEditing::ApplyToolToLayers(CSockDoc& doc, UndoRecord& record, int 
         // One action over the layers of every kind; the record names the kinds it wrote.
         const unsigned written = ApplyToLayerSet(doc, tool, false);
         for (int k = 0; k < kViewKindCount; ++k)
-            if (written & (1u << k))
+            if (written & (1u << k)) {
                 record.m_nLayers[std::size_t(k)] = k;
+                if (IDocumentView* view = doc.GetView(k))
+                    view->Invalidate();
+            }
         doc.SetModifiedFlag(TRUE);
-        RepaintViews(doc);
+        DocumentShell().InvalidateMainWindow();
     } else if (type == tooltype::kInsertNullRow) {
         if (settings.m_bSingleView) {
             applyTo(kind);
@@ -243,11 +241,29 @@ bool CDocumentEditing::ApplyToolToLayers(CSockDoc& doc, UndoRecord& record, int 
 
 bool CDocumentEditing::CommitToolAction(CSockDoc& doc, int viewKind)
 {
+    if (!m_pTool)
+        return false;
+    // The place before the action, kept for its undo when the views hold what the history made.
+    std::optional<Checkpoint> before;
+    if (CheckpointsHold(doc))
+        before = TakeCheckpoint(doc);
+    // The older kept place goes before the tool writes, so that the copy the tool's first write
+    // makes can take its buffer.
+    m_checkpoints.clear();
+    const quint64 epoch = m_nEpoch;
     UndoRecord record;
     if (!ApplyToolToLayers(doc, record, viewKind))
         return false;
     const QString name = tooltype::Label(record.m_pTool->m_nToolType);
     PushUndoRecord(doc, name, std::move(record));
+    if (before && epoch == m_nEpoch) {
+        // The oldest record may have folded into the base copies: the place before the new
+        // record is always the one just below it.
+        before->pos = m_nUndoPos - 1;
+        NoteCheckpoint(doc, std::move(before));
+    } else {
+        m_checkpoints.clear();
+    }
     // An action made in a layer that is not a draw target makes it the target, unless the target
     // is locked; the control strip never becomes one.
     if (!doc.m_bLockDrawTarget && viewKind >= 0 && viewKind < kControlStripKind && !doc.IsDrawTarget(viewKind))
@@ -340,12 +356,19 @@ int CDocumentEditing::Undo(CSockDoc& doc, int n)
     n = std::clamp(n, 0, m_nUndoPos);
     if (n == 0)
         return 0;
-    ResetViews(doc);
-    for (int i = 0; i < m_nUndoPos - n; ++i)
-        ReplayUndoRecord(doc, i);
+    std::optional<Checkpoint> before;
+    if (CheckpointsHold(doc))
+        before = TakeCheckpoint(doc);
+    if (!before || !RestoreCheckpoint(doc, m_nUndoPos - n)) {
+        ResetViews(doc);
+        for (int i = 0; i < m_nUndoPos - n; ++i)
+            ReplayUndoRecord(doc, i);
+    }
     if (m_nRedoLimit == 0)
         m_nRedoLimit = m_nUndoPos;
     m_nUndoPos -= n;
+    // What the views hold now is the history's own, replayed or taken back.
+    NoteCheckpoint(doc, std::move(before));
     doc.SetModifiedFlag(TRUE);
     if (m_nUndoPos == 0)
         DocumentShell().RepaintColourBar();
@@ -358,14 +381,133 @@ int CDocumentEditing::Redo(CSockDoc& doc, int n)
     n = std::clamp(n, 0, available);
     if (n == 0)
         return 0;
-    ResetViews(doc);
-    for (int i = 0; i < m_nUndoPos + n; ++i)
-        ReplayUndoRecord(doc, i);
+    std::optional<Checkpoint> before;
+    if (CheckpointsHold(doc))
+        before = TakeCheckpoint(doc);
+    if (!before || !RestoreCheckpoint(doc, m_nUndoPos + n)) {
+        ResetViews(doc);
+        for (int i = 0; i < m_nUndoPos + n; ++i)
+            ReplayUndoRecord(doc, i);
+    }
     m_nUndoPos += n;
+    NoteCheckpoint(doc, std::move(before));
     if (m_nUndoPos == m_nRedoLimit)
         m_nRedoLimit = 0;
     doc.SetModifiedFlag(TRUE);
     return n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Kept places
+
+CDocumentEditing::Checkpoint CDocumentEditing::TakeCheckpoint(const CSockDoc& doc) const
+{
+    Checkpoint place;
+    place.pos = m_nUndoPos;
+    for (int k = 0; k < kViewKindCount; ++k) {
+        if (IDocumentView* view = doc.GetView(k)) {
+            place.views[std::size_t(k)] = view;
+            place.work[std::size_t(k)].ShareFrom(view->Layers().m_bmpWork);
+        }
+    }
+    return place;
+}
+
+bool CDocumentEditing::CheckpointsHold(const CSockDoc& doc)
+{
+    const auto drop = [&] {
+        m_checkpoints.clear();
+        return false;
+    };
+    if (m_checkpoints.empty()) {
+        // Nothing applied and every working copy as its base copy: the views are the history's
+        // first place.
+        if (m_nUndoPos != 0)
+            return false;
+        for (int k = 0; k < kViewKindCount; ++k) {
+            if (const IDocumentView* view = doc.GetView(k)) {
+                const CViewLayers& layers = view->Layers();
+                if (layers.m_bmpWork.Stamp() != layers.m_bmpBase.Stamp())
+                    return false;
+            }
+        }
+        NoteCheckpoint(doc, std::nullopt);
+        return true;
+    }
+    const auto live = std::find_if(m_checkpoints.begin(), m_checkpoints.end(),
+                                   [&](const Checkpoint& place) { return place.pos == m_nUndoPos; });
+    if (live == m_checkpoints.end())
+        return drop();
+    for (int k = 0; k < kViewKindCount; ++k) {
+        const IDocumentView* view = doc.GetView(k);
+        if (view != live->views[std::size_t(k)])
+            return drop();
+        if (view
+            && (view->Layers().m_bmpWork.Stamp() != live->work[std::size_t(k)].Stamp()
+                || view->Layers().m_bmpBase.Stamp() != m_baseStamps[std::size_t(k)]))
+            return drop();
+    }
+    return true;
+}
+
+void CDocumentEditing::NoteCheckpoint(const CSockDoc& doc, std::optional<Checkpoint> previous)
+{
+    // Two places are kept: the present one and the one the views came from, so that an undo and
+    // its redo, or a redo and its undo, take their layers back without a replay.
+    // The place the views came from is kept only while the layers it holds on its own (alike to
+    // neither the present layers nor the base copies) stay within a bound: an action over every
+    // layer of the largest pattern would otherwise keep hundreds of megabytes for one undo.
+    constexpr qint64 kMaxOwnBytes = qint64(256) << 20;
+    std::vector<Checkpoint> kept;
+    kept.push_back(TakeCheckpoint(doc));
+    if (previous && previous->pos != m_nUndoPos && previous->pos >= 0 && previous->pos <= int(m_undo.size())) {
+        qint64 own = 0;
+        for (int k = 0; k < kViewKindCount; ++k) {
+            const CCellLayer& layer = previous->work[std::size_t(k)];
+            const IDocumentView* view = doc.GetView(k);
+            if (!layer.IsEmpty() && layer.Stamp() != kept.front().work[std::size_t(k)].Stamp()
+                && (!view || layer.Stamp() != view->Layers().m_bmpBase.Stamp()))
+                own += layer.ByteCount();
+        }
+        if (own <= kMaxOwnBytes)
+            kept.push_back(std::move(*previous));
+    }
+    m_checkpoints = std::move(kept);
+    for (int k = 0; k < kViewKindCount; ++k) {
+        const IDocumentView* view = doc.GetView(k);
+        m_baseStamps[std::size_t(k)] = view ? view->Layers().m_bmpBase.Stamp() : 0;
+    }
+}
+
+bool CDocumentEditing::RestoreCheckpoint(CSockDoc& doc, int pos)
+{
+    const auto place = std::find_if(m_checkpoints.begin(), m_checkpoints.end(),
+                                    [&](const Checkpoint& kept) { return kept.pos == pos; });
+    if (place == m_checkpoints.end())
+        return false;
+    for (int k = 0; k < kViewKindCount; ++k)
+        if (doc.GetView(k) != place->views[std::size_t(k)])
+            return false;
+    bool changed = false;
+    for (int k = 0; k < kViewKindCount; ++k) {
+        IDocumentView* view = doc.GetView(k);
+        if (!view)
+            continue;
+        CCellLayer& work = view->Layers().m_bmpWork;
+        const CCellLayer& kept = place->work[std::size_t(k)];
+        // A layer the actions between the two places left alone is not touched or repainted.
+        if (work.Stamp() == kept.Stamp())
+            continue;
+        const bool resized = work.Width() != kept.Width() || work.Height() != kept.Height();
+        work.ShareFrom(kept);
+        if (resized)
+            view->UpdateLayerSize();
+        view->Invalidate();
+        changed = true;
+    }
+    if (changed)
+        DocumentShell().InvalidateMainWindow();
+    return true;
 }
 
 int CDocumentEditing::GetUndoNames(QStringList& names) const
@@ -401,6 +543,8 @@ QStringList CDocumentEditing::RedoNames() const
 
 void CDocumentEditing::ClearHistory()
 {
+    m_checkpoints.clear();
+    ++m_nEpoch;
     m_undo.clear();
     for (QString& name : m_strActionNames)
         name.clear();

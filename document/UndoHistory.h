@@ -17,6 +17,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Command ids of Undo and Redo.
 constexpr UINT ID_EDIT_UNDO = 57643;
@@ -96,9 +97,31 @@ private:
     // Every view's working copy starts again from its base copy.
     static void ResetViews(CSockDoc& doc);
 
+    // The working layers of the views at one place of the history (the records before pos
+    // applied), holding the views' buffers: a layer costs its bytes again only once its view is
+    // written to. An undo or redo to a kept place takes them back instead of replaying.
+    struct Checkpoint
+    {
+        int pos = -1;
+        std::array<IDocumentView*, kViewKindCount> views{};
+        std::array<CCellLayer, kViewKindCount> work;
+    };
+    // Notes the views' present layers as the place m_nUndoPos, after an action, undo or redo;
+    // previous is the place the views held before (kept when it is next to the new one).
+    void NoteCheckpoint(const CSockDoc& doc, std::optional<Checkpoint> previous);
+    // The kept places, when the views still hold what the history last left in them (nothing
+    // outside the history wrote to a layer or rebuilt one since); else they are dropped.
+    bool CheckpointsHold(const CSockDoc& doc);
+    // Takes the views' layers back from the kept place pos; false (nothing changed) without one.
+    bool RestoreCheckpoint(CSockDoc& doc, int pos);
+    Checkpoint TakeCheckpoint(const CSockDoc& doc) const;
+
     std::unique_ptr<CMoveTool> m_pTool;
     std::deque<UndoRecord> m_undo;                     // oldest first
     std::array<QString, kUndoDepth> m_strActionNames;  // index = position in m_undo
     int m_nUndoPos = 0;                                // records 0..m_nUndoPos-1 are applied
     int m_nRedoLimit = 0;                              // queue length before a run of undos; 0 none
+    std::vector<Checkpoint> m_checkpoints;             // at most three places, the present one included
+    std::array<quint64, kViewKindCount> m_baseStamps{}; // the base copies the places were made on
+    quint64 m_nEpoch = 0;                              // counts the clearings of the history
 };

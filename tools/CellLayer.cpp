@@ -1,11 +1,25 @@
 #include "tools/CellLayer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <utility>
+
+#include <sys/mman.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// A kept buffer is no layer's: an access through a pointer kept from the freed layer is reported
+// as it would be for freed memory.
+#define HOS_POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define HOS_POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define HOS_POOL_POISON(p, n) ((void)(p), (void)(n))
+#define HOS_POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace {
 
@@ -32,6 +46,7 @@ public:
             m_total -= bytes;
             for (std::size_t j = i + 1; j < m_count; ++j) m_free[j - 1] = m_free[j];
             --m_count;
+            HOS_POOL_UNPOISON(bits, bytes);
             return bits;
         }
         return nullptr;
@@ -45,6 +60,7 @@ public:
             std::free(bits);
             return;
         }
+        HOS_POOL_POISON(bits, bytes);
         Entry spill[kMaxBuffers + 1];
         std::size_t spilled = 0;
         {
@@ -58,7 +74,10 @@ public:
                 --m_count;
             }
         }
-        for (std::size_t i = 0; i < spilled; ++i) std::free(spill[i].bits);
+        for (std::size_t i = 0; i < spilled; ++i) {
+            HOS_POOL_UNPOISON(spill[i].bits, spill[i].bytes);
+            std::free(spill[i].bits);
+        }
     }
 
 private:
@@ -72,6 +91,23 @@ private:
     std::size_t m_count = 0;
     std::size_t m_total = 0;
 };
+
+// A new buffer of a large layer: on huge pages where the system gives them on request, so that its
+// first touch maps a few large pages instead of thousands of small ones.
+BYTE* NewBuffer(std::size_t size, bool zero)
+{
+#if defined(MADV_HUGEPAGE)
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    if (size >= 2 * kHugePage) {
+        void* bits = nullptr;
+        if (posix_memalign(&bits, kHugePage, size) != 0) return nullptr;
+        madvise(bits, size / kHugePage * kHugePage, MADV_HUGEPAGE);
+        if (zero) std::memset(bits, 0, size);
+        return static_cast<BYTE*>(bits);
+    }
+#endif
+    return static_cast<BYTE*>(zero ? std::calloc(size, 1) : std::malloc(size));
+}
 
 // Never destroyed, so that a layer freed during the program's exit still finds it.
 BufferPool& Pool()
@@ -104,7 +140,7 @@ std::shared_ptr<BYTE> CCellLayer::Allocate(qint64 bytes, bool zero)
         // A kept buffer still holds the cells of the layer it came from.
         if (zero) std::memset(bits, 0, size);
     } else {
-        bits = static_cast<BYTE*>(zero ? std::calloc(size, 1) : std::malloc(size));
+        bits = NewBuffer(size, zero);
     }
     if (!bits) return nullptr;
     try {
@@ -113,6 +149,13 @@ std::shared_ptr<BYTE> CCellLayer::Allocate(qint64 bytes, bool zero)
         Pool().Give(bits, size);
         return nullptr;
     }
+}
+
+quint64 CCellLayer::Stamp() const
+{
+    static std::atomic<quint64> next{0};
+    if (m_stamp == 0) m_stamp = next.fetch_add(1, std::memory_order_relaxed) + 1;
+    return m_stamp;
 }
 
 bool CCellLayer::Create(int width, int height, BYTE fill)
@@ -142,11 +185,12 @@ bool CCellLayer::Make(int width, int height, bool zero)
     m_buffer = std::move(bits);
     m_data = m_buffer.get();
     m_mayShare = false;
+    m_stamp = 0;
     return true;
 }
 
 CCellLayer::CCellLayer(const CCellLayer& other)
-    : m_width(other.m_width), m_height(other.m_height), m_stride(other.m_stride)
+    : m_width(other.m_width), m_height(other.m_height), m_stride(other.m_stride), m_stamp(other.m_stamp)
 {
     if (other.m_data) {
         // Every byte is copied, padding included: a kept buffer needs no clearing first.
@@ -168,6 +212,7 @@ CCellLayer& CCellLayer::operator=(const CCellLayer& other)
             m_height = other.m_height;
             m_stride = other.m_stride;
             m_mayShare = false;
+            m_stamp = other.m_stamp;
         } else {
             CCellLayer copy(other);
             *this = std::move(copy);
@@ -179,7 +224,8 @@ CCellLayer& CCellLayer::operator=(const CCellLayer& other)
 CCellLayer::CCellLayer(CCellLayer&& other) noexcept
     : m_width(std::exchange(other.m_width, 0)), m_height(std::exchange(other.m_height, 0)),
       m_stride(std::exchange(other.m_stride, 0)), m_buffer(std::move(other.m_buffer)),
-      m_data(std::exchange(other.m_data, nullptr)), m_mayShare(std::exchange(other.m_mayShare, false))
+      m_data(std::exchange(other.m_data, nullptr)), m_mayShare(std::exchange(other.m_mayShare, false)),
+      m_stamp(std::exchange(other.m_stamp, 0))
 {
 }
 
@@ -193,6 +239,7 @@ CCellLayer& CCellLayer::operator=(CCellLayer&& other) noexcept
         other.m_buffer.reset();
         m_data = std::exchange(other.m_data, nullptr);
         m_mayShare = std::exchange(other.m_mayShare, false);
+        m_stamp = std::exchange(other.m_stamp, 0);
     }
     return *this;
 }
@@ -206,6 +253,7 @@ void CCellLayer::ShareFrom(const CCellLayer& other)
     m_buffer = other.m_buffer;
     m_data = other.m_data;
     m_mayShare = other.m_mayShare = m_buffer != nullptr;
+    m_stamp = other.Stamp();
 }
 
 void CCellLayer::DetachSlow()
@@ -215,6 +263,7 @@ void CCellLayer::DetachSlow()
         *this = std::move(own);
     }
     m_mayShare = false;
+    m_stamp = 0;
 }
 
 std::vector<BYTE> CCellLayer::PackedCells() const
@@ -252,6 +301,7 @@ void CCellLayer::Clear()
     m_buffer.reset();
     m_data = nullptr;
     m_mayShare = false;
+    m_stamp = 0;
 }
 
 int CCellLayer::Get(qint64 x, qint64 y) const

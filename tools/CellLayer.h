@@ -55,6 +55,11 @@ public:
     void ShareFrom(const CCellLayer& other);
     // True while this layer holds its buffer together with another layer.
     bool IsShared() const { return m_buffer && m_buffer.use_count() > 1; }
+    // A number for the layer's present cells: two layers with the same stamp hold the same sizes
+    // and cells (a copy or a share keeps its stamp; every writing access drops it, and the next
+    // call gives a new one). Never 0. Writes through a pointer taken before the call are not seen,
+    // so whoever keeps a stamp must take it after its own writes.
+    quint64 Stamp() const;
 
     CCellLayer(const CCellLayer& other);
     CCellLayer& operator=(const CCellLayer& other);
@@ -115,6 +120,7 @@ private:
     // memory is short, as a copy of the layer would).
     void Detach()
     {
+        m_stamp = 0;
         if (m_mayShare)
             DetachSlow();
     }
@@ -128,4 +134,6 @@ private:
     // Set by ShareFrom on both layers (so that a writing access checks only a flag), cleared at
     // the next writing access once the buffer is this layer's own.
     mutable bool m_mayShare = false;
+    // The stamp of the present cells; 0 until asked for after a writing access.
+    mutable quint64 m_stamp = 0;
 };

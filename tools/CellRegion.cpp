@@ -3,6 +3,18 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <mutex>
+#include <new>
+#include <utility>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define HOS_PLANE_POISON(v) ASAN_POISON_MEMORY_REGION((v).data(), (v).capacity() * sizeof(std::uint64_t))
+#define HOS_PLANE_UNPOISON(v) ASAN_UNPOISON_MEMORY_REGION((v).data(), (v).capacity() * sizeof(std::uint64_t))
+#else
+#define HOS_PLANE_POISON(v) ((void)(v))
+#define HOS_PLANE_UNPOISON(v) ((void)(v))
+#endif
 
 namespace {
 
@@ -11,7 +23,78 @@ bool FitsLong(qint64 v)
     return v >= std::numeric_limits<LONG>::min() && v <= std::numeric_limits<LONG>::max();
 }
 
+// The storage of a few large planes whose last region is gone, for the next pick of the same
+// size; smaller planes are freed.
+class PlaneStore
+{
+public:
+    static constexpr std::size_t kMinWords = (std::size_t(1) << 20) / sizeof(std::uint64_t);
+    static constexpr std::size_t kMaxPlanes = 2;
+
+    std::vector<std::uint64_t> Take(std::size_t words)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        for (std::size_t i = 0; i < m_kept.size(); ++i) {
+            const std::size_t capacity = m_kept[i].capacity();
+            if (capacity >= words && capacity / 2 <= words) {
+                std::vector<std::uint64_t> plane = std::move(m_kept[i]);
+                m_kept.erase(m_kept.begin() + std::ptrdiff_t(i));
+                HOS_PLANE_UNPOISON(plane);
+                return plane;
+            }
+        }
+        return {};
+    }
+
+    void Give(std::vector<std::uint64_t>&& plane)
+    {
+        if (plane.capacity() < kMinWords) return;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        try {
+            m_kept.push_back(std::move(plane));
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+        // A kept plane is no region's: a read through a pointer kept from its region is reported.
+        HOS_PLANE_POISON(m_kept.back());
+        if (m_kept.size() > kMaxPlanes) {
+            HOS_PLANE_UNPOISON(m_kept.front());
+            m_kept.erase(m_kept.begin());
+        }
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::vector<std::uint64_t>> m_kept;
+};
+
+// Never destroyed, so that a region freed during the program's exit still finds it.
+PlaneStore& Store()
+{
+    static PlaneStore* store = new PlaneStore;
+    return *store;
+}
+
 } // namespace
+
+std::vector<std::uint64_t> CCellRegion::RecycledPlane(std::size_t words)
+{
+    return Store().Take(words);
+}
+
+std::shared_ptr<const std::vector<std::uint64_t>> CCellRegion::Hold(std::vector<std::uint64_t> plane)
+{
+    auto* owned = new std::vector<std::uint64_t>(std::move(plane));
+    try {
+        return std::shared_ptr<const std::vector<std::uint64_t>>(owned, [](const std::vector<std::uint64_t>* p) {
+            Store().Give(std::move(*const_cast<std::vector<std::uint64_t>*>(p)));
+            delete p;
+        });
+    } catch (const std::bad_alloc&) {
+        delete owned;
+        throw;
+    }
+}
 
 CCellRegion CCellRegion::FromRect(const RECT& rect)
 {
@@ -21,12 +104,13 @@ CCellRegion CCellRegion::FromRect(const RECT& rect)
     if (!CCellLayer::IsValidSize(w, h)) return CCellRegion();
     const int words = int((w + 63) / 64);
     try {
-        region.m_bits.assign(std::size_t(words) * std::size_t(h), ~std::uint64_t{0});
+        std::vector<std::uint64_t> bits(std::size_t(words) * std::size_t(h), ~std::uint64_t{0});
+        if (w % 64)
+            for (qint64 y = 0; y < h; ++y) bits[std::size_t(y * words + words - 1)] = (std::uint64_t{1} << (w % 64)) - 1;
+        region.m_bits = Hold(std::move(bits));
     } catch (const std::bad_alloc&) {
         return CCellRegion();
     }
-    if (w % 64)
-        for (qint64 y = 0; y < h; ++y) region.m_bits[std::size_t(y * words + words - 1)] = (std::uint64_t{1} << (w % 64)) - 1;
     region.m_words = words;
     region.m_origin = POINT{rect.left, rect.top};
     region.m_box = rect;
@@ -59,15 +143,16 @@ CCellRegion CCellRegion::FromMask(const CCellLayer& mask, POINT origin)
     const int w = right - left + 1, h = bottom - top + 1;
     const int words = (w + 63) / 64;
     try {
-        region.m_bits.assign(std::size_t(words) * std::size_t(h), 0);
+        std::vector<std::uint64_t> bits(std::size_t(words) * std::size_t(h), 0);
+        for (int y = top; y <= bottom; ++y) {
+            const BYTE* src = mask.Row(y) + left;
+            std::uint64_t* dst = bits.data() + std::size_t(y - top) * std::size_t(words);
+            for (int x = 0; x < w; ++x)
+                if (src[x]) dst[x >> 6] |= std::uint64_t{1} << (x & 63);
+        }
+        region.m_bits = Hold(std::move(bits));
     } catch (const std::bad_alloc&) {
         return CCellRegion();
-    }
-    for (int y = top; y <= bottom; ++y) {
-        const BYTE* src = mask.Row(y) + left;
-        std::uint64_t* dst = region.m_bits.data() + std::size_t(y - top) * std::size_t(words);
-        for (int x = 0; x < w; ++x)
-            if (src[x]) dst[x >> 6] |= std::uint64_t{1} << (x & 63);
     }
     region.m_words = words;
     region.m_origin = POINT{LONG(l), LONG(t)};
@@ -83,7 +168,11 @@ CCellRegion CCellRegion::FromBitPlane(std::vector<std::uint64_t> plane, int word
     const qint64 r = qint64(origin.x) + box.right, b = qint64(origin.y) + box.bottom;
     if (!FitsLong(l) || !FitsLong(t) || !FitsLong(r) || !FitsLong(b)) return region;
     if (qint64(plane.size()) < qint64(wordsPerRow) * box.bottom) return region;
-    region.m_bits = std::move(plane);
+    try {
+        region.m_bits = Hold(std::move(plane));
+    } catch (const std::bad_alloc&) {
+        return CCellRegion();
+    }
     region.m_words = wordsPerRow;
     region.m_origin = origin;
     region.m_box = RECT{LONG(l), LONG(t), LONG(r), LONG(b)};
@@ -105,13 +194,13 @@ bool CCellRegion::Contains(qint64 x, qint64 y) const
 {
     if (x < m_box.left || x >= m_box.right || y < m_box.top || y >= m_box.bottom) return false;
     const qint64 px = x - m_origin.x, py = y - m_origin.y;
-    return (m_bits[std::size_t(py * m_words + (px >> 6))] >> (px & 63)) & 1;
+    return ((*m_bits)[std::size_t(py * m_words + (px >> 6))] >> (px & 63)) & 1;
 }
 
 std::uint64_t CCellRegion::Bits64(qint64 x, qint64 y) const
 {
     if (y < m_box.top || y >= m_box.bottom || x >= m_box.right || x + 64 <= m_box.left) return 0;
-    const std::uint64_t* row = m_bits.data() + std::size_t((y - m_origin.y) * m_words);
+    const std::uint64_t* row = m_bits->data() + std::size_t((y - m_origin.y) * m_words);
     const qint64 px = x - m_origin.x;
     // Words outside the row read as 0.
     const auto word = [&](qint64 w) { return w >= 0 && w < m_words ? row[std::size_t(w)] : std::uint64_t{0}; };
@@ -124,7 +213,8 @@ std::uint64_t CCellRegion::Bits64(qint64 x, qint64 y) const
 qint64 CCellRegion::CellCount() const
 {
     qint64 n = 0;
-    for (std::uint64_t w : m_bits) n += std::popcount(w);
+    if (m_bits)
+        for (std::uint64_t w : *m_bits) n += std::popcount(w);
     return n;
 }
 

@@ -5,6 +5,7 @@
 #include "tools/CellLayer.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Cells in layer coordinates, kept as one bit per cell in rows of whole words over their
@@ -24,6 +25,10 @@ public:
     // cell origin; box is the set bits' bounding box in plane coordinates (right and bottom
     // exclusive). The plane is taken over as it stands.
     static CCellRegion FromBitPlane(std::vector<std::uint64_t> plane, int wordsPerRow, const RECT& box, POINT origin);
+    // Storage for a plane of words words: the storage of a large plane whose regions are all
+    // gone when one fits (its old bits still in it, so the caller writes every word), else none.
+    // A new plane of a pattern's size would be mapped afresh page by page at its first touch.
+    static std::vector<std::uint64_t> RecycledPlane(std::size_t words);
 
     bool IsEmpty() const { return m_box.right <= m_box.left || m_box.bottom <= m_box.top; }
     // The smallest rectangle holding every cell (right and bottom exclusive); empty when the region is.
@@ -42,5 +47,8 @@ private:
     RECT m_box{};
     POINT m_origin{};                  // layer cell of bit 0 of the plane's first row
     int m_words = 0;                   // words a row
-    std::vector<std::uint64_t> m_bits; // rows of m_words words; only cells of the box are set
+    // Rows of m_words words; only cells of the box are set. The bits never change once made, so
+    // copies of a region hold one plane.
+    std::shared_ptr<const std::vector<std::uint64_t>> m_bits;
+    static std::shared_ptr<const std::vector<std::uint64_t>> Hold(std::vector<std::uint64_t> plane);
 };

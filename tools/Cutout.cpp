@@ -173,7 +173,30 @@ void LiftRegionBlock(CMoveTool& tool, CCellRegion region)
     const qint64 stride = cells.Stride();
     const qint64 lo = std::clamp<qint64>(x0 - box.left, 0, stride);
     const qint64 hi = std::clamp<qint64>(x1 - box.left, lo, stride);
+    // Rows wholly in the region, when the block's rows are the layer's rows: one copy of a whole
+    // run of them (the layer's padding is 0, as the block's must be).
+    const bool layerRows = box.left == 0 && box.right == layer->Width() && stride == layer->Stride();
+    const auto fullRow = [&](qint64 y) {
+        for (qint64 x = x0; x < x1; x += 64) {
+            const qint64 n = std::min<qint64>(64, x1 - x);
+            const std::uint64_t want = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+            if ((rgn.Bits64(x, y) & want) != want) return false;
+        }
+        return true;
+    };
     for (qint64 y = box.top; y < box.bottom; ++y) {
+        if (layerRows && y >= y0 && y < y1 && x0 < x1 && fullRow(y)) {
+            qint64 end = y + 1;
+            while (end < y1 && fullRow(end)) ++end;
+            const std::size_t bytes = std::size_t(end - y) * std::size_t(stride);
+            std::memcpy(cells.Row(y - box.top), layer->Row(y), bytes);
+            BYTE* got = taken.Row(y - box.top);
+            std::memset(got, 1, bytes);
+            if (stride > x1)
+                for (qint64 r = 0; r < end - y; ++r) std::memset(got + r * stride + x1, 0, std::size_t(stride - x1));
+            y = end - 1;
+            continue;
+        }
         BYTE* dstRow = cells.Row(y - box.top);
         BYTE* gotRow = taken.Row(y - box.top);
         if (y < y0 || y >= y1 || lo == hi) {
@@ -657,7 +680,9 @@ void CMagicWand::OnLButtonUp(IToolView* view, UINT, int, int)
     const CCellLayer* layer = m_pTarget;
     CCellRegion area;
     if (layer && layer->Contains(m_ptStart.x, m_ptStart.y)) {
-        std::vector<std::uint64_t> plane;
+        // The plane of an earlier pick is used again: a fresh one is mapped page by page.
+        std::vector<std::uint64_t> plane = CCellRegion::RecycledPlane(
+            std::size_t((qint64(layer->Width()) + 63) / 64) * std::size_t(layer->Height()));
         RECT box{};
         if (FindRegionBits(layer->Bits(), layer->Width(), layer->Height(), layer->Stride(), m_ptStart.x, m_ptStart.y,
                            plane, &box) &&

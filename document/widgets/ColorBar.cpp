@@ -188,7 +188,7 @@ const QList<COLORREF>& CColorBar::UsedColours()
     if (m_bUsedStale || view != m_pUsedFor) {
         m_used.clear();
         if (view)
-            CollectLayerColours(view->Layers().m_bmpWork, view->Legend(), m_used);
+            m_used = m_usedCache.Get(view->Layers().m_bmpWork, view->Legend());
         m_pUsedFor = view;
         m_bUsedStale = false;
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "document/ColourBarLayout.h"
+#include "document/ColourLegend.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -78,6 +79,7 @@ private:
     colourbar::CDigitKeys m_digits;
     QElapsedTimer m_clock;
     QList<COLORREF> m_used;
+    CUsedColourCache m_usedCache;
     bool m_bUsedStale = true;
     const IInputView* m_pUsedFor = nullptr;
 };

@@ -107,11 +107,10 @@ void CHosmeraDocShell::AddToRecentFiles(const QString& path)
 
 void CHosmeraDocShell::InvalidateMainWindow()
 {
-    // The layers changed: the colour bar's marks of the used colours follow.
-    if (CMainFrame* frame = GetMainWindow()) {
-        frame->update();
+    // The layers changed: the colour bar's marks of the used colours follow. The views whose
+    // layers changed repaint themselves; the rest of the window shows nothing of the layers.
+    if (CMainFrame* frame = GetMainWindow())
         frame->RepaintColourBar();
-    }
 }
 
 int CHosmeraDocShell::ActiveViewKind() const

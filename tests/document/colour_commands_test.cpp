@@ -93,8 +93,8 @@ TEST(FloatingColours, PresentAndMarkedColoursOfABlock)
 }
 
 // The block's colours are read over runs many cells at a time: the same flags and sets as a
-// scan cell by cell, for runs broken at every place of an eight-cell step, masks with holes, a
-// mask smaller than the cells and mask bytes other than 1.
+// scan cell by cell, for runs broken at every place of a 32-cell step, masks with holes, a mask
+// smaller than the cells and mask bytes other than 1.
 TEST(FloatingColours, LongRunsGiveTheSameColoursAsACellByCellScan)
 {
     const auto plain = [](FloatingColourFlags& present, FloatingColourFlags& marked, ToolSettings& settings,
@@ -117,16 +117,16 @@ TEST(FloatingColours, LongRunsGiveTheSameColoursAsACellByCellScan)
             }
     };
     std::vector<CFloatingBlock> blocks;
-    for (int breakAt = 0; breakAt < 9; ++breakAt) {
-        CCellLayer cells(37, 3, 4);
+    for (int breakAt = 0; breakAt < 33; ++breakAt) {
+        CCellLayer cells(77, 3, 4);
         cells.Set(breakAt, 1, 6);
-        cells.Set(36 - breakAt, 2, kMarker);
+        cells.Set(76 - breakAt, 2, kMarker);
         blocks.emplace_back(cells);
-        CCellLayer holes(37, 3, 1);
+        CCellLayer holes(77, 3, 1);
         holes.Set(breakAt, 1, 0);   // the new colour lies outside the block
-        holes.Set(breakAt + 9, 2, 2); // any byte but 0 belongs
+        holes.Set(breakAt + 33, 2, 2); // any byte but 0 belongs
         blocks.emplace_back(cells, holes);
-        blocks.emplace_back(cells, CCellLayer(30 - breakAt, 2, 1)); // the mask is smaller
+        blocks.emplace_back(cells, CCellLayer(70 - breakAt, 2, 1)); // the mask is smaller
     }
     for (std::size_t b = 0; b < blocks.size(); ++b)
         for (const bool markerLayer : {false, true})

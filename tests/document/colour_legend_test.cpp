@@ -209,13 +209,36 @@ TEST_F(ColourLegendTest, UsedColoursCountOnlyLegendColours)
     EXPECT_EQ(CollectLayerColours(CCellLayer(), twoColours, found), 0);
 }
 
+// The cache reads a layer again once its cells or the legend changed, and gives back what it read
+// for cells that come back (an undo and its redo).
+TEST_F(ColourLegendTest, UsedColourCacheFollowsCellsAndLegend)
+{
+    const ColourLegend legend{{std::int32_t(Pal(0)), "bg"}, {std::int32_t(Pal(1)), "1#"}, {std::int32_t(Pal(2)), "2#"}};
+    CCellLayer before(5, 4, 0);
+    CUsedColourCache cache;
+    EXPECT_EQ(cache.Get(before, legend), QList<COLORREF>{Pal(0)});
+    CCellLayer after = before;
+    after.Set(2, 2, 2);
+    EXPECT_EQ(cache.Get(after, legend), (QList<COLORREF>{Pal(0), Pal(2)}));
+    EXPECT_EQ(cache.Get(before, legend), QList<COLORREF>{Pal(0)});
+    const ColourLegend reordered{legend[2], legend[1], legend[0]};
+    EXPECT_EQ(cache.Get(after, reordered), (QList<COLORREF>{Pal(2), Pal(0)}));
+    after.Fill(1);
+    EXPECT_EQ(cache.Get(after, legend), QList<COLORREF>{Pal(1)});
+    for (int i = 0; i < 6; ++i) {
+        CCellLayer other(3, 3, BYTE(i % 3));
+        EXPECT_EQ(cache.Get(other, legend), QList<COLORREF>{Pal(i % 3)});
+    }
+    EXPECT_EQ(cache.Get(before, legend), QList<COLORREF>{Pal(0)});
+}
+
 // The scan that passes over blocks of known values finds what a look at every cell finds: random
 // layers of few and of many distinct values, in runs and cell by cell, at edge widths, with the
 // wanted colours one at the very end of the layer.
 TEST(CollectLayerColours, MatchesCellByCellScanOnRandomLayers)
 {
     std::mt19937 random(20261215);
-    const std::vector<int> widths{1, 3, 15, 16, 17, 33, 511, 512};
+    const std::vector<int> widths{1, 3, 15, 16, 17, 33, 63, 64, 65, 511, 512};
     const std::vector<int> heights{1, 2, 7, 40};
     int cases = 0;
     for (int width : widths)

@@ -148,6 +148,43 @@ TEST_F(UndoHistory, UndoGivesTheOriginalBackByteForByteAndRedoTheStroke)
     EXPECT_FALSE(Editing().CanRedo());
 }
 
+// An undo or redo next to the present place takes the layers back as they were and repaints only
+// the views whose layers change; a base copy changed outside the history since is replayed on,
+// as before.
+TEST_F(UndoHistory, UndoAndRedoNextToThePresentRepaintOnlyTheChangedViews)
+{
+    const CCellLayer original = Work();
+    Stroke(0);
+    const CCellLayer one = Work();
+    Stroke(1);
+    const CCellLayer two = Work();
+    for (auto& view : views)
+        view->invalidations = 0;
+    ASSERT_EQ(doc->Undo(1), 1);
+    EXPECT_EQ(Work(), one);
+    EXPECT_GT(views[0]->invalidations, 0);
+    EXPECT_EQ(views[1]->invalidations, 0);
+    EXPECT_EQ(views[2]->invalidations, 0);
+    ASSERT_EQ(doc->Redo(1), 1);
+    EXPECT_EQ(Work(), two);
+    EXPECT_EQ(views[1]->invalidations, 0);
+    ASSERT_EQ(doc->Undo(2), 2);
+    EXPECT_EQ(Work(), original);
+    ASSERT_EQ(doc->Redo(2), 2);
+    EXPECT_EQ(Work(), two);
+
+    // A cell of the base copy set outside the history, where neither stroke draws.
+    CCellLayer expected = one;
+    Base().Set(kWidth - 1, 1, 33);
+    expected.Set(kWidth - 1, 1, 33);
+    ASSERT_EQ(doc->Undo(1), 1);
+    EXPECT_EQ(Work(), expected);
+    ASSERT_EQ(doc->Redo(1), 1);
+    expected = two;
+    expected.Set(kWidth - 1, 1, 33);
+    EXPECT_EQ(Work(), expected);
+}
+
 TEST_F(UndoHistory, UndoAndRedoCountsAreCutToTheHistory)
 {
     for (int i = 0; i < 5; ++i)

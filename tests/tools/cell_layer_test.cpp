@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <climits>
 #include <cstring>
 #include <string>
@@ -193,6 +195,43 @@ TEST(CellLayer, SharedLayersPartOnTheFirstWrite)
     EXPECT_TRUE(alsoEmpty.IsEmpty());
     EXPECT_FALSE(alsoEmpty.IsShared());
     EXPECT_EQ(alsoEmpty.Bits(), nullptr);
+}
+
+// A stamp stands for the cells: copies and shares keep it, every writing access (even one that
+// writes nothing back) gives the layer a new one, and layers made apart never share one.
+TEST(CellLayer, StampsFollowTheCells)
+{
+    CCellLayer layer = FromPicture("RGB\nYKW\n");
+    const quint64 first = layer.Stamp();
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(layer.Stamp(), first);
+    const CCellLayer copy = layer;
+    EXPECT_EQ(copy.Stamp(), first);
+    CCellLayer sharer;
+    sharer.ShareFrom(layer);
+    EXPECT_EQ(sharer.Stamp(), first);
+    EXPECT_NE(FromPicture("RGB\nYKW\n").Stamp(), first); // the same cells, made apart
+
+    const auto stampAfter = [&](void (*write)(CCellLayer&)) {
+        CCellLayer l = copy;
+        write(l);
+        return l.Stamp();
+    };
+    EXPECT_NE(stampAfter([](CCellLayer& l) { l.Set(0, 0, 1); }), first);
+    EXPECT_NE(stampAfter([](CCellLayer& l) { (void)l.Row(1); }), first);
+    EXPECT_NE(stampAfter([](CCellLayer& l) { (void)l.Bits(); }), first);
+    EXPECT_NE(stampAfter([](CCellLayer& l) { l.Fill(2); }), first);
+    EXPECT_NE(stampAfter([](CCellLayer& l) { l.Create(3, 2); }), first);
+    EXPECT_NE(stampAfter([](CCellLayer& l) { l.Clear(); }), first);
+    // Reads and a refused write keep it.
+    EXPECT_EQ(stampAfter([](CCellLayer& l) { (void)l.Get(1, 1); (void)std::as_const(l).Row(0); l.Set(9, 9, 1); }), first);
+
+    // The writer gets the new stamp; the layer it shared with keeps the old one.
+    sharer.Set(1, 1, 3);
+    EXPECT_NE(sharer.Stamp(), first);
+    EXPECT_EQ(layer.Stamp(), first);
+    CCellLayer moved = std::move(layer);
+    EXPECT_EQ(moved.Stamp(), first);
 }
 
 TEST(CellLayer, AReusedBufferHoldsNoneOfTheOldCells)
