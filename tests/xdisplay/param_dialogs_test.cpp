@@ -5,6 +5,8 @@
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QThread>
 
 namespace {
@@ -17,11 +19,11 @@ constexpr int kHeight = 30;
 class ParamDialogsThroughX : public XDisplayTest
 {
 protected:
-    void Open(const QString& name)
+    void Open(const QString& name, ShippedMachine machine = ShippedMachine::SixFeeder)
     {
         file = WriteSavablePattern(Path(QStringLiteral("docs/") + name), kWidth, kHeight);
         before = testsupport::ReadAll(file);
-        main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
+        main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"), machine);
         ASSERT_TRUE(main);
         Focus(*main);
     }
@@ -203,6 +205,53 @@ TEST_F(ParamDialogsThroughX, HeelColourTuckLoopAndMainFeederEditsByKeysAndMouseA
     EXPECT_EQ(read->m_pFeederMasks[1], original->m_pFeederMasks[1]);
 
     EXPECT_FILE_MENU_OPENS(*main);
+}
+
+TEST_F(ParamDialogsThroughX, TheFaceNeedleHeelFeedersOfASevenFeederMachineAreTickedByMouseAndKept)
+{
+    // A pattern our writer made, opened on the seven-feeder terry machine with Ctrl+O; the
+    // question about its maker answered with Yes. (Saving it there asks for its chain to be
+    // converted first; the saved masks are checked offscreen.)
+    file = WriteSavablePattern(Path(QStringLiteral("docs/FACE.PAT")), kWidth, kHeight);
+    before = testsupport::ReadAll(file);
+    main = StartHosmera(&hosmera, {}, QStringLiteral("en_US.UTF-8"), ShippedMachine::SevenFeederTerry);
+    ASSERT_TRUE(main);
+    Focus(*main);
+    X().Key(QStringLiteral("ctrl+o"));
+    const std::optional<TopWindow> chooser = WaitForDialog(Pid(hosmera), qint64(main->id));
+    ASSERT_TRUE(chooser) << "no open dialog";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == chooser->id; }, 10000));
+    X().Type(file);
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForWindowGone(chooser->id, 10000)) << "the open dialog stayed";
+    if (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 5000)) {
+        X().Key(QStringLiteral("alt+y"));
+        ASSERT_TRUE(WaitForWindowGone(box->id, 5000));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(main->rect, QStringLiteral("W = 40, H = 30")); }, 20000)) << "the pattern did not open";
+    Focus(*main);
+
+    // The face-needle heel feeders carry the name of the machine's heel view: R3 of colour 0
+    // ticked by a click, found from the ID title (the ID column 30 pixels, each feeder 35 wide).
+    const std::optional<TopWindow> feeder = OpenFromPatternMenu(QStringLiteral("1C-5C Heel"));
+    ASSERT_TRUE(feeder);
+    Steady(feeder->rect);
+    const std::optional<QPoint> id = FindText(feeder->rect, QStringLiteral("ID"));
+    ASSERT_TRUE(id) << "the face-needle heel dialog shows no ID column";
+    const QPoint r3(id->x() - 15 + 30 + 35 + 17, id->y() + 20);
+    const QRect box(r3 - QPoint(8, 8), QSize(16, 16));
+    const QImage unticked = Steady(box);
+    X().Click(r3);
+    EXPECT_TRUE(WaitUntil([&] { return X().Grab(box) != unticked; }, 5000)) << "the click ticked nothing";
+    ASSERT_NO_FATAL_FAILURE(ConfirmWithOk(*feeder));
+
+    // Opened again, the dialog shows what the pattern now holds; Cancel leaves it.
+    const std::optional<TopWindow> again = OpenFromPatternMenu(QStringLiteral("1C-5C Heel"));
+    ASSERT_TRUE(again);
+    const QPoint shift = again->rect.topLeft() - feeder->rect.topLeft();
+    EXPECT_TRUE(WaitUntil([&] { return X().Grab(box.translated(shift)) != unticked; }, 5000)) << "the tick was not kept";
+    X().Click(again->rect.bottomRight() - QPoint(51, 22));
+    ASSERT_TRUE(WaitForWindowGone(again->id, 5000)) << "Cancel did not close the dialog";
 }
 
 } // namespace
