@@ -35,6 +35,8 @@ public:
     RECT Box() const { return m_box; }
     bool Contains(qint64 x, qint64 y) const;
     qint64 CellCount() const;
+    // Every cell of the box is in the region (false for an empty region).
+    bool TakesWholeBox() const;
     // The cells x..x + 63 of row y as bits (bit i for cell x + i); cells outside are 0.
     std::uint64_t Bits64(qint64 x, qint64 y) const;
     // Moves every cell by (dx, dy). False, and the region unchanged, when its box would leave the

@@ -160,11 +160,33 @@ void LiftRegionBlock(CMoveTool& tool, CCellRegion region)
     // of just that size.
     tool.SetSelRect(box.left, box.top, box.right - 1, box.bottom - 1);
     const qint64 w = qint64(box.right) - box.left, h = qint64(box.bottom) - box.top;
+    if (!CCellLayer::IsValidSize(w, h)) return;
+    // A region that takes its whole box, the box lying on the layer: every cell of the block
+    // belongs to it, so the block needs no mask and its rows are the layer's as they stand.
+    if (box.left >= 0 && box.top >= 0 && box.right <= layer->Width() && box.bottom <= layer->Height()
+        && rgn.TakesWholeBox()) {
+        CCellLayer cells;
+        if (!cells.CreateForOverwrite(int(w), int(h))) return;
+        const qint64 stride = cells.Stride();
+        if (box.left == 0 && box.right == layer->Width() && stride == layer->Stride()) {
+            // The layer's rows as they stand: its padding is 0, as the block's must be.
+            std::memcpy(cells.Row(0), layer->Row(box.top), std::size_t(stride) * std::size_t(h));
+        } else {
+            for (qint64 y = 0; y < h; ++y) {
+                BYTE* dst = cells.Row(y);
+                std::memcpy(dst, layer->Row(box.top + y) + box.left, std::size_t(w));
+                std::memset(dst + w, 0, std::size_t(stride - w));
+            }
+        }
+        tool.m_hBlock = CFloatingBlock(std::move(cells));
+        // The block's colours are still to be read by the colour toolbar.
+        tool.m_bCaptured = 1;
+        return;
+    }
     // Every byte of both buffers is written below, empty cells and row padding included, so they
     // need no clearing first (a buffer kept from a freed layer still holds its cells).
     CCellLayer cells, taken;
-    if (!CCellLayer::IsValidSize(w, h) || !cells.CreateForOverwrite(int(w), int(h))
-        || !taken.CreateForOverwrite(int(w), int(h)))
+    if (!cells.CreateForOverwrite(int(w), int(h)) || !taken.CreateForOverwrite(int(w), int(h)))
         return;
     // Row by row over the part of the box that lies on the layer, 64 cells at a time; cells
     // beyond it have no colour and are empty.

@@ -608,3 +608,66 @@ TEST_F(MagicWand, ALiftIntoReusedBuffersKeepsNoOldCells)
     }
     EXPECT_EQ(wrong, 0) << "cells outside the area and row padding are empty";
 }
+
+TEST_F(MagicWand, AnAreaTakingItsWholeBoxIsLiftedWithoutAMaskAndActsAsTheMaskedBlock)
+{
+    // Each pick's area, and the same drag of its block: once as lifted, once with a mask of
+    // every cell put on the lifted block. Odd widths leave row padding in the block.
+    struct Case
+    {
+        const char* picture;
+        POINT pick, grab, drop;
+        bool whole; // the area takes its whole box
+    };
+    const Case cases[] = {
+        {"RRRRR\n"
+         "RRRRR\n"
+         "RRRRR",
+         {2, 1}, {0, 0}, {2, 1}, true},
+        {"GGGGGGG\n"
+         "GRRRGGG\n"
+         "GRRRGBG\n"
+         "GGGGGGG\n"
+         "GGGGGGG",
+         {2, 2}, {1, 1}, {3, 2}, true},
+        {"GGGGG\n"
+         "GGGGR\n"
+         "GGGGR\n"
+         "BBBBR",
+         {4, 3}, {4, 1}, {1, 0}, true},
+        {"GGGGG\n"
+         "GRRRG\n"
+         "GRGGG\n"
+         "GGGGG",
+         {1, 1}, {1, 1}, {2, 2}, false},
+    };
+    for (const Case& c : cases) {
+        Use(c.picture);
+        tool.Reset();
+        Click(c.pick.x, c.pick.y);
+        ASSERT_TRUE(tool.m_hBlock.IsValid()) << c.picture;
+        const CFloatingBlock lifted = tool.m_hBlock;
+        EXPECT_EQ(lifted.HasMask(), !c.whole) << c.picture;
+        const RECT box = tool.GetSelRgn()->Box();
+        const CCellLayer& cells = lifted.m_cells;
+        for (int y = 0; y < cells.Height(); ++y)
+            for (int x = 0; x < cells.Stride(); ++x) {
+                const bool in = tool.GetSelRgn()->Contains(box.left + x, box.top + y);
+                EXPECT_EQ(lifted.Get(x, y), in ? layer.Get(box.left + x, box.top + y) : -1) << c.picture;
+                EXPECT_EQ(cells.Row(y)[x], in ? layer.Get(box.left + x, box.top + y) : 0) << "padding is 0";
+            }
+        CFloatingBlock masked = lifted;
+        if (!masked.HasMask()) masked.m_mask = CCellLayer(lifted.Width(), lifted.Height(), 1);
+        EXPECT_EQ(lifted.Colors(), masked.Colors()) << c.picture;
+
+        DragBlock(c.grab, c.drop);
+        const std::string moved = Committed();
+        const std::string region = Region();
+        tool.Reset();
+        Click(c.pick.x, c.pick.y);
+        tool.m_hBlock = masked;
+        DragBlock(c.grab, c.drop);
+        EXPECT_EQ(Committed(), moved) << c.picture;
+        EXPECT_EQ(Region(), region) << c.picture;
+    }
+}
