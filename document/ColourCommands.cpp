@@ -18,6 +18,22 @@
 
 namespace {
 
+// The w cells of row all hold the index repeated in every byte of run; a loop the compiler
+// widens, for a layer-sized block of one colour.
+bool RowIsRun(const BYTE* row, int w, std::uint64_t run)
+{
+    std::uint64_t diff = 0;
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        std::uint64_t cells;
+        std::memcpy(&cells, row + x, 8);
+        diff |= cells ^ run;
+    }
+    for (; x < w; ++x)
+        diff |= row[x] ^ (run & 0xFF);
+    return diff == 0;
+}
+
 // The distinct indices of the cells that belong to the block, in the order a row-by-row scan
 // first meets them; runs of the last index found are passed over 32 or 8 cells at a time, so that
 // a layer-sized block of few colours is read at memory speed.
@@ -35,6 +51,8 @@ std::vector<BYTE> IndicesInOrder(const CFloatingBlock& block)
     for (int y = 0; y < h; ++y) {
         const BYTE* row = block.m_cells.Row(y);
         const BYTE* mask = masked ? block.m_mask.Row(y) : nullptr;
+        if (!mask && any && RowIsRun(row, w, run))
+            continue;
         int x = 0;
         while (x < w) {
             if (any && x + 32 <= w) {
