@@ -166,6 +166,14 @@ void LiftRegionBlock(CMoveTool& tool, CCellRegion region)
     if (box.left >= 0 && box.top >= 0 && box.right <= layer->Width() && box.bottom <= layer->Height()
         && rgn.TakesWholeBox()) {
         CCellLayer cells;
+        if (box.left == 0 && box.top == 0 && box.right == layer->Width() && box.bottom == layer->Height()) {
+            // The whole layer: the block holds the layer's buffer until one of the two is
+            // written to, so a pick that is not moved copies nothing.
+            cells.ShareFrom(*layer);
+            tool.m_hBlock = CFloatingBlock(std::move(cells));
+            tool.m_bCaptured = 1;
+            return;
+        }
         if (!cells.CreateForOverwrite(int(w), int(h))) return;
         const qint64 stride = cells.Stride();
         if (box.left == 0 && box.right == layer->Width() && stride == layer->Stride()) {

@@ -636,6 +636,10 @@ TEST_F(MagicWand, AnAreaTakingItsWholeBoxIsLiftedWithoutAMaskAndActsAsTheMaskedB
          "BBBBR",
          {4, 3}, {4, 1}, {1, 0}, true},
         {"GGGGG\n"
+         "RRRRR\n"
+         "RRRRR",
+         {0, 2}, {3, 1}, {1, 0}, true},
+        {"GGGGG\n"
          "GRRRG\n"
          "GRGGG\n"
          "GGGGG",
@@ -656,6 +660,15 @@ TEST_F(MagicWand, AnAreaTakingItsWholeBoxIsLiftedWithoutAMaskAndActsAsTheMaskedB
                 EXPECT_EQ(lifted.Get(x, y), in ? layer.Get(box.left + x, box.top + y) : -1) << c.picture;
                 EXPECT_EQ(cells.Row(y)[x], in ? layer.Get(box.left + x, box.top + y) : 0) << "padding is 0";
             }
+        // The block keeps its cells when the layer is written to, and the layer its cells when
+        // the block is.
+        const BYTE first = layer.Value(box.left, box.top);
+        layer.Set(box.left, box.top, first == 3 ? 4 : 3);
+        EXPECT_EQ(tool.m_hBlock.m_cells.Get(0, 0), first) << c.picture;
+        layer.Set(box.left, box.top, first);
+        tool.m_hBlock.m_cells.Set(0, 0, 5);
+        EXPECT_EQ(layer.Get(box.left, box.top), first) << c.picture;
+        tool.m_hBlock = lifted;
         CFloatingBlock masked = lifted;
         if (!masked.HasMask()) masked.m_mask = CCellLayer(lifted.Width(), lifted.Height(), 1);
         EXPECT_EQ(lifted.Colors(), masked.Colors()) << c.picture;
