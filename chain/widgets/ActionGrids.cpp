@@ -50,6 +50,12 @@ private:
     int m_row;
 };
 
+long long CellNumber(const CGridItem* cell) { return cell ? cell->GetValue().toLongLong() : 0; }
+
+} // namespace
+
+namespace chaingrids {
+
 std::unique_ptr<CGridItem> HeadingCell(const QVariant& value)
 {
     auto cell = std::make_unique<CGridItem>(value);
@@ -78,9 +84,9 @@ CTipGridCtrl* MakeGrid(int id, QWidget* parent)
     return grid;
 }
 
-long long CellNumber(const CGridItem* cell) { return cell ? cell->GetValue().toLongLong() : 0; }
+} // namespace chaingrids
 
-} // namespace
+using namespace chaingrids;
 
 CTipGridCtrl* MakeValveGrid(QWidget* parent)
 {

@@ -7,9 +7,24 @@
 
 #include <QStringList>
 
+#include <memory>
+
+class CGridItem;
+class CGridItemEx;
 class CTipGridCtrl;
 class QPoint;
+class QVariant;
 class QWidget;
+
+// The cells and grids every table of the chain editors is made of.
+namespace chaingrids {
+// A grey read-only label cell.
+std::unique_ptr<CGridItem> HeadingCell(const QVariant& value);
+// A drop-down of the options with option index current; the text cannot be typed.
+std::unique_ptr<CGridItemEx> OptionCell(const QStringList& options, int index, bool readOnly);
+// A grid with a centred header, no row header and a context menu of its own.
+CTipGridCtrl* MakeGrid(int id, QWidget* parent);
+} // namespace chaingrids
 
 CTipGridCtrl* MakeValveGrid(QWidget* parent);
 CTipGridCtrl* MakeSelectorGrid(QWidget* parent, int totalNeedles);

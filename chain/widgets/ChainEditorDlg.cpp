@@ -36,6 +36,8 @@
 
 namespace {
 
+using namespace chaingrids;
+
 constexpr UINT IDS_TITLE = 130;
 constexpr UINT IDS_TITLE_ADVANCED = 637;
 constexpr UINT IDS_TREE_TIP = 546;
@@ -44,34 +46,6 @@ constexpr UINT IDS_VALVE_COUNT = 584;
 
 QString S(UINT id, const char* fallback) { return LoadResString(id, QString::fromUtf8(fallback)); }
 QString MenuText(UINT id, const char* fallback) { return S(id, fallback).replace(QLatin1Char('\t'), QStringLiteral("\t")); }
-
-std::unique_ptr<CGridItem> HeadingCell(const QVariant& value)
-{
-    auto cell = std::make_unique<CGridItem>(value);
-    cell->SetBackgroundColor(kHeadingCellColour);
-    cell->Enable(false);
-    return cell;
-}
-
-std::unique_ptr<CGridItemEx> OptionCell(const QStringList& options, int index, bool readOnly)
-{
-    auto cell = std::make_unique<CGridItemEx>(QVariant(options.value(index)), 0, std::max(0, int(options.size()) - 1));
-    for (const QString& option : options)
-        cell->AddOption(option);
-    cell->AllowEdit(false);
-    cell->SetReadOnly(readOnly);
-    return cell;
-}
-
-CTipGridCtrl* MakeGrid(int id, QWidget* parent)
-{
-    auto* grid = new CTipGridCtrl(id, parent);
-    grid->setObjectName(QStringLiteral("grid%1").arg(id));
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    grid->verticalHeader()->hide();
-    return grid;
-}
 
 std::set<int> SelectedRows(CTipGridCtrl* grid)
 {

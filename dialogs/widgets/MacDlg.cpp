@@ -171,7 +171,7 @@ QString CMacDlg::ChooseFile(bool save, const QString& suggested)
     if (m_chooser)
         return m_chooser(save, suggested);
     const QString filter = QStringLiteral("%1(*.MAC *.mac)").arg(Caption());
-    QFileDialog dialog(this, save ? QString() : QString(), suggested, filter);
+    QFileDialog dialog(this, QString(), suggested, filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
