@@ -168,8 +168,19 @@ TEST_F(NeedleSelectionThroughX, TheActionManagerAndTheDensitySettingsOpenFromThe
         const std::optional<TopWindow> sub = NewDialog({main->id, editor->id});
         ASSERT_TRUE(sub) << (which == 1 ? "the action manager did not open" : "the density settings did not open");
         ASSERT_TRUE(HasFocus(*sub));
-        const std::vector<QPoint> buttons = ButtonsRightToLeft(*sub);
-        ASSERT_GE(buttons.size(), 2u) << "no OK and Cancel";
+        // Under load the dialog may be mapped before it is painted or placed: the buttons are
+        // looked for until they show, on the window's present geometry.
+        std::vector<QPoint> buttons;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                TopWindow now = *sub;
+                for (const TopWindow& w : X().Windows(Pid(hosmera)))
+                    if (w.id == sub->id) now = w;
+                buttons = ButtonsRightToLeft(now);
+                return buttons.size() >= 2u;
+            },
+            10000))
+            << "no OK and Cancel";
         X().Click(buttons[0]);
         ASSERT_TRUE(WaitForWindowGone(sub->id, 10000)) << "Cancel did not close it";
     }
