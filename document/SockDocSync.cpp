@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -34,6 +35,32 @@ void WriteStrided(PatternCell* cells, const BYTE* in, int byte, DWORD columns)
 {
     for (DWORD c = 0; c < columns; ++c)
         cells[c].value[byte] = in[c];
+}
+
+// The sync reads up to fourteen layer rows and rewrites a row of records at once: more streams
+// than the processor's own prefetch follows, so it would wait on memory most of the time. The
+// block loops ask for the records and layer bytes this many cells ahead (a little over a row of
+// the widest pattern), which brings the sync close to the speed of its memory traffic.
+constexpr std::size_t kPrefetchCells = 576;
+
+// Asks for the line at base + ahead. Prefetching never faults, so the address may lie past the
+// end of a buffer; it is formed as a number so that no pointer leaves its array.
+template <int Write>
+[[gnu::always_inline]] inline void PrefetchAt(const void* base, std::size_t ahead)
+{
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(base) + ahead), Write, 3);
+}
+
+// The records of `cells` cells from `record` on, and the bytes of the rows in[] of a 64-cell
+// line when the column starts one, kPrefetchCells ahead.
+[[gnu::always_inline]] inline void PrefetchAhead(const BYTE* record, int cells, const BYTE* const* in, DWORD c)
+{
+    constexpr std::size_t ahead = kPrefetchCells * kRecordBytes;
+    for (int at = 0; at < cells * kRecordBytes; at += 64)
+        PrefetchAt<1>(record, ahead + std::size_t(at));
+    if ((c & 63) == 0)
+        for (int p = 0; p < kRecordBytes; ++p)
+            PrefetchAt<0>(in[p], c + kPrefetchCells);
 }
 
 #if defined(__SSE2__)
@@ -147,11 +174,14 @@ struct Sse2Ops
 
 // The blocks of one row from column 0 while a whole block fits in width; returns the first
 // column left.
-DWORD WriteBlocksSse2(PatternCell* row, const BYTE* const* in, DWORD width, const BlockMasks& masks)
+DWORD WriteBlocksSse2(PatternCell* row, const BYTE* const* in, DWORD width,
+                      const BlockMasks& masks)
 {
     DWORD c = 0;
-    for (; c + 16 <= width; c += 16)
+    for (; c + 16 <= width; c += 16) {
+        PrefetchAhead(row[c].value, 16, in, c);
         WriteBlock16(row[c].value, in, c, masks);
+    }
     return c;
 }
 
@@ -224,7 +254,8 @@ template <std::size_t... K>
     }
 }
 
-[[gnu::target("avx2")]] DWORD WriteBlocksAvx2(PatternCell* row, const BYTE* const* in, DWORD width, const BlockMasks& masks)
+[[gnu::target("avx2")]] DWORD WriteBlocksAvx2(PatternCell* row, const BYTE* const* in,
+                                              DWORD width, const BlockMasks& masks)
 {
     using V = __m256i;
     DWORD c = 0;
@@ -232,10 +263,13 @@ template <std::size_t... K>
         V a[16];
         for (int p = 0; p < kRecordBytes; ++p)
             a[p] = _mm256_loadu_si256(reinterpret_cast<const V*>(in[p] + c));
+        PrefetchAhead(row[c].value, 32, in, c);
         WriteBlock32(row[c].value, a, masks);
     }
-    for (; c + 16 <= width; c += 16)
+    for (; c + 16 <= width; c += 16) {
+        PrefetchAhead(row[c].value, 16, in, c);
         WriteBlock16(row[c].value, in, c, masks);
+    }
     return c;
 }
 
