@@ -17,6 +17,7 @@
 #include "document/DrawingTools.h"
 #include "document/HosmeraDocManager.h"
 #include "document/SockDoc.h"
+#include "document/UndoHistory.h"
 #include "document/ViewInput.h"
 #include "document/widgets/ChildFrame.h"
 #include "document/widgets/DrawView.h"
@@ -336,7 +337,9 @@ public:
                 viewinput::OnLButtonUp(*main, 0, press);
             }));
             const CCellLayer& work = main->Layers().m_bmpWork;
-            if (doc->Editing().UndoNames().size() == before || work.Bits()[work.ByteCount() - 4] == old) {
+            // A full history folds its oldest action as the fill is recorded, so it stays as long.
+            const bool recorded = doc->Editing().UndoNames().size() > before || before == std::size_t(kUndoDepth);
+            if (!recorded || work.Bits()[work.ByteCount() - 4] == old) {
                 std::fprintf(stderr, "the fill did not take the layer\n");
                 return 1;
             }
