@@ -10,6 +10,7 @@
 #include "common/widgets/GridCtrlExt.h"
 #include "platform/MessageBox.h"
 #include "tests/chain/ChainTestSupport.h"
+#include "tests/support/KeyInput.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -47,27 +48,8 @@ MacChainSection MadeSection(int storedType = kPartFastReset)
 
 bool Same(const MacChainSection& a, const MacChainSection& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
-    QCoreApplication::processEvents();
-}
-
-void TypeInCell(CGridCtrlExt* grid, int row, int column, const QString& text)
-{
-    grid->setFocus();
-    grid->SetCurrentCell(row, column);
-    for (QChar c : text)
-        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    Key(Qt::Key_Return);
-}
-
-void TypeInEdit(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, text);
-}
+using testsupport::Key;
+using testsupport::TypeInCell;
 
 class ResetChainPage : public ::testing::Test
 {
@@ -149,7 +131,7 @@ TEST_F(ResetChainPage, TypedEditsReachTheSectionOnCommit)
     page.SetSection(before, 200);
     TypeInCell(page.CircleGrid(), 0, 2, QStringLiteral("9"));     // loops of the first row
     TypeInCell(page.SelectorGrid(), 1, 1, QStringLiteral("6"));   // action 2, selector 2C
-    TypeInEdit(page.FieldEdit(PartField::Size), QStringLiteral("33")); // still being typed
+    testsupport::Type(page.FieldEdit(PartField::Size), QStringLiteral("33")); // still being typed
     EXPECT_TRUE(Same(page.Section(), before)) << "nothing is stored before the commit";
 
     ASSERT_TRUE(page.CommitCurrentEdits());
@@ -170,14 +152,14 @@ TEST_F(ResetChainPage, AnInvalidFieldRefusesTheCommitAndKeepsTheSection)
     TypeInCell(page.SelectorGrid(), 0, 1, QStringLiteral("4")); // valid, but not stored alone
     for (const char* typed : {"abc", "200"}) {
         m_boxes.shown.clear();
-        TypeInEdit(page.FieldEdit(PartField::Rubber1), QString::fromLatin1(typed));
+        testsupport::Type(page.FieldEdit(PartField::Rubber1), QString::fromLatin1(typed));
         EXPECT_FALSE(page.CommitCurrentEdits()) << typed;
         EXPECT_EQ(m_boxes.shown.size(), 1u) << typed;
         EXPECT_TRUE(Same(page.Section(), before)) << typed;
         EXPECT_EQ(page.FieldEdit(PartField::Rubber1)->text(), QStringLiteral("0")) << typed;
     }
     // Once mended, everything goes in.
-    TypeInEdit(page.FieldEdit(PartField::Rubber1), QStringLiteral("100"));
+    testsupport::Type(page.FieldEdit(PartField::Rubber1), QStringLiteral("100"));
     ASSERT_TRUE(page.CommitCurrentEdits());
     EXPECT_EQ(page.Section().part.rubberStart & 0x7F, 100);
     EXPECT_EQ(page.Section().actions[1].selectors[0].dataIndex, 4);
@@ -189,7 +171,7 @@ TEST_F(ResetChainPage, ActionNineIsNotLoadedAndNothingBeyondEightIsStored)
     const MacChainSection before = MadeSection();
     page.SetSection(before, 200);
     ASSERT_EQ(page.SelectorGrid()->GetGridModel()->GetRowCount(), 6);
-    TypeInEdit(page.ActionEdit(), QStringLiteral("9"));
+    testsupport::Type(page.ActionEdit(), QStringLiteral("9"));
     Key(Qt::Key_Return);
     EXPECT_EQ(page.Session().CurrentAction(), 9);
     EXPECT_EQ(page.SelectorGrid()->GetGridModel()->GetRowCount(), 0);
@@ -198,7 +180,7 @@ TEST_F(ResetChainPage, ActionNineIsNotLoadedAndNothingBeyondEightIsStored)
     ASSERT_TRUE(page.CommitCurrentEdits());
     EXPECT_TRUE(std::memcmp(page.Section().actions, before.actions, sizeof before.actions) == 0);
 
-    TypeInEdit(page.ActionEdit(), QStringLiteral("8"));
+    testsupport::Type(page.ActionEdit(), QStringLiteral("8"));
     Key(Qt::Key_Return);
     ASSERT_EQ(page.SelectorGrid()->GetGridModel()->GetRowCount(), 6);
     EXPECT_EQ(page.SelectorGrid()->GetGridModel()->GetValue(0, 1).toInt(), 8);

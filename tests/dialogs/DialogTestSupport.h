@@ -4,6 +4,7 @@
 
 #include "common/StringTable.h"
 #include "platform/MessageBox.h"
+#include "tests/support/KeyInput.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractButton>
@@ -23,16 +24,9 @@ inline QString BuiltTablePath(const QString& abbrev)
                                    QStringLiteral("Hosmera"), abbrev);
 }
 
-// Replaces the field's text as the user does: select all, type.
-inline void Type(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(edit, text);
-}
+using testsupport::Key;
+using testsupport::Type;
+using testsupport::TypeInCell;
 
 // A click on a check box's box.
 inline void Click(QAbstractButton* button)

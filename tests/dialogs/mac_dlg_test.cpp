@@ -97,27 +97,6 @@ MachineParamBlock ReadMac(const QString& path)
     return session.Block();
 }
 
-QByteArray Bytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
-    QCoreApplication::processEvents();
-}
-
-void TypeInCell(CGridCtrlExt* grid, int row, int column, const QString& text)
-{
-    grid->setFocus();
-    grid->SetCurrentCell(row, column);
-    for (QChar c : text)
-        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    Key(Qt::Key_Return);
-}
-
 class MacDlgTest : public DialogTest
 {
 protected:
@@ -269,7 +248,7 @@ TEST_F(MacDlgTest, AFieldThatIsNotANumberKeepsTheTabAndStopsTheSave)
 {
     const QString path = PathOf("refused.MAC");
     WriteMac(path, GoodBlock());
-    const QByteArray before = Bytes(path);
+    const QByteArray before = testsupport::ReadAll(path);
     auto dlg = Open();
     ASSERT_TRUE(dlg->LoadFile(path));
     Type(dlg->TypePage()->Edit(kMtwLcdTime), QStringLiteral("x1"));
@@ -283,7 +262,7 @@ TEST_F(MacDlgTest, AFieldThatIsNotANumberKeepsTheTabAndStopsTheSave)
     // Save from the page writes nothing: what is on screen could not be taken.
     Key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(Bytes(path), before);
+    EXPECT_EQ(testsupport::ReadAll(path), before);
     EXPECT_NE(LastBox(), QString::fromUtf8("文件保存成功!"));
 
     // Mended, the tab changes.
@@ -297,14 +276,14 @@ TEST_F(MacDlgTest, ASaveTheReportRefusesWritesNothing)
 {
     const QString existing = PathOf("kept.MAC");
     WriteMac(existing, GoodBlock());
-    const QByteArray before = Bytes(existing);
+    const QByteArray before = testsupport::ReadAll(existing);
     auto dlg = Open();
     ASSERT_TRUE(dlg->LoadFile(existing));
     Type(dlg->TypePage()->Edit(kMtwSpeedEnhance), QStringLiteral("50"));
     Key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(LastBox(), QString::fromUtf8("错误  :  速度增益\t无效"));
     EXPECT_EQ(boxes.shown.back().caption, QString::fromUtf8("机器文件"));
-    EXPECT_EQ(Bytes(existing), before);
+    EXPECT_EQ(testsupport::ReadAll(existing), before);
     EXPECT_TRUE(dlg->Session().IsModified());
 
     // Save As to a new file: refused too, nothing made.
@@ -321,7 +300,7 @@ TEST_F(MacDlgTest, ASaveTheReportRefusesWritesNothing)
     EXPECT_EQ(dlg->RubberPage()->Grid(0)->GetGridModel()->GetValue(0, 1).toUInt(), 720u);
     Key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(LastBox(), QString::fromUtf8("错误  :  橡筋设置\t无效"));
-    EXPECT_EQ(Bytes(existing), before);
+    EXPECT_EQ(testsupport::ReadAll(existing), before);
 }
 
 TEST_F(MacDlgTest, SaveAsAsksForAPathAndMakesItMac)
@@ -426,7 +405,7 @@ TEST_F(MacDlgTest, CloseQuestionNeverLosesAnEdit)
 {
     const QString path = PathOf("close.MAC");
     WriteMac(path, GoodBlock());
-    const QByteArray before = Bytes(path);
+    const QByteArray before = testsupport::ReadAll(path);
 
     {
         // Nothing changed: no question.
@@ -448,7 +427,7 @@ TEST_F(MacDlgTest, CloseQuestionNeverLosesAnEdit)
         dlg->close();
         EXPECT_FALSE(dlg->isVisible());
         EXPECT_EQ(boxes.shown.size(), 2u);
-        EXPECT_EQ(Bytes(path), before);
+        EXPECT_EQ(testsupport::ReadAll(path), before);
     }
     boxes.shown.clear();
     {
@@ -461,7 +440,7 @@ TEST_F(MacDlgTest, CloseQuestionNeverLosesAnEdit)
         EXPECT_TRUE(dlg->isVisible());
         EXPECT_EQ(LastBox(), QString::fromUtf8("错误  :  速度增益\t无效"));
         EXPECT_EQ(dlg->TypePage()->Edit(kMtwSpeedEnhance)->text(), QStringLiteral("50"));
-        EXPECT_EQ(Bytes(path), before);
+        EXPECT_EQ(testsupport::ReadAll(path), before);
         Type(dlg->TypePage()->Edit(kMtwSpeedEnhance), QStringLiteral("120"));
         boxes.answers = {IDYES, IDOK};
         dlg->close();

@@ -43,22 +43,6 @@ void WhenOpen(const std::function<void(Dialog&)>& drive)
     });
 }
 
-void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
-    QCoreApplication::processEvents();
-}
-
-// Types text into the cell as the user does: the cell made current, the digits typed, Enter.
-void TypeInCell(CGridCtrlExt* grid, int row, int column, const QString& text)
-{
-    grid->setFocus();
-    grid->SetCurrentCell(row, column);
-    for (QChar c : text)
-        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    Key(Qt::Key_Return);
-}
-
 class ParamDialogs : public DialogTest
 {
 protected:

@@ -1,4 +1,5 @@
 #include "tests/xdisplay/Driver.h"
+#include "tests/xdisplay/Patterns.h"
 
 #include "shell/ToolBoxContent.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -259,6 +260,23 @@ bool XDisplayTest::WaitForWindowGone(unsigned long id, int timeoutMs) const
             for (const TopWindow& w : XSession::Get().Windows())
                 if (w.id == id) return false;
             return true;
+        },
+        timeoutMs);
+}
+
+bool XDisplayTest::WaitForSavedPattern(qint64 pid, qint64 mainId, const QString& path, const QByteArray& before,
+                                       int timeoutMs) const
+{
+    RegisterDocHandlers();
+    return WaitUntil(
+        [&] {
+            if (const std::optional<TopWindow> box = WaitForDialog(pid, mainId, 200)) {
+                XSession::Get().Key(QStringLiteral("Return"));
+                WaitForWindowGone(box->id, 3000);
+            }
+            const QByteArray now = testsupport::ReadAll(path);
+            return !now.isEmpty() && now != before &&
+                   ReadPatternFile(path, FindDocHandler(kFileTypePAT), kMachine6F) != nullptr;
         },
         timeoutMs);
 }

@@ -76,6 +76,11 @@ protected:
     std::optional<TopWindow> WaitForPopup(qint64 pid, int timeoutMs = 10000) const;
     bool WaitForNoPopup(qint64 pid, int timeoutMs = 10000) const;
     bool WaitForWindowGone(unsigned long id, int timeoutMs = 20000) const;
+    // After a save was asked for: answers every message box of pid over its main window with
+    // Enter until the file at path holds a pattern other than before that the PAT reader of the
+    // six-feeder machine takes; false when it does not within timeoutMs.
+    bool WaitForSavedPattern(qint64 pid, qint64 mainId, const QString& path, const QByteArray& before,
+                             int timeoutMs = 30000) const;
 
     // Starts Hosmera; when the machine dialog comes first, the machine is chosen there. The main
     // window when it shows.

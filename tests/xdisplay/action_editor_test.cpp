@@ -112,16 +112,7 @@ TEST_F(ActionEditorThroughX, AValvePositionEditedInTheEditorOpenedFromTheMenuIsI
 
     Focus(*main);
     X().Key(QStringLiteral("ctrl+s"));
-    const bool saved = WaitUntil(
-        [&] {
-            if (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 200)) {
-                X().Key(QStringLiteral("Return"));
-                WaitForWindowGone(box->id, 3000);
-            }
-            const QByteArray now = testsupport::ReadAll(file);
-            return !now.isEmpty() && now != before && ReadPatternFile(file, FindDocHandler(kFileTypePAT), kMachine6F) != nullptr;
-        },
-        30000);
+    const bool saved = WaitForSavedPattern(Pid(hosmera), qint64(main->id), file, before);
     ASSERT_TRUE(saved) << "the pattern was not saved";
     const std::unique_ptr<CBASEDATA> read = ReadPattern(file, kFileTypePAT);
     ASSERT_TRUE(read && read->m_pMainBlock);

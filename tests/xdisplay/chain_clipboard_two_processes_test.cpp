@@ -136,16 +136,7 @@ TEST_F(ChainClipboardTwoProcesses, APartCopiedInOneProgramIsPastedAndSavedInTheO
     // (the question that had them is gone).
     Focus(*main);
     X().Key(QStringLiteral("ctrl+s"));
-    const bool saved = WaitUntil(
-        [&] {
-            if (const std::optional<TopWindow> box = WaitForDialog(Pid(second), qint64(main->id), 200)) {
-                X().Key(QStringLiteral("Return"));
-                WaitForWindowGone(box->id, 3000);
-            }
-            const QByteArray now = testsupport::ReadAll(into);
-            return !now.isEmpty() && now != before && ReadPatternFile(into, FindDocHandler(kFileTypePAT), kMachine6F) != nullptr;
-        },
-        30000);
+    const bool saved = WaitForSavedPattern(Pid(second), qint64(main->id), into, before);
     ASSERT_TRUE(saved) << "the pattern was not saved";
     const std::unique_ptr<CBASEDATA> read = ReadPattern(into, kFileTypePAT);
     ASSERT_TRUE(read && read->m_pMainBlock);

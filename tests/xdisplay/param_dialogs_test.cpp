@@ -70,16 +70,7 @@ protected:
     {
         Focus(*main);
         X().Key(QStringLiteral("ctrl+s"));
-        const bool saved = WaitUntil(
-            [&] {
-                if (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 200)) {
-                    X().Key(QStringLiteral("Return"));
-                    WaitForWindowGone(box->id, 3000);
-                }
-                const QByteArray now = testsupport::ReadAll(file);
-                return !now.isEmpty() && now != before && ReadPattern(file, kFileTypePAT) != nullptr;
-            },
-            30000);
+        const bool saved = WaitForSavedPattern(Pid(hosmera), qint64(main->id), file, before);
         ASSERT_TRUE(saved) << "the pattern was not saved";
         while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 2000)) {
             X().Key(QStringLiteral("Return"));
