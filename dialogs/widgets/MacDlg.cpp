@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -19,6 +20,7 @@ namespace {
 
 constexpr UINT IDS_MACHINE_FILE = 605;
 constexpr UINT IDS_ASK_SAVE = 734;
+constexpr UINT IDS_REPLACE_FILE = 801;
 constexpr UINT IDS_MENU_FIRST = 48770; // New, Open, Save, Save As...
 
 QString Caption() { return LoadResString(IDS_MACHINE_FILE, QStringLiteral("Machine file")); }
@@ -171,14 +173,28 @@ QString CMacDlg::ChooseFile(bool save, const QString& suggested)
     if (m_chooser)
         return m_chooser(save, suggested);
     const QString filter = QStringLiteral("%1(*.MAC *.mac)").arg(Caption());
-    QFileDialog dialog(this, QString(), suggested, filter);
+    QFileDialog dialog(this, QString(), QString(), filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("MAC"));
+    // The name finally written carries the .MAC extension; that file is asked about instead of
+    // the name typed.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!suggested.isEmpty()) {
+        dialog.setDirectory(QFileInfo(suggested).absolutePath());
+        dialog.selectFile(QFileInfo(suggested).fileName());
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
-    return dialog.selectedFiles().constFirst();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    const QString target = WithMacExtension(chosen);
+    if (save && QFileInfo::exists(target) &&
+        HosMessageBox(QDir::toNativeSeparators(target) + QLatin1Char('\n')
+                          + LoadResString(IDS_REPLACE_FILE, QStringLiteral("The file exists. Replace it?")),
+                      Caption(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return QString();
+    return chosen;
 }
 
 bool CMacDlg::LoadFile(const QString& path)
@@ -196,14 +212,9 @@ bool CMacDlg::LoadFile(const QString& path)
 
 void CMacDlg::OnFileOpen()
 {
-    // Edits not saved yet are not dropped for another file without a question.
-    if (!CommitCurrentPage())
+    // Edits not saved yet are not dropped for another file without the question a close asks.
+    if (!CanClose())
         return;
-    if (m_session.IsModified()) {
-        const int answer = HosMessageBox(LoadResString(IDS_ASK_SAVE), Caption(), MB_YESNOCANCEL | MB_ICONQUESTION);
-        if (answer == IDCANCEL || (answer == IDYES && !SaveFile(m_session.Path())))
-            return;
-    }
     const QString path = ChooseFile(false, m_session.Path());
     if (!path.isEmpty())
         LoadFile(path);

@@ -12,6 +12,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListView>
+#include <QTimer>
 #include <QLabel>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -460,6 +465,53 @@ TEST_F(MacDlgTest, CloseQuestionNeverLosesAnEdit)
         dlg->close();
         EXPECT_FALSE(dlg->isVisible());
     }
+}
+
+// The file dialog's own overwrite question would name what was typed; the file written always
+// carries .MAC, so that is the one asked about, and No writes nothing.
+TEST_F(MacDlgTest, SaveAsAsksAboutTheMacFileItWrites)
+{
+    const QString path = PathOf("edit.MAC");
+    const QString other = PathOf("other.MAC");
+    WriteMac(path, GoodBlock());
+    WriteMac(other, GoodBlock());
+    const QByteArray before = testsupport::ReadAll(other);
+    CMacDlg dlg(EditorSetup());
+    dlg.show();
+    ASSERT_TRUE(dlg.LoadFile(path));
+    Type(dlg.TypePage()->Edit(kMtwCutPosition), QStringLiteral("321"));
+
+    bool typed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        auto* list = dialog ? dialog->findChild<QListView*>(QStringLiteral("listView")) : nullptr;
+        // Typed once the dialog has read its folder and selected the loaded file in it, as the
+        // user sees it before typing.
+        if (!name || !list || !dialog->isVisible() || !list->selectionModel()->hasSelection() || typed)
+            return;
+        // The name field has the keys as it has for the user (the dialog follows the typing
+        // only then).
+        if (QApplication::activeWindow() != dialog) {
+            dialog->activateWindow();
+            return;
+        }
+        typed = true;
+        Type(name, QStringLiteral("other.txt"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    poll.start(10);
+    boxes.answers = {IDNO};
+    dlg.MenuAction(3)->trigger();
+    poll.stop();
+
+    ASSERT_TRUE(typed) << "no file dialog";
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains(QDir::toNativeSeparators(other))) << qPrintable(boxes.shown[0].text);
+    EXPECT_EQ(testsupport::ReadAll(other), before);
+    EXPECT_FALSE(QFileInfo::exists(PathOf("other.txt")));
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("[%1] - %2").arg(QDir::toNativeSeparators(path), QString::fromUtf8("机器文件")));
 }
 
 TEST_F(MacDlgTest, AFailedLoadChangesNothing)
