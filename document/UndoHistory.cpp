@@ -36,6 +36,24 @@ unsigned ApplyToLayerSet(CSockDoc& doc, CMoveTool& tool, bool bases)
     return tool.ApplyLayerSet(layers);
 }
 
+static_assert(kViewKindCount <= 32, "a kind mask is one bit a kind");
+
+// Repaints every view that paints a working layer of the kinds in the mask (bit k: kind k).
+void RepaintViewsShowing(const CSockDoc& doc, unsigned kinds)
+{
+    if (kinds == 0)
+        return;
+    for (IDocumentView* view : doc.m_pViews) {
+        if (!view)
+            continue;
+        for (int k = 0; k < kViewKindCount; ++k)
+            if ((kinds >> k & 1u) && view->ShowsLayer(k)) {
+                view->Invalidate();
+                break;
+            }
+    }
+}
+
 } // namespace
 
 bool IsToolForView(int viewKind, const CMoveTool& tool)
@@ -160,9 +178,9 @@ bool CDocumentEditing::ApplyTool(CSockDoc& doc, CMoveTool& tool, IDocumentView& 
         applied = true;
     }
     doc.SetModifiedFlag(TRUE);
-    // Only this view's layer can have changed.
+    // Only this view's layer can have changed; it and the views that show it are repainted.
     if (applied)
-        view.Invalidate();
+        RepaintViewsShowing(doc, 1u << view.Kind());
     DocumentShell().InvalidateMainWindow();
     return applied;
 }
@@ -190,11 +208,9 @@ bool CDocumentEditing::ApplyToolToLayers(CSockDoc& doc, UndoRecord& record, int 
         // One action over the layers of every kind; the record names the kinds it wrote.
         const unsigned written = ApplyToLayerSet(doc, tool, false);
         for (int k = 0; k < kViewKindCount; ++k)
-            if (written & (1u << k)) {
+            if (written & (1u << k))
                 record.m_nLayers[std::size_t(k)] = k;
-                if (IDocumentView* view = doc.GetView(k))
-                    view->Invalidate();
-            }
+        RepaintViewsShowing(doc, written);
         doc.SetModifiedFlag(TRUE);
         DocumentShell().InvalidateMainWindow();
     } else if (type == tooltype::kInsertNullRow) {
@@ -488,23 +504,24 @@ bool CDocumentEditing::RestoreCheckpoint(CSockDoc& doc, int pos)
     for (int k = 0; k < kViewKindCount; ++k)
         if (doc.GetView(k) != place->views[std::size_t(k)])
             return false;
-    bool changed = false;
+    unsigned changed = 0;
     for (int k = 0; k < kViewKindCount; ++k) {
         IDocumentView* view = doc.GetView(k);
         if (!view)
             continue;
         CCellLayer& work = view->Layers().m_bmpWork;
         const CCellLayer& kept = place->work[std::size_t(k)];
-        // A layer the actions between the two places left alone is not touched or repainted.
+        // A layer the actions between the two places left alone is not touched; only the views
+        // that show a layer taken back are repainted.
         if (work.Stamp() == kept.Stamp())
             continue;
         const bool resized = work.Width() != kept.Width() || work.Height() != kept.Height();
         work.ShareFrom(kept);
         if (resized)
             view->UpdateLayerSize();
-        view->Invalidate();
-        changed = true;
+        changed |= 1u << k;
     }
+    RepaintViewsShowing(doc, changed);
     if (changed)
         DocumentShell().InvalidateMainWindow();
     return true;

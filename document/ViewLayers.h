@@ -48,6 +48,9 @@ public:
     virtual QString GetCellText(int x, int y) const = 0;
     // The view is repainted; the working layer changed size (scroll range and canvas follow).
     virtual void Invalidate() {}
+    // Whether the view paints the working layer of the kind: its own, or another one it shows
+    // with it (a merged layer, the layer drawn into, a column derived from another layer).
+    virtual bool ShowsLayer(int kind) const { return kind == Kind(); }
     virtual void UpdateLayerSize() {}
 };
 

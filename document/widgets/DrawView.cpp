@@ -196,6 +196,32 @@ void CDrawView::UpdateLayerSize()
 
 void CDrawView::Invalidate() { viewport()->update(); }
 
+int CDrawView::MergedKind() const
+{
+    const bool usable = m_pDoc && m_nKind != kControlStripKind && m_nMergeView >= 0 && m_nMergeView < kViewKindCount;
+    return usable && m_nMergeView != m_nKind ? m_nMergeView : -1;
+}
+
+int CDrawView::ShownDrawTargetKind() const
+{
+    if (!m_pDoc || m_nKind == kControlStripKind)
+        return -1;
+    const int target = m_pDoc->GetFirstDrawTarget();
+    return target != 255 && target != m_nKind && !m_pDoc->IsDrawTarget(m_nKind) ? target : -1;
+}
+
+int CDrawView::DerivedRubberKind() const
+{
+    // The strip's rubber column follows the rubber view's layer, except on the machine type that
+    // stores a rubber column of its own.
+    return m_pDoc && m_nKind == kControlStripKind && DocumentShell().CurrentMachineType() != kOwnRubberColumnType ? 2 : -1;
+}
+
+bool CDrawView::ShowsLayer(int kind) const
+{
+    return kind == m_nKind || kind == MergedKind() || kind == ShownDrawTargetKind() || kind == DerivedRubberKind();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Scrolling and zooming
 
@@ -616,18 +642,17 @@ void CDrawView::paintEvent(QPaintEvent* /*event*/)
     const CCellLayer* rubber = nullptr;
     int rubberBackground = 0;
     if (doc) {
-        if (!strip && m_nMergeView >= 0 && m_nMergeView < kViewKindCount && m_nMergeView != m_nKind)
-            if (const IDocumentView* merged = doc->GetView(m_nMergeView))
-                input.merged = &merged->Layers().m_bmpWork;
-        const int target = doc->GetFirstDrawTarget();
-        if (!strip && target != 255 && target != m_nKind && !doc->IsDrawTarget(m_nKind))
+        if (const int merged = MergedKind(); merged >= 0)
+            if (const IDocumentView* view = doc->GetView(merged))
+                input.merged = &view->Layers().m_bmpWork;
+        if (const int target = ShownDrawTargetKind(); target >= 0)
             if (const IDocumentView* view = doc->GetView(target))
                 input.drawTarget = &view->Layers().m_bmpWork;
         if (strip) {
             input.stripColumns = doc->StripColumnCount();
-            if (shell.CurrentMachineType() != kOwnRubberColumnType) {
+            if (const int rubberKind = DerivedRubberKind(); rubberKind >= 0) {
                 input.overrideColumn = stripcol::kRubber;
-                if (const IInputView* rubberView = InputViewOf(*doc, 2); rubberView && !rubberView->Legend().isEmpty()) {
+                if (const IInputView* rubberView = InputViewOf(*doc, rubberKind); rubberView && !rubberView->Legend().isEmpty()) {
                     rubber = &rubberView->Layers().m_bmpWork;
                     rubberBackground = GetPaletteIndex(COLORREF(rubberView->Legend().front().m_crColor));
                 }

@@ -60,6 +60,7 @@ public:
     QString GetCellText(int x, int y) const override { return viewinput::GetCellText(*this, x, y); }
     void Invalidate() override;
     void UpdateLayerSize() override;
+    bool ShowsLayer(int kind) const override;
 
     // --- IToolView
     void SetMouseCapture() override;
@@ -145,6 +146,12 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The kinds of the other layers the view paints with its own: the merged layer, the layer
+    // drawn into (when the view is no draw target itself) and the strip's derived rubber column;
+    // -1 where there is none.
+    int MergedKind() const;
+    int ShownDrawTargetKind() const;
+    int DerivedRubberKind() const;
     CChildFrame* Frame() const;
     // The other view whose cross-hair moves with this one: the strip for a pattern view, the
     // pattern pane's active view for the strip.

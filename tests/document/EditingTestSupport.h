@@ -80,8 +80,11 @@ public:
     using CLayerView::CLayerView;
     void Invalidate() override { ++invalidations; }
     void UpdateLayerSize() override { ++sizeUpdates; }
+    // A layer of another kind the view paints with its own (-1: none), as a merged layer.
+    bool ShowsLayer(int kind) const override { return kind == Kind() || kind == alsoShows; }
     int invalidations = 0;
     int sizeUpdates = 0;
+    int alsoShows = -1;
 };
 
 class CEditingShell : public CFakeDocumentShell

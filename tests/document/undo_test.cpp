@@ -185,6 +185,30 @@ TEST_F(UndoHistory, UndoAndRedoNextToThePresentRepaintOnlyTheChangedViews)
     EXPECT_EQ(Work(), expected);
 }
 
+// A view that paints another view's layer with its own (a merged layer, the layer drawn into) is
+// repainted whenever that layer changes: on the commit and on an undo or redo, whether the
+// history takes a kept place back or replays.
+TEST_F(UndoHistory, ViewsShowingAChangedLayerAreRepaintedWithIt)
+{
+    views[1]->alsoShows = 0;
+    // A replay starts every view again from its base copy, so it repaints them all.
+    const auto step = [&](const char* name, bool replays, const std::function<void()>& action) {
+        for (auto& view : views)
+            view->invalidations = 0;
+        action();
+        EXPECT_GT(views[0]->invalidations, 0) << name;
+        EXPECT_GT(views[1]->invalidations, 0) << name << ": the view showing the changed layer";
+        if (!replays) {
+            EXPECT_EQ(views[2]->invalidations, 0) << name << ": a view showing nothing of it";
+        }
+    };
+    step("commit", false, [&] { Stroke(0); });
+    step("commit", false, [&] { Stroke(1); });
+    step("undo to a kept place", false, [&] { EXPECT_EQ(doc->Undo(1), 1); });
+    step("redo to a kept place", false, [&] { EXPECT_EQ(doc->Redo(1), 1); });
+    step("undo by replay", true, [&] { EXPECT_EQ(doc->Undo(2), 2); });
+}
+
 TEST_F(UndoHistory, UndoAndRedoCountsAreCutToTheHistory)
 {
     for (int i = 0; i < 5; ++i)

@@ -368,6 +368,38 @@ TEST_F(DocumentWindowTest, AStrokeDrawnWithTheMouseIsCommittedUndoneAndRedone)
 
 namespace {
 
+// The layers a view paints besides its own, which decide what a change repaints: the merged
+// layer, the layer drawn into while the view is no draw target, and the strip's rubber column,
+// derived from the rubber view's layer.
+TEST_F(DocumentWindowTest, AViewNamesTheOtherLayersItPaints)
+{
+    const CMachine* machine = CurrentMachine();
+    Drop(Write(QStringLiteral("MOTIF.PAT"), PatternFile(GetClientName(machine->GetClient()->m_nId))));
+    ASSERT_TRUE(Child());
+    auto* doc = dynamic_cast<CSockDoc*>(Child()->Document());
+    ASSERT_TRUE(doc);
+    CDrawView* main = View(0);
+    CDrawView* strip = View(kControlStripKind);
+    ASSERT_TRUE(main && strip);
+    const auto shows = [](const CDrawView* view, std::initializer_list<int> kinds) {
+        std::vector<int> shown;
+        for (int k = 0; k < kViewKindCount; ++k)
+            if (view->ShowsLayer(k))
+                shown.push_back(k);
+        return shown == std::vector<int>(kinds);
+    };
+    doc->SetDrawTarget(0);
+    EXPECT_TRUE(shows(main, {0}));
+    EXPECT_TRUE(shows(strip, {2, kControlStripKind}));
+    main->m_nMergeView = 2;
+    EXPECT_TRUE(shows(main, {0, 2}));
+    doc->SetDrawTarget(3);
+    EXPECT_TRUE(shows(main, {0, 2, 3}));
+    main->m_nMergeView = -1;
+    EXPECT_TRUE(shows(main, {0, 3}));
+    EXPECT_TRUE(shows(strip, {2, kControlStripKind})) << "the strip shows no merged layer or draw target";
+}
+
 TEST_F(DocumentWindowTest, DigitKeysChooseALayerTabOnlyFromAPatternView)
 {
     const CMachine* machine = CurrentMachine();
