@@ -264,6 +264,23 @@ bool XDisplayTest::WaitForWindowGone(unsigned long id, int timeoutMs) const
         timeoutMs);
 }
 
+std::optional<QPoint> XDisplayTest::WaitForButton(qint64 pid, const TopWindow& shown, int fromRight, int timeoutMs) const
+{
+    std::optional<QPoint> button;
+    WaitUntil(
+        [&] {
+            TopWindow now = shown;
+            for (const TopWindow& w : XSession::Get().Windows(pid))
+                if (w.id == shown.id) now = w;
+            const std::vector<QPoint> buttons = ButtonsRightToLeft(pid, now);
+            if (int(buttons.size()) > fromRight)
+                button = buttons[std::size_t(fromRight)];
+            return button.has_value();
+        },
+        timeoutMs);
+    return button;
+}
+
 bool XDisplayTest::WaitForSavedPattern(qint64 pid, qint64 mainId, const QString& path, const QByteArray& before,
                                        int timeoutMs) const
 {

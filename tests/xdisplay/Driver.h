@@ -122,6 +122,10 @@ protected:
     // above its bottom, right to left: the buttons are darker than the dialog and their text is
     // light, so each is a run of dark pixels broken only by the thin strokes of its text.
     std::vector<QPoint> ButtonsRightToLeft(qint64 pid, const TopWindow& shown, int fromBottom = 22) const;
+    // The centre of the push button fromRight places from the right on that line (0: the last),
+    // looked for on the window's present geometry until it shows: under load a dialog may be
+    // mapped before it is painted or placed.
+    std::optional<QPoint> WaitForButton(qint64 pid, const TopWindow& shown, int fromRight, int timeoutMs = 10000) const;
     // The centre of the first place in area that shows text so.
     std::optional<QPoint> FindText(const QRect& area, const QString& text) const;
 

@@ -60,9 +60,12 @@ TEST_F(ChainFilesThroughX, ATemplateSavedFromTheEditorHoldsTheEditedChain)
     ASSERT_TRUE(password) << "no access code dialog";
     ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == password->id; }, 10000)) << "the code dialog took no focus";
     X().Type(QStringLiteral("4711"));
-    // OK and Exit side by side in the bottom-right corner.
-    X().Click(password->rect.bottomRight() - QPoint(138, 22));
-    ASSERT_TRUE(WaitForWindowGone(password->id, 10000)) << "the code was not taken";
+    // OK and Exit side by side in the bottom-right corner. The code is checked against its
+    // salted hash, which takes a while in a sanitised build.
+    const std::optional<QPoint> ok = WaitForButton(Pid(hosmera), *password, 1);
+    ASSERT_TRUE(ok) << "no OK in the access code dialog";
+    X().Click(*ok);
+    ASSERT_TRUE(WaitForWindowGone(password->id, 60000)) << "the code was not taken";
     const auto titled = [&] {
         for (const TopWindow& w : X().Windows(Pid(hosmera)))
             if (w.id == editor->id) return w.title.contains(QStringLiteral("Chain advanced editing"));

@@ -89,8 +89,12 @@ TEST_F(MacEditorThroughX, AFieldAndAnActuatorEditedInTheEditorAreInTheSavedFile)
     ASSERT_TRUE(code) << "no access code dialog";
     ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == code->id; }, 10000)) << "the dialog took no focus";
     X().Type(QStringLiteral("31946"));
-    X().Click(code->rect.bottomRight() - QPoint(138, 22));
-    ASSERT_TRUE(WaitForWindowGone(code->id, 10000)) << "the code was not taken";
+    // OK and Exit side by side in the bottom-right corner. The code is checked against its
+    // salted hash, which takes a while in a sanitised build.
+    const std::optional<QPoint> ok = WaitForButton(Pid(hosmera), *code, 1);
+    ASSERT_TRUE(ok) << "no OK in the access code dialog";
+    X().Click(*ok);
+    ASSERT_TRUE(WaitForWindowGone(code->id, 60000)) << "the code was not taken";
     const std::optional<TopWindow> editor = WaitForDialog(Pid(hosmera), qint64(main->id));
     ASSERT_TRUE(editor) << "no machine file editor after the code";
     ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == editor->id; }, 10000));

@@ -72,7 +72,9 @@ TEST_F(NeedleSelectionThroughX, ARowFilledByKeyAndANeedleClearedByClickAreInTheS
     ASSERT_TRUE(code) << "no access code dialog";
     ASSERT_TRUE(HasFocus(*code));
     X().Type(QStringLiteral("31946"));
-    X().Click(code->rect.bottomRight() - QPoint(138, 22));
+    const std::optional<QPoint> ok = WaitForButton(Pid(hosmera), *code, 1);
+    ASSERT_TRUE(ok) << "no OK in the access code dialog";
+    X().Click(*ok);
     // The code is checked against its salted hash, which takes a while in a sanitised build.
     ASSERT_TRUE(WaitForWindowGone(code->id, 60000)) << "the access code was not taken";
     ASSERT_TRUE(WaitUntil([&] { return ButtonsRightToLeft(*editor).size() == 2u; }, 10000)) << "the rights button stayed";
