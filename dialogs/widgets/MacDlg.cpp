@@ -51,7 +51,10 @@ CMacDlg::CMacDlg(MacEditorSetup setup, QWidget* parent)
     m_typePage = new CMacTypeDlg(m_session, m_setup.machineType);
     m_rubberPage = new CMacRubberDlg(m_session);
     m_valvePage = new CMacValveDlg(m_session, m_setup.valveNames, m_setup.slotNames);
+    // The chain page works on the editor's machine, valves and right.
     ChainEditorSetup chain = m_setup.chain;
+    chain.machineType = m_setup.machineType;
+    chain.valveNames = m_setup.valveNames;
     chain.advanced = chain.advanced || m_setup.accessGranted;
     m_chainPage = new CResetChainDlg(std::move(chain));
     m_chainPage->SetHostKeys([this](QKeyEvent* event) { return HostKey(event); });

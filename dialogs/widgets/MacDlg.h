@@ -30,7 +30,8 @@ struct MacEditorSetup
     bool accessGranted = false; // an access code of the machine's client was accepted
     QStringList valveNames;  // numbered: "n" or "n:name"
     QStringList slotNames;   // the colour slots of the machine type
-    ChainEditorSetup chain;  // the reset chain page
+    ChainEditorSetup chain;  // the reset chain page; its machine type and valve names are the ones
+                             // above, and the access right above makes it advanced
     fileimage::KeyGenerator keys; // empty: fresh random keys
 };
 

@@ -1,10 +1,13 @@
 #include "dialogs/widgets/MacPages.h"
 
 #include "chain/ChainBlock.h"
+#include "chain/widgets/ActionGrids.h"
 #include "common/GridItems.h"
 #include "common/GridModel.h"
 #include "common/StringTable.h"
 #include "dialogs/SmallDialogStrings.h"
+#include "dialogs/SmallValueChecks.h"
+#include "dialogs/widgets/GridFit.h"
 #include "machines/StringList.h"
 #include "patterndata/MacEditSession.h"
 #include "platform/MessageBox.h"
@@ -33,15 +36,6 @@ constexpr UINT IDS_NEEDLES_NOT_CHANGED = 48808;
 
 QString S(UINT id, const char* fallback) { return LoadResString(id, QString::fromUtf8(fallback)); }
 
-std::unique_ptr<CGridItem> Heading(const QString& text)
-{
-    auto item = std::make_unique<CGridItem>(QVariant(text));
-    item->SetBackgroundColor(kHeadingCellColour);
-    item->AllowEdit(false);
-    item->Enable(false);
-    return item;
-}
-
 CTipGridCtrl* MakeGrid(int gridId, const char* name, QWidget* parent)
 {
     auto* grid = new CTipGridCtrl(gridId, parent);
@@ -52,17 +46,6 @@ CTipGridCtrl* MakeGrid(int gridId, const char* name, QWidget* parent)
     return grid;
 }
 
-// A grid exactly as large as its columns and rows.
-void FitGrid(CGridCtrlExt& grid, int rows)
-{
-    const CGridModel& model = *grid.GetGridModel();
-    int width = 2 * grid.frameWidth() + 2;
-    for (int c = 0; c < model.GetColumnCount(); ++c)
-        width += model.GetColumnWidth(c);
-    const int header = grid.horizontalHeader()->isHidden() ? 0 : grid.horizontalHeader()->sizeHint().height();
-    grid.setFixedSize(width, header + rows * grid.verticalHeader()->defaultSectionSize() + 2 * grid.frameWidth() + 2);
-}
-
 QStringList StringList(UINT id)
 {
     QStringList list;
@@ -70,12 +53,17 @@ QStringList StringList(UINT id)
     return list;
 }
 
-void RangeMessage(int low, int high)
+void ShowRangeMessage(int low, int high)
 {
-    HosMessageBox(LoadResString(IDS_RANGE_MESSAGE, QStringLiteral("Please enter an integer between %1 and %2."))
-                      .arg(low)
-                      .arg(high),
-                  LoadResString(IDS_PROMPT_CAPTION, QStringLiteral("Prompt")), MB_OK | MB_ICONEXCLAMATION);
+    HosMessageBox(RangeMessage(NumberRange{low, high}), RangeMessageCaption(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+// The field's range is shown and the field is ready for another text.
+void RefuseField(QLineEdit* edit, const MacField& field)
+{
+    ShowRangeMessage(field.acceptMin, field.acceptMax);
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
 }
 
 std::uint32_t CellNumber(const CGridModel& model, int row, int column)
@@ -231,9 +219,9 @@ void CMacTypeDlg::Refresh()
         CGridModel* model = grid->GetGridModel();
         model->RemoveAll();
         for (const MacGridRow& row : rows)
-            model->AddRow(CGridModel::Row(Heading(row.label),
+            model->AddRow(CGridModel::Row(chaingrids::HeadingCell(row.label),
                                           std::make_unique<CGridItemEx>(QVariant::fromValue<ushort>(words[row.word]), 0, 359)));
-        FitGrid(*grid, int(rows.size()));
+        FitGrid(*grid, int(rows.size()), GridFitWidth::Fixed);
         grid->setUpdatesEnabled(true);
     };
     fill(m_gridActuators, m_session.ActuatorRows());
@@ -259,7 +247,7 @@ bool CMacTypeDlg::OnNeedlesChanged()
     case MacNeedleCheck::Unchanged:
         break;
     case MacNeedleCheck::OutOfRange:
-        RangeMessage(kMinChainNeedles, kMaxChainNeedles);
+        ShowRangeMessage(kMinChainNeedles, kMaxChainNeedles);
         ShowNeedles();
         taken = false;
         break;
@@ -293,9 +281,7 @@ bool CMacTypeDlg::Commit()
             bool ok = false;
             m_edits.at(f.word)->text().trimmed().toInt(&ok);
             if (!ok) {
-                RangeMessage(f.acceptMin, f.acceptMax);
-                m_edits.at(f.word)->setFocus(Qt::OtherFocusReason);
-                m_edits.at(f.word)->selectAll();
+                RefuseField(m_edits.at(f.word), f);
                 return false;
             }
             continue;
@@ -309,9 +295,7 @@ bool CMacTypeDlg::Commit()
         bool ok = false;
         const int value = edit->text().trimmed().toInt(&ok);
         if (!ok || !m_session.SetMachineWord(f.word, value)) {
-            RangeMessage(f.acceptMin, f.acceptMax);
-            edit->setFocus(Qt::OtherFocusReason);
-            edit->selectAll();
+            RefuseField(edit, f);
             return false;
         }
     }
@@ -364,12 +348,12 @@ void CMacRubberDlg::Refresh()
         for (int row = 0; row < 2; ++row) {
             const int first = feeder * 6 + row * 3;
             CGridModel::Cells cells;
-            cells.push_back(Heading(row == 0 ? S(616, "Rubber work") : S(617, "Rubber leave")));
+            cells.push_back(chaingrids::HeadingCell(row == 0 ? S(616, "Rubber work") : S(617, "Rubber leave")));
             for (int c = 0; c < 3; ++c)
                 cells.push_back(std::make_unique<CGridItemEx>(QVariant::fromValue<uint>(values[first + c]), 0, 719));
             model->AddRow(std::move(cells));
         }
-        FitGrid(*grid, 2);
+        FitGrid(*grid, 2, GridFitWidth::Fixed);
         grid->setUpdatesEnabled(true);
     }
 }
@@ -440,16 +424,16 @@ CMacValveDlg::CMacValveDlg(CMacEditSession& session, QStringList valveNames, QSt
             else if (r == 8)
                 label = state(g == 2 ? 1 : 0);
             CGridModel::Cells cells;
-            cells.push_back(Heading(label));
-            for (int c = 0; c < shape.columns; ++c)
-                cells.push_back(std::make_unique<CGridItemEx>(QVariant(QString()), 1, int(m_lstValves.size())));
+            cells.push_back(chaingrids::HeadingCell(label));
+            for (int c = 0; c < shape.columns; ++c) {
+                auto cell = std::make_unique<CGridItemEx>(QVariant(QString()), 1, int(m_lstValves.size()));
+                for (const QString& name : m_lstValves)
+                    cell->AddOption(name);
+                cells.push_back(std::move(cell));
+            }
             model->AddRow(std::move(cells));
         }
-        for (int r = 0; r < shape.rows; ++r)
-            for (int c = 1; c <= shape.columns; ++c)
-                for (const QString& name : m_lstValves)
-                    model->GetItem(r, c)->AddOption(name);
-        FitGrid(*grid, shape.rows);
+        FitGrid(*grid, shape.rows, GridFitWidth::Fixed);
         inner->addWidget(grid);
         layout->addWidget(box, g / 2, g % 2, Qt::AlignLeft | Qt::AlignTop);
         m_grids[std::size_t(g)] = grid;

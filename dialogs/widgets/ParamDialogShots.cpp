@@ -12,13 +12,19 @@
 
 namespace {
 
-QPixmap Picture(QDialog& dlg)
+// Lets a shown or changed dialog lay itself out and paint.
+void Settle()
 {
-    dlg.show();
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::processEvents();
         QThread::msleep(10);
     }
+}
+
+QPixmap Picture(QDialog& dlg)
+{
+    dlg.show();
+    Settle();
     QPixmap picture = dlg.grab();
     dlg.hide();
     return picture;
@@ -109,8 +115,6 @@ QPixmap RenderMacEditorPage(int page)
         setup.valveNames << QStringLiteral("%1:V%1").arg(i);
     for (const char* slot : {"1C", "2C", "3C", "4C", "5C", "1F"})
         setup.slotNames << QString::fromLatin1(slot);
-    setup.chain.machineType = 1;
-    setup.chain.valveNames = setup.valveNames;
     CMacDlg dlg(setup);
     CMacEditSession& session = dlg.Session();
     session.ChangeNeedleCount(200);
@@ -125,15 +129,9 @@ QPixmap RenderMacEditorPage(int page)
     dlg.RubberPage()->Refresh();
     dlg.ValvePage()->Refresh();
     dlg.show();
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
-    }
+    Settle();
     dlg.Tabs()->setCurrentIndex(page);
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
-    }
+    Settle();
     QPixmap picture = dlg.grab();
     dlg.hide();
     return picture;

@@ -3,13 +3,13 @@
 #include "common/GridModel.h"
 #include "common/StringTable.h"
 #include "dialogs/SmallDialogStrings.h"
+#include "dialogs/widgets/GridFit.h"
 #include "machines/MachineTables.h"
 #include "platform/MessageBox.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -51,31 +51,6 @@ std::unique_ptr<CGridItemEx> Number(const QVariant& value)
 std::uint32_t CellUInt(const CGridModel& model, int row, int column)
 {
     return std::uint32_t(model.GetValue(row, column).toULongLong());
-}
-
-// A grid as wide as its columns, with as many rows as asked in view. A column is widened where its
-// title or a cell's text would be cut off in the language shown.
-void FitGrid(CGridCtrlExt& grid, int rows)
-{
-    CGridModel& model = *grid.GetGridModel();
-    const QFontMetrics cellFont(grid.font());
-    const QFontMetrics titleFont(grid.horizontalHeader()->font());
-    constexpr int kPadding = 12;
-    for (int c = 0; c < model.GetColumnCount(); ++c) {
-        int need = titleFont.horizontalAdvance(model.GetColumnTitle(c)) + kPadding;
-        for (int r = 0; r < model.GetRowCount(); ++r)
-            if (const CGridItem* item = model.GetItem(r, c))
-                need = std::max(need, cellFont.horizontalAdvance(item->GetLabel()) + kPadding);
-        if (need > model.GetColumnWidth(c))
-            model.SetColumnWidth(c, need);
-    }
-    int width = 2 * grid.frameWidth() + 2;
-    for (int c = 0; c < model.GetColumnCount(); ++c)
-        width += model.GetColumnWidth(c);
-    const int header = grid.horizontalHeader()->isHidden() ? 0 : grid.horizontalHeader()->sizeHint().height();
-    grid.setMinimumWidth(width);
-    grid.setFixedHeight(header + rows * grid.verticalHeader()->defaultSectionSize() + 2 * grid.frameWidth() + 2);
-    grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 } // namespace
@@ -289,7 +264,7 @@ bool CHeelColorDlg::OnInitDialog()
     for (int c = 0; c < 5; ++c)
         model->SetColumnTitle(c, ParamListEntry(IDS_HEEL_COLOUR_COLUMNS, c));
     BuildRows();
-    FitGrid(*m_grid, 24);
+    FitGrid(*m_grid, 24, GridFitWidth::Minimum);
     m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_grid->SetCurrentCell(1, 1);
     m_grid->setFocus(Qt::OtherFocusReason);
@@ -377,7 +352,7 @@ bool CTqloopDlg::OnInitDialog()
     for (int c = 0; c < 3; ++c)
         model->SetColumnTitle(c, ParamListEntry(IDS_TUCK_COLUMNS, c));
     BuildRows();
-    FitGrid(*m_grid, 12);
+    FitGrid(*m_grid, 12, GridFitWidth::Minimum);
     m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_grid->SetCurrentCell(1, 1);
     m_grid->setFocus(Qt::OtherFocusReason);
@@ -463,7 +438,7 @@ bool CWagenMaoDlg::OnInitDialog()
         auto course = std::make_unique<CGridItem>(QString::number(TerryCourse(m_table[m])));
         model->AddRow(CGridModel::Row(Heading(QString::number(m), kDefaultCellColour), std::move(needle), std::move(course)));
     }
-    FitGrid(*m_grid, 4);
+    FitGrid(*m_grid, 4, GridFitWidth::Minimum);
     m_grid->SetCurrentCell(0, 1);
     m_grid->setFocus(Qt::OtherFocusReason);
     adjustSize();
@@ -556,7 +531,7 @@ bool CFeederMaskDlg::OnInitDialog()
             cells.push_back(std::make_unique<CGridCheckItem>(MaskBit(mask, j)));
         model->AddRow(std::move(cells));
     }
-    FitGrid(*m_grid, std::max(rows, 4));
+    FitGrid(*m_grid, std::max(rows, 4), GridFitWidth::Minimum);
     if (rows > 0)
         m_grid->SetCurrentCell(0, titles.isEmpty() ? 0 : 1);
     m_grid->setFocus(Qt::OtherFocusReason);
@@ -657,7 +632,7 @@ CPatDenDlg::CPatDenDlg(QWidget* parent) : CParamDialog(parent)
             model->AddRow(std::move(cells));
         }
         grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        FitGrid(*grid, 4);
+        FitGrid(*grid, 4, GridFitWidth::Minimum);
         inner->addWidget(grid);
         layout->addWidget(box);
         m_boxes[std::size_t(t)] = box;

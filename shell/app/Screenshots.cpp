@@ -950,17 +950,28 @@ PatternMainBlock SampleChain()
     return block;
 }
 
-bool ChainEditor(const Session& session, const QString& name, LCID language)
+// The language and the first machine for a chain editor's picture: the setup takes the machine's
+// type, its numbered valve names and, where it has them, its chain commands.
+template <class Setup>
+bool UseChainMachine(LCID language, Setup& setup)
 {
     if (!UseLanguage(language) || !UseFirstMachine())
         return false;
-    ChainEditorSetup setup;
     setup.machineType = GetCurrentMachineType();
-    if (const CMachine* machine = CurrentMachine())
-        machine->GetCmdSet(setup.commandCodes);
+    if constexpr (requires { setup.commandCodes; })
+        if (const CMachine* machine = CurrentMachine())
+            machine->GetCmdSet(setup.commandCodes);
     QStringList valves;
     LoadValveNames(valves);
     MakeNumberedList(setup.valveNames, valves);
+    return true;
+}
+
+bool ChainEditor(const Session& session, const QString& name, LCID language)
+{
+    ChainEditorSetup setup;
+    if (!UseChainMachine(language, setup))
+        return false;
     setup.patternHeight = 120;
     setup.advanced = true;
     CControlData dlg(SampleChain(), setup);
@@ -975,15 +986,9 @@ bool ChainEditor(const Session& session, const QString& name, LCID language)
 // chain's leg, its first eight actions and its rows.
 bool ResetChainPage(const Session& session, const QString& name, LCID language)
 {
-    if (!UseLanguage(language) || !UseFirstMachine())
-        return false;
     ChainEditorSetup setup;
-    setup.machineType = GetCurrentMachineType();
-    if (const CMachine* machine = CurrentMachine())
-        machine->GetCmdSet(setup.commandCodes);
-    QStringList valves;
-    LoadValveNames(valves);
-    MakeNumberedList(setup.valveNames, valves);
+    if (!UseChainMachine(language, setup))
+        return false;
     setup.advanced = true;
     const PatternMainBlock sample = SampleChain();
     MacChainSection section;
@@ -1055,13 +1060,9 @@ bool NeedleSelection(const Session& session, const QString& name, LCID language,
 // The action editor on the sample chain with the edit right, showing action 3 of the legs.
 bool ActionEditor(const Session& session, const QString& name, LCID language)
 {
-    if (!UseLanguage(language) || !UseFirstMachine())
-        return false;
     ActionEditorSetup setup;
-    setup.machineType = GetCurrentMachineType();
-    QStringList valves;
-    LoadValveNames(valves);
-    MakeNumberedList(setup.valveNames, valves);
+    if (!UseChainMachine(language, setup))
+        return false;
     setup.firstAction = 3;
     setup.editRight = true;
     CActEditDlg dlg(SampleChain(), setup);

@@ -5,6 +5,7 @@
 
 #include "shell/widgets/CommandIcons.h"
 
+#include "document/DocumentServices.h"
 #include "document/SockDoc.h"
 #include "document/widgets/DrawView.h"
 #include "shell/FrameCommands.h"
@@ -79,25 +80,17 @@ void RunMachineFileEditor(CMainFrame* frame)
     const int client = AccessClientIndex();
     if (!machine || client < 0)
         return;
-    if (!frame->AccessGrant().IsGranted(client)) {
-        CPasswordDlg dlg(&CheckCurrentAccessCode, frame);
-        if (dlg.exec() != QDialog::Accepted || !dlg.IsGranted())
-            return;
-        frame->AccessGrant().Grant(client);
-    }
+    if (!frame->EnsureAccess(client))
+        return;
+    const IDocumentShell& shell = DocumentShell();
     MacEditorSetup setup;
     setup.editionClient = *machine->GetClient();
     setup.clientIndex = client;
-    setup.machineType = GetCurrentMachineType();
-    setup.accessGranted = frame->AccessGrant().IsGranted(client);
-    QStringList names;
-    LoadValveNames(names);
-    MakeNumberedList(setup.valveNames, names);
+    setup.machineType = shell.CurrentMachineType();
+    setup.accessGranted = true;
+    setup.valveNames = shell.CurrentValveNames();
     GetColorSlotNames(setup.slotNames, setup.machineType);
-    setup.chain.machineType = setup.machineType;
-    machine->GetCmdSet(setup.chain.commandCodes);
-    setup.chain.valveNames = setup.valveNames;
-    setup.chain.advanced = setup.accessGranted;
+    setup.chain.commandCodes = shell.CurrentCommandCodes();
     setup.chain.accessCheck = &CheckCurrentAccessCode;
     CMacDlg dlg(std::move(setup), frame);
     dlg.DoModal();
@@ -221,18 +214,25 @@ void CMainFrame::OnEditTemplate()
     UpdateCommandUI();
 }
 
+bool CMainFrame::EnsureAccess(int client)
+{
+    if (m_accessGrant.IsGranted(client))
+        return true;
+    CPasswordDlg dlg(&CheckCurrentAccessCode, this);
+    if (dlg.exec() != QDialog::Accepted || !dlg.IsGranted())
+        return false;
+    m_accessGrant.Grant(client);
+    return true;
+}
+
 void CMainFrame::OnChainEdit(bool actionLevel)
 {
     CSockDoc* doc = ActiveSockDoc();
     if (!doc || !doc->m_pData || !doc->GetChainBlock())
         return;
     const int client = AccessClientIndex();
-    if (actionLevel && !m_accessGrant.IsGranted(client)) {
-        CPasswordDlg dlg(&CheckCurrentAccessCode, this);
-        if (dlg.exec() != QDialog::Accepted || !dlg.IsGranted())
-            return;
-        m_accessGrant.Grant(client);
-    }
+    if (actionLevel && !EnsureAccess(client))
+        return;
     FlushCatPane();
     doc->EditChain(m_accessGrant.IsGranted(client));
     UpdateCommandUI();

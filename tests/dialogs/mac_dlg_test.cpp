@@ -62,8 +62,6 @@ MacEditorSetup EditorSetup(int clientIndex = 0, bool granted = true)
     setup.valveNames = ValveNames();
     setup.slotNames = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E"),
                        QStringLiteral("F")};
-    setup.chain.machineType = kMachineType;
-    setup.chain.valveNames = setup.valveNames;
     setup.keys = CountingKeys();
     return setup;
 }
@@ -404,6 +402,25 @@ TEST_F(MacDlgTest, ChainPageSectionRoundTripsAndIsTakenWhenLeft)
     block.m_Chain.actions[2].valves[1] = 12;
     const MachineParamBlock back = ReadMac(path);
     EXPECT_EQ(std::memcmp(&back.m_Chain, &block.m_Chain, sizeof block.m_Chain), 0);
+}
+
+// The chain page is set up with the editor's own valve names; the caller gives them once.
+TEST_F(MacDlgTest, ChainPageShowsTheEditorsValveNames)
+{
+    MachineParamBlock block = GoodBlock();
+    block.m_Chain.actions[2].valveCount = 3;
+    block.m_Chain.actions[2].valves[1] = 9;
+    const QString path = PathOf("valves.MAC");
+    WriteMac(path, block);
+    auto dlg = Open();
+    ASSERT_TRUE(dlg->LoadFile(path));
+    dlg->Tabs()->setCurrentIndex(CMacDlg::kChainPage);
+    Type(dlg->ChainPage()->ActionEdit(), QStringLiteral("3"));
+    Key(Qt::Key_Return);
+    const CGridModel& valves = *dlg->ChainPage()->ValveGrid()->GetGridModel();
+    ASSERT_EQ(valves.GetRowCount(), 3);
+    EXPECT_EQ(valves.GetValue(1, 1).toString(), QStringLiteral("9:V9"));
+    EXPECT_EQ(valves.GetItem(1, 1)->GetOptions(), ValveNames());
 }
 
 TEST_F(MacDlgTest, CloseQuestionNeverLosesAnEdit)
