@@ -73,19 +73,18 @@ constexpr DWORD kWidth = 512;
 constexpr DWORD kHeight = 65535;
 constexpr int kMachineType = 48;
 
-int Repetitions()
+// A count from the environment, at least 1; fallback where it is not set.
+int EnvCount(const char* name, int fallback)
 {
-    const char* env = std::getenv("HOS_BENCH_REPS");
-    return env ? std::max(1, std::atoi(env)) : 5;
+    const char* env = std::getenv(name);
+    return env ? std::max(1, std::atoi(env)) : fallback;
 }
+
+int Repetitions() { return EnvCount("HOS_BENCH_REPS", 5); }
 
 // How often the file is opened (HOS_BENCH_OPENS, else as often as the other paths run): one open
 // lets a profile of the other paths run many times without the opens filling it.
-int OpenRepetitions()
-{
-    const char* env = std::getenv("HOS_BENCH_OPENS");
-    return env ? std::max(1, std::atoi(env)) : Repetitions();
-}
+int OpenRepetitions() { return EnvCount("HOS_BENCH_OPENS", Repetitions()); }
 
 // The time of this thread on the processor (page faults included), so that the other work on
 // a shared machine does not count; HOS_BENCH_WALL=1 takes the wall clock instead.

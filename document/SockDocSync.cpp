@@ -51,8 +51,9 @@ template <int Write>
     __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(base) + ahead), Write, 3);
 }
 
-// The records of `cells` cells from `record` on, and the bytes of the rows in[] of a 64-cell
-// line when the column starts one, kPrefetchCells ahead.
+// The records of `cells` cells from `record` on, and the bytes of the layer rows in[] (not the
+// zero row of the bytes no layer writes) of a 64-cell line when the column starts one,
+// kPrefetchCells ahead.
 [[gnu::always_inline]] inline void PrefetchAhead(const BYTE* record, int cells, const BYTE* const* in, DWORD c)
 {
     constexpr std::size_t ahead = kPrefetchCells * kRecordBytes;
@@ -60,7 +61,8 @@ template <int Write>
         PrefetchAt<1>(record, ahead + std::size_t(at));
     if ((c & 63) == 0)
         for (int p = 0; p < kRecordBytes; ++p)
-            PrefetchAt<0>(in[p], c + kPrefetchCells);
+            if (in[p] != kZeroRow)
+                PrefetchAt<0>(in[p], c + kPrefetchCells);
 }
 
 #if defined(__SSE2__)
@@ -174,8 +176,7 @@ struct Sse2Ops
 
 // The blocks of one row from column 0 while a whole block fits in width; returns the first
 // column left.
-DWORD WriteBlocksSse2(PatternCell* row, const BYTE* const* in, DWORD width,
-                      const BlockMasks& masks)
+DWORD WriteBlocksSse2(PatternCell* row, const BYTE* const* in, DWORD width, const BlockMasks& masks)
 {
     DWORD c = 0;
     for (; c + 16 <= width; c += 16) {
@@ -254,8 +255,7 @@ template <std::size_t... K>
     }
 }
 
-[[gnu::target("avx2")]] DWORD WriteBlocksAvx2(PatternCell* row, const BYTE* const* in,
-                                              DWORD width, const BlockMasks& masks)
+[[gnu::target("avx2")]] DWORD WriteBlocksAvx2(PatternCell* row, const BYTE* const* in, DWORD width, const BlockMasks& masks)
 {
     using V = __m256i;
     DWORD c = 0;

@@ -121,7 +121,7 @@ private:
     std::array<QString, kUndoDepth> m_strActionNames;  // index = position in m_undo
     int m_nUndoPos = 0;                                // records 0..m_nUndoPos-1 are applied
     int m_nRedoLimit = 0;                              // queue length before a run of undos; 0 none
-    std::vector<Checkpoint> m_checkpoints;             // at most three places, the present one included
+    std::vector<Checkpoint> m_checkpoints;             // at most two places, the present one included
     std::array<quint64, kViewKindCount> m_baseStamps{}; // the base copies the places were made on
     quint64 m_nEpoch = 0;                              // counts the clearings of the history
 };

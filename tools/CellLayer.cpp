@@ -146,7 +146,7 @@ std::shared_ptr<BYTE> CCellLayer::Allocate(qint64 bytes, bool zero)
     try {
         return std::shared_ptr<BYTE>(bits, [size](BYTE* p) { Pool().Give(p, size); });
     } catch (const std::bad_alloc&) {
-        Pool().Give(bits, size);
+        // The pointer has already handed the buffer to its deleter, so it is in the pool again.
         return nullptr;
     }
 }

@@ -84,16 +84,13 @@ std::vector<std::uint64_t> CCellRegion::RecycledPlane(std::size_t words)
 
 std::shared_ptr<const std::vector<std::uint64_t>> CCellRegion::Hold(std::vector<std::uint64_t> plane)
 {
-    auto* owned = new std::vector<std::uint64_t>(std::move(plane));
-    try {
-        return std::shared_ptr<const std::vector<std::uint64_t>>(owned, [](const std::vector<std::uint64_t>* p) {
+    // Should the shared count not be made, the pointer takes the deleter itself: the plane goes
+    // back to the store and nothing is freed twice.
+    return std::shared_ptr<const std::vector<std::uint64_t>>(
+        new std::vector<std::uint64_t>(std::move(plane)), [](const std::vector<std::uint64_t>* p) {
             Store().Give(std::move(*const_cast<std::vector<std::uint64_t>*>(p)));
             delete p;
         });
-    } catch (const std::bad_alloc&) {
-        delete owned;
-        throw;
-    }
 }
 
 CCellRegion CCellRegion::FromRect(const RECT& rect)
