@@ -347,7 +347,29 @@ CCellLayer CCellLayer::Copy(const RECT& rect) const
     CCellLayer out;
     const qint64 w = qint64(rect.right) - rect.left;
     const qint64 h = qint64(rect.bottom) - rect.top;
-    if (!IsValidSize(w, h) || !out.Create(static_cast<int>(w), static_cast<int>(h))) return CCellLayer();
+    if (!IsValidSize(w, h)) return CCellLayer();
+    // The whole layer: the copy holds this buffer until one of the two is written to.
+    if (rect.left == 0 && rect.top == 0 && w == m_width && h == m_height) {
+        out.ShareFrom(*this);
+        return out;
+    }
+    // A rect on the layer has every cell written below, and only the row padding cleared (this
+    // layer's padding is 0, as the copy's must be): full-width rows go over in one copy.
+    if (w > 0 && h > 0 && rect.left >= 0 && rect.top >= 0 && rect.right <= m_width && rect.bottom <= m_height) {
+        if (!out.CreateForOverwrite(static_cast<int>(w), static_cast<int>(h))) return CCellLayer();
+        const qint64 stride = out.Stride();
+        if (rect.left == 0 && w == m_width) {
+            std::memcpy(out.Row(0), Row(rect.top), static_cast<size_t>(stride * h));
+            return out;
+        }
+        for (qint64 y = 0; y < h; ++y) {
+            BYTE* dst = out.Row(y);
+            std::memcpy(dst, Row(rect.top + y) + rect.left, static_cast<size_t>(w));
+            std::memset(dst + w, 0, static_cast<size_t>(stride - w));
+        }
+        return out;
+    }
+    if (!out.Create(static_cast<int>(w), static_cast<int>(h))) return CCellLayer();
     // The part of rect that lies in this layer.
     const qint64 x0 = std::max<qint64>(rect.left, 0), x1 = std::min<qint64>(rect.right, m_width);
     const qint64 y0 = std::max<qint64>(rect.top, 0), y1 = std::min<qint64>(rect.bottom, m_height);

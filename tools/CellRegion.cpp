@@ -218,24 +218,28 @@ qint64 CCellRegion::CellCount() const
 bool CCellRegion::TakesWholeBox() const
 {
     if (IsEmpty() || !m_bits) return false;
-    // Plane columns first..last of every box row, word by word.
-    const qint64 first = qint64(m_box.left) - m_origin.x, last = qint64(m_box.right) - 1 - m_origin.x;
+    for (qint64 y = m_box.top; y < m_box.bottom; ++y)
+        if (!TakesRowSpan(y, m_box.left, m_box.right)) return false;
+    return true;
+}
+
+bool CCellRegion::TakesRowSpan(qint64 y, qint64 x0, qint64 x1) const
+{
+    if (x1 <= x0) return true;
+    // Only cells of the box are set: a span that leaves it is not taken.
+    if (IsEmpty() || !m_bits || y < m_box.top || y >= m_box.bottom || x0 < m_box.left || x1 > m_box.right)
+        return false;
+    // Plane columns first..last of the row, word by word.
+    const qint64 first = x0 - m_origin.x, last = x1 - 1 - m_origin.x;
     const qint64 w0 = first >> 6, w1 = last >> 6;
     const std::uint64_t head = ~std::uint64_t{0} << (first & 63);
     const std::uint64_t tail = ~std::uint64_t{0} >> (63 - (last & 63));
-    const std::uint64_t* plane = m_bits->data();
-    for (qint64 y = qint64(m_box.top) - m_origin.y; y < qint64(m_box.bottom) - m_origin.y; ++y) {
-        const std::uint64_t* row = plane + std::size_t(y * m_words);
-        if (w0 == w1) {
-            if ((row[w0] & head & tail) != (head & tail)) return false;
-            continue;
-        }
-        if ((row[w0] & head) != head || (row[w1] & tail) != tail) return false;
-        std::uint64_t all = ~std::uint64_t{0};
-        for (qint64 w = w0 + 1; w < w1; ++w) all &= row[w];
-        if (all != ~std::uint64_t{0}) return false;
-    }
-    return true;
+    const std::uint64_t* row = m_bits->data() + std::size_t((y - m_origin.y) * m_words);
+    if (w0 == w1) return (row[w0] & head & tail) == (head & tail);
+    if ((row[w0] & head) != head || (row[w1] & tail) != tail) return false;
+    std::uint64_t all = ~std::uint64_t{0};
+    for (qint64 w = w0 + 1; w < w1; ++w) all &= row[w];
+    return all == ~std::uint64_t{0};
 }
 
 bool CCellRegion::operator==(const CCellRegion& other) const

@@ -37,6 +37,8 @@ public:
     qint64 CellCount() const;
     // Every cell of the box is in the region (false for an empty region).
     bool TakesWholeBox() const;
+    // Every cell x0..x1 - 1 of row y is in the region (true for an empty span).
+    bool TakesRowSpan(qint64 y, qint64 x0, qint64 x1) const;
     // The cells x..x + 63 of row y as bits (bit i for cell x + i); cells outside are 0.
     std::uint64_t Bits64(qint64 x, qint64 y) const;
     // Moves every cell by (dx, dy). False, and the region unchanged, when its box would leave the

@@ -165,27 +165,8 @@ void LiftRegionBlock(CMoveTool& tool, CCellRegion region)
     // belongs to it, so the block needs no mask and its rows are the layer's as they stand.
     if (box.left >= 0 && box.top >= 0 && box.right <= layer->Width() && box.bottom <= layer->Height()
         && rgn.TakesWholeBox()) {
-        CCellLayer cells;
-        if (box.left == 0 && box.top == 0 && box.right == layer->Width() && box.bottom == layer->Height()) {
-            // The whole layer: the block holds the layer's buffer until one of the two is
-            // written to, so a pick that is not moved copies nothing.
-            cells.ShareFrom(*layer);
-            tool.m_hBlock = CFloatingBlock(std::move(cells));
-            tool.m_bCaptured = 1;
-            return;
-        }
-        if (!cells.CreateForOverwrite(int(w), int(h))) return;
-        const qint64 stride = cells.Stride();
-        if (box.left == 0 && box.right == layer->Width() && stride == layer->Stride()) {
-            // The layer's rows as they stand: its padding is 0, as the block's must be.
-            std::memcpy(cells.Row(0), layer->Row(box.top), std::size_t(stride) * std::size_t(h));
-        } else {
-            for (qint64 y = 0; y < h; ++y) {
-                BYTE* dst = cells.Row(y);
-                std::memcpy(dst, layer->Row(box.top + y) + box.left, std::size_t(w));
-                std::memset(dst + w, 0, std::size_t(stride - w));
-            }
-        }
+        CCellLayer cells = layer->Copy(box);
+        if (cells.IsEmpty()) return;
         tool.m_hBlock = CFloatingBlock(std::move(cells));
         // The block's colours are still to be read by the colour toolbar.
         tool.m_bCaptured = 1;
@@ -205,15 +186,8 @@ void LiftRegionBlock(CMoveTool& tool, CCellRegion region)
     const qint64 hi = std::clamp<qint64>(x1 - box.left, lo, stride);
     // Rows wholly in the region, when the block's rows are the layer's rows: one copy of a whole
     // run of them (the layer's padding is 0, as the block's must be).
-    const bool layerRows = box.left == 0 && box.right == layer->Width() && stride == layer->Stride();
-    const auto fullRow = [&](qint64 y) {
-        for (qint64 x = x0; x < x1; x += 64) {
-            const qint64 n = std::min<qint64>(64, x1 - x);
-            const std::uint64_t want = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
-            if ((rgn.Bits64(x, y) & want) != want) return false;
-        }
-        return true;
-    };
+    const bool layerRows = box.left == 0 && box.right == layer->Width();
+    const auto fullRow = [&](qint64 y) { return rgn.TakesRowSpan(y, x0, x1); };
     for (qint64 y = box.top; y < box.bottom; ++y) {
         if (layerRows && y >= y0 && y < y1 && x0 < x1 && fullRow(y)) {
             qint64 end = y + 1;

@@ -90,6 +90,20 @@ TEST(CellLayer, CopyOfARectangleReachingOutside)
     EXPECT_TRUE(layer.Copy(RECT{INT_MIN, 0, INT_MAX, 1}).IsEmpty());
 }
 
+// A copy of the whole layer holds its buffer until either is written to; then they part.
+TEST(CellLayer, ACopyOfTheWholeLayerSharesItUntilWritten)
+{
+    CCellLayer layer = FromPicture("RGB\nYKW\n");
+    CCellLayer copy = std::as_const(layer).Copy(RECT{0, 0, 3, 2});
+    EXPECT_EQ(static_cast<const CCellLayer&>(copy).Bits(), std::as_const(layer).Bits());
+    EXPECT_TRUE(copy.Set(0, 0, 4));
+    EXPECT_EQ(ToPicture(layer), "RGB\nYKW\n");
+    EXPECT_NE(ToPicture(copy), ToPicture(layer));
+    CCellLayer again = std::as_const(layer).Copy(RECT{0, 0, 3, 2});
+    EXPECT_TRUE(layer.Set(1, 1, 4));
+    EXPECT_EQ(ToPicture(again), "RGB\nYKW\n");
+}
+
 TEST(CellLayer, AssignChecksOutsideRows)
 {
     // Two rows of 3 cells with a stride of 4, bottom row first (as a bitmap stores them).
@@ -255,7 +269,9 @@ TEST(CellLayer, AReusedBufferHoldsNoneOfTheOldCells)
         {"Create with a fill", [](const CCellLayer&) { CCellLayer l; l.Create(w, h, 3); return l; }, 3},
         {"constructor", [](const CCellLayer&) { return CCellLayer(w, h); }, 0},
         {"copy", [](const CCellLayer& s) { return CCellLayer(s); }, 255},
-        {"copy of a rectangle", [](const CCellLayer& s) { return s.Copy(RECT{0, 0, w, h}); }, 255},
+        // A copy of a whole layer shares it (below); rectangles of larger layers make new ones.
+        {"copy of full-width rows", [](const CCellLayer& s) { return s.Copy(RECT{0, 0, w, h + 1}).Copy(RECT{0, 0, w, h}); }, 255},
+        {"copy of an inner rectangle", [](const CCellLayer& s) { return s.Copy(RECT{-3, 0, w + 1, h}).Copy(RECT{3, 0, w + 3, h}); }, 255},
         {"write to a shared layer", [](const CCellLayer& s) {
              CCellLayer l;
              l.ShareFrom(s);
