@@ -36,14 +36,6 @@ constexpr UINT IDS_VALVE_ROW_FIELD = 46304;    // 动作%d的气阀第%d行的�
 constexpr UINT IDS_SELECTOR_ROW_FIELD = 46305; // 动作%d的选针器%s的选针资料号超出范围。
 constexpr UINT IDS_FIELD_NOT_NUMBER = 46306;   // “%s”不是数值，该项的范围为 %d - %d!
 
-bool HasEightSelectors(int machineType)
-{
-    switch (machineType) {
-    case 7: case 8: case 30: case 34: case 36: case 38: case 39: case 42: case 48: case 52: return true;
-    default: return false;
-    }
-}
-
 bool Fits(long long v, long long lo, long long hi) { return v >= lo && v <= hi; }
 
 QString Num(long long v) { return QString::number(v); }

@@ -678,7 +678,7 @@ void CControlData::OnNeedlesEdited()
         if (!m_setup.confirmNeedles || m_setup.confirmNeedles(old, value, scale)) {
             if (m_session.ChangeNeedles(value)) {
                 m_bScalePattern = scale;
-                m_selGrid->GetGridModel()->SetColumnWidth(2, std::max(200, std::min(value, kSelectionRowBits)));
+                m_selGrid->GetGridModel()->SetColumnWidth(2, SelectorColumnWidth(value));
             }
         }
         ShowPart();

@@ -64,7 +64,7 @@ void CResetChainDlg::ResetEditor()
 {
     Session().Load(EditorChain(m_section, m_nTotalNeedles), m_nPatternHeight, m_bAdvanced);
     SetContextGrid(CChainEditSession::kGridNone);
-    SelectorGrid()->GetGridModel()->SetColumnWidth(2, std::max(200, std::min(m_nTotalNeedles, kSelectionRowBits)));
+    SelectorGrid()->GetGridModel()->SetColumnWidth(2, SelectorColumnWidth(m_nTotalNeedles));
 }
 
 void CResetChainDlg::ReloadAll()
@@ -83,7 +83,7 @@ void CResetChainDlg::ApplyPageLook()
         m_needles->setEnabled(false);
     }
     if (m_selectionButton)
-        m_selectionButton->setEnabled(IsNeedleSelectionCount(m_nTotalNeedles));
+        m_selectionButton->setEnabled(NeedleCountInRange(m_nTotalNeedles));
 }
 
 void CResetChainDlg::SetSection(const MacChainSection& section, int totalNeedles)
