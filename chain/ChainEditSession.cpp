@@ -216,9 +216,9 @@ QString CChainEditSession::Text(UINT id, const char* fallback) const
     return LoadResString(id, QString::fromUtf8(fallback));
 }
 
-int CChainEditSession::Ask(const QString& text, UINT flags) const
+int CChainEditSession::Ask(const QString& text, UINT flags, UINT icon) const
 {
-    return HosMessageBox(text, m_caption, flags | MB_ICONQUESTION);
+    return HosMessageBox(text, m_caption, flags | icon);
 }
 
 void CChainEditSession::Tell(const QString& text, UINT icon) const { HosMessageBox(text, m_caption, MB_OK | icon); }
@@ -416,8 +416,7 @@ bool CChainEditSession::RemovePart(int item)
         Tell(Text(IDS_CANNOT_DO, "Cannot do it!!!"), m_bPlainRemoveBoxes ? 0 : MB_ICONERROR);
         return false;
     }
-    if (HosMessageBox(Text(IDS_ASK_DELETE, "Do you want to delete it?"), m_caption,
-                      MB_OKCANCEL | (m_bPlainRemoveBoxes ? 0 : MB_ICONQUESTION)) != IDOK)
+    if (Ask(Text(IDS_ASK_DELETE, "Do you want to delete it?"), MB_OKCANCEL, m_bPlainRemoveBoxes ? 0 : MB_ICONQUESTION) != IDOK)
         return false;
     const int slot = m_items[std::size_t(item)].slot;
     std::memmove(&m_chain.parts[slot], &m_chain.parts[slot + 1], sizeof(ChainPart) * std::size_t(kChainPartSlots - 1 - slot));

@@ -337,7 +337,7 @@ private:
     bool StorePart(QString* where);
     bool StoreAction(QString* where);
     bool CommitAndName();
-    int Ask(const QString& text, UINT flags) const;
+    int Ask(const QString& text, UINT flags, UINT icon = MB_ICONQUESTION) const;
     void Tell(const QString& text, UINT icon = MB_ICONERROR) const;
     bool Refuse(const QString& where) const;
     QString Text(UINT id, const char* fallback) const;
