@@ -1191,14 +1191,15 @@ bool CChainEditSession::TakeActions(const PatternMainBlock& edited)
     return actions || rows;
 }
 
-bool CChainEditSession::SetDensityTables(const BYTE (&cylinder)[16], const BYTE (&edge)[16], const BYTE (&sinker)[16])
+bool CChainEditSession::SetDensityTables(std::span<const BYTE, 16> cylinder, std::span<const BYTE, 16> edge,
+                                         std::span<const BYTE, 16> sinker)
 {
-    if (std::memcmp(m_chain.cylinderDensity, cylinder, 16) == 0 && std::memcmp(m_chain.edgeDensity, edge, 16) == 0 &&
-        std::memcmp(m_chain.sinkerDensity, sinker, 16) == 0)
+    if (std::memcmp(m_chain.cylinderDensity, cylinder.data(), 16) == 0 && std::memcmp(m_chain.edgeDensity, edge.data(), 16) == 0 &&
+        std::memcmp(m_chain.sinkerDensity, sinker.data(), 16) == 0)
         return false;
-    std::memcpy(m_chain.cylinderDensity, cylinder, 16);
-    std::memcpy(m_chain.edgeDensity, edge, 16);
-    std::memcpy(m_chain.sinkerDensity, sinker, 16);
+    std::memcpy(m_chain.cylinderDensity, cylinder.data(), 16);
+    std::memcpy(m_chain.edgeDensity, edge.data(), 16);
+    std::memcpy(m_chain.sinkerDensity, sinker.data(), 16);
     m_bModified = true;
     return true;
 }

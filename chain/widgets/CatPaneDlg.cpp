@@ -13,7 +13,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <cstring>
+#include <array>
 
 namespace {
 
@@ -64,7 +64,7 @@ CCATPaneDlg::CCATPaneDlg(ChainEditorSetup setup, QWidget* parent)
     });
     auto* density = new QPushButton(S(IDS_DENSITY_DATA, "Density Data"), this);
     density->setObjectName(QStringLiteral("paneButton1735"));
-    connect(density, &QPushButton::clicked, this, &CCATPaneDlg::OnDensity);
+    connect(density, &QPushButton::clicked, this, &CCATPaneDlg::OnDensityTables);
     auto* ok = new QPushButton(S(IDS_OK, "OK"), this);
     ok->setObjectName(QStringLiteral("paneButton1"));
     connect(ok, &QPushButton::clicked, this, &CCATPaneDlg::OnOK);
@@ -176,17 +176,9 @@ void CCATPaneDlg::OnOK()
         ReloadAll();
 }
 
-void CCATPaneDlg::OnDensity()
+void CCATPaneDlg::StoreDensityTables(const std::array<BYTE, 16>& cylinder, const std::array<BYTE, 16>& edge,
+                                     const std::array<BYTE, 16>& sinker)
 {
-    if (!m_densityEditor)
-        return;
-    const PatternMainBlock& chain = Session().Chain();
-    std::array<BYTE, 16> cylinder{}, edge{}, sinker{};
-    std::memcpy(cylinder.data(), chain.cylinderDensity, 16);
-    std::memcpy(edge.data(), chain.edgeDensity, 16);
-    std::memcpy(sinker.data(), chain.sinkerDensity, 16);
-    if (!m_densityEditor(cylinder, edge, sinker))
-        return;
     m_link.SetDensityTables(cylinder.data(), edge.data(), sinker.data());
     ReloadAll();
 }

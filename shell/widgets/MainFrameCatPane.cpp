@@ -66,16 +66,7 @@ QWidget* CMainFrame::MakeCatPane()
         // "编辑动作" is the action-level chain command of the window.
         dialog->SetEditActionsHandler([this] { RunCommand(ID_CHAIN_ACTION_EDIT); });
         dialog->SetDensityEditor([](std::array<BYTE, 16>& cylinder, std::array<BYTE, 16>& edge, std::array<BYTE, 16>& sinker) {
-            DensityRequest request;
-            request.cylinder = cylinder;
-            request.edge = edge;
-            request.sinker = sinker;
-            if (!DocumentDialogs().RunDensity(request))
-                return false;
-            cylinder = request.cylinder;
-            edge = request.edge;
-            sinker = request.sinker;
-            return true;
+            return RunDensityTables(DocumentDialogs(), cylinder, edge, sinker);
         });
         return dialog;
     });

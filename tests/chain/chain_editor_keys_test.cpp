@@ -319,7 +319,7 @@ TEST(ChainEditorSubEditors, DensityTablesAndActionsComeBackIntoTheEditedChain)
 {
     bool confirm = true;
     ChainEditorSetup setup = EditorSetup(true);
-    setup.editDensity = [&](BYTE (&cylinder)[16], BYTE (&)[16], BYTE (&sinker)[16]) {
+    setup.editDensity = [&](std::array<BYTE, 16>& cylinder, std::array<BYTE, 16>&, std::array<BYTE, 16>& sinker) {
         cylinder[0] = 42;
         sinker[15] = 7;
         return confirm;
