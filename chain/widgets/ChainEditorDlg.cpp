@@ -774,7 +774,8 @@ void CControlData::OnGridMenu(CTipGridCtrl* grid, const QPoint& pos)
     }
     QAction* insert = count < limit ? menu.addAction(S(33044, "Insert")) : nullptr;
     QAction* remove = current >= 0 && current < count ? menu.addAction(S(33045, "Delete")) : nullptr;
-    AddGridClipItems(menu, grid, count, current >= 0 && current < count);
+    if (grid != m_circleGrid)
+        AddGridClipItems(menu, grid != m_valveGrid, count, current >= 0 && current < count);
     if (menu.isEmpty())
         return;
     QAction* chosen = menu.exec(grid->viewport()->mapToGlobal(pos));

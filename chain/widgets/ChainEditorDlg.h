@@ -6,6 +6,7 @@
 #pragma once
 
 #include "chain/ChainEditSession.h"
+#include "chain/widgets/GridClipboard.h"
 #include "common/widgets/DialogEx.h"
 #include "common/widgets/TabWndEx.h"
 
@@ -155,8 +156,9 @@ private:
     void TakeClipboardPart();
     void PutPartOnClipboard();
     QPushButton* MakePrintButton();
-    void AddGridClipItems(QMenu& menu, CTipGridCtrl* grid, int rows, bool selected);
     bool RunGridClipItem(QAction* chosen, CTipGridCtrl* grid);
+    // A row command on the context grid.
+    void RunGridClipCommand(GridClipCommand command);
     int m_nContextGrid = 0;
     std::function<QString()> m_choosePrintFile;
     // The action manager (ChainEditorTables.cpp).
