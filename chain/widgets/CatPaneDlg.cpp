@@ -3,7 +3,6 @@
 #include "common/StringTable.h"
 #include "common/widgets/GridCtrlExt.h"
 
-#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -49,10 +48,6 @@ CCATPaneDlg::CCATPaneDlg(ChainEditorSetup setup, QWidget* parent)
         if (m_publish)
             m_publish(block, part);
     });
-
-    // The tree's part commands run from its menu (handled before this connection) and its keys:
-    // whatever they changed marks the document at once.
-    connect(Tree(), &QWidget::customContextMenuRequested, this, [this] { OnChainEdited(); });
 
     // The buttons below the tree, where a narrow pane has room for them.
     auto* buttons = new QVBoxLayout;
@@ -136,15 +131,6 @@ void CCATPaneDlg::OnPartEdited()
 {
     if (m_link.OnFieldEdited())
         QTimer::singleShot(0, this, [this] { ReloadAll(); });
-}
-
-bool CCATPaneDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    const bool treeKey = watched == Tree() && event->type() == QEvent::KeyPress;
-    const bool handled = CControlData::eventFilter(watched, event);
-    if (treeKey)
-        OnChainEdited();
-    return handled;
 }
 
 bool CCATPaneDlg::Flush(bool quiet)

@@ -52,15 +52,14 @@ protected:
     bool OnInitDialog() override;
     bool LeavePart(int item) override;
     void OnPartEdited() override;
+    // Whatever a part command of the tree changed marks the document at once.
+    void OnChainEdited() override { m_link.OnChainEdited(); }
     void OnOK() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // The tables go into the document's chain, and the pane shows them.
     void StoreDensityTables(const std::array<BYTE, 16>& cylinder, const std::array<BYTE, 16>& edge,
                             const std::array<BYTE, 16>& sinker) override;
 
 private:
-    // A part command of the tree's menu or keys may have changed the chain.
-    void OnChainEdited() { m_link.OnChainEdited(); }
     void ColourLabels();
 
     CChainPaneLink m_link;

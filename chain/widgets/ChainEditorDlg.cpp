@@ -562,6 +562,12 @@ void CControlData::RunPartPicker(const std::function<void(int type)>& chosen)
 
 void CControlData::OnTreeMenu(const QPoint& pos)
 {
+    // However the menu ends, what its command changed is reported once it is done.
+    struct Done
+    {
+        CControlData* editor;
+        ~Done() { editor->OnChainEdited(); }
+    } done{this};
     TakeClipboardPart();
     if (QTreeWidgetItem* hit = m_tree->itemAt(pos))
         m_tree->setCurrentItem(hit);
@@ -632,20 +638,23 @@ bool CControlData::eventFilter(QObject* watched, QEvent* event)
         return true;
     if (watched == m_tree && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        bool handled = false;
         if (key->key() == Qt::Key_Delete && m_session.CurrentItem() >= 0) {
             m_session.RemovePart(m_session.CurrentItem());
             FillTree();
             ShowPart();
-            return true;
-        }
-        if (key->key() == Qt::Key_F2 && m_session.CurrentItem() >= 0) {
+            handled = true;
+        } else if (key->key() == Qt::Key_F2 && m_session.CurrentItem() >= 0) {
             RunPartPicker([this](int type) {
                 m_session.RetypePart(m_session.CurrentItem(), type);
                 FillTree();
             });
             ShowPart();
-            return true;
+            handled = true;
         }
+        OnChainEdited();
+        if (handled)
+            return true;
     }
     return CDialogEx::eventFilter(watched, event);
 }

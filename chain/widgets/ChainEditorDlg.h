@@ -109,6 +109,9 @@ protected:
     virtual bool LeavePart(int item) { return m_session.SelectItem(item); }
     // A field, mode, pattern word or command-set link of the current part was changed.
     virtual void OnPartEdited() {}
+    // A part command of the tree's menu or a key of the tree is done; it may have changed the
+    // chain.
+    virtual void OnChainEdited() {}
     virtual void OnOK();
     // The column of the part fields, command sets and circle-control rows.
     QVBoxLayout* PartArea() const { return m_partArea; }
