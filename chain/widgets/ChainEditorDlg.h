@@ -95,7 +95,8 @@ public:
     virtual void ReloadAll();
     virtual void ResetEditor();
 
-    // The density dialog of the density button, when the opener gives it after the set-up.
+    // The density dialog of OnDensityTables, given after the set-up (the docked pane's own
+    // density button; the dialog's button keeps the enabled state of the set-up).
     void SetDensityEditor(ChainEditorSetup::DensityEditor editor) { m_setup.editDensity = std::move(editor); }
 
     // CTabWndOwner
