@@ -16,6 +16,14 @@ void InitChainBlock(PatternMainBlock& block)
     UpdateChainChecksum(block);
 }
 
+bool HasEightSelectors(int machineType)
+{
+    switch (machineType) {
+    case 7: case 8: case 30: case 34: case 36: case 38: case 39: case 42: case 48: case 52: return true;
+    default: return false;
+    }
+}
+
 int GetChainTotalNeedles(const PatternMainBlock& block)
 {
     const DWORD needles = block.totalNeedles;

@@ -47,6 +47,15 @@ constexpr int kMaxChainNeedles = 512;
 constexpr int kChainNameBytes = 12;
 constexpr std::size_t kChainChecksumBytes = 16368;
 
+// A total needle count a chain can have (kMinChainNeedles..kMaxChainNeedles).
+constexpr bool NeedleCountInRange(int needles)
+{
+    return needles >= kMinChainNeedles && needles <= kMaxChainNeedles;
+}
+
+// The machine types with eight selectors (seven or eight actuator rows); the others have six.
+bool HasEightSelectors(int machineType);
+
 // The one initialiser of a chain block: every part and action reset, rows, density tables and
 // reserved bytes zero, total needles 30, an empty name, and the checksum stored.
 void InitChainBlock(PatternMainBlock& block);

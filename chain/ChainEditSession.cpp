@@ -36,14 +36,6 @@ constexpr UINT IDS_VALVE_ROW_FIELD = 46304;    // 动作%d的气阀第%d行的�
 constexpr UINT IDS_SELECTOR_ROW_FIELD = 46305; // 动作%d的选针器%s的选针资料号超出范围。
 constexpr UINT IDS_FIELD_NOT_NUMBER = 46306;   // “%s”不是数值，该项的范围为 %d - %d!
 
-bool HasEightSelectors(int machineType)
-{
-    switch (machineType) {
-    case 7: case 8: case 30: case 34: case 36: case 38: case 39: case 42: case 48: case 52: return true;
-    default: return false;
-    }
-}
-
 bool Fits(long long v, long long lo, long long hi) { return v >= lo && v <= hi; }
 
 QString Num(long long v) { return QString::number(v); }
@@ -224,9 +216,9 @@ QString CChainEditSession::Text(UINT id, const char* fallback) const
     return LoadResString(id, QString::fromUtf8(fallback));
 }
 
-int CChainEditSession::Ask(const QString& text, UINT flags) const
+int CChainEditSession::Ask(const QString& text, UINT flags, UINT icon) const
 {
-    return HosMessageBox(text, m_caption, flags | MB_ICONQUESTION);
+    return HosMessageBox(text, m_caption, flags | icon);
 }
 
 void CChainEditSession::Tell(const QString& text, UINT icon) const { HosMessageBox(text, m_caption, MB_OK | icon); }
@@ -424,8 +416,7 @@ bool CChainEditSession::RemovePart(int item)
         Tell(Text(IDS_CANNOT_DO, "Cannot do it!!!"), m_bPlainRemoveBoxes ? 0 : MB_ICONERROR);
         return false;
     }
-    if (HosMessageBox(Text(IDS_ASK_DELETE, "Do you want to delete it?"), m_caption,
-                      MB_OKCANCEL | (m_bPlainRemoveBoxes ? 0 : MB_ICONQUESTION)) != IDOK)
+    if (Ask(Text(IDS_ASK_DELETE, "Do you want to delete it?"), MB_OKCANCEL, m_bPlainRemoveBoxes ? 0 : MB_ICONQUESTION) != IDOK)
         return false;
     const int slot = m_items[std::size_t(item)].slot;
     std::memmove(&m_chain.parts[slot], &m_chain.parts[slot + 1], sizeof(ChainPart) * std::size_t(kChainPartSlots - 1 - slot));
@@ -1200,14 +1191,15 @@ bool CChainEditSession::TakeActions(const PatternMainBlock& edited)
     return actions || rows;
 }
 
-bool CChainEditSession::SetDensityTables(const BYTE (&cylinder)[16], const BYTE (&edge)[16], const BYTE (&sinker)[16])
+bool CChainEditSession::SetDensityTables(std::span<const BYTE, 16> cylinder, std::span<const BYTE, 16> edge,
+                                         std::span<const BYTE, 16> sinker)
 {
-    if (std::memcmp(m_chain.cylinderDensity, cylinder, 16) == 0 && std::memcmp(m_chain.edgeDensity, edge, 16) == 0 &&
-        std::memcmp(m_chain.sinkerDensity, sinker, 16) == 0)
+    if (std::memcmp(m_chain.cylinderDensity, cylinder.data(), 16) == 0 && std::memcmp(m_chain.edgeDensity, edge.data(), 16) == 0 &&
+        std::memcmp(m_chain.sinkerDensity, sinker.data(), 16) == 0)
         return false;
-    std::memcpy(m_chain.cylinderDensity, cylinder, 16);
-    std::memcpy(m_chain.edgeDensity, edge, 16);
-    std::memcpy(m_chain.sinkerDensity, sinker, 16);
+    std::memcpy(m_chain.cylinderDensity, cylinder.data(), 16);
+    std::memcpy(m_chain.edgeDensity, edge.data(), 16);
+    std::memcpy(m_chain.sinkerDensity, sinker.data(), 16);
     m_bModified = true;
     return true;
 }

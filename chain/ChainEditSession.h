@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <span>
 #include <optional>
 #include <set>
 #include <vector>
@@ -265,7 +266,7 @@ public:
     // when any byte differs. False when they were the same.
     bool TakeActions(const PatternMainBlock& edited);
     // The three density tables back from their dialog; modified as above.
-    bool SetDensityTables(const BYTE (&cylinder)[16], const BYTE (&edge)[16], const BYTE (&sinker)[16]);
+    bool SetDensityTables(std::span<const BYTE, 16> cylinder, std::span<const BYTE, 16> edge, std::span<const BYTE, 16> sinker);
 
     // --- rows for the clipboard
     // The selected rows in row order; nothing when none is selected or a row holds a value its
@@ -337,7 +338,7 @@ private:
     bool StorePart(QString* where);
     bool StoreAction(QString* where);
     bool CommitAndName();
-    int Ask(const QString& text, UINT flags) const;
+    int Ask(const QString& text, UINT flags, UINT icon = MB_ICONQUESTION) const;
     void Tell(const QString& text, UINT icon = MB_ICONERROR) const;
     bool Refuse(const QString& where) const;
     QString Text(UINT id, const char* fallback) const;

@@ -1,5 +1,6 @@
 #include "chain/CommandRules.h"
 
+#include "chain/ChainBlock.h"
 #include "chain/JacquardRows.h"
 #include "machines/Machine.h"
 
@@ -33,11 +34,6 @@ bool IsSevenFeederTerry(int machineType)
 bool IsByteFeederType(int machineType)
 {
     return machineType == 48 || machineType == 52;
-}
-
-bool NeedleCountInRange(int needles)
-{
-    return needles >= kMinChainNeedles && needles <= kMaxChainNeedles;
 }
 
 bool InRange(int value, const CommandValueRange& range)

@@ -25,16 +25,10 @@ void TakeResetEditorChain(const PatternMainBlock& chain, ChainPart& part, ResetC
     std::memcpy(rows, chain.needleSelection, sizeof chain.needleSelection);
 }
 
-bool ResetChainHasEightSelectors(int machineType)
-{
-    static constexpr int kTypes[] = {7, 8, 30, 34, 36, 38, 39, 42, 48, 52};
-    return std::find(std::begin(kTypes), std::end(kTypes), machineType) != std::end(kTypes);
-}
-
 CChainEditSession::FeederLabelSource ResetFeederLabels(std::function<QString(int index, int machineType)> feederLabel)
 {
     return [feederLabel = std::move(feederLabel)](int selector, int machineType) -> QString {
-        const int count = ResetChainHasEightSelectors(machineType) ? 8 : 6;
+        const int count = HasEightSelectors(machineType) ? 8 : 6;
         if (selector < 0 || selector >= count || !feederLabel)
             return {};
         return feederLabel(selector, machineType);

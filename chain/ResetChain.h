@@ -22,10 +22,8 @@ PatternMainBlock MakeResetEditorChain(const ChainPart& part, const ResetChainAct
 // The part of slot 0 (type fast reset), the actions 1..8 and the rows of the editor's chain.
 void TakeResetEditorChain(const PatternMainBlock& chain, ChainPart& part, ResetChainActions& actions, ResetChainRows& rows);
 
-// Machine types whose reset chain drives the selectors 7 and 8 as well as 1..6.
-bool ResetChainHasEightSelectors(int machineType);
 // The labels of the reset chain's selectors (0..7): feederLabel's label of the selector on the
-// machine, for 0..5 and, on the types above, 6 and 7 as well; empty elsewhere (the selector is
+// machine, for 0..5 and, on the types with eight selectors (HasEightSelectors), 6 and 7 as well; empty elsewhere (the selector is
 // then left out).
 CChainEditSession::FeederLabelSource ResetFeederLabels(std::function<QString(int index, int machineType)> feederLabel);
 // Makes a session edit a reset chain: actions 1..8 and the reset chain's selector labels.
@@ -34,9 +32,3 @@ void PrepareResetSession(CChainEditSession& session, std::function<QString(int i
 // Commits the session's current part and action and takes the reset chain from its chain; false,
 // told by the session and the records unchanged, when the edits cannot be stored.
 bool CommitResetChain(CChainEditSession& session, ChainPart& part, ResetChainActions& actions, ResetChainRows& rows);
-
-// The needle counts the needle-selection editor works with.
-inline bool IsNeedleSelectionCount(int needles)
-{
-    return needles >= kMinChainNeedles && needles <= kMaxChainNeedles;
-}

@@ -3,6 +3,8 @@
 #include "document/UndoHistory.h"
 #include "patterndata/FileTypes.h"
 
+#include <algorithm>
+
 namespace {
 
 class CSilentShell : public IDocumentShell
@@ -29,6 +31,21 @@ IDocumentShell& DocumentShell() { return g_shell ? *g_shell : g_silentShell; }
 void SetDocumentShell(IDocumentShell* shell) { g_shell = shell; }
 IDocumentDialogs& DocumentDialogs() { return g_dialogs ? *g_dialogs : g_silentDialogs; }
 void SetDocumentDialogs(IDocumentDialogs* dialogs) { g_dialogs = dialogs; }
+
+bool RunDensityTables(IDocumentDialogs& dialogs, std::span<BYTE, 16> cylinder, std::span<BYTE, 16> edge,
+                      std::span<BYTE, 16> sinker)
+{
+    DensityRequest request;
+    std::ranges::copy(cylinder, request.cylinder.begin());
+    std::ranges::copy(edge, request.edge.begin());
+    std::ranges::copy(sinker, request.sinker.begin());
+    if (!dialogs.RunDensity(request))
+        return false;
+    std::ranges::copy(request.cylinder, cylinder.begin());
+    std::ranges::copy(request.edge, edge.begin());
+    std::ranges::copy(request.sinker, sinker.begin());
+    return true;
+}
 IPatternFileDialogs& PatternFileDialogs() { return g_fileDialogs ? *g_fileDialogs : g_silentFileDialogs; }
 void SetPatternFileDialogs(IPatternFileDialogs* dialogs) { g_fileDialogs = dialogs; }
 void SetDocumentEditingFactory(DocumentEditingFactory factory) { g_editingFactory = factory; }

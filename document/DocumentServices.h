@@ -18,6 +18,7 @@
 #include <array>
 #include <memory>
 #include <set>
+#include <span>
 #include <vector>
 
 class CMoveTool;
@@ -338,6 +339,10 @@ IDocumentShell& DocumentShell();
 void SetDocumentShell(IDocumentShell* shell);
 IDocumentDialogs& DocumentDialogs();
 void SetDocumentDialogs(IDocumentDialogs* dialogs);
+// The density dialog of dialogs on three tables (a chain block's or an editor's copies): true
+// after OK, with the edited tables written back; Cancel leaves them as they were.
+bool RunDensityTables(IDocumentDialogs& dialogs, std::span<BYTE, 16> cylinder, std::span<BYTE, 16> edge,
+                      std::span<BYTE, 16> sinker);
 IPatternFileDialogs& PatternFileDialogs();
 void SetPatternFileDialogs(IPatternFileDialogs* dialogs);
 // Makes the editing seam of a new document; without an installed factory every document gets the

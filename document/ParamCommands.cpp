@@ -6,6 +6,7 @@
 #include "document/ColourLegend.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -151,18 +152,14 @@ bool CSockDoc::OnDensitySettings()
     if (!CanEditDensities())
         return false;
     PatternMainBlock& block = *m_pData->m_pMainBlock;
-    DensityRequest request;
-    std::memcpy(request.cylinder.data(), block.cylinderDensity, 16);
-    std::memcpy(request.edge.data(), block.edgeDensity, 16);
-    std::memcpy(request.sinker.data(), block.sinkerDensity, 16);
-    const DensityRequest before = request;
-    if (!DocumentDialogs().RunDensity(request))
+    const auto cylinder = std::to_array(block.cylinderDensity);
+    const auto edge = std::to_array(block.edgeDensity);
+    const auto sinker = std::to_array(block.sinkerDensity);
+    if (!RunDensityTables(DocumentDialogs(), block.cylinderDensity, block.edgeDensity, block.sinkerDensity))
         return false;
-    if (request.cylinder == before.cylinder && request.edge == before.edge && request.sinker == before.sinker)
+    if (std::ranges::equal(cylinder, block.cylinderDensity) && std::ranges::equal(edge, block.edgeDensity) &&
+        std::ranges::equal(sinker, block.sinkerDensity))
         return false;
-    std::memcpy(block.cylinderDensity, request.cylinder.data(), 16);
-    std::memcpy(block.edgeDensity, request.edge.data(), 16);
-    std::memcpy(block.sinkerDensity, request.sinker.data(), 16);
     SetModifiedFlag(TRUE);
     return true;
 }

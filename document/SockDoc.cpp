@@ -402,16 +402,8 @@ BOOL CSockDoc::CheckBeforeSave(int fileType)
         }
         if (!HasDensityData(*block)
             && HosMessageBox(LoadResString(kIdsAskDensity), caption, MB_YESNO | MB_ICONQUESTION) == IDYES) {
-            DensityRequest request;
-            std::memcpy(request.cylinder.data(), block->cylinderDensity, 16);
-            std::memcpy(request.edge.data(), block->edgeDensity, 16);
-            std::memcpy(request.sinker.data(), block->sinkerDensity, 16);
-            if (DocumentDialogs().RunDensity(request)) {
-                std::memcpy(block->cylinderDensity, request.cylinder.data(), 16);
-                std::memcpy(block->edgeDensity, request.edge.data(), 16);
-                std::memcpy(block->sinkerDensity, request.sinker.data(), 16);
+            if (RunDensityTables(DocumentDialogs(), block->cylinderDensity, block->edgeDensity, block->sinkerDensity))
                 SetModifiedFlag(TRUE);
-            }
         }
         auto report = [&](CChainException& error) {
             QString text;

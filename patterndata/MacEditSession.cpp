@@ -25,16 +25,6 @@ constexpr int kPlatingRows = 5;
 constexpr DWORD kErrorInvalidBlock = 9;
 constexpr DWORD kErrorNoMoreFiles = 18;
 
-bool HasSevenOrEightActuators(int machineType)
-{
-    switch (machineType) {
-    case 7: case 8: case 30: case 34: case 36: case 38: case 39: case 42: case 48: case 52:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The sections the pages edit: everything before the extension section.
 bool SameEditedSections(const MachineParamBlock& a, const MachineParamBlock& b)
 {
@@ -42,11 +32,6 @@ bool SameEditedSections(const MachineParamBlock& a, const MachineParamBlock& b)
            std::memcmp(a.m_Rubber, b.m_Rubber, sizeof a.m_Rubber) == 0 &&
            std::memcmp(a.m_Valve, b.m_Valve, sizeof a.m_Valve) == 0 &&
            std::memcmp(&a.m_Chain, &b.m_Chain, sizeof a.m_Chain) == 0;
-}
-
-bool NeedleCountInRange(int count)
-{
-    return count >= kMinChainNeedles && count <= kMaxChainNeedles;
 }
 
 MacFileResult Failure(UINT id, const QString& text)
@@ -185,7 +170,7 @@ std::vector<MacField> CMacEditSession::MachineFields() const
 std::vector<MacGridRow> CMacEditSession::ActuatorRows() const
 {
     std::vector<MacGridRow> rows;
-    const int count = HasSevenOrEightActuators(m_machineType) ? kActuatorRowsMax : 6;
+    const int count = HasEightSelectors(m_machineType) ? kActuatorRowsMax : 6;
     for (int i = 0; i < count; ++i) {
         const QString label = GetFeederLabel(i, m_machineType);
         if (!label.isEmpty())

@@ -1,5 +1,6 @@
 #include "patterndata/MachineParams.h"
 
+#include "chain/ChainBlock.h"
 #include "chain/CommandRules.h"
 #include "chain/JacquardRows.h"
 
@@ -55,11 +56,6 @@ void CheckWords(const WORD (&section)[kMachineTypeWords], const WordRange (&chec
         if (value < check.minimum || value > check.maximum)
             Append(findings, kCheckError, check.code, 1);
     }
-}
-
-bool NeedleCountInRange(int needles)
-{
-    return needles >= kMinChainNeedles && needles <= kMaxChainNeedles;
 }
 
 } // namespace

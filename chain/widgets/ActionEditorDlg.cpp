@@ -263,17 +263,10 @@ void CActEditDlg::OnGridMenu(CTipGridCtrl* grid, const QPoint& pos)
     QAction* insert = count < kValveRows ? menu.addAction(S(33044, "Insert")) : nullptr;
     const bool selected = current >= 0 && current < count;
     QAction* remove = selected ? menu.addAction(S(33045, "Delete")) : nullptr;
-    if (selected)
-        AddGridClipItem(menu, kGridCmdCopy);
-    if (count < kValveRows)
-        AddGridClipItem(menu, kGridCmdPaste);
-    if (count > 0) {
-        AddGridClipItem(menu, kGridCmdSelectAll);
-        AddGridClipItem(menu, kGridCmdClear);
-    }
+    AddGridClipItems(menu, false, count, selected);
     QAction* chosen = menu.exec(grid->viewport()->mapToGlobal(pos));
     if (const GridClipCommand command = GridClipCommandOf(chosen); command != kGridCmdNone) {
-        RunGridCommand(command, grid);
+        RunValveGridCommand(command);
         return;
     }
     if (chosen && chosen == insert)
@@ -283,30 +276,26 @@ void CActEditDlg::OnGridMenu(CTipGridCtrl* grid, const QPoint& pos)
     Refresh();
 }
 
-void CActEditDlg::RunGridCommand(int command, CTipGridCtrl* grid)
+void CActEditDlg::RunValveGridCommand(GridClipCommand command)
 {
     switch (command) {
     case kGridCmdCopy:
-        // Valve rows only; no right needed.
-        if (grid != m_valveGrid)
-            return;
-        if (const auto rows = m_session.ValveClipRows(SelectedGridRows(grid)))
+        // No right needed.
+        if (const auto rows = m_session.ValveClipRows(SelectedGridRows(m_valveGrid)))
             PutValveRowsOnClipboard(*rows, m_session.IsHeelAction());
         return;
     case kGridCmdPaste: {
-        if (grid != m_valveGrid)
-            return;
         std::optional<bool> kind;
         const std::vector<tagValveRowData> rows = ClipboardValveRows(&kind);
         const int count = int(m_session.Rows().ValveRows().size());
-        // The right is checked before anything else, also with nothing to paste.
-        if (m_session.PasteValveRows(GridPasteRow(grid, count), rows, kind))
+        // The right is checked before anything else, also with nothing readable to paste.
+        if (m_session.PasteValveRows(GridPasteRow(m_valveGrid, count), rows, kind))
             Refresh();
         return;
     }
-    case kGridCmdSelectAll: grid->selectAll(); return;
+    case kGridCmdSelectAll: m_valveGrid->selectAll(); return;
     case kGridCmdClear:
-        if (m_session.ClearGrid(grid == m_valveGrid ? CChainEditSession::kGridValves : CChainEditSession::kGridSelectors))
+        if (m_session.ClearGrid(CChainEditSession::kGridValves))
             Refresh();
         return;
     default: return;
@@ -315,15 +304,11 @@ void CActEditDlg::RunGridCommand(int command, CTipGridCtrl* grid)
 
 bool CActEditDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && watched == m_valveGrid &&
-        (static_cast<QKeyEvent*>(event)->modifiers() & Qt::ControlModifier)) {
-        switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_A: RunGridCommand(kGridCmdSelectAll, m_valveGrid); return true;
-        case Qt::Key_C: RunGridCommand(kGridCmdCopy, m_valveGrid); return true;
-        case Qt::Key_V: RunGridCommand(kGridCmdPaste, m_valveGrid); return true;
-        default: break;
+    if (event->type() == QEvent::KeyPress && watched == m_valveGrid)
+        if (const GridClipCommand command = GridKeyCommand(*static_cast<QKeyEvent*>(event), false); command != kGridCmdNone) {
+            RunValveGridCommand(command);
+            return true;
         }
-    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         if (watched == m_tree) {
             if (m_session.RemoveActions(CheckedActions()))

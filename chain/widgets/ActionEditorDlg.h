@@ -5,6 +5,7 @@
 #pragma once
 
 #include "chain/widgets/ActionEditSession.h"
+#include "chain/widgets/GridClipboard.h"
 #include "common/widgets/DialogEx.h"
 
 class CTipGridCtrl;
@@ -53,7 +54,8 @@ private:
     void OnTreeMenu(const QPoint& pos);
     void OnGridMenu(CTipGridCtrl* grid, const QPoint& pos);
     void OnValveCell(int row, int column);
-    void RunGridCommand(int command, CTipGridCtrl* grid);
+    // A row command of the valve grid's menu or keys.
+    void RunValveGridCommand(GridClipCommand command);
     void OnSelectorCell(int row, int column);
     void OnImport();
     void OnExport();

@@ -99,13 +99,18 @@ CTipGridCtrl* MakeValveGrid(QWidget* parent)
     return grid;
 }
 
+int SelectorColumnWidth(int totalNeedles)
+{
+    return std::max(200, std::min(totalNeedles, kSelectionRowBits));
+}
+
 CTipGridCtrl* MakeSelectorGrid(QWidget* parent, int totalNeedles)
 {
     CTipGridCtrl* grid = MakeGrid(gridid::kSelectorRows, parent);
     CGridModel* model = grid->GetGridModel();
     model->AddColumn(S(527, "Selector"), 60, Qt::AlignCenter);
     model->AddColumn(QStringLiteral("#"), 40, Qt::AlignCenter);
-    model->AddColumn(S(510, "Needle selection"), std::max(200, std::min(totalNeedles, kSelectionRowBits)), Qt::AlignCenter);
+    model->AddColumn(S(510, "Needle selection"), SelectorColumnWidth(totalNeedles), Qt::AlignCenter);
     grid->setMinimumHeight(8 * 24 + 28);
     return grid;
 }

@@ -28,6 +28,9 @@ CTipGridCtrl* MakeGrid(int id, QWidget* parent);
 
 CTipGridCtrl* MakeValveGrid(QWidget* parent);
 CTipGridCtrl* MakeSelectorGrid(QWidget* parent, int totalNeedles);
+// The width of the selector grid's needle-selection column for a total needle count: one pixel
+// a needle, at least 200 and at most one row's bits.
+int SelectorColumnWidth(int totalNeedles);
 
 // Refills both grids from the session's current action; the cells are editable with the
 // session's edit right. valveNames are numbered ("n" or "n:name"), states the state list.

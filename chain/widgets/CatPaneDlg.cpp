@@ -3,7 +3,6 @@
 #include "common/StringTable.h"
 #include "common/widgets/GridCtrlExt.h"
 
-#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -13,7 +12,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <cstring>
+#include <array>
 
 namespace {
 
@@ -50,10 +49,6 @@ CCATPaneDlg::CCATPaneDlg(ChainEditorSetup setup, QWidget* parent)
             m_publish(block, part);
     });
 
-    // The tree's part commands run from its menu (handled before this connection) and its keys:
-    // whatever they changed marks the document at once.
-    connect(Tree(), &QWidget::customContextMenuRequested, this, [this] { OnChainEdited(); });
-
     // The buttons below the tree, where a narrow pane has room for them.
     auto* buttons = new QVBoxLayout;
     auto* editActions = new QPushButton(S(IDS_EDIT_ACTIONS, "Edit actions"), this);
@@ -64,7 +59,7 @@ CCATPaneDlg::CCATPaneDlg(ChainEditorSetup setup, QWidget* parent)
     });
     auto* density = new QPushButton(S(IDS_DENSITY_DATA, "Density Data"), this);
     density->setObjectName(QStringLiteral("paneButton1735"));
-    connect(density, &QPushButton::clicked, this, &CCATPaneDlg::OnDensity);
+    connect(density, &QPushButton::clicked, this, &CCATPaneDlg::OnDensityTables);
     auto* ok = new QPushButton(S(IDS_OK, "OK"), this);
     ok->setObjectName(QStringLiteral("paneButton1"));
     connect(ok, &QPushButton::clicked, this, &CCATPaneDlg::OnOK);
@@ -138,15 +133,6 @@ void CCATPaneDlg::OnPartEdited()
         QTimer::singleShot(0, this, [this] { ReloadAll(); });
 }
 
-bool CCATPaneDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    const bool treeKey = watched == Tree() && event->type() == QEvent::KeyPress;
-    const bool handled = CControlData::eventFilter(watched, event);
-    if (treeKey)
-        OnChainEdited();
-    return handled;
-}
-
 bool CCATPaneDlg::Flush(bool quiet)
 {
     if (QWidget* focus = focusWidget(); focus && focus->hasFocus())
@@ -176,17 +162,9 @@ void CCATPaneDlg::OnOK()
         ReloadAll();
 }
 
-void CCATPaneDlg::OnDensity()
+void CCATPaneDlg::StoreDensityTables(const std::array<BYTE, 16>& cylinder, const std::array<BYTE, 16>& edge,
+                                     const std::array<BYTE, 16>& sinker)
 {
-    if (!m_densityEditor)
-        return;
-    const PatternMainBlock& chain = Session().Chain();
-    std::array<BYTE, 16> cylinder{}, edge{}, sinker{};
-    std::memcpy(cylinder.data(), chain.cylinderDensity, 16);
-    std::memcpy(edge.data(), chain.edgeDensity, 16);
-    std::memcpy(sinker.data(), chain.sinkerDensity, 16);
-    if (!m_densityEditor(cylinder, edge, sinker))
-        return;
     m_link.SetDensityTables(cylinder.data(), edge.data(), sinker.data());
     ReloadAll();
 }

@@ -41,11 +41,9 @@ public:
     bool Flush(bool quiet = false);
     CChainPaneLink& Link() { return m_link; }
 
-    // "编辑动作" (the action-level chain command of the main window) and the density dialog
-    // (true after OK with the edited tables).
-    using DensityEditor = std::function<bool(std::array<BYTE, 16>& cylinder, std::array<BYTE, 16>& edge, std::array<BYTE, 16>& sinker)>;
+    // "编辑动作" (the action-level chain command of the main window); the density dialog is
+    // the editor's (SetDensityEditor).
     void SetEditActionsHandler(std::function<void()> handler) { m_editActions = std::move(handler); }
-    void SetDensityEditor(DensityEditor editor) { m_densityEditor = std::move(editor); }
 
     void ReloadAll() override;
     void OnChangeActiveTab(CTabWndEx* tabWnd, int newTab) override;
@@ -54,19 +52,19 @@ protected:
     bool OnInitDialog() override;
     bool LeavePart(int item) override;
     void OnPartEdited() override;
+    // Whatever a part command of the tree changed marks the document at once.
+    void OnChainEdited() override { m_link.OnChainEdited(); }
     void OnOK() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The tables go into the document's chain, and the pane shows them.
+    void StoreDensityTables(const std::array<BYTE, 16>& cylinder, const std::array<BYTE, 16>& edge,
+                            const std::array<BYTE, 16>& sinker) override;
 
 private:
-    // A part command of the tree's menu or keys may have changed the chain.
-    void OnChainEdited() { m_link.OnChainEdited(); }
-    void OnDensity();
     void ColourLabels();
 
     CChainPaneLink m_link;
     std::function<void(PatternMainBlock*, int)> m_publish;
     std::function<void()> m_editActions;
-    DensityEditor m_densityEditor;
 };
 
 // The pane's content: the editor in a scroll area, so that nothing is cut off in a narrow pane.

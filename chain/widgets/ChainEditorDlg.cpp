@@ -562,6 +562,12 @@ void CControlData::RunPartPicker(const std::function<void(int type)>& chosen)
 
 void CControlData::OnTreeMenu(const QPoint& pos)
 {
+    // However the menu ends, what its command changed is reported once it is done.
+    struct Done
+    {
+        CControlData* editor;
+        ~Done() { editor->OnChainEdited(); }
+    } done{this};
     TakeClipboardPart();
     if (QTreeWidgetItem* hit = m_tree->itemAt(pos))
         m_tree->setCurrentItem(hit);
@@ -632,20 +638,23 @@ bool CControlData::eventFilter(QObject* watched, QEvent* event)
         return true;
     if (watched == m_tree && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        bool handled = false;
         if (key->key() == Qt::Key_Delete && m_session.CurrentItem() >= 0) {
             m_session.RemovePart(m_session.CurrentItem());
             FillTree();
             ShowPart();
-            return true;
-        }
-        if (key->key() == Qt::Key_F2 && m_session.CurrentItem() >= 0) {
+            handled = true;
+        } else if (key->key() == Qt::Key_F2 && m_session.CurrentItem() >= 0) {
             RunPartPicker([this](int type) {
                 m_session.RetypePart(m_session.CurrentItem(), type);
                 FillTree();
             });
             ShowPart();
-            return true;
+            handled = true;
         }
+        OnChainEdited();
+        if (handled)
+            return true;
     }
     return CDialogEx::eventFilter(watched, event);
 }
@@ -678,7 +687,7 @@ void CControlData::OnNeedlesEdited()
         if (!m_setup.confirmNeedles || m_setup.confirmNeedles(old, value, scale)) {
             if (m_session.ChangeNeedles(value)) {
                 m_bScalePattern = scale;
-                m_selGrid->GetGridModel()->SetColumnWidth(2, std::max(200, std::min(value, kSelectionRowBits)));
+                m_selGrid->GetGridModel()->SetColumnWidth(2, SelectorColumnWidth(value));
             }
         }
         ShowPart();
@@ -774,7 +783,8 @@ void CControlData::OnGridMenu(CTipGridCtrl* grid, const QPoint& pos)
     }
     QAction* insert = count < limit ? menu.addAction(S(33044, "Insert")) : nullptr;
     QAction* remove = current >= 0 && current < count ? menu.addAction(S(33045, "Delete")) : nullptr;
-    AddGridClipItems(menu, grid, count, current >= 0 && current < count);
+    if (grid != m_circleGrid)
+        AddGridClipItems(menu, grid != m_valveGrid, count, current >= 0 && current < count);
     if (menu.isEmpty())
         return;
     QAction* chosen = menu.exec(grid->viewport()->mapToGlobal(pos));

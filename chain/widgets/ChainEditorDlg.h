@@ -6,9 +6,11 @@
 #pragma once
 
 #include "chain/ChainEditSession.h"
+#include "chain/widgets/GridClipboard.h"
 #include "common/widgets/DialogEx.h"
 #include "common/widgets/TabWndEx.h"
 
+#include <array>
 #include <functional>
 #include <set>
 
@@ -49,7 +51,8 @@ struct ChainEditorSetup
     QString clientName;  // the maker's name a saved template carries
     // The density tables dialog on the three tables; true after OK with the edited tables.
     // Null: the editor has no density dialog.
-    std::function<bool(BYTE (&cylinder)[16], BYTE (&edge)[16], BYTE (&sinker)[16])> editDensity;
+    using DensityEditor = std::function<bool(std::array<BYTE, 16>& cylinder, std::array<BYTE, 16>& edge, std::array<BYTE, 16>& sinker)>;
+    DensityEditor editDensity;
     // The rights button granted the right: the opener keeps it for the rest of the run.
     std::function<void()> rightGranted;
 };
@@ -92,6 +95,10 @@ public:
     virtual void ReloadAll();
     virtual void ResetEditor();
 
+    // The density dialog of OnDensityTables, given after the set-up (the docked pane's own
+    // density button; the dialog's button keeps the enabled state of the set-up).
+    void SetDensityEditor(ChainEditorSetup::DensityEditor editor) { m_setup.editDensity = std::move(editor); }
+
     // CTabWndOwner
     void OnChangeActiveTab(CTabWndEx* tabWnd, int newTab) override;
     int OnRenameTab(CTabWndEx* tabWnd, int tab, const QString& text) override;
@@ -103,12 +110,20 @@ protected:
     virtual bool LeavePart(int item) { return m_session.SelectItem(item); }
     // A field, mode, pattern word or command-set link of the current part was changed.
     virtual void OnPartEdited() {}
+    // A part command of the tree's menu or a key of the tree is done; it may have changed the
+    // chain.
+    virtual void OnChainEdited() {}
     virtual void OnOK();
     // The column of the part fields, command sets and circle-control rows.
     QVBoxLayout* PartArea() const { return m_partArea; }
     // The column of the chain name, total needles and the part tree.
     QVBoxLayout* TreeArea() const { return m_treeArea; }
     void SetPublishHandler(std::function<void(PatternMainBlock*, int)> publish) { m_setup.publishPart = std::move(publish); }
+    // The density tables through the opener's dialog; the edited tables go to StoreDensityTables.
+    void OnDensityTables();
+    // The tables back from the density dialog: into the session.
+    virtual void StoreDensityTables(const std::array<BYTE, 16>& cylinder, const std::array<BYTE, 16>& edge,
+                                    const std::array<BYTE, 16>& sinker);
     bool OnInitDialog() override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -145,12 +160,12 @@ private:
     void TakeClipboardPart();
     void PutPartOnClipboard();
     QPushButton* MakePrintButton();
-    void AddGridClipItems(QMenu& menu, CTipGridCtrl* grid, int rows, bool selected);
     bool RunGridClipItem(QAction* chosen, CTipGridCtrl* grid);
+    // A row command on the context grid.
+    void RunGridClipCommand(GridClipCommand command);
     int m_nContextGrid = 0;
     std::function<QString()> m_choosePrintFile;
-    // The density tables and the action manager (ChainEditorFiles.cpp).
-    void OnDensityTables();
+    // The action manager (ChainEditorTables.cpp).
     void OnActionManager();
     // Chain and part files (ChainEditorFiles.cpp).
     void OnLoadChainFile();

@@ -51,8 +51,6 @@ bool CControlData::RouteKey(QObject* watched, QKeyEvent* key)
         m_actionEdit->selectAll();
         return true;
     }
-    if (!(key->modifiers() & Qt::ControlModifier))
-        return false;
     const int set = m_session.CurrentCommandSet();
     int grid = CChainEditSession::kGridNone;
     if (set >= 0 && set < kCommandSets && watched == m_cmdGrids[std::size_t(set)])
@@ -61,24 +59,12 @@ bool CControlData::RouteKey(QObject* watched, QKeyEvent* key)
         grid = CChainEditSession::kGridValves;
     if (grid == CChainEditSession::kGridNone)
         return false;
-    switch (key->key()) {
-    case Qt::Key_A:
-        m_nContextGrid = grid;
-        SelectAllRows();
-        return true;
-    case Qt::Key_C:
-        m_nContextGrid = grid;
-        CopyRows();
-        return true;
-    case Qt::Key_V:
-        // Only rows of the grid's own kind paste; anything else is left to the grid.
-        if (!ClipboardHas(grid == CChainEditSession::kGridCommandSet ? CommandRowsFormat() : ValveRowsFormat()))
-            return false;
-        m_nContextGrid = grid;
-        PasteRows();
-        return true;
-    default: return false;
-    }
+    const GridClipCommand command = GridKeyCommand(*key, grid == CChainEditSession::kGridCommandSet);
+    if (command == kGridCmdNone)
+        return false;
+    m_nContextGrid = grid;
+    RunGridClipCommand(command);
+    return true;
 }
 
 void CControlData::CopyRows()
@@ -155,36 +141,25 @@ void CControlData::SelectAllRows()
         grid->selectAll();
 }
 
-void CControlData::AddGridClipItems(QMenu& menu, CTipGridCtrl* grid, int rows, bool selected)
-{
-    const bool commands = grid != m_valveGrid && grid != m_circleGrid && grid != m_selGrid;
-    if (!commands && grid != m_valveGrid)
-        return;
-    const int limit = commands ? kCommandSetRows : kValveRows;
-    const bool readable = commands ? !ClipboardCommandRows().empty() : !ClipboardValveRows(nullptr).empty();
-    if (selected)
-        AddGridClipItem(menu, kGridCmdCopy);
-    if (readable && rows < limit)
-        AddGridClipItem(menu, kGridCmdPaste);
-    if (commands || rows > 0) {
-        AddGridClipItem(menu, kGridCmdSelectAll);
-        AddGridClipItem(menu, kGridCmdClear);
-    }
-}
-
 bool CControlData::RunGridClipItem(QAction* chosen, CTipGridCtrl* grid)
 {
     const GridClipCommand command = GridClipCommandOf(chosen);
     if (command == kGridCmdNone)
         return false;
     m_nContextGrid = grid == m_valveGrid ? CChainEditSession::kGridValves : CChainEditSession::kGridCommandSet;
+    RunGridClipCommand(command);
+    return true;
+}
+
+void CControlData::RunGridClipCommand(GridClipCommand command)
+{
     switch (command) {
     case kGridCmdCopy: CopyRows(); break;
     case kGridCmdPaste: PasteRows(); break;
     case kGridCmdSelectAll: SelectAllRows(); break;
-    default: ClearGrid(); break;
+    case kGridCmdClear: ClearGrid(); break;
+    default: break;
     }
-    return true;
 }
 
 // --- parts through the clipboard

@@ -3,19 +3,24 @@
 #include "chain/widgets/ActionEditorDlg.h"
 #include "chain/widgets/ChainEditorDlg.h"
 
-#include <cstring>
+#include <array>
 
 void CControlData::OnDensityTables()
 {
     if (!m_setup.editDensity)
         return;
     const PatternMainBlock& chain = m_session.Chain();
-    BYTE cylinder[16], edge[16], sinker[16];
-    std::memcpy(cylinder, chain.cylinderDensity, 16);
-    std::memcpy(edge, chain.edgeDensity, 16);
-    std::memcpy(sinker, chain.sinkerDensity, 16);
+    std::array<BYTE, 16> cylinder = std::to_array(chain.cylinderDensity);
+    std::array<BYTE, 16> edge = std::to_array(chain.edgeDensity);
+    std::array<BYTE, 16> sinker = std::to_array(chain.sinkerDensity);
     if (m_setup.editDensity(cylinder, edge, sinker))
-        m_session.SetDensityTables(cylinder, edge, sinker);
+        StoreDensityTables(cylinder, edge, sinker);
+}
+
+void CControlData::StoreDensityTables(const std::array<BYTE, 16>& cylinder, const std::array<BYTE, 16>& edge,
+                                      const std::array<BYTE, 16>& sinker)
+{
+    m_session.SetDensityTables(cylinder, edge, sinker);
 }
 
 void CControlData::OnActionManager()

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 
@@ -100,6 +101,32 @@ GridClipCommand GridClipCommandOf(const QAction* chosen)
     case kGridCmdPaste:
     case kGridCmdSelectAll:
     case kGridCmdClear: return GridClipCommand(command);
+    default: return kGridCmdNone;
+    }
+}
+
+void AddGridClipItems(QMenu& menu, bool commandRows, int rows, bool selected)
+{
+    const int limit = commandRows ? kCommandSetRows : kValveRows;
+    const bool readable = commandRows ? !ClipboardCommandRows().empty() : !ClipboardValveRows(nullptr).empty();
+    if (selected)
+        AddGridClipItem(menu, kGridCmdCopy);
+    if (readable && rows < limit)
+        AddGridClipItem(menu, kGridCmdPaste);
+    if (commandRows || rows > 0) {
+        AddGridClipItem(menu, kGridCmdSelectAll);
+        AddGridClipItem(menu, kGridCmdClear);
+    }
+}
+
+GridClipCommand GridKeyCommand(const QKeyEvent& key, bool commandRows)
+{
+    if (!(key.modifiers() & Qt::ControlModifier))
+        return kGridCmdNone;
+    switch (key.key()) {
+    case Qt::Key_A: return kGridCmdSelectAll;
+    case Qt::Key_C: return kGridCmdCopy;
+    case Qt::Key_V: return ClipboardHas(commandRows ? CommandRowsFormat() : ValveRowsFormat()) ? kGridCmdPaste : kGridCmdNone;
     default: return kGridCmdNone;
     }
 }

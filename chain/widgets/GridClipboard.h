@@ -11,6 +11,7 @@
 
 class CTipGridCtrl;
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QMimeData;
 
@@ -46,3 +47,13 @@ int GridPasteRow(CTipGridCtrl* grid, int rows);
 // item's command is GridClipCommandOf.
 void AddGridClipItem(QMenu& menu, GridClipCommand command);
 GridClipCommand GridClipCommandOf(const QAction* chosen);
+
+// The row items of the menu of a grid of command rows (commandRows) or of valve rows holding
+// rows rows: Copy with a row selected, Paste when the clipboard holds readable rows of the
+// grid's kind and the grid has room for one more, Select all and Clear when the grid has rows
+// (a command grid always offers them).
+void AddGridClipItems(QMenu& menu, bool commandRows, int rows, bool selected);
+// The row command of a key pressed in such a grid: Ctrl+A selects all, Ctrl+C copies and
+// Ctrl+V pastes, the paste only while the clipboard holds rows of the grid's kind (anything else
+// is left to the grid); kGridCmdNone for every other key.
+GridClipCommand GridKeyCommand(const QKeyEvent& key, bool commandRows);

@@ -2,17 +2,13 @@
 
 #include "chain/JacquardRows.h"
 #include "chain/ResetChain.h"
+#include "chain/widgets/ActionGrids.h"
 #include "common/widgets/GridCtrlExt.h"
 #include "patterndata/MacEditSession.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
-
-#include <algorithm>
-#include <utility>
 
 static_assert(kMacChainActions == kResetChainActions);
 
@@ -30,44 +26,7 @@ PatternMainBlock EditorChain(const MacChainSection& section, int totalNeedles)
     return MakeResetEditorChain(section.part, section.actions, section.needleSelection, totalNeedles);
 }
 
-// The host's keys: Ctrl+O, Ctrl+S and Ctrl+Shift+S, whatever the letter's case.
-bool IsHostKey(const QKeyEvent& key)
-{
-    const Qt::KeyboardModifiers mods = key.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (key.key() == Qt::Key_O)
-        return mods == Qt::ControlModifier;
-    if (key.key() == Qt::Key_S)
-        return mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier);
-    return false;
-}
-
 } // namespace
-
-// Sees the keys of every control of the page, also of a grid cell's editor that opens later,
-// before the control takes them.
-class CResetChainDlg::CHostKeyFilter : public QObject
-{
-public:
-    explicit CHostKeyFilter(CResetChainDlg* page) : QObject(page), m_page(page) { qApp->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
-            return false;
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || (widget != m_page && !m_page->isAncestorOf(widget)))
-            return false;
-        // A key press that no control took travels on to the parents: it is routed once, where
-        // it was sent.
-        if (QWidget* focus = QApplication::focusWidget(); focus && focus != widget)
-            return false;
-        return m_page->RouteHostKey(widget, static_cast<QKeyEvent*>(event));
-    }
-
-private:
-    CResetChainDlg* m_page;
-};
 
 CResetChainDlg::CResetChainDlg(ChainEditorSetup setup, QWidget* parent)
     : CControlData(EditorChain(FreshSection(), 0), ChainEditorSetup(setup), parent), m_section(FreshSection()),
@@ -83,7 +42,6 @@ CResetChainDlg::CResetChainDlg(ChainEditorSetup setup, QWidget* parent)
             control->hide();
     m_selectionButton = findChild<QPushButton*>(QStringLiteral("button1773"));
     m_needles = findChild<QLineEdit*>(QStringLiteral("edit1748"));
-    new CHostKeyFilter(this);
     ReloadAll();
 }
 
@@ -106,7 +64,7 @@ void CResetChainDlg::ResetEditor()
 {
     Session().Load(EditorChain(m_section, m_nTotalNeedles), m_nPatternHeight, m_bAdvanced);
     SetContextGrid(CChainEditSession::kGridNone);
-    SelectorGrid()->GetGridModel()->SetColumnWidth(2, std::max(200, std::min(m_nTotalNeedles, kSelectionRowBits)));
+    SelectorGrid()->GetGridModel()->SetColumnWidth(2, SelectorColumnWidth(m_nTotalNeedles));
 }
 
 void CResetChainDlg::ReloadAll()
@@ -125,7 +83,7 @@ void CResetChainDlg::ApplyPageLook()
         m_needles->setEnabled(false);
     }
     if (m_selectionButton)
-        m_selectionButton->setEnabled(IsNeedleSelectionCount(m_nTotalNeedles));
+        m_selectionButton->setEnabled(NeedleCountInRange(m_nTotalNeedles));
 }
 
 void CResetChainDlg::SetSection(const MacChainSection& section, int totalNeedles)
@@ -176,16 +134,4 @@ bool CResetChainDlg::CommitCurrentEdits()
     RefreshAll();
     ApplyPageLook();
     return stored;
-}
-
-bool CResetChainDlg::RouteHostKey(QWidget*, QKeyEvent* key)
-{
-    if (!m_hostKeys || !IsHostKey(*key))
-        return false;
-    if (key->type() == QEvent::ShortcutOverride) {
-        // The key is the host's: it comes as a key press, not as some control's shortcut.
-        key->accept();
-        return true;
-    }
-    return m_hostKeys(key);
 }

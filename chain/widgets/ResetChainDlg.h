@@ -6,10 +6,6 @@
 #include "chain/widgets/ChainEditorDlg.h"
 #include "patterndata/MachineParams.h"
 
-#include <functional>
-
-class QKeyEvent;
-
 class CResetChainDlg : public CControlData
 {
     Q_OBJECT
@@ -25,8 +21,6 @@ public:
     // Stores the edits on screen into the section; false, with the reason shown, when they
     // cannot be stored (the host then stays on the page).
     bool CommitCurrentEdits();
-    // Ctrl+O, Ctrl+S and Ctrl+Shift+S pressed on the page go to the host; true: consumed.
-    void SetHostKeys(std::function<bool(QKeyEvent*)> handler) { m_hostKeys = std::move(handler); }
 
     QPushButton* NeedleSelectionButton() const { return m_selectionButton; }
     // Starts the page over on its section (the section's count and the opener's rights).
@@ -37,18 +31,15 @@ protected:
     bool OnInitDialog() override;
 
 private:
-    class CHostKeyFilter;
     // What the base's refill shows again and this page keeps hidden or disabled.
     void ApplyPageLook();
     // The part fields typed but not yet taken; false when one is refused.
     bool TakeTypedFields();
-    bool RouteHostKey(QWidget* receiver, QKeyEvent* key);
 
     MacChainSection m_section{};
     int m_nTotalNeedles = 0;
     int m_nPatternHeight = 0;
     bool m_bAdvanced = false;
-    std::function<bool(QKeyEvent*)> m_hostKeys;
     QPushButton* m_selectionButton = nullptr;
     QLineEdit* m_needles = nullptr;
 };

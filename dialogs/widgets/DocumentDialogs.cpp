@@ -153,17 +153,8 @@ bool CDocumentDialogs::RunChainEditor(CSockDoc& doc, PatternMainBlock& block, bo
     setup.templateDir = shell.GetTemplateDir();
     setup.clientName = GetClientName(shell.CurrentClientId());
     setup.loadChainFile = [&doc](PatternMainBlock& chain, QString& title) { return LoadChainForEditor(&doc, chain, &title); };
-    setup.editDensity = [this](BYTE (&cylinder)[16], BYTE (&edge)[16], BYTE (&sinker)[16]) {
-        DensityRequest request;
-        std::memcpy(request.cylinder.data(), cylinder, 16);
-        std::memcpy(request.edge.data(), edge, 16);
-        std::memcpy(request.sinker.data(), sinker, 16);
-        if (!RunDensity(request))
-            return false;
-        std::memcpy(cylinder, request.cylinder.data(), 16);
-        std::memcpy(edge, request.edge.data(), 16);
-        std::memcpy(sinker, request.sinker.data(), 16);
-        return true;
+    setup.editDensity = [this](std::array<BYTE, 16>& cylinder, std::array<BYTE, 16>& edge, std::array<BYTE, 16>& sinker) {
+        return RunDensityTables(*this, cylinder, edge, sinker);
     };
     setup.publishPart = [&doc](PatternMainBlock* chain, int part) {
         doc.SetCatChain(chain, part);

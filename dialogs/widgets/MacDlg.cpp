@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QMenuBar>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -57,7 +56,6 @@ CMacDlg::CMacDlg(MacEditorSetup setup, QWidget* parent)
     chain.valveNames = m_setup.valveNames;
     chain.advanced = chain.advanced || m_setup.accessGranted;
     m_chainPage = new CResetChainDlg(std::move(chain));
-    m_chainPage->SetHostKeys([this](QKeyEvent* event) { return HostKey(event); });
     m_tabs->addTab(m_typePage, LoadResString(621, QStringLiteral("Machine")));
     m_tabs->addTab(m_rubberPage, LoadResString(622, QStringLiteral("Rubber")));
     m_tabs->addTab(m_valvePage, LoadResString(623, QStringLiteral("Valves")));
@@ -100,24 +98,6 @@ void CMacDlg::CreateAccelerators()
     AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { OnFileOpen(); });
     AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { OnFileSave(); });
     AddAccelerator(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { OnFileSaveAs(); });
-}
-
-bool CMacDlg::HostKey(QKeyEvent* event)
-{
-    if (!(event->modifiers() & Qt::ControlModifier))
-        return false;
-    if (event->key() == Qt::Key_O) {
-        OnFileOpen();
-        return true;
-    }
-    if (event->key() == Qt::Key_S) {
-        if (event->modifiers() & Qt::ShiftModifier)
-            OnFileSaveAs();
-        else
-            OnFileSave();
-        return true;
-    }
-    return false;
 }
 
 bool CMacDlg::CommitPage(int page)

@@ -87,7 +87,6 @@ private:
     void OnTabChanged(int index);
     void UpdateTitle();
     QString ChooseFile(bool save, const QString& suggested);
-    bool HostKey(QKeyEvent* event);
 
     MacEditorSetup m_setup;
     CMacEditSession m_session;

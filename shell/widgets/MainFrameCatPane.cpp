@@ -17,12 +17,12 @@ namespace {
 // A left-button release anywhere on the chain editor's dock (its title and frame, or any field,
 // tree, grid or button of the editor inside it) gives the pane its working extent again, once the
 // release has been handled. The editor's children take their releases themselves, so the filter
-// watches the application's releases and keeps those inside the dock the pane sits in; several
+// watches the application's releases and keeps those inside the chain pane's dock; several
 // releases of one click (a child's passed on to its parents) lay the pane out once.
 class CCatPaneRelease : public QObject
 {
 public:
-    CCatPaneRelease(QWidget* pane, CMainFrame* frame) : QObject(pane), m_pane(pane), m_frame(frame)
+    CCatPaneRelease(QWidget* pane, CMainFrame* frame) : QObject(pane), m_frame(frame)
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -32,7 +32,7 @@ public:
         if (event->type() != QEvent::MouseButtonRelease || !watched->isWidgetType()
             || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton || m_bQueued)
             return false;
-        QDockWidget* dock = DockOf(m_pane);
+        QDockWidget* dock = m_frame->Pane(ID_CHAIN_PANE);
         auto* widget = static_cast<QWidget*>(watched);
         if (!dock || (widget != dock && !dock->isAncestorOf(widget)))
             return false;
@@ -48,15 +48,6 @@ public:
     }
 
 private:
-    static QDockWidget* DockOf(QWidget* widget)
-    {
-        for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
-            if (auto* dock = qobject_cast<QDockWidget*>(w))
-                return dock;
-        return nullptr;
-    }
-
-    QWidget* m_pane;
     CMainFrame* m_frame;
     bool m_bQueued = false;
 };
@@ -75,16 +66,7 @@ QWidget* CMainFrame::MakeCatPane()
         // "编辑动作" is the action-level chain command of the window.
         dialog->SetEditActionsHandler([this] { RunCommand(ID_CHAIN_ACTION_EDIT); });
         dialog->SetDensityEditor([](std::array<BYTE, 16>& cylinder, std::array<BYTE, 16>& edge, std::array<BYTE, 16>& sinker) {
-            DensityRequest request;
-            request.cylinder = cylinder;
-            request.edge = edge;
-            request.sinker = sinker;
-            if (!DocumentDialogs().RunDensity(request))
-                return false;
-            cylinder = request.cylinder;
-            edge = request.edge;
-            sinker = request.sinker;
-            return true;
+            return RunDensityTables(DocumentDialogs(), cylinder, edge, sinker);
         });
         return dialog;
     });
@@ -102,9 +84,7 @@ bool CMainFrame::IsDocumentOpen(const CDocument* document) const
 
 void CMainFrame::FlushCatPane()
 {
-    CCATPaneDlg* dialog = m_pCatPane ? m_pCatPane->Dialog() : nullptr;
-    if (dialog && m_pCatDoc && IsDocumentOpen(m_pCatDoc))
-        dialog->Flush();
+    FlushCatPaneInto(m_pCatDoc, false);
 }
 
 bool CMainFrame::FlushCatPaneInto(const CDocument* document, bool quiet)

@@ -1,7 +1,8 @@
 // The chain editor's keys and clipboard commands on the offscreen platform: rows and parts copied
 // in one editor paste in another through the clipboard, Ctrl+V pastes only rows of the grid's own
 // kind, Enter in the action number switches the action without closing the editor, the print
-// button writes the chain or tells why it could not, and a reload drops the advanced right.
+// button writes the chain or tells why it could not, a reload drops the advanced right, and the
+// action editor pastes only valve rows from the clipboard.
 #include "chain/ChainClipboard.h"
 #include "chain/widgets/ActionEditorDlg.h"
 #include "chain/widgets/ChainEditorDlg.h"
@@ -25,6 +26,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace chaintest;
 
@@ -313,13 +316,70 @@ TEST_F(ChainEditorKeysTest, TheGridMenusOfferTheClipboardCommands)
 
 namespace {
 
+// The action editor's valve grid follows the chain editor's rule: Ctrl+V and the menu's Paste
+// only while the clipboard holds valve rows. Without the edit right, such rows are refused with
+// the right's message; anything else on the clipboard is left to the grid and asks nothing.
+TEST_F(ChainEditorKeysTest, TheActionEditorPastesOnlyValveRowsFromTheClipboard)
+{
+    ActionEditorSetup setup;
+    setup.machineType = 13;
+    setup.firstAction = 2;
+    setup.editRight = false;
+    CActEditDlg editor(LegChain(), setup);
+    editor.show();
+    ASSERT_EQ(editor.Session().CurrentAction(), 2);
+    CTipGridCtrl* valves = editor.ValveGrid();
+    ASSERT_EQ(valves->GetGridModel()->GetRowCount(), 2);
+    const QString paste = LoadResString(47804, QStringLiteral("Paste"));
+    auto menuOffersPaste = [&] {
+        bool offered = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions())
+                offered = offered || action->text() == paste;
+            menu->close();
+        });
+        emit valves->customContextMenuRequested(valves->visualRect(valves->model()->index(0, 1)).center());
+        return offered;
+    };
+    const struct
+    {
+        const char* clipboard;
+        std::function<void()> fill;
+        bool pastes;
+    } cases[] = {
+        {"nothing", [] { QGuiApplication::clipboard()->clear(); }, false},
+        {"text", [] { QGuiApplication::clipboard()->setText(QStringLiteral("5\t100")); }, false},
+        {"valve rows",
+         [&] {
+             valves->setFocus();
+             QTest::keyClick(valves, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(valves, Qt::Key_C, Qt::ControlModifier); // copying needs no right
+             ASSERT_TRUE(ClipboardHas(ValveRowsFormat()));
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        c.fill();
+        m_boxes.shown.clear();
+        valves->setFocus();
+        QTest::keyClick(valves, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(m_boxes.shown.size(), c.pastes ? 1u : 0u) << c.clipboard;
+        EXPECT_FALSE(AskedAnything()) << c.clipboard;
+        EXPECT_EQ(valves->GetGridModel()->GetRowCount(), 2) << c.clipboard << ": nothing pasted without the right";
+        EXPECT_EQ(menuOffersPaste(), c.pastes) << c.clipboard;
+    }
+}
+
 // The density tables and the action manager work on the editor's copy of the chain: what they
 // give back is in the chain and marks it modified; a cancelled one changes nothing.
 TEST(ChainEditorSubEditors, DensityTablesAndActionsComeBackIntoTheEditedChain)
 {
     bool confirm = true;
     ChainEditorSetup setup = EditorSetup(true);
-    setup.editDensity = [&](BYTE (&cylinder)[16], BYTE (&)[16], BYTE (&sinker)[16]) {
+    setup.editDensity = [&](std::array<BYTE, 16>& cylinder, std::array<BYTE, 16>&, std::array<BYTE, 16>& sinker) {
         cylinder[0] = 42;
         sinker[15] = 7;
         return confirm;

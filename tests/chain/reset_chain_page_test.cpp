@@ -7,6 +7,7 @@
 #include "chain/widgets/EditSelDataDlg.h"
 #include "chain/widgets/ResetChainDlg.h"
 #include "common/StringTable.h"
+#include "common/widgets/DialogEx.h"
 #include "common/widgets/GridCtrlExt.h"
 #include "platform/MessageBox.h"
 #include "tests/chain/ChainTestSupport.h"
@@ -28,6 +29,8 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace chaintest;
 
@@ -51,6 +54,26 @@ bool Same(const MacChainSection& a, const MacChainSection& b) { return std::memc
 using testsupport::Key;
 using testsupport::TypeInCell;
 
+// A host as the machine file editor is one: a dialog whose accelerators are Ctrl+O, Ctrl+S and
+// Ctrl+Shift+S; it records the keys that reach them.
+class CKeyHost : public CDialogEx
+{
+public:
+    std::vector<std::pair<int, Qt::KeyboardModifiers>> seen;
+
+protected:
+    void CreateAccelerators() override
+    {
+        const auto record = [this](int key, Qt::KeyboardModifiers modifiers) {
+            return [this, key, modifiers] { seen.emplace_back(key, modifiers); };
+        };
+        AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_O), record(Qt::Key_O, Qt::ControlModifier));
+        AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_S), record(Qt::Key_S, Qt::ControlModifier));
+        AddAccelerator(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                       record(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier));
+    }
+};
+
 class ResetChainPage : public ::testing::Test
 {
 protected:
@@ -67,10 +90,11 @@ protected:
         CurrentStringTable() = m_saved;
     }
 
-    // The page on the fourth tab of a window of its own, shown and active.
-    CResetChainDlg& Open(int machineType = 0, bool advanced = true)
+    // The page on the fourth tab of a window of its own (host, or a plain window), shown and
+    // active.
+    CResetChainDlg& Open(int machineType = 0, bool advanced = true, std::unique_ptr<QWidget> host = nullptr)
     {
-        m_host = std::make_unique<QWidget>();
+        m_host = host ? std::move(host) : std::make_unique<QWidget>();
         auto* lay = new QVBoxLayout(m_host.get());
         auto* tabs = new QTabWidget(m_host.get());
         lay->addWidget(tabs);
@@ -237,13 +261,10 @@ TEST_F(ResetChainPage, TheNeedleSelectionEditorWorksOnTheSectionsRowsForItsCount
 
 TEST_F(ResetChainPage, TheHostsKeysReachItFromAFocusedGrid)
 {
-    CResetChainDlg& page = Open();
+    auto* host = new CKeyHost;
+    CResetChainDlg& page = Open(0, true, std::unique_ptr<QWidget>(host));
     page.SetSection(MadeSection(), 200);
-    std::vector<std::pair<int, Qt::KeyboardModifiers>> seen;
-    page.SetHostKeys([&](QKeyEvent* key) {
-        seen.emplace_back(key->key(), key->modifiers());
-        return true;
-    });
+    const std::vector<std::pair<int, Qt::KeyboardModifiers>>& seen = host->seen;
     page.CommandGrid(0)->setFocus();
     Key(Qt::Key_S, Qt::ControlModifier);
     page.SelectorGrid()->setFocus();

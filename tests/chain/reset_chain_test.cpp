@@ -161,7 +161,7 @@ TEST_F(ResetChainTest, SelectorRowsFollowTheMachineTypeWithTheLabelsOfTheirOwnIn
 
     // Machines outside the list keep six selectors, whatever label the seventh would have.
     for (int type = 0; type < 64; ++type) {
-        if (ResetChainHasEightSelectors(type))
+        if (HasEightSelectors(type))
             continue;
         CChainEditSession session(type);
         Open(session, MadeSection(kPartFastReset));
