@@ -3,6 +3,7 @@
 // actuator cell with the mouse, the tabs switched by clicks, saved with Ctrl+S and read back.
 #include "tests/xdisplay/Driver.h"
 
+#include <QFileInfo>
 #include <QThread>
 #include "tests/xdisplay/Patterns.h"
 
@@ -55,15 +56,57 @@ protected:
     }
 
     // Waits for a dialog above the editor and answers it with Return.
-    void AnswerBox(const TopWindow& editor)
+    void AnswerBox(const TopWindow& over)
     {
-        const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(editor.id), 10000);
+        const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(over.id), 10000);
         ASSERT_TRUE(box) << "no message box";
         X().Key(QStringLiteral("Return"));
         ASSERT_TRUE(WaitForWindowGone(box->id, 10000));
     }
 
+    // Hosmera started; the editor opened from its menu by the mouse behind the access code, and
+    // the file opened in it with Ctrl+O.
+    void OpenEditorOn(const QString& file)
+    {
+        main = StartHosmera(&hosmera, {}, QStringLiteral("en_US.UTF-8"));
+        ASSERT_TRUE(main);
+        Focus(*main);
+
+        // Machine Files, Machine File by the mouse; the access code; the editor.
+        ASSERT_TRUE(ClickText(QRect(main->rect.topLeft(), QSize(main->rect.width(), 30)), QStringLiteral("Machine Files")));
+        const std::optional<TopWindow> menu = WaitForPopup(Pid(hosmera));
+        ASSERT_TRUE(menu) << "the Machine Files menu did not open";
+        Steady(menu->rect);
+        ASSERT_TRUE(ClickText(menu->rect, QStringLiteral("Machine File")));
+        const std::optional<TopWindow> code = WaitForDialog(Pid(hosmera), qint64(main->id));
+        ASSERT_TRUE(code) << "no access code dialog";
+        ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == code->id; }, 10000)) << "the dialog took no focus";
+        X().Type(QStringLiteral("31946"));
+        // OK and Exit side by side in the bottom-right corner. The code is checked against its
+        // salted hash, which takes a while in a sanitised build.
+        const std::optional<QPoint> ok = WaitForButton(Pid(hosmera), *code, 1);
+        ASSERT_TRUE(ok) << "no OK in the access code dialog";
+        X().Click(*ok);
+        ASSERT_TRUE(WaitForWindowGone(code->id, 60000)) << "the code was not taken";
+        editor = WaitForDialog(Pid(hosmera), qint64(main->id));
+        ASSERT_TRUE(editor) << "no machine file editor after the code";
+        ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == editor->id; }, 10000));
+        ASSERT_TRUE(ShowsText(editor->rect, QStringLiteral("1.Machine type")));
+
+        // Ctrl+O: the file typed into the file dialog.
+        X().Key(QStringLiteral("ctrl+o"));
+        const std::optional<TopWindow> chooser = WaitForDialog(Pid(hosmera), qint64(editor->id));
+        ASSERT_TRUE(chooser) << "no file dialog";
+        ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == chooser->id; }, 10000));
+        X().Type(file);
+        X().Key(QStringLiteral("Return"));
+        ASSERT_TRUE(WaitForWindowGone(chooser->id, 10000)) << "the file dialog stayed";
+        ASSERT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("93")); }, 10000)) << "the file's values are not shown";
+    }
+
     QProcess* hosmera = nullptr;
+    std::optional<TopWindow> main;
+    std::optional<TopWindow> editor;
 };
 
 TEST_F(MacEditorThroughX, AFieldAndAnActuatorEditedInTheEditorAreInTheSavedFile)
@@ -75,40 +118,7 @@ TEST_F(MacEditorThroughX, AFieldAndAnActuatorEditedInTheEditorAreInTheSavedFile)
         ASSERT_TRUE(doc.SetData(BuildMacImage(SoundBlock())));
         ASSERT_TRUE(doc.Save(file, nullptr));
     }
-    const std::optional<TopWindow> main = StartHosmera(&hosmera, {}, QStringLiteral("en_US.UTF-8"));
-    ASSERT_TRUE(main);
-    Focus(*main);
-
-    // Machine Files, Machine File by the mouse; the access code; the editor.
-    ASSERT_TRUE(ClickText(QRect(main->rect.topLeft(), QSize(main->rect.width(), 30)), QStringLiteral("Machine Files")));
-    const std::optional<TopWindow> menu = WaitForPopup(Pid(hosmera));
-    ASSERT_TRUE(menu) << "the Machine Files menu did not open";
-    Steady(menu->rect);
-    ASSERT_TRUE(ClickText(menu->rect, QStringLiteral("Machine File")));
-    const std::optional<TopWindow> code = WaitForDialog(Pid(hosmera), qint64(main->id));
-    ASSERT_TRUE(code) << "no access code dialog";
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == code->id; }, 10000)) << "the dialog took no focus";
-    X().Type(QStringLiteral("31946"));
-    // OK and Exit side by side in the bottom-right corner. The code is checked against its
-    // salted hash, which takes a while in a sanitised build.
-    const std::optional<QPoint> ok = WaitForButton(Pid(hosmera), *code, 1);
-    ASSERT_TRUE(ok) << "no OK in the access code dialog";
-    X().Click(*ok);
-    ASSERT_TRUE(WaitForWindowGone(code->id, 60000)) << "the code was not taken";
-    const std::optional<TopWindow> editor = WaitForDialog(Pid(hosmera), qint64(main->id));
-    ASSERT_TRUE(editor) << "no machine file editor after the code";
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == editor->id; }, 10000));
-    ASSERT_TRUE(ShowsText(editor->rect, QStringLiteral("1.Machine type")));
-
-    // Ctrl+O: the file typed into the file dialog.
-    X().Key(QStringLiteral("ctrl+o"));
-    const std::optional<TopWindow> chooser = WaitForDialog(Pid(hosmera), qint64(editor->id));
-    ASSERT_TRUE(chooser) << "no file dialog";
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == chooser->id; }, 10000));
-    X().Type(file);
-    X().Key(QStringLiteral("Return"));
-    ASSERT_TRUE(WaitForWindowGone(chooser->id, 10000)) << "the file dialog stayed";
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("93")); }, 10000)) << "the file's values are not shown";
+    ASSERT_NO_FATAL_FAILURE(OpenEditorOn(file));
 
     // The backlight time by the keys, an actuator position by the mouse and the keys.
     ASSERT_TRUE(ClickText(editor->rect, QStringLiteral("77")));
@@ -175,6 +185,44 @@ TEST_F(MacEditorThroughX, AFieldAndAnActuatorEditedInTheEditorAreInTheSavedFile)
     EXPECT_EQ(session.Block().m_Chain.part.size, 25);
     EXPECT_EQ(session.Block().m_Chain.part.speed, 100);
     EXPECT_EQ(session.Block().m_Chain.part.partType, 13);
+}
+
+// Save As with a name typed with another extension: the file written is the .MAC one, so the
+// question names it when it is there; No keeps it and the editor's file as they were.
+TEST_F(MacEditorThroughX, SaveAsAsksAboutTheMacFileItWrites)
+{
+    const QString file = Path(QStringLiteral("docs/MACHINE.MAC"));
+    const QString other = Path(QStringLiteral("docs/OTHER.MAC"));
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("docs"))));
+    for (const QString& path : {file, other}) {
+        CMacDoc doc(BuildClient());
+        ASSERT_TRUE(doc.SetData(BuildMacImage(SoundBlock())));
+        ASSERT_TRUE(doc.Save(path, nullptr));
+    }
+    const QByteArray before = testsupport::ReadAll(other);
+    ASSERT_NO_FATAL_FAILURE(OpenEditorOn(file));
+
+    // Save As in the editor's menu bar, by the mouse.
+    ASSERT_TRUE(ClickText(editor->rect, QStringLiteral("77")));
+    X().Key(QStringLiteral("ctrl+shift+s"));
+    const std::optional<TopWindow> chooser = WaitForDialog(Pid(hosmera), qint64(editor->id));
+    ASSERT_TRUE(chooser) << "no file dialog";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == chooser->id; }, 10000));
+    Steady(chooser->rect);
+    X().Key(QStringLiteral("ctrl+a"));
+    X().Type(Path(QStringLiteral("docs/OTHER.txt")));
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForWindowGone(chooser->id, 10000)) << "the file dialog stayed";
+    const std::optional<TopWindow> question = WaitForDialog(Pid(hosmera), qint64(editor->id), 10000);
+    ASSERT_TRUE(question) << "no question about the existing file";
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(question->rect, QStringLiteral("OTHER.MAC")); }, 5000))
+        << "the question does not name the .MAC file";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == question->id; }, 10000));
+    X().Key(QStringLiteral("alt+n"));
+    ASSERT_TRUE(WaitForWindowGone(question->id, 10000)) << "the question stayed";
+    EXPECT_FALSE(WaitForDialog(Pid(hosmera), qint64(editor->id), 2000)) << "something was saved after No";
+    EXPECT_EQ(testsupport::ReadAll(other), before);
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("docs/OTHER.txt"))));
 }
 
 } // namespace
