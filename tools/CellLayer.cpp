@@ -1,5 +1,7 @@
 #include "tools/CellLayer.h"
 
+#include "platform/AddressSanitizer.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -10,16 +12,10 @@
 
 #include <sys/mman.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
 // A kept buffer is no layer's: an access through a pointer kept from the freed layer is reported
 // as it would be for freed memory.
-#define HOS_POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define HOS_POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define HOS_POOL_POISON(p, n) ((void)(p), (void)(n))
-#define HOS_POOL_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
+#define HOS_POOL_POISON(p, n) HOS_POISON_REGION((p), (n))
+#define HOS_POOL_UNPOISON(p, n) HOS_UNPOISON_REGION((p), (n))
 
 namespace {
 

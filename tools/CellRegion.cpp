@@ -1,5 +1,7 @@
 #include "tools/CellRegion.h"
 
+#include "platform/AddressSanitizer.h"
+
 #include <algorithm>
 #include <bit>
 #include <limits>
@@ -7,14 +9,8 @@
 #include <new>
 #include <utility>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define HOS_PLANE_POISON(v) ASAN_POISON_MEMORY_REGION((v).data(), (v).capacity() * sizeof(std::uint64_t))
-#define HOS_PLANE_UNPOISON(v) ASAN_UNPOISON_MEMORY_REGION((v).data(), (v).capacity() * sizeof(std::uint64_t))
-#else
-#define HOS_PLANE_POISON(v) ((void)(v))
-#define HOS_PLANE_UNPOISON(v) ((void)(v))
-#endif
+#define HOS_PLANE_POISON(v) HOS_POISON_REGION((v).data(), (v).capacity() * sizeof(std::uint64_t))
+#define HOS_PLANE_UNPOISON(v) HOS_UNPOISON_REGION((v).data(), (v).capacity() * sizeof(std::uint64_t))
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "patterndata/MacDoc.h"
 #include "patterndata/PatFile.h"
 #include "patterndata/TmpFile.h"
+#include "platform/AddressSanitizer.h"
 #include "fuzz/FuzzMachineTypes.h"
 #include "tests/patterndata/PatternSamples.h"
 #include "tests/support/TestSupport.h"
@@ -34,7 +35,7 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if HOS_ADDRESS_SANITIZER
 // From the AddressSanitizer runtime: the bytes allocated now.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #define HOS_MEASURE_HEAP 1

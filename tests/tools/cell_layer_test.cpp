@@ -1,5 +1,6 @@
 #include "tests/tools/CellPictures.h"
 #include "tools/CellLayer.h"
+#include "platform/AddressSanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -309,3 +310,23 @@ TEST(CellLayer, AReusedBufferHoldsNoneOfTheOldCells)
         EXPECT_TRUE(PaddingClear(made));
     }
 }
+
+#if HOS_ADDRESS_SANITIZER
+// A large buffer kept for the next layer of its size is poisoned while no layer owns it, under
+// either compiler's sanitizer: a pointer kept from the freed layer is caught, not read quietly.
+TEST(CellLayer, AKeptBufferIsPoisonedUntilTakenAgain)
+{
+    constexpr int w = 1024, h = 1100;
+    const BYTE* old = nullptr;
+    {
+        const CCellLayer freed(w, h, 1);
+        old = freed.Bits();
+    }
+    EXPECT_TRUE(__asan_address_is_poisoned(old));
+    EXPECT_TRUE(__asan_address_is_poisoned(old + std::size_t(w) * h - 1));
+    const CCellLayer again(w, h);
+    ASSERT_EQ(static_cast<const void*>(again.Bits()), static_cast<const void*>(old));
+    EXPECT_FALSE(__asan_address_is_poisoned(again.Bits()));
+    EXPECT_EQ(again.Value(w - 1, h - 1), 0);
+}
+#endif
