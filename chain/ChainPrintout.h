@@ -41,6 +41,7 @@ QByteArray PrintColumn(const QString& text, int width);
 QByteArray BuildChainPrintout(const PatternMainBlock& chain, const ChainPrintTexts& texts, int machineType);
 
 // Writes the printout through the safe write: a failed write is reported and leaves the file
-// that was there as it was.
+// that was there as it was. A printout in place whose folder could not be flushed is false too,
+// with the last error saying so (safefile::WrittenButFolderNotFlushed).
 bool WriteChainPrintout(const QString& path, const PatternMainBlock& chain, const ChainPrintTexts& texts,
                         int machineType, QString* error = nullptr);

@@ -32,4 +32,3 @@ constexpr UINT kIdsLockStates = 796;       // "锁定状态\n解锁状态"
 constexpr UINT kIdsNoUsbDrive = 797;
 constexpr UINT kIdsFileExists = 801;
 constexpr UINT kIdsAskAutoCorrect = 804;
-constexpr UINT kIdsFolderNotFlushed = 48350; // "文件%s已保存，但..."

@@ -10,6 +10,7 @@
 #include "document/SockDoc.h"
 #include "document/ViewInput.h"
 #include "patterndata/PatFile.h"
+#include "patterndata/SaveOutcome.h"
 #include "platform/MessageBox.h"
 #include "platform/SafeFile.h"
 #include "tools/MoveTool.h"
@@ -375,9 +376,12 @@ QImage IndexedImage(const CCellLayer& cells)
 }
 
 // Through the safe write, as pattern saves are: a write, flush or close that fails is a failed
-// export, and the picture that was there stays as it was.
+// export, and the picture that was there stays as it was. A picture in place whose folder could
+// not be flushed is false too, with the last error saying so (safefile::WrittenButFolderNotFlushed).
 bool WriteImageBmp(const QImage& image, const QString& path)
 {
+    // A code left by an earlier write must not be read as this one's.
+    SetLastError(ERROR_SUCCESS);
     if (image.isNull())
         return false;
     return safefile::WriteFileWith(path, [&image](QIODevice& device) {
@@ -548,6 +552,8 @@ bool ExportLayer(IInputView& view, const QString& path)
     if (work.IsEmpty())
         return false;
     if (!WriteCellsBmp(work, path)) {
+        if (TellFolderNotFlushed(path, Caption()))
+            return true;
         Message(IDS_PICTURE_WRITE_FAILED, QStringLiteral("The picture could not be written to %1."), path);
         return false;
     }
@@ -566,6 +572,8 @@ bool ExportFloatingBlock(IInputView& view, const QString& path)
         for (int x = 0; x < cells.Width(); ++x)
             cells.Set(x, y, BYTE(std::max(tool->m_hBlock.Get(x, y), 0)));
     if (!WriteCellsBmp(cells, path)) {
+        if (TellFolderNotFlushed(path, Caption()))
+            return true;
         Message(IDS_PICTURE_WRITE_FAILED, QStringLiteral("The picture could not be written to %1."), path);
         return false;
     }
@@ -583,6 +591,8 @@ bool ExportPrintDocument(IInputView& view, const QString& path)
         return false;
     }
     if (!WriteImageBmp(image, path)) {
+        if (TellFolderNotFlushed(path, Caption()))
+            return true;
         Message(IDS_PICTURE_WRITE_FAILED, QStringLiteral("The picture could not be written to %1."), path);
         return false;
     }

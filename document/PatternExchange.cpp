@@ -262,7 +262,7 @@ bool ExportPatternFile(CSockDoc& doc, const QString& path)
     SetLastError(ERROR_SUCCESS);
     const bool written = handler && WritePatternFile(path, handler, doc.m_pData.get(),
                                                      DocumentShell().CurrentMachineType(), &report, &error);
-    if (!written && handler && GetLastError() == safefile::ERROR_FOLDER_NOT_FLUSHED) {
+    if (!written && handler && safefile::WrittenButFolderNotFlushed()) {
         // The exported file is complete and in place; only its folder is not on disk yet.
         QString text = FolderNotFlushedText(path);
         if (!report.warnings.isEmpty())

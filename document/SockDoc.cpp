@@ -219,15 +219,6 @@ bool CSockDoc::ShowSaveFailed(const QString& path, const QString& reason)
     return false;
 }
 
-QString FolderNotFlushedText(const QString& path)
-{
-    QString text = LoadResString(kIdsFolderNotFlushed,
-                                 QStringLiteral("The file %s was written, but its folder could not be flushed to disk: "
-                                                "the file may be lost if the power fails.\nSave it again, or save it "
-                                                "elsewhere."));
-    return text.replace(QStringLiteral("%s"), path);
-}
-
 BOOL CSockDoc::OnSaveDocument(const QString& path)
 {
     const int type = GetFileTypeFromPath(path);
@@ -280,7 +271,7 @@ BOOL CSockDoc::StoreDocument(const QString& path)
         if (!report.warnings.isEmpty())
             saved += QStringLiteral("\n\n") + report.warnings.join(QStringLiteral("\n"));
         HosMessageBox(saved, PromptCaption(), MB_OK | (report.warnings.isEmpty() ? MB_ICONINFORMATION : MB_ICONWARNING));
-    } else if (GetLastError() == safefile::ERROR_FOLDER_NOT_FLUSHED) {
+    } else if (safefile::WrittenButFolderNotFlushed()) {
         // The complete new file replaced the old one; only its folder is not on disk yet. The
         // file is the designer's save and stays.
         m_bSaveUnflushed = true;
@@ -622,7 +613,12 @@ BOOL CSockDoc::SaveTempCopy(const QString& path)
     // (as a save does); the document's name and modified flag stay.
     SyncLayersToData();
     QString error;
-    return WritePatternFile(path, FindDocHandler(kFileTypeTMP), m_pData.get(), MachineType(), nullptr, &error);
+    SetLastError(ERROR_SUCCESS);
+    if (WritePatternFile(path, FindDocHandler(kFileTypeTMP), m_pData.get(), MachineType(), nullptr, &error))
+        return TRUE;
+    // A copy in place whose folder could not be flushed is written: the timer shows nothing
+    // either way, and the next tick writes it again.
+    return safefile::WrittenButFolderNotFlushed() ? TRUE : FALSE;
 }
 
 BOOL CSockDoc::CopyFileWithPrompt(const QString& source, const QString& target, UINT flags, BOOL failIfExists)

@@ -7,6 +7,7 @@
 #include "document/DocumentServices.h"
 #include "document/ViewLayers.h"
 #include "patterndata/PatternData.h"
+#include "patterndata/SaveOutcome.h"
 
 #include <QString>
 
@@ -204,7 +205,3 @@ private:
     bool m_bLayersSyncedForSave = false;
     MainLoopTable m_catLoopCopy{}; // the pattern's table when it is shorter than 20 entries
 };
-
-// The message of a save whose new file is complete and in place but whose folder could not be
-// flushed to disk: the file may not last through a power failure.
-QString FolderNotFlushedText(const QString& path);

@@ -113,11 +113,11 @@ BOOL CMacDoc::Load(const QString& path, QString* error)
     QString reason;
     if (!safefile::ReadFileHead(path, &bytes, static_cast<qint64>(kMacFileBytes), &reason)) {
         const DWORD code = GetLastError();
-        if (code == ERROR_READ_FAULT) {
+        // A file that was opened but could not be read (a failing disk, a lost network folder)
+        // is told with the system's reason like one that cannot be opened: it is not damaged.
+        if (code == ERROR_READ_FAULT)
             FreeData();
-        } else {
-            ReportFileError(path, reason, error);
-        }
+        ReportFileError(path, reason, error);
         SetLastError(code);
         return FALSE;
     }

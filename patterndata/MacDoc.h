@@ -61,8 +61,9 @@ public:
     CMacDoc(const CMacDoc&) = delete;
     CMacDoc& operator=(const CMacDoc&) = delete;
 
-    // Opens the file and reads it. When it cannot be opened the cause is the last error and the
-    // file error is shown in a message box, or handed to the caller in error when given; FALSE.
+    // Opens the file and reads it. When it cannot be opened or read (a read that fails, as on a
+    // failing disk) the cause is the last error and the file error with the system's reason is
+    // shown in a message box, or handed to the caller in error when given; FALSE.
     BOOL Load(const QString& path, QString* error = nullptr);
     // Reads and decodes a file from its start (at most the first 4,312 bytes are read). The last
     // error holds the result code; TRUE exactly when it is ERROR_SUCCESS.

@@ -5,7 +5,9 @@
 #include "machines/Machine.h"
 #include "patterndata/MacDoc.h"
 #include "patterndata/MacValidation.h"
+#include "patterndata/SaveOutcome.h"
 #include "platform/LastError.h"
+#include "platform/SafeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -217,10 +219,12 @@ bool CMacEditSession::SetMachineWord(int word, int value)
 
 MacNeedleCheck CMacEditSession::CheckNeedleCount(int newCount) const
 {
-    if (!NeedleCountInRange(newCount))
-        return MacNeedleCheck::OutOfRange;
+    // The count the block holds is no change, whatever it is: a file's count outside the range
+    // is told by the save's checks, and never keeps the user on the page.
     if (newCount == TotalNeedles())
         return MacNeedleCheck::Unchanged;
+    if (!NeedleCountInRange(newCount))
+        return MacNeedleCheck::OutOfRange;
     return MacNeedleCheck::NeedsConfirmation;
 }
 
@@ -306,7 +310,7 @@ MacFileResult CMacEditSession::Load(const QString& path)
     QString openError;
     if (!doc.Load(target, &openError)) {
         const DWORD code = GetLastError();
-        // A file that could not be opened: its own message says why, and nothing else.
+        // A file that could not be opened or read: its own message says why, and nothing else.
         if (!openError.isEmpty())
             return Failure(0, openError);
         const UINT id = LoadErrorMessageId(code);
@@ -323,6 +327,7 @@ MacFileResult CMacEditSession::Load(const QString& path)
     m_block = block;
     m_saved = block;
     m_path = target;
+    m_bUnflushed = false;
     MacFileResult result;
     result.ok = true;
     return result;
@@ -343,7 +348,13 @@ MacFileResult CMacEditSession::Save(const QString& path)
     CMacDoc doc(m_client, m_keys);
     const auto image = BuildMacImage(m_block);
     QString writeError;
-    if (!doc.SetData(image) || !doc.Save(target, &writeError)) {
+    const bool prepared = doc.SetData(image) != FALSE;
+    SetLastError(ERROR_SUCCESS);
+    const bool written = prepared && doc.Save(target, &writeError);
+    // The complete new file replaced the old one; only its folder is not on disk yet. It is the
+    // user's save, and closing still asks, so that it can be saved once more.
+    const bool unflushed = prepared && !written && safefile::WrittenButFolderNotFlushed();
+    if (!written && !unflushed) {
         QString text = LoadResString(187).replace(QStringLiteral("%s"), QDir::toNativeSeparators(target));
         if (!writeError.isEmpty())
             text += QLatin1Char('\n') + writeError;
@@ -351,10 +362,11 @@ MacFileResult CMacEditSession::Save(const QString& path)
     }
     m_saved = m_block;
     m_path = target;
+    m_bUnflushed = unflushed;
     MacFileResult result;
     result.ok = true;
-    result.messageId = 188;
-    result.message = LoadResString(188);
+    result.messageId = unflushed ? kIdsFolderNotFlushed : 188;
+    result.message = unflushed ? FolderNotFlushedText(target) : LoadResString(188);
     return result;
 }
 

@@ -60,9 +60,9 @@ MacValveGrid GetMacValveGrid(int grid);
 QString MacValveCellText(int valve, const QStringList& numberedNames, bool emptyFallback);
 
 enum class MacNeedleCheck {
-    Unchanged,         // the same count: nothing to ask
+    Unchanged,         // the count the block holds (even one outside 30..512): nothing to ask
     NeedsConfirmation, // ask string 648, then ChangeNeedleCount on Yes
-    OutOfRange,        // outside 30..512: refused, nothing asked
+    OutOfRange,        // another count outside 30..512: refused, nothing asked
 };
 
 struct MacFileResult
@@ -131,11 +131,12 @@ public:
     // Saves to path (its extension made MAC); an empty path gives needsPath. Refused with the
     // report when the block does not pass its checks; a failed write gives message 187 with the
     // path, and the file that was there stays. Only a successful save changes Path() and clears
-    // IsModified(). The dialog hands its current page's edits over first and does not save when
+    // IsModified(). A write whose only failure was the flush of the folder is a save (message
+    // 48350 instead of 188): the file is in place and complete, but closing still asks. The dialog hands its current page's edits over first and does not save when
     // the page refuses them, so that what is on screen is what gets written.
     MacFileResult Save(const QString& path);
     // Whether closing must ask string 734 first.
-    bool CloseNeedsQuestion() const { return IsModified(); }
+    bool CloseNeedsQuestion() const { return IsModified() || m_bUnflushed; }
     // The answer to 734: Yes saves to Path() (needsPath when there is none; save again with
     // the picked path through Save and close after it succeeded) and closes only when it was
     // saved; No closes; Cancel stays.
@@ -157,4 +158,5 @@ private:
     MachineParamBlock m_block;
     MachineParamBlock m_saved;
     QString m_path;
+    bool m_bUnflushed = false; // the last save's file is in place, its folder not flushed
 };

@@ -33,8 +33,17 @@ int SystemSyncData(int fd) { return ::fdatasync(fd); }
 int SystemClose(int fd) { return ::close(fd); }
 int SystemRename(const char* from, const char* to) { return ::rename(from, to); }
 int SystemSyncFolder(int fd) { return ::fsync(fd); }
+long long SystemRead(int fd, void* data, long long size)
+{
+    return static_cast<long long>(::read(fd, data, static_cast<size_t>(size)));
+}
 
 SafeFileOps g_ops = SystemFileOps();
+
+long long ReadSome(int fd, void* data, long long size)
+{
+    return g_ops.read ? g_ops.read(fd, data, size) : SystemRead(fd, data, size);
+}
 
 QString ErrnoText(int code) { return qt_error_string(code); }
 
@@ -95,7 +104,7 @@ bool ReadUpTo(int fd, qint64 limit, qint64 sizeHint, QByteArray* out, int* failu
     while (total < limit) {
         const qint64 piece = std::min(limit - total, kChunkBytes);
         buffer.resize(static_cast<qsizetype>(total + piece));
-        const ssize_t got = ::read(fd, buffer.data() + total, static_cast<size_t>(piece));
+        const long long got = ReadSome(fd, buffer.data() + total, piece);
         if (got < 0) {
             if (errno == EINTR) continue;
             *failure = errno;
@@ -230,7 +239,7 @@ void RemoveStaleTemporaries(const QString& folder, const QString& targetName)
 
 SafeFileOps SystemFileOps()
 {
-    return {SystemWrite, SystemSyncData, SystemClose, SystemRename, SystemSyncFolder};
+    return {SystemWrite, SystemSyncData, SystemClose, SystemRename, SystemSyncFolder, SystemRead};
 }
 
 const SafeFileOps& CurrentFileOps() { return g_ops; }
@@ -338,6 +347,8 @@ bool WriteFileWith(const QString& path, const std::function<bool(QIODevice&)>& p
     return true;
 }
 
+bool WrittenButFolderNotFlushed() { return GetLastError() == ERROR_FOLDER_NOT_FLUSHED; }
+
 bool WriteFile(const QString& path, const QByteArray& data, QString* error)
 {
     return WriteFileWith(path, [&](QIODevice& dev) { return dev.write(data) == data.size(); }, error);
@@ -354,7 +365,7 @@ bool CopyFile(const QString& source, const QString& target, QString* error)
         [&](QIODevice& dev) {
             QByteArray buffer(static_cast<qsizetype>(kChunkBytes), Qt::Uninitialized);
             for (;;) {
-                const ssize_t got = ::read(in, buffer.data(), static_cast<size_t>(kChunkBytes));
+                const long long got = ReadSome(in, buffer.data(), kChunkBytes);
                 if (got < 0 && errno == EINTR) continue;
                 if (got < 0) {
                     readFailure = errno;

@@ -34,6 +34,11 @@ constexpr DWORD ERROR_FOLDER_NOT_FLUSHED = 0x20000001;
 // may not last).
 bool WriteFile(const QString& path, const QByteArray& data, QString* error = nullptr);
 
+// After a write that returned false: whether its only failure was the flush of the folder, so
+// that the new file is complete and in place (the last error is ERROR_FOLDER_NOT_FLUSHED). Such a
+// save is a save: the caller takes the file as written and tells the user that it may not last.
+bool WrittenButFolderNotFlushed();
+
 // Streams the file through a producer; the producer returning false abandons the write. The
 // device is positioned at 0 and allows seeking.
 bool WriteFileWith(const QString& path, const std::function<bool(QIODevice&)>& producer,

@@ -1,5 +1,5 @@
-// The system calls of the safe write, replaceable so that tests can make any step fail. Each
-// entry behaves like the call it stands for: -1 (with errno set) on failure.
+// The system calls of the safe write and of the guarded read, replaceable so that tests can make
+// any step fail. Each entry behaves like the call it stands for: -1 (with errno set) on failure.
 #pragma once
 
 namespace safefile {
@@ -11,6 +11,8 @@ struct SafeFileOps
     int (*close)(int fd);                                          // close of the temporary
     int (*rename)(const char* from, const char* to);               // temporary over the target
     int (*syncFolder)(int fd);                                     // fsync of the target's folder
+    // One read(2) of a file being read or copied; none given: the system's.
+    long long (*read)(int fd, void* data, long long size) = nullptr;
 };
 
 // The calls of the system.

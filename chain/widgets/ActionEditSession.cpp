@@ -4,6 +4,7 @@
 #include "chain/widgets/ChainTemplateFiles.h"
 #include "common/StringTable.h"
 #include "patterndata/ChainFiles.h"
+#include "patterndata/SaveOutcome.h"
 #include "platform/LastError.h"
 #include "platform/MessageBox.h"
 
@@ -296,6 +297,8 @@ bool CActionEditSession::ExportAction(const QString& chosen)
         return false;
     QString error;
     if (!WriteChainActionFile(ActionFilePath(chosen), Chain().actions[CurrentAction() - 1], &error)) {
+        if (TellFolderNotFlushed(ActionFilePath(chosen), m_caption))
+            return true;
         HosMessageBox(error, m_caption, MB_OK | MB_ICONERROR);
         return false;
     }

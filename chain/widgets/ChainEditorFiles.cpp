@@ -6,6 +6,7 @@
 
 #include "chain/widgets/ChainTemplateFiles.h"
 #include "common/StringTable.h"
+#include "patterndata/SaveOutcome.h"
 #include "platform/MessageBox.h"
 
 #include <QDir>
@@ -99,6 +100,8 @@ void CControlData::OnSaveTemplate()
         return;
     QString error;
     if (!SaveChainTemplate(path, out, m_setup.clientName, m_session.MachineType(), &error)) {
+        if (TellFolderNotFlushed(path, windowTitle()))
+            return;
         QString text = S(IDS_SAVE_FAILED, "The file %s could not be saved!\nThe file could not be created, or what was written is not correct.");
         text.replace(QStringLiteral("%s"), QDir::toNativeSeparators(path));
         if (!error.isEmpty())

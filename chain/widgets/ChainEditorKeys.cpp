@@ -10,6 +10,7 @@
 #include "common/StringTable.h"
 #include "common/widgets/GridCtrlExt.h"
 #include "machines/MachineTables.h"
+#include "patterndata/SaveOutcome.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
@@ -227,6 +228,8 @@ void CControlData::PrintChain()
     QString error;
     if (!WriteChainPrintout(path, m_session.Chain(), ChainPrintTexts::Load(m_setup.machineType, m_setup.valveNames),
                             m_setup.machineType, &error)) {
+        if (TellFolderNotFlushed(path, windowTitle()))
+            return;
         QString text = FormatChainText(S(IDS_SAVE_FAILED, "Saving the file %s failed!"), {QDir::toNativeSeparators(path)});
         if (!error.isEmpty())
             text += QLatin1Char('\n') + error;

@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "patterndata/DocHandler.h"
 #include "patterndata/PatternData.h"
+#include "patterndata/SaveOutcome.h"
 
 #include <QFileInfo>
 
@@ -77,6 +78,8 @@ bool ApplyPatternSections(CBASEDATA& document, const CBASEDATA& file, const Load
 bool SaveChainTemplate(const QString& path, const PatternMainBlock& chain, const QString& clientName,
                        int machineType, QString* error)
 {
+    // A code left by an earlier write must not be read as this one's.
+    SetLastError(ERROR_SUCCESS);
     CBaseDocX* handler = FindDocHandler(kChainTemplateFileType);
     if (!handler) {
         if (error)
@@ -157,6 +160,8 @@ bool ExportChainActionFile(const tagChainAction& action, const QString& chosen, 
         return false;
     QString error;
     if (!WriteChainActionFile(ActionFilePath(chosen), action, &error)) {
+        if (TellFolderNotFlushed(ActionFilePath(chosen), caption))
+            return true;
         HosMessageBox(error, QStringLiteral("Error"), MB_OK | MB_ICONERROR);
         return false;
     }
@@ -169,6 +174,8 @@ bool ExportChainPart(CChainEditSession& session, const QString& chosen)
         return false;
     QString error;
     if (!WriteChainPartFile(PartFilePath(chosen), session.Chain().parts[session.CurrentSlot()], &error)) {
+        if (TellFolderNotFlushed(PartFilePath(chosen), QStringLiteral("Error")))
+            return true;
         HosMessageBox(error, QStringLiteral("Error"), MB_OK | MB_ICONERROR);
         return false;
     }

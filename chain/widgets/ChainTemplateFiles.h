@@ -44,7 +44,9 @@ bool MergeLoadedChain(PatternMainBlock& chain, const PatternMainBlock& file, con
 bool ApplyPatternSections(CBASEDATA& document, const CBASEDATA& file, const LoadedChainSections& taken);
 
 // Writes the chain as a chain template with the client's name through the safe write. False
-// with the reason when the write failed; the file that was there is then untouched.
+// with the reason when the write failed; the file that was there is then untouched, unless the
+// only failure was the flush of the folder (safefile::WrittenButFolderNotFlushed): the new
+// template is then in place.
 bool SaveChainTemplate(const QString& path, const PatternMainBlock& chain, const QString& clientName,
                        int machineType, QString* error);
 

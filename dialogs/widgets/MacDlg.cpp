@@ -3,6 +3,7 @@
 #include "chain/widgets/ResetChainDlg.h"
 #include "common/StringTable.h"
 #include "dialogs/widgets/MacPages.h"
+#include "patterndata/SaveOutcome.h"
 #include "platform/MessageBox.h"
 
 #include <QAction>
@@ -221,7 +222,9 @@ bool CMacDlg::SaveFile(const QString& path)
         return false;
     }
     UpdateTitle();
-    HosMessageBox(result.message, Caption(), MB_OK | MB_ICONINFORMATION);
+    // A file in place whose folder could not be flushed is saved, with a warning.
+    HosMessageBox(result.message, Caption(),
+                  MB_OK | (result.messageId == kIdsFolderNotFlushed ? MB_ICONWARNING : MB_ICONINFORMATION));
     return true;
 }
 
@@ -237,9 +240,10 @@ void CMacDlg::OnFileSaveAs()
 
 bool CMacDlg::CanClose()
 {
-    if (!CommitCurrentPage())
-        return false;
-    if (!m_session.CloseNeedsQuestion())
+    // A page that refuses its edits has shown why; it does not keep the editor open: the
+    // question below is asked instead, and No leaves without them.
+    const bool committed = CommitCurrentPage();
+    if (committed && !m_session.CloseNeedsQuestion())
         return true;
     switch (HosMessageBox(LoadResString(IDS_ASK_SAVE), Caption(), MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES:

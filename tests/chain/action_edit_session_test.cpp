@@ -4,16 +4,20 @@
 #include "chain/widgets/ActionEditSession.h"
 #include "common/StringTable.h"
 #include "patterndata/ChainFiles.h"
+#include "patterndata/SaveOutcome.h"
+#include "platform/SafeFileSeam.h"
 #include "platform/MessageBox.h"
 #include "tests/chain/ChainTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 
 using namespace chaintest;
@@ -307,6 +311,31 @@ TEST_F(ActionEditSessionTest, ActionFilesReplaceTheCurrentActionOnlyWhenRead)
         EXPECT_TRUE(LastText().contains(dir.filePath(name + QStringLiteral(".TSA"))));
         EXPECT_EQ(GetValvePosition(1, s.Chain().actions[2]), 444);
     }
+}
+
+// An action file in place whose folder could not be flushed is exported, with a warning.
+TEST_F(ActionEditSessionTest, AnActionFileWhoseFolderIsNotFlushedIsExportedAndTold)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CActionEditSession s(kType);
+    s.Load(m_given, 3, true);
+    safefile::SafeFileOps ops = safefile::CurrentFileOps();
+    ops.syncFolder = [](int) {
+        errno = EIO;
+        return -1;
+    };
+    m_boxes.shown.clear();
+    bool exported = false;
+    {
+        safefile::ScopedFileOps scoped(ops);
+        exported = s.ExportAction(dir.filePath(QStringLiteral("flush")));
+    }
+    EXPECT_TRUE(exported);
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_EQ(LastText(), FolderNotFlushedText(dir.filePath(QStringLiteral("flush.TSA"))));
+    EXPECT_EQ(m_boxes.shown[0].flags & MB_ICONMASK, MB_ICONWARNING);
+    EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("flush.TSA"))).size(), qint64(sizeof(tagChainAction)));
 }
 
 TEST_F(ActionEditSessionTest, LabelTextsAndTreeItems)

@@ -9,8 +9,11 @@
 #include "chain/widgets/EditSelDataDlg.h"
 #include "common/StringTable.h"
 #include "common/widgets/GridCtrlExt.h"
+#include "patterndata/SaveOutcome.h"
 #include "platform/MessageBox.h"
+#include "platform/SafeFileSeam.h"
 #include "tests/chain/ChainTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <QApplication>
 #include <cstring>
@@ -27,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 using namespace chaintest;
@@ -258,6 +262,24 @@ TEST_F(ChainEditorKeysTest, ThePrintButtonWritesTheChainOrTellsWhy)
     ASSERT_EQ(m_boxes.shown.size(), 1u);
     EXPECT_TRUE(m_boxes.shown[0].flags & MB_ICONERROR);
     EXPECT_TRUE(m_boxes.shown[0].text.contains(QStringLiteral("chain.TXT")));
+
+    // A printout in place whose folder could not be flushed is written, with a warning.
+    const QString flushed = dir.filePath(QStringLiteral("flushed.TXT"));
+    dlg->SetPrintFileChooser([&] { return flushed; });
+    m_boxes.shown.clear();
+    safefile::SafeFileOps ops = safefile::CurrentFileOps();
+    ops.syncFolder = [](int) {
+        errno = EIO;
+        return -1;
+    };
+    {
+        safefile::ScopedFileOps scoped(ops);
+        QTest::mouseClick(print, Qt::LeftButton);
+    }
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_EQ(m_boxes.shown[0].text, FolderNotFlushedText(flushed));
+    EXPECT_EQ(m_boxes.shown[0].flags & MB_ICONMASK, MB_ICONWARNING);
+    EXPECT_TRUE(testsupport::ReadAll(flushed).contains("123")) << "the whole printout is in place";
 }
 
 TEST_F(ChainEditorKeysTest, AReloadDropsTheAdvancedRight)

@@ -9,6 +9,8 @@
 #include "patterndata/DocHandler.h"
 #include "patterndata/DocHandlers.h"
 #include "patterndata/PatternData.h"
+#include "patterndata/SaveOutcome.h"
+#include "platform/SafeFileSeam.h"
 #include "platform/MessageBox.h"
 #include "tests/chain/ChainTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -28,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -242,6 +245,34 @@ TEST_F(ChainFilesDialogsTest, TheTemplateSaveAnswersEachQuestionBothWays)
     Run(dlg->SaveTemplateButton(), {CancelDialog()});
     EXPECT_TRUE(m_boxes.shown.empty());
     EXPECT_FALSE(QFileInfo::exists(Path("SOCKS.CAM")));
+}
+
+int UnflushedFolder(int)
+{
+    errno = EIO;
+    return -1;
+}
+
+// A template in place whose folder could not be flushed is saved: the warning says so instead of
+// a failure.
+TEST_F(ChainFilesDialogsTest, ATemplateWhoseFolderIsNotFlushedIsToldAsWritten)
+{
+    auto dlg = Editor(MakeChain({0, 5, 12}));
+    EditSpeed(*dlg, "77");
+    m_boxes.shown.clear();
+    m_boxes.answers = {IDYES};
+    safefile::SafeFileOps ops = safefile::CurrentFileOps();
+    ops.syncFolder = &UnflushedFolder;
+    {
+        safefile::ScopedFileOps scoped(ops);
+        Run(dlg->SaveTemplateButton(), {ChooseFile(Path("FLUSH.TXT"))});
+    }
+    const auto saved = ReadTemplate(Path("FLUSH.CAM"));
+    ASSERT_TRUE(saved && saved->m_pMainBlock);
+    EXPECT_EQ(saved->m_pMainBlock->parts[1].speed, 77);
+    ASSERT_FALSE(m_boxes.shown.empty());
+    EXPECT_EQ(m_boxes.shown.back().text, FolderNotFlushedText(Path("FLUSH.CAM")));
+    EXPECT_EQ(m_boxes.shown.back().flags & MB_ICONMASK, MB_ICONWARNING);
 }
 
 TEST_F(ChainFilesDialogsTest, AFailedTemplateWriteIsToldAndTheFolderStays)

@@ -7,7 +7,10 @@
 #include "common/StringTable.h"
 #include "patterndata/DocHandler.h"
 #include "patterndata/DocHandlers.h"
+#include "patterndata/ChainFiles.h"
 #include "patterndata/PatternData.h"
+#include "patterndata/SaveOutcome.h"
+#include "platform/SafeFileSeam.h"
 #include "platform/MessageBox.h"
 #include "tests/chain/ChainTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -19,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <functional>
 
 using namespace chaintest;
 
@@ -379,4 +384,56 @@ TEST_F(ChainTemplateSessionTest, ActionFilesNeedTheRightAndRefuseShortOrInvalidF
     EXPECT_FALSE(ExportChainActionFile(action, dir.filePath(QStringLiteral("taken")), true, QStringLiteral("T")));
     EXPECT_EQ(m_boxes.shown.size(), 1u);
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("taken.TSA"))).isDir());
+}
+
+// A part or action file in place whose folder could not be flushed is exported: the warning says
+// so instead of a failure.
+TEST_F(ChainTemplateSessionTest, PartAndActionFilesWhoseFolderIsNotFlushedAreExportedAndTold)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CChainEditSession session(13);
+    PatternMainBlock chain = MakeChain({0, 5, 12});
+    chain.parts[1].speed = 123;
+    session.Load(chain, 20, true);
+    ASSERT_TRUE(session.SelectItem(1));
+    tagChainAction action{};
+    action.valveCount = 1;
+    action.valves[0] = 5 | (100 << 7);
+    action.valveStates = 1;
+    struct Case
+    {
+        const char* chosen;
+        const char* written;
+        std::function<bool(const QString&)> exportTo;
+    };
+    const Case cases[] = {
+        {"leg.txt", "leg.TSP", [&](const QString& chosen) { return ExportChainPart(session, chosen); }},
+        {"act", "act.TSA", [&](const QString& chosen) { return ExportChainActionFile(action, chosen, true, QStringLiteral("T")); }},
+    };
+    safefile::SafeFileOps ops = safefile::CurrentFileOps();
+    ops.syncFolder = [](int) {
+        errno = EIO;
+        return -1;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        m_boxes.shown.clear();
+        bool exported = false;
+        {
+            safefile::ScopedFileOps scoped(ops);
+            exported = c.exportTo(dir.filePath(QString::fromLatin1(c.chosen)));
+        }
+        const QString written = dir.filePath(QString::fromLatin1(c.written));
+        EXPECT_TRUE(exported);
+        ASSERT_EQ(m_boxes.shown.size(), 1u);
+        EXPECT_EQ(m_boxes.shown[0].text, FolderNotFlushedText(written));
+        EXPECT_EQ(m_boxes.shown[0].flags & MB_ICONMASK, MB_ICONWARNING);
+    }
+    ChainPart part;
+    ASSERT_TRUE(ReadChainPartFile(part, dir.filePath(QStringLiteral("leg.TSP"))));
+    EXPECT_EQ(part.speed, 123);
+    tagChainAction read{};
+    ASSERT_TRUE(ReadChainActionFile(read, dir.filePath(QStringLiteral("act.TSA"))));
+    EXPECT_EQ(read.valves[0], action.valves[0]);
 }

@@ -8,6 +8,7 @@
 #include "dialogs/widgets/MacPages.h"
 #include "common/GridModel.h"
 #include "patterndata/MacDoc.h"
+#include "platform/SafeFileSeam.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstring>
 
 using namespace dialogtest;
@@ -369,6 +371,87 @@ TEST_F(MacDlgTest, NeedleCountIsAskedOnEnterAndFocusOut)
     EXPECT_EQ(std::memcmp(&shown, &dlg->Session().ChainSection(), sizeof shown), 0);
 }
 
+// A file whose stored count is outside the range never holds the editor: leaving the field, a
+// tab switch, Open and closing take the count as it is; the save's report refuses the save; a
+// count typed outside the range is refused and the stored one comes back.
+TEST_F(MacDlgTest, AFileWithACountOutsideTheRangeNeverLocksTheEditor)
+{
+    MachineParamBlock wide = GoodBlock();
+    wide.m_MachineType[kMtwTotalNeedles] = 600;
+    const QString path = PathOf("wide.MAC");
+    WriteMac(path, wide);
+    const QByteArray before = testsupport::ReadAll(path);
+    const QString good = PathOf("good.MAC");
+    WriteMac(good, GoodBlock());
+    auto dlg = Open();
+    ASSERT_TRUE(dlg->LoadFile(path));
+    QLineEdit* needles = dlg->TypePage()->Edit(kMtwTotalNeedles);
+    EXPECT_EQ(needles->text(), QStringLiteral("600"));
+
+    needles->setFocus();
+    Key(Qt::Key_Return);
+    dlg->Tabs()->setCurrentIndex(CMacDlg::kRubberPage);
+    EXPECT_EQ(dlg->Tabs()->currentIndex(), CMacDlg::kRubberPage);
+    dlg->Tabs()->setCurrentIndex(CMacDlg::kChainPage);
+    EXPECT_EQ(dlg->Tabs()->currentIndex(), CMacDlg::kChainPage);
+    dlg->Tabs()->setCurrentIndex(CMacDlg::kMachinePage);
+    EXPECT_TRUE(boxes.shown.empty()) << qPrintable(LastBox());
+
+    // Save: the report names the count; nothing is written.
+    Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(LastBox().contains(QString::fromUtf8("总针数"))) << qPrintable(LastBox());
+    EXPECT_EQ(testsupport::ReadAll(path), before);
+
+    // Another count outside the range is refused, and the file's comes back; No to a count in
+    // range keeps it too.
+    Type(needles, QStringLiteral("700"));
+    Key(Qt::Key_Return);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(LastBox(), QString::fromUtf8("请输入一个介于 30 和 512 之间的整数。"));
+    EXPECT_EQ(needles->text(), QStringLiteral("600"));
+    boxes.answers = {IDNO};
+    Type(needles, QStringLiteral("240"));
+    Key(Qt::Key_Return);
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    EXPECT_EQ(needles->text(), QStringLiteral("600"));
+    dlg->Tabs()->setCurrentIndex(CMacDlg::kValvePage);
+    EXPECT_EQ(dlg->Tabs()->currentIndex(), CMacDlg::kValvePage);
+    EXPECT_EQ(boxes.shown.size(), 3u);
+
+    // Another file opens without a question, and the editor closes.
+    chosen.push_back(good);
+    Key(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(dlg->GetPath(), good);
+    EXPECT_EQ(dlg->Session().TotalNeedles(), 200);
+    EXPECT_EQ(boxes.shown.size(), 3u);
+    ASSERT_TRUE(dlg->LoadFile(path));
+    dlg->close();
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(boxes.shown.size(), 3u);
+}
+
+// A page that refuses its edits does not hold the editor open either: closing asks, and No
+// leaves without them.
+TEST_F(MacDlgTest, ARefusedPageStillLetsTheEditorClose)
+{
+    const QString path = PathOf("refused.MAC");
+    WriteMac(path, GoodBlock());
+    const QByteArray before = testsupport::ReadAll(path);
+    auto dlg = Open();
+    ASSERT_TRUE(dlg->LoadFile(path));
+    Type(dlg->TypePage()->Edit(kMtwLcdTime), QStringLiteral("x1"));
+    boxes.answers = {IDOK, IDCANCEL};
+    dlg->close();
+    EXPECT_TRUE(dlg->isVisible());
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(LastBox(), QString::fromUtf8("数据已更改，是否保存改动?"));
+    boxes.answers = {IDOK, IDNO};
+    dlg->close();
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(testsupport::ReadAll(path), before);
+}
+
 TEST_F(MacDlgTest, ChainPageSectionRoundTripsAndIsTakenWhenLeft)
 {
     MachineParamBlock block = GoodBlock();
@@ -529,6 +612,41 @@ TEST_F(MacDlgTest, SaveAsAsksAboutTheMacFileItWrites)
     EXPECT_EQ(testsupport::ReadAll(other), before);
     EXPECT_FALSE(QFileInfo::exists(PathOf("other.txt")));
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("[%1] - %2").arg(QDir::toNativeSeparators(path), QString::fromUtf8("机器文件")));
+}
+
+int UnflushedFolder(int)
+{
+    errno = EIO;
+    return -1;
+}
+
+// A save whose file is in place but whose folder could not be flushed names the file as the
+// editor's, with a warning instead of the failure.
+TEST_F(MacDlgTest, ASaveWhoseFolderIsNotFlushedNamesTheFileWithAWarning)
+{
+    const QString path = PathOf("flush.MAC");
+    WriteMac(path, GoodBlock());
+    auto dlg = Open();
+    Type(dlg->TypePage()->Edit(kMtwHeelLeft), QStringLiteral("45"));
+    chosen.push_back(path);
+    safefile::SafeFileOps ops = safefile::CurrentFileOps();
+    ops.syncFolder = &UnflushedFolder;
+    {
+        safefile::ScopedFileOps scoped(ops);
+        Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_TRUE(LastBox().contains(QString::fromUtf8("已写入"))) << qPrintable(LastBox());
+    EXPECT_EQ(boxes.shown.back().flags & MB_ICONMASK, MB_ICONWARNING);
+    EXPECT_EQ(dlg->GetPath(), path);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("[%1] - %2").arg(QDir::toNativeSeparators(path), QString::fromUtf8("机器文件")));
+    EXPECT_EQ(ReadMac(path).m_MachineType[kMtwHeelLeft], 45);
+    // Closing asks once more.
+    boxes.answers = {IDNO};
+    const std::size_t shown = boxes.shown.size();
+    dlg->close();
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(boxes.shown.size(), shown + 1);
 }
 
 TEST_F(MacDlgTest, AFailedLoadChangesNothing)

@@ -4,6 +4,7 @@
 #include "common/StringTable.h"
 #include "document/DocumentServices.h"
 #include "document/LayerExchange.h"
+#include "patterndata/SaveOutcome.h"
 #include "platform/MessageBox.h"
 #include "platform/SafeFileSeam.h"
 #include "tests/document/ToolDocFixture.h"
@@ -371,6 +372,46 @@ TEST_F(LayerExchangeTest, PictureExportsThatFailKeepThePreviousPicture)
         QFile after(path);
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_EQ(after.readAll(), old);
+    }
+}
+
+// An export whose picture is in place but whose folder could not be flushed is an export: the
+// warning says so, and the picture is the new one.
+TEST_F(LayerExchangeTest, PictureExportsWhoseFolderIsNotFlushedAreToldAsWritten)
+{
+    SetLayer(kMotif);
+    Lift(1, 1, 3, 2);
+    QTemporaryDir dir;
+    safefile::SafeFileOps unflushed = safefile::SystemFileOps();
+    unflushed.syncFolder = [](int) {
+        errno = EIO;
+        return -1;
+    };
+    safefile::ScopedFileOps scope(unflushed);
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const QString&)> run;
+        QSize size;
+    };
+    const Case exports[] = {
+        {"layer", [&](const QString& path) { return ExportLayer(View(0), path); }, QSize()},
+        {"block", [&](const QString& path) { return ExportFloatingBlock(View(0), path); }, QSize(3, 2)},
+        {"print", [&](const QString& path) { return ExportPrintDocument(View(0), path); }, QSize()},
+    };
+    for (const Case& c : exports) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".bmp"));
+        boxes.shown.clear();
+        EXPECT_TRUE(c.run(path));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, FolderNotFlushedText(path));
+        EXPECT_EQ(boxes.shown[0].flags & MB_ICONMASK, MB_ICONWARNING);
+        const QImage written(path);
+        ASSERT_FALSE(written.isNull());
+        if (c.size.isValid()) {
+            EXPECT_EQ(written.size(), c.size);
+        }
     }
 }
 

@@ -208,6 +208,34 @@ TEST_F(MacEditSessionTest, NeedleCountCheck)
     EXPECT_FALSE(session.IsModified());
 }
 
+// A file whose count is outside the range is no change on its own: leaving the field asks and
+// refuses nothing, and the save's report names the count instead.
+TEST_F(MacEditSessionTest, AStoredCountOutsideTheRangeIsUnchangedAndStopsOnlyTheSave)
+{
+    MachineParamBlock block = DefaultBlock();
+    block.m_MachineType[kMtwTotalNeedles] = 600;
+    WriteMac(PathOf("wide.MAC"), block);
+    const QByteArray before = ReadBytes(PathOf("wide.MAC"));
+    CMacEditSession session = NewSession();
+    ASSERT_TRUE(session.Load(PathOf("wide.MAC")).ok);
+    EXPECT_EQ(session.CheckNeedleCount(600), MacNeedleCheck::Unchanged);
+    EXPECT_EQ(session.CheckNeedleCount(700), MacNeedleCheck::OutOfRange);
+    EXPECT_EQ(session.CheckNeedleCount(200), MacNeedleCheck::NeedsConfirmation);
+    EXPECT_FALSE(session.IsModified());
+
+    const MacFileResult saved = session.Save(session.Path());
+    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(saved.messageId, 0u);
+    EXPECT_TRUE(saved.message.contains(LoadResString(827))) << qPrintable(saved.message);
+    EXPECT_EQ(ReadBytes(PathOf("wide.MAC")), before);
+    EXPECT_FALSE(session.CloseNeedsQuestion());
+
+    // A count in range mends it, and the file then saves.
+    ASSERT_TRUE(session.ChangeNeedleCount(200));
+    ASSERT_TRUE(session.Save(session.Path()).ok);
+    EXPECT_EQ(session.TotalNeedles(), 200);
+}
+
 TEST_F(MacEditSessionTest, NeedleCountChangeResamplesTheChainRows)
 {
     MachineParamBlock block = DefaultBlock();
@@ -482,6 +510,79 @@ TEST_F(MacEditSessionTest, FailedSaveKeepsTheOldFileAndTheEdits)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("k.MAC")});
     EXPECT_TRUE(session.IsModified());
     EXPECT_EQ(session.Path(), PathOf("k.MAC"));
+}
+
+int UnflushedFolder(int)
+{
+    errno = EIO;
+    return -1;
+}
+
+// A write whose only failure is the flush of the folder has put the complete file in place: it
+// is a save, told with 48350, and closing still asks so that it can be saved once more.
+TEST_F(MacEditSessionTest, ASaveWhoseFolderIsNotFlushedIsASaveThatIsTold)
+{
+    WriteMac(PathOf("u.MAC"), DefaultBlock());
+    CMacEditSession session = NewSession();
+    ASSERT_TRUE(session.Load(PathOf("u.MAC")).ok);
+    ASSERT_TRUE(session.SetValve(3, 9));
+    safefile::SafeFileOps ops = safefile::CurrentFileOps();
+    ops.syncFolder = &UnflushedFolder;
+    for (const char* name : {"u.MAC", "other.MAC"}) {
+        SCOPED_TRACE(name);
+        MacFileResult result;
+        {
+            safefile::ScopedFileOps scoped(ops);
+            result = session.Save(PathOf(name));
+        }
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(result.messageId, 48350u);
+        EXPECT_TRUE(result.message.startsWith(QString::fromUtf8("文件") + PathOf(name) + QString::fromUtf8("已写入")))
+            << qPrintable(result.message);
+        EXPECT_EQ(session.Path(), PathOf(name));
+        EXPECT_FALSE(session.IsModified()) << "the editor holds what the file holds";
+        EXPECT_TRUE(session.CloseNeedsQuestion());
+        CMacEditSession reread = NewSession();
+        ASSERT_TRUE(reread.Load(PathOf(name)).ok);
+        EXPECT_EQ(reread.Block().m_Valve[3], 9);
+    }
+    // Saved again with the folder flushed, closing asks nothing.
+    const MacCloseOutcome closing = session.AnswerClose(MacCloseAnswer::Yes);
+    EXPECT_TRUE(closing.close);
+    EXPECT_EQ(closing.save.messageId, 188u);
+    EXPECT_FALSE(session.CloseNeedsQuestion());
+}
+
+long long FailedRead(int, void*, long long)
+{
+    errno = EIO;
+    return -1;
+}
+
+// A file that cannot be read for a reason of the system is told with that reason, not as a
+// damaged file; nothing of the session changes.
+TEST_F(MacEditSessionTest, AReadFaultIsToldWithTheSystemsReason)
+{
+    WriteMac(PathOf("good.MAC"), DefaultBlock());
+    MachineParamBlock other = DefaultBlock();
+    other.m_MachineType[kMtwTotalNeedles] = 200;
+    WriteMac(PathOf("eio.MAC"), other);
+    CMacEditSession session = NewSession();
+    ASSERT_TRUE(session.Load(PathOf("good.MAC")).ok);
+    safefile::SafeFileOps ops = safefile::CurrentFileOps();
+    ops.read = &FailedRead;
+    MacFileResult result;
+    {
+        safefile::ScopedFileOps scoped(ops);
+        result = session.Load(PathOf("eio.MAC"));
+    }
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.messageId, 0u);
+    EXPECT_NE(result.message, LoadResString(686));
+    EXPECT_TRUE(result.message.contains(PathOf("eio.MAC")));
+    EXPECT_TRUE(result.message.contains(qt_error_string(EIO))) << qPrintable(result.message);
+    EXPECT_EQ(session.Path(), PathOf("good.MAC"));
+    EXPECT_EQ(session.TotalNeedles(), 144);
 }
 
 TEST_F(MacEditSessionTest, CloseRules)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,11 @@ safefile::SafeFileOps RecordingOps()
         return FailsHere("rename") ? -1 : safefile::SystemFileOps().rename(from, to);
     };
     ops.syncFolder = [](int fd) { return FailsHere("folder") ? -1 : safefile::SystemFileOps().syncFolder(fd); };
+    ops.read = [](int fd, void* data, long long size) -> long long {
+        if (FailsHere("read")) return -1;
+        // Short reads: the reader must go on with the rest.
+        return safefile::SystemFileOps().read(fd, data, size > 3 ? size / 2 : size);
+    };
     return ops;
 }
 
@@ -320,6 +326,43 @@ TEST_F(SafeWrite, CopyReplacesTheTargetByARenameOfTheFinishedCopy)
     EXPECT_FALSE(safefile::CopyFile(QStringLiteral("/dev/zero"), target));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     EXPECT_EQ(ReadAll(target), QByteArray(200000, 'n'));
+}
+
+// A read that fails on the way (a failing disk, a lost network folder) is a read fault with the
+// system's reason, never a short file; a copy from such a source leaves the target as it was.
+TEST_F(SafeWrite, AFailedReadIsAReadFaultWithTheSystemsReason)
+{
+    const QString path = dir.filePath("source");
+    const QString target = dir.filePath("target");
+    ASSERT_TRUE(WriteAll(path, QByteArray(70000, 's')));
+    ASSERT_TRUE(WriteAll(target, "old"));
+    QByteArray out;
+    ASSERT_TRUE(safefile::ReadFile(path, &out, 1 << 20));
+    EXPECT_EQ(out, QByteArray(70000, 's')) << "short reads are read on";
+
+    g_failing = "read";
+    struct Case
+    {
+        const char* name;
+        std::function<bool(QString*)> read;
+    };
+    const Case cases[] = {
+        {"whole", [&](QString* error) { return safefile::ReadFile(path, &out, 1 << 20, error); }},
+        {"head", [&](QString* error) { return safefile::ReadFileHead(path, &out, 16, error); }},
+        {"copy", [&](QString* error) { return safefile::CopyFile(path, target, error); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        out = "stale";
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(c.read(&error));
+        EXPECT_EQ(GetLastError(), ERROR_READ_FAULT);
+        EXPECT_EQ(error, qt_error_string(EIO));
+        EXPECT_TRUE(std::string(c.name) == "copy" || out.isEmpty());
+    }
+    EXPECT_EQ(ReadAll(target), "old");
+    EXPECT_EQ(Others({"source", "target"}), QStringList());
 }
 
 } // namespace
