@@ -7,7 +7,9 @@
 #include "platform/ProgramFolder.h"
 #include "shell/AppContext.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <ctime>
@@ -47,7 +49,11 @@ QString GetTimeString(const QString& format, const QDateTime& when)
     return QString::fromUtf8(text, static_cast<qsizetype>(length));
 }
 
-QString TempCopyFileName(const QString& dateText) { return QStringLiteral("TMP_%1.%2").arg(dateText, QStringLiteral("TMP")); }
+QString TempCopyFileName(const QString& dateText, int n)
+{
+    const QString day = n > 1 ? QStringLiteral("%1_%2").arg(dateText).arg(n) : dateText;
+    return QStringLiteral("TMP_%1.%2").arg(day, QStringLiteral("TMP"));
+}
 
 TempCopyFolder ChooseTempCopyFolder(const QString& programFolder, const QString& userFolder)
 {
@@ -122,6 +128,36 @@ void CTempCopies::OnSettingsCommand(const SettingsDialog& runDialog)
     SetInterval(interval);
 }
 
+QString CTempCopies::ClaimCopyName(const QString& folder, const QString& date)
+{
+    // One folder reached by two names (a link) is still one folder to the other program.
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    const QString base = WithSlash(canonical.isEmpty() ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) : canonical);
+    if (m_claim.Owns() && m_claimedFolder == base && m_claimedDate == date)
+        return m_claimedName;
+    m_claim.Release();
+    m_claimedName.clear();
+    for (int n = 1; n <= kMaxTempCopyNames; ++n) {
+        const QString name = TempCopyFileName(date, n);
+        const QString path = base + name;
+        // The path itself may be longer than a file name may be: the lock is named by its hash.
+        const QByteArray key = QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha1).toHex();
+        if (!m_claim.Create(QStringLiteral("Hosmera-TMP-") + QString::fromLatin1(key))) {
+            // No lock can be made (no runtime folder): the copies go on under the day's first
+            // name, as they would with no other program running.
+            return TempCopyFileName(date);
+        }
+        if (m_claim.Owns()) {
+            m_claimedFolder = base;
+            m_claimedDate = date;
+            m_claimedName = name;
+            return name;
+        }
+        m_claim.Release();
+    }
+    return QString();
+}
+
 CTempCopies::CopyResult CTempCopies::WriteCopy()
 {
     if (m_writing)
@@ -132,8 +168,8 @@ CTempCopies::CopyResult CTempCopies::WriteCopy()
         result = CopyResult::Failed;
         const QString date = GetTimeString(QStringLiteral("%Y-%m-%d"), m_clock());
         const TempCopyFolder target = Folder();
-        if (!date.isEmpty() && !target.folder.isEmpty()) {
-            const QString name = TempCopyFileName(date);
+        const QString name = date.isEmpty() || target.folder.isEmpty() ? QString() : ClaimCopyName(target.folder, date);
+        if (!name.isEmpty()) {
             const QString path = target.folder + name;
             if (doc->SaveTempCopy(path)) {
                 AutoSaveSettings settings = CurrentAutoSave();

@@ -3,11 +3,18 @@
 // ("TMP_2024-05-01.TMP"), each copy of a day replacing the one before. The interval lives in the
 // temporary-copy settings of the run (CurrentAutoSave), which shut-down writes back.
 //
+// Each running program keeps its own copy of the day: the first takes "TMP_<date>.TMP", a second
+// one running at the same time the next free name ("TMP_<date>_2.TMP", ...), and holds it for the
+// run (a lock in the user's runtime folder, named after the copy's path), so that neither
+// overwrites the other's work. A name whose holder has ended is free again.
+//
 // A copy is written through the safe write: a failed copy leaves the day's previous copy as it
 // was, changes none of the kept names and shows nothing (a timer never opens a box); the next
 // tick tries again. When the program folder cannot be written, the copies go to the per-user
 // data folder; the settings command says so.
 #pragma once
+
+#include "platform/NamedLock.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -31,8 +38,10 @@ inline constexpr int TempCopyPeriod(int interval)
     return interval <= 0 ? 0 : interval < kMinTempCopyInterval ? kMinTempCopyInterval : interval;
 }
 
-// "TMP_" + the date text + ".TMP".
-QString TempCopyFileName(const QString& dateText);
+// "TMP_" + the date text + ".TMP"; the n-th name of the day (n from 2) ends "_<n>.TMP".
+QString TempCopyFileName(const QString& dateText, int n = 1);
+// How many names of a day the programs running at the same time may take.
+inline constexpr int kMaxTempCopyNames = 99;
 
 // Where the copies go: the program folder when it is a folder that can be written, else the
 // per-user data folder (fallback set); an empty folder when there is no user folder either.
@@ -95,6 +104,10 @@ public:
     QString LastCopyPath() const { return m_lastPath; }
 
 private:
+    // The name of the day's copy in folder that this program holds (claimed at its first copy of
+    // the day there); empty when every name is held by other programs.
+    QString ClaimCopyName(const QString& folder, const QString& date);
+
     QTimer m_timer;
     DocumentSource m_source;
     Clock m_clock;
@@ -103,4 +116,8 @@ private:
     bool m_foldersSet = false;
     bool m_writing = false;
     QString m_lastPath;
+    CNamedLock m_claim; // held while this program writes its copies of m_claimedDate under m_claimedName
+    QString m_claimedFolder;
+    QString m_claimedDate;
+    QString m_claimedName;
 };

@@ -150,6 +150,74 @@ TEST_F(TempCopies, AFailedWriteKeepsTheDaysCopyAndTheKeptNamesAndShowsNothing)
     EXPECT_EQ(CurrentAutoSave().fileName, QStringLiteral("TMP_2024-05-01.TMP"));
 }
 
+// Two programs running at the same time, each with its own pattern: each keeps its own copy of
+// the day, held for its run, so that neither overwrites the other's; a name given up is taken
+// again by the next program.
+TEST_F(TempCopies, TwoRunningProgramsKeepTheirOwnCopies)
+{
+    dialogs.fileNew = FileNewRequest{30, 10};
+    CSockDoc* other = dynamic_cast<CSockDoc*>(manager.OnFileNew());
+    ASSERT_TRUE(other && other->m_pData);
+    for (DWORD i = 0; i < 30 * 10; ++i)
+        other->m_pData->m_pCells[i].value[0] = BYTE(5);
+    const auto widthOf = [](const QString& path) {
+        QString error;
+        std::unique_ptr<CBASEDATA> back = ReadPatternFile(path, FindDocHandler(kFileTypeTMP), 0, &error);
+        return back ? int(back->m_nWidth) : -1;
+    };
+    const QString first = CopyIn(ProgramDir(), QStringLiteral("2024-05-01"));
+    const QString second = QDir(ProgramDir()).filePath(QStringLiteral("TMP_2024-05-01_2.TMP"));
+    EXPECT_EQ(TempCopyFileName(QStringLiteral("2024-05-01"), 2), QStringLiteral("TMP_2024-05-01_2.TMP"));
+
+    auto otherCopies = std::make_unique<CTempCopies>();
+    otherCopies->SetDocumentSource([other] { return other; });
+    otherCopies->SetClock([this] { return now; });
+    otherCopies->SetFolders(ProgramDir(), Path("user"));
+    // Tick after tick, in either order, each writes its own file.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(copies.WriteCopy(), CTempCopies::CopyResult::Written);
+        EXPECT_EQ(otherCopies->WriteCopy(), CTempCopies::CopyResult::Written);
+        EXPECT_EQ(copies.LastCopyPath(), first);
+        EXPECT_EQ(otherCopies->LastCopyPath(), second);
+        EXPECT_EQ(widthOf(first), 40);
+        EXPECT_EQ(widthOf(second), 30);
+    }
+    EXPECT_EQ(CurrentAutoSave().fileName, QStringLiteral("TMP_2024-05-01_2.TMP"));
+
+    // The second program ends; the next one started takes the name it gave up, not the first's.
+    otherCopies.reset();
+    CTempCopies third;
+    third.SetDocumentSource([other] { return other; });
+    third.SetClock([this] { return now; });
+    third.SetFolders(ProgramDir(), Path("user"));
+    EXPECT_EQ(third.WriteCopy(), CTempCopies::CopyResult::Written);
+    EXPECT_EQ(third.LastCopyPath(), second);
+    EXPECT_EQ(widthOf(first), 40);
+
+    // The next day the first program takes the day's first name again.
+    now = kMay1.addSecs(60);
+    EXPECT_EQ(third.WriteCopy(), CTempCopies::CopyResult::Written);
+    EXPECT_EQ(third.LastCopyPath(), CopyIn(ProgramDir(), QStringLiteral("2024-05-02")));
+    EXPECT_EQ(copies.WriteCopy(), CTempCopies::CopyResult::Written);
+    EXPECT_EQ(copies.LastCopyPath(), QDir(ProgramDir()).filePath(QStringLiteral("TMP_2024-05-02_2.TMP")));
+}
+
+// A copy in place whose folder could not be flushed is a written copy.
+TEST_F(TempCopies, ACopyWhoseFolderIsNotFlushedIsWritten)
+{
+    safefile::SafeFileOps unflushed = safefile::SystemFileOps();
+    unflushed.syncFolder = [](int) {
+        errno = EIO;
+        return -1;
+    };
+    safefile::ScopedFileOps scope(unflushed);
+    EXPECT_EQ(copies.WriteCopy(), CTempCopies::CopyResult::Written);
+    EXPECT_EQ(CurrentAutoSave().fileName, QStringLiteral("TMP_2024-05-01.TMP"));
+    EXPECT_TRUE(QFileInfo::exists(CopyIn(ProgramDir(), QStringLiteral("2024-05-01"))));
+    EXPECT_TRUE(m_boxes.shown.empty());
+}
+
 TEST_F(TempCopies, NoCopyWithoutADocumentAndNoneInsideAnother)
 {
     AutoSaveSettings kept;
