@@ -4,6 +4,7 @@
 #include "tests/xdisplay/Driver.h"
 
 #include <QFileInfo>
+#include <utility>
 #include <QThread>
 #include "tests/xdisplay/Patterns.h"
 
@@ -223,6 +224,52 @@ TEST_F(MacEditorThroughX, SaveAsAsksAboutTheMacFileItWrites)
     EXPECT_FALSE(WaitForDialog(Pid(hosmera), qint64(editor->id), 2000)) << "something was saved after No";
     EXPECT_EQ(testsupport::ReadAll(other), before);
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("docs/OTHER.txt"))));
+}
+
+// A file whose stored needle count is outside the range does not hold the editor: leaving the
+// field asks nothing, the tabs switch, Ctrl+O opens another file and the close box closes it.
+TEST_F(MacEditorThroughX, AFileWithACountOutsideTheRangeDoesNotHoldTheEditor)
+{
+    const QString wide = Path(QStringLiteral("docs/WIDE.MAC"));
+    const QString other = Path(QStringLiteral("docs/OTHER.MAC"));
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("docs"))));
+    MachineParamBlock wideBlock = SoundBlock();
+    wideBlock.m_MachineType[kMtwTotalNeedles] = 600;
+    for (const auto& [path, block] : {std::pair{wide, wideBlock}, std::pair{other, SoundBlock()}}) {
+        CMacDoc doc(BuildClient());
+        ASSERT_TRUE(doc.SetData(BuildMacImage(block)));
+        ASSERT_TRUE(doc.Save(path, nullptr));
+    }
+    const QByteArray before = testsupport::ReadAll(wide);
+    ASSERT_NO_FATAL_FAILURE(OpenEditorOn(wide));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("600")); }, 10000)) << "the stored count is not shown";
+
+    // Into the count and out of it by the keys: nothing is asked.
+    ASSERT_TRUE(ClickText(editor->rect, QStringLiteral("600")));
+    X().Key(QStringLiteral("Tab"));
+    EXPECT_FALSE(WaitForDialog(Pid(hosmera), qint64(editor->id), 2000)) << "leaving the unchanged count asked";
+
+    // The tabs switch by clicks, and back.
+    const QRect tabs(editor->rect.topLeft(), QSize(editor->rect.width(), 70));
+    ASSERT_TRUE(ClickText(tabs, QStringLiteral("Rubber")));
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("Rubber work")); }, 10000)) << "the tab was refused";
+    ASSERT_TRUE(ClickText(tabs, QStringLiteral("Machine")));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("600")); }, 10000)) << "no machine page";
+
+    // Ctrl+O opens the other file at once: nothing was changed, so nothing is asked.
+    X().Key(QStringLiteral("ctrl+o"));
+    const std::optional<TopWindow> chooser = WaitForDialog(Pid(hosmera), qint64(editor->id));
+    ASSERT_TRUE(chooser) << "no file dialog";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == chooser->id; }, 10000));
+    X().Type(other);
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForWindowGone(chooser->id, 10000)) << "the file dialog stayed";
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("200")); }, 10000)) << "the other file is not shown";
+
+    // The close box closes the editor without a question; the file is as it was.
+    X().CloseWindow(editor->id);
+    EXPECT_TRUE(WaitForWindowGone(editor->id, 10000)) << "the editor stayed open";
+    EXPECT_EQ(testsupport::ReadAll(wide), before);
 }
 
 } // namespace
