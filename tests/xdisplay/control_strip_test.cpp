@@ -103,24 +103,29 @@ protected:
     }
 
     // Chooses the strip's drawing column from the drop-down beside the strip's toolbar button:
-    // the arrow right of the button's picture opens it, the entry that reads label is clicked.
-    void ChooseColumn(const QString& label)
+    // the arrow right of the button's picture opens it, entry index (which reads label) is clicked.
+    void ChooseColumn(int index, const QString& label)
     {
         PointerAway();
         const QImage picture = CommandIcon(ID_VIEW_CONTROL_STRIP).pixmap(QSize(16, 16)).toImage();
         const QRect bars(main->rect.topLeft(), QSize(main->rect.width(), 120));
-        std::optional<QPoint> button;
-        ASSERT_TRUE(WaitUntil([&] { return (button = FindPicture(picture, bars)).has_value(); }, 10000))
-            << "no control strip button";
-        X().Click(*button + QPoint(16 + 10, 8));
+        // Found once: the button stays where it is, but looks pressed once its drop-down was open.
+        if (!stripButton) {
+            ASSERT_TRUE(WaitUntil([&] { return (stripButton = FindPicture(picture, bars)).has_value(); }, 10000))
+                << "no control strip button";
+        }
+        X().Click(*stripButton + QPoint(16 + 10, 8));
         const std::optional<TopWindow> menu = WaitForPopup(main->pid);
         ASSERT_TRUE(menu) << "the strip button's drop-down did not open";
-        std::optional<QPoint> entry;
-        ASSERT_TRUE(WaitUntil([&] { return (entry = FindText(menu->rect, label)).has_value(); }, 5000))
-            << "no entry " << label.toStdString() << " in the drop-down";
-        X().MoveTo(*entry);
+        // Six entries of one height: speed, blow, knife 1, knife 2, rubber, feed 2.
+        const int row = menu->rect.height() / 6;
+        const QPoint entry(menu->rect.left() + menu->rect.width() / 2, menu->rect.top() + index * row + row / 2);
+        EXPECT_TRUE(WaitUntil(
+            [&] { return ShowsText(QRect(menu->rect.left(), entry.y() - row / 2, menu->rect.width(), row), label); }, 5000))
+            << "entry " << index << " does not read " << label.toStdString();
+        X().MoveTo(entry);
         QThread::msleep(60);
-        X().Click(*entry);
+        X().Click(entry);
         ASSERT_TRUE(WaitForNoPopup(main->pid)) << "the drop-down stayed open";
         PointerAway();
     }
@@ -206,6 +211,7 @@ protected:
     std::optional<TopWindow> main;
     std::optional<PatternGrid> grid;
     std::optional<PatternGrid> strip;
+    std::optional<QPoint> stripButton;
 };
 
 TEST_F(ControlStripThroughX, TheChosenColumnTakesTheStrokeAndRefusesACodeItDoesNotAllow)
@@ -234,14 +240,14 @@ TEST_F(ControlStripThroughX, TheChosenColumnTakesTheStrokeAndRefusesACodeItDoesN
 
     // The blow column allows only off and on (0 and 1): chosen, it refuses the code, though the
     // stroke runs down the speed column; nothing is drawn.
-    ASSERT_NO_FATAL_FAILURE(ChooseColumn(QStringLiteral("Set Blow")));
+    ASSERT_NO_FATAL_FAILURE(ChooseColumn(1, QStringLiteral("Set Blow")));
     StrokeDown(stripcol::kSpeed, 3, 8);
     ASSERT_NO_FATAL_FAILURE(ExpectRefusal(QStringLiteral("Blow, knife and air door settings:")));
     for (int column : {stripcol::kSpeed, stripcol::kBlow})
         EXPECT_EQ(ShownColumn(column), std::vector<bool>(kHeight, false)) << "the refused code was drawn: " << Column(column);
 
     // Speed chosen, a stroke down the blow column fills the speed column.
-    ASSERT_NO_FATAL_FAILURE(ChooseColumn(QStringLiteral("Set Speed")));
+    ASSERT_NO_FATAL_FAILURE(ChooseColumn(0, QStringLiteral("Set Speed")));
     StrokeDown(stripcol::kBlow, 3, 8);
     std::vector<bool> speedShown(kHeight, false);
     for (int r = 3; r <= 8; ++r) speedShown[std::size_t(r)] = true;
@@ -252,7 +258,7 @@ TEST_F(ControlStripThroughX, TheChosenColumnTakesTheStrokeAndRefusesACodeItDoesN
 
     // Knife 1 chosen, code 1: a stroke down the rubber column fills the knife's.
     ASSERT_NO_FATAL_FAILURE(PickForeground(1));
-    ASSERT_NO_FATAL_FAILURE(ChooseColumn(QStringLiteral("Set PH-1")));
+    ASSERT_NO_FATAL_FAILURE(ChooseColumn(2, QStringLiteral("Set PH-1")));
     StrokeDown(stripcol::kRubber, 12, 15);
     std::vector<bool> knifeShown(kHeight, false);
     for (int r = 12; r <= 15; ++r) knifeShown[std::size_t(r)] = true;

@@ -75,7 +75,9 @@ TEST_F(HelpThroughX, F1SaysNoHelpIsInstalledAndContextHelpShowsAPromptInsteadOfR
     X().Click(*about);
     box = WaitForDialog(Pid(hosmera), qint64(main->id), 20000);
     ASSERT_TRUE(box) << "the about button did not run after Escape";
-    X().Key(QStringLiteral("Return"));
+    const std::optional<QPoint> ok = WaitForButton(Pid(hosmera), *box, 0);
+    ASSERT_TRUE(ok) << "no OK button in the about box";
+    X().Click(*ok);
     ASSERT_TRUE(WaitForWindowGone(box->id));
 
     EXPECT_FILE_MENU_OPENS(*main);
