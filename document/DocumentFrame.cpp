@@ -1,5 +1,6 @@
 #include "document/DocumentFrame.h"
 
+#include "common/StringTable.h"
 #include "document/SockDoc.h"
 
 void OnDocumentWindowActivated(CSockDoc* gaining, CSockDoc* losing)
@@ -69,4 +70,19 @@ bool IsStripColumnCommandEnabled(UINT id, bool hasMachine, int lastControlColumn
     if (!hasMachine || StripColumnOfCommand(id) < 0)
         return false;
     return lastControlColumn > (id == ID_STRIP_FEED2 ? 5 : 3);
+}
+
+QString StripColumnCommandLabel(UINT id)
+{
+    // The labels of the column commands (the second part of each command's prompt string).
+    static const char* const fallbacks[] = {"Set Speed", "Set Blow", "Set PH-1", "Set PH-2", "Set Rubber", "Set Feed-2"};
+    for (std::size_t i = 0; i < kStripColumnCommands.size(); ++i)
+        if (kStripColumnCommands[i] == id)
+            return LoadResString(kStripColumnLabelFirst + UINT(i), QString::fromLatin1(fallbacks[i]));
+    return {};
+}
+
+int StripStrokeColumn(int chosenColumn, int pressedColumn, int stripWidth)
+{
+    return chosenColumn >= 0 && chosenColumn < stripWidth ? chosenColumn : pressedColumn;
 }

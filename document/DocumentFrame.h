@@ -5,6 +5,8 @@
 
 #include "platform/WinTypes.h"
 
+#include <QString>
+
 #include <array>
 
 class CSockDoc;
@@ -39,3 +41,11 @@ int StripColumnOfCommand(UINT id);
 // Enabled with a current machine whose last control column is above 3 (for the additional feed
 // above 5).
 bool IsStripColumnCommandEnabled(UINT id, bool hasMachine, int lastControlColumn);
+// The string ids of the six commands' menu labels, in command order.
+constexpr UINT kStripColumnLabelFirst = 45260;
+// The menu label of a strip column command ("设置速度" ...), from the string table; empty for
+// another id.
+QString StripColumnCommandLabel(UINT id);
+// The strip column a stroke in the strip writes: the column the column commands chose, when the
+// strip has it; else the column the stroke starts in.
+int StripStrokeColumn(int chosenColumn, int pressedColumn, int stripWidth);

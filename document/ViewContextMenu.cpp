@@ -1,12 +1,15 @@
 #include "document/ViewContextMenu.h"
 
 #include "common/StringTable.h"
+#include "document/DocumentFrame.h"
 #include "document/SelectionCommands.h"
 #include "document/SockDoc.h"
 #include "document/ToolCommands.h"
 #include "document/ViewInput.h"
+#include "document/ViewLayers.h"
 #include "machines/MachineTables.h"
 #include "machines/StringList.h"
+#include "tools/ToolSettings.h"
 #include "tools/MoveTool.h"
 #include "tools/SelMove.h"
 #include "tools/ToolIds.h"
@@ -48,12 +51,12 @@ constexpr UINT IDS_CTX_TRANSFER = 45428;
 
 ContextMenuItem Cmd(UINT id, UINT labelId, const char* fallback)
 {
-    return {K::Command, id, LoadResString(labelId, QString::fromUtf8(fallback)), true, {}};
+    return {K::Command, id, LoadResString(labelId, QString::fromUtf8(fallback)), true, false, false, {}};
 }
-ContextMenuItem Sep() { return {K::Separator, 0, {}, true, {}}; }
+ContextMenuItem Sep() { return {K::Separator, 0, {}, true, false, false, {}}; }
 ContextMenuItem Pop(UINT labelId, const char* fallback, std::vector<ContextMenuItem> items)
 {
-    return {K::Popup, 0, LoadResString(labelId, QString::fromUtf8(fallback)), true, std::move(items)};
+    return {K::Popup, 0, LoadResString(labelId, QString::fromUtf8(fallback)), true, false, false, std::move(items)};
 }
 
 // The first submenu of menu 130 as its resource holds it.
@@ -61,7 +64,7 @@ std::vector<ContextMenuItem> MenuResource()
 {
     std::vector<ContextMenuItem> transfer;
     for (UINT id = ctxcmd::kTransferFirst; id <= ctxcmd::kTransferLast; ++id)
-        transfer.push_back({K::Command, id, QStringLiteral("VIEW %1").arg(id - ctxcmd::kTransferFirst + 1), true, {}});
+        transfer.push_back({K::Command, id, QStringLiteral("VIEW %1").arg(id - ctxcmd::kTransferFirst + 1), true, false, false, {}});
     return {
         Cmd(ctxcmd::kCut, IDS_CTX_CUT, "Cut\tCtrl+X"),
         Cmd(ctxcmd::kCopy, IDS_CTX_COPY, "Copy\tCtrl+C"),
@@ -163,6 +166,9 @@ ContextMenuState ContextMenuStateOf(const IInputView& view)
         }
     LoadStringList(state.copySwitchTexts, IDS_COPY_SWITCH_NAMES);
     SetMachineViews(state, DocumentShell().CurrentMachineType());
+    state.stripColumn = int(GetToolSettings()->m_nStripColumn);
+    state.hasMachine = DocumentShell().CurrentMachineType() >= 0;
+    state.lastControlColumn = DocumentShell().LastControlColumn();
     return state;
 }
 
@@ -202,6 +208,20 @@ std::vector<ContextMenuItem> BuildViewContextMenu(const ContextMenuState& state)
         }
         std::erase_if(it->items, [](const ContextMenuItem& item) { return item.text.isEmpty(); });
         break;
+    }
+
+    // The strip's own commands: which column drawing there fills.
+    if (state.viewKind == kControlStripKind) {
+        std::vector<ContextMenuItem> columns;
+        for (UINT id : kStripColumnCommands) {
+            ContextMenuItem item{K::Command, id, StripColumnCommandLabel(id), true, true, false, {}};
+            item.enabled = (!state.commandEnabled || state.commandEnabled(id))
+                           && IsStripColumnCommandEnabled(id, state.hasMachine, state.lastControlColumn);
+            item.checked = StripColumnOfCommand(id) == state.stripColumn;
+            columns.push_back(std::move(item));
+        }
+        columns.push_back(Sep());
+        menu.insert(menu.begin(), columns.begin(), columns.end());
     }
     return menu;
 }

@@ -60,6 +60,8 @@ struct ContextMenuItem
     UINT id = 0;      // commands only
     QString text;     // a tab separates the key the command also has
     bool enabled = true;
+    bool checkable = false; // the strip column commands show which column drawing fills
+    bool checked = false;
     std::vector<ContextMenuItem> items; // a popup's items
 };
 
@@ -75,6 +77,11 @@ struct ContextMenuState
     int machineType = -1;
     std::array<bool, 13> viewPresent{}; // the machine has view kind k (0..12)
     QStringList viewNames;              // the machine's names of view kinds 0..12
+    // The control strip: the column drawing fills (m_nStripColumn), whether there is a current
+    // machine and its last control column.
+    int stripColumn = 0;
+    bool hasMachine = false;
+    int lastControlColumn = -1;
     // Whether a command has a handler that takes it now; null: every command has one.
     std::function<bool(UINT id)> commandEnabled;
 };
@@ -85,7 +92,8 @@ void SetMachineViews(ContextMenuState& state, int machineType);
 // current machine's views; the clipboard and the command handlers are left to the caller.
 ContextMenuState ContextMenuStateOf(const IInputView& view);
 
-// The items of the menu for the state.
+// The items of the menu for the state. The control strip's menu starts with the column
+// commands, the one of the column drawing fills checked.
 std::vector<ContextMenuItem> BuildViewContextMenu(const ContextMenuState& state);
 
 // The command item of an id anywhere in the menu; NULL when the menu does not hold it.

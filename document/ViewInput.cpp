@@ -2,6 +2,7 @@
 
 #include "common/ColorTable.h"
 #include "document/ControlStrip.h"
+#include "document/DocumentFrame.h"
 #include "document/SockDoc.h"
 #include "document/ToolOptionCommands.h"
 #include "document/UndoHistory.h"
@@ -59,6 +60,18 @@ bool StripCodeAllowed(IInputView& view, COLORREF colour, int column)
         return true;
     view.ShowStringMessage(UINT(id));
     return false;
+}
+
+// A press in the strip starts its stroke in the column the column commands chose (the strokes
+// there run down the column they start in), whatever column the press is in; the row insertion
+// and a press beside the strip's cells keep their cell.
+POINT StripStrokeCell(const IInputView& view, const CMoveTool& tool, POINT cell)
+{
+    const CCellLayer& layer = view.Layers().m_bmpWork;
+    if (!IsStrip(view) || tool.m_nToolType == kInsertNullRow || !layer.Contains(cell.x, cell.y))
+        return cell;
+    cell.x = StripStrokeColumn(int(Settings().m_nStripColumn), cell.x, layer.Width());
+    return cell;
 }
 
 // A press that starts a stroke in the strip: the stroke writes the background with the right
@@ -130,6 +143,7 @@ void SetScrollY(IInputView& view, int y) { view.SetScrollPos(QPoint(view.ScrollP
 // The left press of the tools that draw or select (every type without a row of its own).
 void LButtonDownDrawing(IInputView& view, CSockDoc& doc, CMoveTool* tool, UINT flags, POINT cell)
 {
+    cell = StripStrokeCell(view, *tool, cell);
     if (!StripPressAllowed(view, *tool, false, cell))
         return;
     ToolSettingsEx& settings = Settings();
@@ -547,13 +561,15 @@ void OnRButtonDown(IInputView& view, UINT flags, QPoint point)
     const POINT cell = ClientToCell(view, point);
     switch (const int type = tool->m_nToolType) {
     case kEreaser:
-    case kFreePen:
-        if (!StripPressAllowed(view, *tool, true, cell))
+    case kFreePen: {
+        const POINT start = StripStrokeCell(view, *tool, cell);
+        if (!StripPressAllowed(view, *tool, true, start))
             return;
         tool->m_nViewKind = view.Kind();
         CopySettings(*tool);
-        tool->OnRButtonDown(&view, flags, cell.x, cell.y);
+        tool->OnRButtonDown(&view, flags, start.x, start.y);
         break;
+    }
     case kLine:
         break;
     case kInsertNullRow:

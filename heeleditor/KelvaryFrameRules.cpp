@@ -3,6 +3,7 @@
 #include "common/StringTable.h"
 #include "heeleditor/HeelColours.h"
 #include "heeleditor/HeelExpansion.h"
+#include "platform/PrivateProfile.h"
 
 #include <QStringList>
 
@@ -13,17 +14,81 @@ int NormaliseLook(int id)
     return id >= int(kIdLookFirst) && id <= int(kIdLookLast) ? id : int(kIdLookDefault);
 }
 
-LookStyle StyleOfLook(int id)
+LookColours ColoursOfLook(int id)
 {
+    using S = LookStyle;
+    const QRgb white = qRgb(255, 255, 255);
+    const QRgb black = qRgb(0, 0, 0);
     switch (NormaliseLook(id)) {
-    case 32826: return LookStyle::Classic;
-    case 32827:
-    case 32828:
-    case 32829: return LookStyle::Standard;
-    case 32830:
-    case 32835: return LookStyle::Blue;
-    default: return LookStyle::Keep; // 32831..32834
+    case 32826: // Office 2000: the classic grey
+        return {S::Classic, qRgb(212, 208, 200), black, qRgb(212, 208, 200), black, white, black, qRgb(10, 36, 106), white};
+    case 32827: // Office XP: light grey bars, a pale blue selection
+        return {S::Flat, qRgb(219, 216, 209), black, qRgb(239, 237, 232), black, white, black, qRgb(182, 189, 210), black};
+    case 32828: // Office 2003: blue bars
+        return {S::Flat, qRgb(196, 218, 250), black, qRgb(221, 236, 254), black, white, black, qRgb(49, 106, 197), white};
+    case 32830: // VS 2005: beige bars
+        return {S::Flat, qRgb(236, 233, 216), black, qRgb(245, 244, 235), black, white, black, qRgb(193, 210, 238), black};
+    case 32831: // Office 2007, blue
+        return {S::Flat, qRgb(191, 219, 255), qRgb(21, 66, 139), qRgb(218, 233, 255), qRgb(21, 66, 139), white, black,
+                qRgb(255, 213, 140), black};
+    case 32832: // Office 2007, black
+        return {S::Flat, qRgb(83, 83, 83), white, qRgb(115, 115, 115), white, qRgb(240, 240, 240), black,
+                qRgb(255, 189, 105), black};
+    case 32833: // Office 2007, silver
+        return {S::Flat, qRgb(208, 212, 221), qRgb(76, 83, 92), qRgb(229, 232, 238), qRgb(76, 83, 92), white, black,
+                qRgb(112, 128, 160), white};
+    case 32834: // Office 2007, aqua
+        return {S::Flat, qRgb(200, 226, 232), qRgb(0, 70, 86), qRgb(224, 240, 244), qRgb(0, 70, 86), white, black,
+                qRgb(0, 120, 140), white};
+    case 32835: // VS 2008: blue-grey
+        return {S::Flat, qRgb(214, 222, 232), black, qRgb(232, 238, 246), black, qRgb(250, 252, 255), black,
+                qRgb(64, 110, 170), white};
+    default: // 32829, Windows XP: the program's standard look
+        return {S::Standard, qRgb(204, 204, 204), black, qRgb(204, 204, 204), black, white, black, qRgb(49, 106, 197), white};
     }
+}
+
+LookStyle StyleOfLook(int id) { return ColoursOfLook(id).style; }
+
+QPalette LookPalette(const LookColours& c)
+{
+    QPalette p(QColor::fromRgb(c.button), QColor::fromRgb(c.window));
+    p.setColor(QPalette::WindowText, QColor::fromRgb(c.windowText));
+    p.setColor(QPalette::ButtonText, QColor::fromRgb(c.buttonText));
+    p.setColor(QPalette::Base, QColor::fromRgb(c.base));
+    p.setColor(QPalette::AlternateBase, QColor::fromRgb(c.window).lighter(110));
+    p.setColor(QPalette::Text, QColor::fromRgb(c.text));
+    p.setColor(QPalette::ToolTipBase, QColor::fromRgb(c.base));
+    p.setColor(QPalette::ToolTipText, QColor::fromRgb(c.text));
+    p.setColor(QPalette::Highlight, QColor::fromRgb(c.highlight));
+    p.setColor(QPalette::HighlightedText, QColor::fromRgb(c.highlightedText));
+    // Disabled texts stay readable but grey against the look's own ground.
+    const QColor disabled = QColor::fromRgb(c.windowText).value() > 128 ? QColor(170, 170, 170) : QColor(128, 128, 128);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        p.setColor(QPalette::Disabled, role, disabled);
+    return p;
+}
+
+QString LockPaneText(UINT indicatorId, bool on)
+{
+    if (!on)
+        return {};
+    switch (indicatorId) {
+    case kIdIndicatorCaps: return LoadResString(indicatorId, QStringLiteral("CAP"));
+    case kIdIndicatorNum: return LoadResString(indicatorId, QStringLiteral("NUM"));
+    case kIdIndicatorScroll: return LoadResString(indicatorId, QStringLiteral("SCRL"));
+    default: return {};
+    }
+}
+
+QUrl AboutSite(const QString& manufactoryIni)
+{
+    const QUrl url(GetPrivateProfileString(QStringLiteral("about"), QStringLiteral("site"), QString(), manufactoryIni).trimmed(),
+                   QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()
+        || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+        return {};
+    return url;
 }
 
 QString CanvasSizeText(const QString& format, int width, int height)

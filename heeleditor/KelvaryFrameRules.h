@@ -7,7 +7,10 @@
 #include "heeleditor/CanvasHandoff.h"
 #include "platform/WinTypes.h"
 
+#include <QPalette>
+#include <QRgb>
 #include <QString>
+#include <QUrl>
 
 #include <cstdint>
 #include <vector>
@@ -45,19 +48,56 @@ inline constexpr char kSettingsCompany[] = "Veltaworks";
 inline constexpr char kSettingsProgram[] = "Kelvary";
 inline constexpr char kLookSettingName[] = "ApplicationLook";
 
-// The looks map onto three choices of the platform's styles; the four looks of one family keep
-// the style in force, as they kept the manager in force.
+// Each look has colours of its own, drawn by one of three styles of the platform: the plain
+// platform style (the oldest look), the program's standard style with its own palette (the
+// default look), or the flat style that takes the look's palette throughout.
 enum class LookStyle
 {
-    Classic,  // the plain platform style with the system palette
+    Classic,  // the plain platform style
     Standard, // the program's standard style and palette
-    Blue,     // the standard style with a blue-grey palette
-    Keep,     // whatever style is in force stays
+    Flat,     // the flat style with the look's palette
+};
+
+struct LookColours
+{
+    LookStyle style = LookStyle::Flat;
+    QRgb window = 0;      // windows, bars and dialogs
+    QRgb windowText = 0;
+    QRgb button = 0;
+    QRgb buttonText = 0;
+    QRgb base = 0;        // boxes and lists
+    QRgb text = 0;
+    QRgb highlight = 0;   // the chosen item
+    QRgb highlightedText = 0;
 };
 
 // A stored look id: itself when it names a look, else the default 32829.
 int NormaliseLook(int id);
 LookStyle StyleOfLook(int id);
+// The colours of a look (a stored id is normalised first).
+LookColours ColoursOfLook(int id);
+// The palette of those colours (the shades between them are derived from them).
+QPalette LookPalette(const LookColours& colours);
+
+// The lock panes of the status bar, after the message and canvas-size panes: their texts (the
+// string table's "CAP", "NUM" and "SCRL") show while the lock is on; the pane stays, empty, while
+// it is off.
+inline constexpr UINT kIdIndicatorCaps = 59137;
+inline constexpr UINT kIdIndicatorNum = 59138;
+inline constexpr UINT kIdIndicatorScroll = 59139;
+QString LockPaneText(UINT indicatorId, bool on);
+
+// The about box (dialog 100): its title, two lines of text, its OK button and the link to the
+// maker's site.
+inline constexpr UINT kIdAppAbout = 57664;
+inline constexpr UINT IDS_MENU_HELP = 41005;
+inline constexpr UINT IDS_ABOUT_TITLE = 41920;
+inline constexpr UINT IDS_ABOUT_VERSION = 41921;
+inline constexpr UINT IDS_ABOUT_NOTICE = 41922;
+inline constexpr UINT IDS_ABOUT_LINK = 41923;
+// The maker's site the link opens: the installation's manufactory.ini [about] site=, a web
+// address only; empty (no link shown) otherwise.
+QUrl AboutSite(const QString& manufactoryIni);
 
 // The status bar's canvas text: the format (string 124, "%d" twice: width, then height) with its
 // first two "%d" replaced; nothing else of the format is read as a directive.

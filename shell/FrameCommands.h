@@ -14,6 +14,7 @@ constexpr UINT IDR_LINE_WIDTH_MENU = 294;
 constexpr UINT IDR_CONTEXT_TOOLBAR = 315;
 constexpr UINT IDR_CHAIN_EDIT_MENU = 33028;
 constexpr UINT IDR_BACKUP_MENU = 33030;
+constexpr UINT IDR_STRIP_COLUMN_MENU = 33078; // the control strip button's drop-down: its columns
 
 // Bars and panes.
 constexpr UINT AFX_IDW_TOOLBAR = 59392;
@@ -95,6 +96,7 @@ constexpr UINT ID_APP_ABOUT = 57664;
 constexpr UINT ID_UPDATE_HISTORY = 33072;
 constexpr UINT ID_CONTEXT_HELP = 57669;
 constexpr UINT ID_HELP = 57670;
+constexpr UINT ID_DEFAULT_HELP = 57671; // help without a context: the help document
 
 // Toolbar buttons.
 constexpr UINT ID_OPEN_BACKUP_FOLDER = 2066;

@@ -7,6 +7,7 @@
 #include "machines/StringList.h"
 #include "patterndata/DocHandler.h"
 #include "patterndata/PatternData.h"
+#include "document/DocumentFrame.h"
 #include "shell/AppContext.h"
 #include "shell/FrameCommands.h"
 #include "shell/FrameStrings.h"
@@ -352,6 +353,15 @@ const std::vector<MenuItemDef>& MenuDefinition(UINT menuId)
         Cmd(ID_CHAIN_ACTION_EDIT, 45169, "&Action Level Editing")};
     static const std::vector<MenuItemDef> backup = {Cmd(ID_OPEN_BACKUP_FOLDER, 45199, "Open Backup Folder"),
                                                     Cmd(ID_RESET_BACKUP_FOLDER, 45200, "Reset Backup Folder")};
+    static const std::vector<MenuItemDef> stripColumns = [] {
+        // The labels are the second parts of the commands' prompts, as the strip's context menu
+        // shows them.
+        static const char* const fallbacks[] = {"Set Speed", "Set Blow", "Set PH-1", "Set PH-2", "Set Rubber", "Set Feed-2"};
+        std::vector<MenuItemDef> items;
+        for (std::size_t i = 0; i < kStripColumnCommands.size(); ++i)
+            items.push_back(Cmd(kStripColumnCommands[i], kStripColumnLabelFirst + UINT(i), fallbacks[i]));
+        return items;
+    }();
     static const std::vector<MenuItemDef> none;
     switch (menuId) {
     case IDR_PATTERN_MENU: return document;
@@ -359,6 +369,7 @@ const std::vector<MenuItemDef>& MenuDefinition(UINT menuId)
     case IDR_LINE_WIDTH_MENU: return lineWidths;
     case IDR_CHAIN_EDIT_MENU: return chainEditing;
     case IDR_BACKUP_MENU: return backup;
+    case IDR_STRIP_COLUMN_MENU: return stripColumns;
     default: return none;
     }
 }
@@ -394,7 +405,8 @@ std::vector<MenuEntry> BuildMenu(UINT menuId, const MenuContext& context)
 
 QString CommandMenuLabel(UINT id)
 {
-    for (UINT menu : {IDR_PATTERN_MENU, IDR_MAINFRAME, IDR_CHAIN_EDIT_MENU, IDR_BACKUP_MENU, IDR_LINE_WIDTH_MENU})
+    for (UINT menu : {IDR_PATTERN_MENU, IDR_MAINFRAME, IDR_CHAIN_EDIT_MENU, IDR_BACKUP_MENU, IDR_LINE_WIDTH_MENU,
+                      IDR_STRIP_COLUMN_MENU})
         if (const MenuItemDef* def = FindDef(MenuDefinition(menu), id))
             return Label(*def);
     if (id >= ID_LANGUAGE_FIRST && id <= ID_LANGUAGE_LAST) {
@@ -463,7 +475,8 @@ std::vector<UINT> FrameCommandIds()
                 add(def.id);
         }
     };
-    for (UINT menu : {IDR_PATTERN_MENU, IDR_MAINFRAME, IDR_CHAIN_EDIT_MENU, IDR_BACKUP_MENU, IDR_LINE_WIDTH_MENU})
+    for (UINT menu : {IDR_PATTERN_MENU, IDR_MAINFRAME, IDR_CHAIN_EDIT_MENU, IDR_BACKUP_MENU, IDR_LINE_WIDTH_MENU,
+                      IDR_STRIP_COLUMN_MENU})
         collect(collect, MenuDefinition(menu));
     for (UINT i = ID_LANGUAGE_FIRST; i <= ID_LANGUAGE_LAST; ++i)
         add(i);
@@ -471,6 +484,9 @@ std::vector<UINT> FrameCommandIds()
         for (UINT id : ToolbarResource(bar.id))
             if (id != ID_MAP_VIEWS_LABEL)
                 add(id);
+    // Commands that only a key carries (F1).
+    for (const Accelerator& accelerator : FrameAccelerators())
+        add(accelerator.id);
     return ids;
 }
 
@@ -599,6 +615,8 @@ std::vector<ToolbarButton> ResetToolbar(UINT toolbarId, int machineType, const C
             button = {id, ToolbarButtonKind::MenuButton, IDR_CHAIN_EDIT_MENU};
         else if (toolbarId == IDR_VIEW_TOOLBAR && id == ID_MAP_VIEWS_LABEL)
             button.kind = ToolbarButtonKind::Label;
+        else if (toolbarId == IDR_VIEW_TOOLBAR && id == ID_VIEW_CONTROL_STRIP)
+            button = {id, ToolbarButtonKind::MenuButton, IDR_STRIP_COLUMN_MENU};
         else if (toolbarId == IDR_DRAW_SETTINGS_TOOLBAR && id == ID_LINE_WIDTH)
             button = {id, ToolbarButtonKind::MenuButton, IDR_LINE_WIDTH_MENU};
         else if (toolbarId == IDR_DRAW_SETTINGS_TOOLBAR && id == ID_TEMPLATE_FILL)

@@ -65,6 +65,8 @@ void FillContextMenu(QMenu* menu, const std::vector<ContextMenuItem>& items)
             action->setObjectName(QStringLiteral("ID_%1").arg(item.id));
             action->setData(item.id);
             action->setEnabled(item.enabled);
+            action->setCheckable(item.checkable);
+            action->setChecked(item.checked);
             break;
         }
         }

@@ -11,12 +11,15 @@
 #include "heeleditor/KelvaryStrings.h"
 #include "heeleditor/widgets/ColorBar.h"
 #include "heeleditor/widgets/DrawView.h"
+#include "common/InstallPaths.h"
 #include "heeleditor/widgets/HeelDialogs.h"
+#include "heeleditor/widgets/KelvaryAboutDlg.h"
 #include "heeleditor/widgets/KelvaryFrameIcons.h"
 #include "heeleditor/widgets/ToolBoxBarEx.h"
 #include "heeleditor/widgets/WorkspaceBar.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
+#include "platform/x11/KeyboardLocks.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -57,17 +60,6 @@ QString TipText(UINT id, const QString& fallback)
 CSettingsStore LookSettings()
 {
     return CSettingsStore(QString::fromLatin1(kSettingsCompany), QString::fromLatin1(kSettingsProgram));
-}
-
-QPalette BlueGreyPalette()
-{
-    QPalette p(QColor(214, 222, 232));
-    p.setColor(QPalette::Window, QColor(214, 222, 232));
-    p.setColor(QPalette::Base, QColor(250, 252, 255));
-    p.setColor(QPalette::AlternateBase, QColor(232, 238, 246));
-    p.setColor(QPalette::Highlight, QColor(64, 110, 170));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    return p;
 }
 
 } // namespace
@@ -133,6 +125,7 @@ void CMainFrame::CreateCommands()
     AddCommand(kIdNewPattern, QStringLiteral("Create a new pattern\nNew"), nullptr);
     AddCommand(kIdImportBmp, QStringLiteral("B&MP Picture"), nullptr);
     AddCommand(kIdAppExit, QStringLiteral("Exit"), [this] { close(); });
+    AddCommand(kIdAppAbout, QStringLiteral("Show the program's version\n&Version"), [this] { OnAbout(); });
 
     // The view's commands.
     for (UINT id : {kIdEditCut, kIdEditCopy, kIdEditPaste, kIdZoomIn, kIdZoomOut}) {
@@ -196,7 +189,11 @@ void CMainFrame::CreateMenus()
     import->setObjectName(QStringLiteral("ImportMenu"));
     import->addAction(Action(kIdImportBmp));
 
-    for (QMenu* menu : {file, edit, import, looks}) connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+    QMenu* help = bar->addMenu(LoadResString(IDS_MENU_HELP, QStringLiteral("&Help")));
+    help->setObjectName(QStringLiteral("HelpMenu"));
+    help->addAction(Action(kIdAppAbout));
+
+    for (QMenu* menu : {file, edit, import, looks, help}) connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
 }
 
 void CMainFrame::CreateToolBar()
@@ -273,6 +270,36 @@ void CMainFrame::CreateStatusBar()
     m_pSizePane->setMinimumWidth(140);
     m_pSizePane->setAlignment(Qt::AlignCenter);
     bar->addPermanentWidget(m_pSizePane);
+    // The lock panes: each as wide as its text, empty while its lock is off.
+    for (UINT id : {kIdIndicatorCaps, kIdIndicatorNum, kIdIndicatorScroll}) {
+        auto* pane = new QLabel(bar);
+        pane->setObjectName(QStringLiteral("Indicator%1").arg(id));
+        pane->setAlignment(Qt::AlignCenter);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(LockPaneText(id, true)) + 10);
+        bar->addPermanentWidget(pane);
+        m_lockPanes.insert(id, pane);
+    }
+}
+
+QLabel* CMainFrame::LockPane(UINT indicatorId) const { return m_lockPanes.value(indicatorId); }
+
+void CMainFrame::UpdateLockPanes()
+{
+    const KeyboardLocks locks = QueryKeyboardLocks();
+    const std::pair<UINT, bool> states[] = {
+        {kIdIndicatorCaps, locks.caps}, {kIdIndicatorNum, locks.num}, {kIdIndicatorScroll, locks.scroll}};
+    for (const auto& [id, on] : states)
+        if (QLabel* pane = m_lockPanes.value(id)) {
+            const QString text = LockPaneText(id, on);
+            if (pane->text() != text)
+                pane->setText(text);
+        }
+}
+
+void CMainFrame::OnAbout()
+{
+    CAboutDlg dlg(AboutSite(GetManufactoryIniPath()), this);
+    dlg.exec();
 }
 
 bool CMainFrame::InitialUpdate(CKelvaryDoc* doc)
@@ -308,6 +335,7 @@ void CMainFrame::UpdateCommandUI()
     for (UINT id : {kIdSavePattern, kIdNewPattern, kIdImportBmp}) m_actions.value(id)->setEnabled(false);
     if (QAction* look = Action(UINT(m_nLook))) look->setChecked(true);
     UpdateSizePane();
+    UpdateLockPanes();
 }
 
 void CMainFrame::UpdateSizePane()
@@ -334,33 +362,32 @@ void CMainFrame::SetLook(int id)
 
 void CMainFrame::ApplyLookStyle()
 {
-    // A style already in force is kept (every window of the program is polished again otherwise).
+    // A style already in force is kept (every window of the program is polished again otherwise);
+    // the look's colours are set when they differ.
     QStyle* current = QApplication::style();
-    const bool velta = qobject_cast<CVeltaStyle*>(current) != nullptr;
-    const LookStyle wanted = StyleOfLook(m_nLook);
-    if (wanted == LookStyle::Standard && velta) return;
-    switch (wanted) {
-    case LookStyle::Classic:
-        if (!velta && current->name().compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0) break;
-        if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) {
-            QApplication::setStyle(style);
-            QApplication::setPalette(style->standardPalette());
-        }
-        break;
+    const LookColours look = ColoursOfLook(m_nLook);
+    auto isStyle = [current](const char* name) {
+        return qobject_cast<CVeltaStyle*>(current) == nullptr && current->name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
+    QPalette palette;
+    switch (look.style) {
     case LookStyle::Standard: {
-        auto* style = new CVeltaStyle;
-        QApplication::setStyle(style);
-        QApplication::setPalette(style->standardPalette());
+        if (!qobject_cast<CVeltaStyle*>(current)) QApplication::setStyle(new CVeltaStyle);
+        palette = QApplication::style()->standardPalette();
         break;
     }
-    case LookStyle::Blue:
-        if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
-            QApplication::setStyle(style);
-            QApplication::setPalette(BlueGreyPalette());
-        }
+    case LookStyle::Classic:
+        if (!isStyle("windows"))
+            if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) QApplication::setStyle(style);
+        palette = LookPalette(look);
         break;
-    case LookStyle::Keep: break;
+    case LookStyle::Flat:
+        if (!isStyle("fusion"))
+            if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(style);
+        palette = LookPalette(look);
+        break;
     }
+    if (QApplication::palette() != palette) QApplication::setPalette(palette);
 }
 
 void CMainFrame::OnToolChosen(int, int toolType)

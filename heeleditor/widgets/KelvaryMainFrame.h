@@ -55,6 +55,8 @@ public:
     CWorkspaceBar* SettingsPane() const { return m_pSettings; }
     QToolBar* StandardToolBar() const { return m_pToolBar; }
     QLabel* CanvasSizePane() const { return m_pSizePane; }
+    // The CAP, NUM and SCRL panes of the status bar (indicator 59137, 59138, 59139).
+    QLabel* LockPane(UINT indicatorId) const;
     int Look() const { return m_nLook; }
     int CurrentToolType() const { return m_nCurrentToolType; }
     // True once an apply wrote the picture back.
@@ -72,6 +74,8 @@ private:
     void CreateStatusBar();
     void ApplyLookStyle();
     void UpdateSizePane();
+    void UpdateLockPanes();
+    void OnAbout();
 
     void OnApply();
     void OnAdjustHeight();
@@ -94,6 +98,7 @@ private:
     CWorkspaceBar* m_pSettings = nullptr;
     QToolBar* m_pToolBar = nullptr;
     QLabel* m_pSizePane = nullptr;
+    QHash<UINT, QLabel*> m_lockPanes;
     CUndoButton* m_pUndoButton = nullptr;
     CUndoButton* m_pRedoButton = nullptr;
     QActionGroup* m_pLooks = nullptr;

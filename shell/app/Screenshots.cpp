@@ -28,6 +28,8 @@
 #include "heeleditor/widgets/ColorBar.h"
 #include "heeleditor/widgets/DrawView.h"
 #include "heeleditor/widgets/HeelDialogs.h"
+#include "heeleditor/KelvaryFrameRules.h"
+#include "heeleditor/widgets/KelvaryAboutDlg.h"
 #include "heeleditor/widgets/KelvaryMainFrame.h"
 #include "heeleditor/widgets/ToolBoxBarEx.h"
 #include "heeleditor/widgets/WorkspaceBar.h"
@@ -81,11 +83,16 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMenu>
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QMouseEvent>
 #include <QMenuBar>
 #include <QListView>
 #include <QTreeWidget>
 #include <QPainter>
+#include <QUrl>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -270,7 +277,7 @@ std::vector<BYTE> HeelPicture(int width, int height)
 }
 
 // Kelvary's main window with the heel picture at cell size 6, or one of its bars.
-bool KelvaryWindow(const Session& session, const QString& name, const char* abbrev, int part)
+bool KelvaryWindow(const Session& session, const QString& name, const char* abbrev, int part, int look = 0)
 {
     if (!UseKelvaryLanguage(abbrev))
         return false;
@@ -290,6 +297,9 @@ bool KelvaryWindow(const Session& session, const QString& name, const char* abbr
         const std::vector<BYTE> picture = HeelPicture(kW, kH);
         frame.View()->OnInitialUpdate(&doc, kW, kH, picture.data(), qint64(picture.size()), kelvary::kToolFreePen);
         frame.setWindowTitle(LoadResString(kelvary::IDS_APP_TITLE, QStringLiteral("Heel Jacquard")));
+        const int lookBefore = frame.Look();
+        if (look != 0)
+            frame.SetLook(look);
         frame.resize(kWindowSize);
         frame.show();
         frame.UpdateCommandUI();
@@ -299,9 +309,30 @@ bool KelvaryWindow(const Session& session, const QString& name, const char* abbr
             shot = frame.SettingsPane();
         else if (part == 2)
             shot = frame.ColorBar();
+        else if (part == 3) {
+            // The status bar as it reads with Caps Lock and Num Lock on (no keyboard here).
+            shot = frame.statusBar();
+            frame.LockPane(kelvary::kIdIndicatorCaps)->setText(kelvary::LockPaneText(kelvary::kIdIndicatorCaps, true));
+            frame.LockPane(kelvary::kIdIndicatorNum)->setText(kelvary::LockPaneText(kelvary::kIdIndicatorNum, true));
+        }
         ok = Save(shot->grab(), session, name);
+        if (look != 0)
+            frame.SetLook(lookBefore);
         frame.View()->DetachDocument();
     }
+    return ok;
+}
+
+// Kelvary's about box, with the link an installation that names its site shows.
+bool KelvaryAbout(const Session& session, const QString& name, const char* abbrev)
+{
+    if (!UseKelvaryLanguage(abbrev))
+        return false;
+    kelvary::CAboutDlg dlg(QUrl(QStringLiteral("https://www.example.com/")));
+    dlg.show();
+    Settle();
+    const bool ok = Save(dlg.grab(), session, name);
+    dlg.hide();
     return ok;
 }
 
@@ -638,6 +669,53 @@ bool ContextMenu(const Session& session, const QString& name, LCID language)
         painter.drawPixmap(placed.pos, placed.picture);
     painter.end();
     delete menu;
+    const bool ok = Save(picture, session, name);
+    CloseMainWindow(std::move(frame));
+    return ok;
+}
+
+// The control strip shown, the blow column chosen: the drop-down of the strip's toolbar button
+// and the strip's context menu, drawn over the window where they open.
+bool StripMenus(const Session& session, const QString& name, LCID language)
+{
+    CDrawView* view = nullptr;
+    std::unique_ptr<CMainFrame> frame = DrawingWindow(session, language, &view);
+    if (!frame)
+        return false;
+    frame->RunCommand(ID_VIEW_CONTROL_STRIP);
+    frame->RunCommand(33066);
+    frame->UpdateCommandUI();
+    Settle();
+    auto* child = qobject_cast<CChildFrame*>(frame->MdiArea()->activeSubWindow());
+    auto* button = qobject_cast<QToolButton*>(
+        frame->ToolBar(IDR_VIEW_TOOLBAR)->widgetForAction(frame->Action(ID_VIEW_CONTROL_STRIP)));
+    CDrawView* strip = child ? child->StripView() : nullptr;
+    if (!button || !button->menu() || !strip) {
+        CloseMainWindow(std::move(frame));
+        return false;
+    }
+    QMenu* dropDown = button->menu();
+    dropDown->popup(button->mapToGlobal(QPoint(0, button->height())));
+    Settle();
+    const QPixmap dropDownPicture = dropDown->grab();
+    const QPoint dropDownAt = frame->mapFromGlobal(dropDown->pos());
+    dropDown->hide();
+    QMenu* menu = strip->CreateContextMenu(frame.get());
+    menu->popup(strip->viewport()->mapToGlobal(QPoint(8, 40)));
+    Settle();
+    const QPixmap menuPicture = menu->grab();
+    const QPoint menuAt = frame->mapFromGlobal(menu->pos());
+    menu->hide();
+    delete menu;
+    QPixmap window = frame->grab();
+    QSize size = window.size().expandedTo(QSize(menuAt.x() + menuPicture.width() + 8, menuAt.y() + menuPicture.height() + 8));
+    QPixmap picture(size);
+    picture.fill(QColor(0x80, 0x80, 0x80));
+    QPainter painter(&picture);
+    painter.drawPixmap(0, 0, window);
+    painter.drawPixmap(dropDownAt, dropDownPicture);
+    painter.drawPixmap(menuAt, menuPicture);
+    painter.end();
     const bool ok = Save(picture, session, name);
     CloseMainWindow(std::move(frame));
     return ok;
@@ -1278,6 +1356,8 @@ const std::vector<Shot> kShots = {
     {"shape-tools-enu", [](const Session& s, const QString& n) { return ShapeTools(s, n, 1033); }},
     {"wand-selection-chs", [](const Session& s, const QString& n) { return WandSelection(s, n, 2052); }},
     {"wand-selection-enu", [](const Session& s, const QString& n) { return WandSelection(s, n, 1033); }},
+    {"strip-menus-chs", [](const Session& s, const QString& n) { return StripMenus(s, n, 2052); }},
+    {"strip-menus-enu", [](const Session& s, const QString& n) { return StripMenus(s, n, 1033); }},
     {"context-menu-chs", [](const Session& s, const QString& n) { return ContextMenu(s, n, 2052); }},
     {"context-menu-enu", [](const Session& s, const QString& n) { return ContextMenu(s, n, 1033); }},
     {"undo-drop-down-chs", [](const Session& s, const QString& n) { return UndoDropDown(s, n, 2052); }},
@@ -1345,6 +1425,13 @@ const std::vector<Shot> kShots = {
     {"kelvary-settings-pane-enu", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "ENU", 1); }},
     {"kelvary-colour-bar-chs", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "CHS", 2); }},
     {"kelvary-colour-bar-enu", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "ENU", 2); }},
+    {"kelvary-about-box-chs", [](const Session& s, const QString& n) { return KelvaryAbout(s, n, "CHS"); }},
+    {"kelvary-about-box-enu", [](const Session& s, const QString& n) { return KelvaryAbout(s, n, "ENU"); }},
+    {"kelvary-status-bar-chs", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "CHS", 3); }},
+    {"kelvary-status-bar-enu", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "ENU", 3); }},
+    {"kelvary-look-office2003-chs", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "CHS", 0, 32828); }},
+    {"kelvary-look-office2007-black-enu", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "ENU", 0, 32832); }},
+    {"kelvary-look-office2000-enu", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "ENU", 0, 32826); }},
     {"kelvary-height-dialog-chs", [](const Session& s, const QString& n) { return KelvaryDialog<kelvary::CDlgHeight>(s, n, "CHS"); }},
     {"kelvary-height-dialog-enu", [](const Session& s, const QString& n) { return KelvaryDialog<kelvary::CDlgHeight>(s, n, "ENU"); }},
     {"kelvary-line-mode-dialog-chs", [](const Session& s, const QString& n) { return KelvaryDialog<kelvary::CLineMode>(s, n, "CHS"); }},

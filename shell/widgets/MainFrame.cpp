@@ -211,6 +211,7 @@ bool CMainFrame::LoadFrame()
     CreateStatusBar();
     CreatePanes();
     RegisterHandlers();
+    RegisterHelpHandlers();
     RegisterToolHandlers();
     RetranslateActions();
     BuildMenuBar();
@@ -247,10 +248,6 @@ void CMainFrame::CreateActions()
     std::vector<UINT> ids = FrameCommandIds();
     for (int i = 1; i < kRecentFileCount; ++i)
         ids.push_back(ID_FILE_MRU_FILE1 + UINT(i));
-    // The control-strip column commands have no place on a menu or toolbar: they are the
-    // window's own actions.
-    for (UINT id : kStripColumnCommands)
-        ids.push_back(id);
     for (UINT id : ids) {
         if (id == ID_CHAIN_NAME)
             continue; // a box, not a command

@@ -27,6 +27,7 @@
 class CCATPane;
 class CChildFrame;
 class CColorBar;
+class CContextHelpMode;
 class CContextToolbar;
 class CTempCopies;
 struct MenuEntry;
@@ -224,6 +225,8 @@ public:
     bool EnsureAccess(int client);
     // The about box, modal.
     void OnAppAbout();
+    // The context help started by its command (MainFrameHelp.cpp).
+    CContextHelpMode* ContextHelp() const;
     // The chain editor on the active document: at action level the access code is asked for once
     // per run; at command level (and with F2) the rights already granted are used.
     void OnChainEdit(bool actionLevel);
@@ -282,6 +285,8 @@ private:
     QString AskBmpSaveName();
     // The view and draw-to-view commands of the active document, the about box (MainFrameCommands.cpp).
     void RegisterFrameCommands();
+    // Help Topics, F1 and the context help (MainFrameHelp.cpp).
+    void RegisterHelpHandlers();
     void BuildMenuBar();
     void FillMenu(QMenu* menu, const MenuEntry& popup);
     void UpdateRecentFileMenu(QMenu* menu);

@@ -277,47 +277,50 @@ TEST_F(ViewInput, APressOneCellBeyondTheLayerWritesNothingOutsideIt)
             EXPECT_EQ(work.Row(r)[c], 0);
 }
 
-TEST_F(ViewInput, TheControlStripChecksTheCodeOfTheColumnItWrites)
+TEST_F(ViewInput, TheControlStripWritesTheChosenColumnAndChecksItsCode)
 {
     CFakeView& strip = View(kControlStripKind);
     ToolSettingsEx& settings = *GetToolSettings();
-    // The strip column setting plays no part: a stroke writes the column it starts in.
-    settings.m_nStripColumn = 0;
     struct Case
     {
         int type;
         bool right;
+        int chosen; // the strip column the column commands chose
         int column; // where the press is
         int fore;   // colour-table indexes
         int back;
         int machineType;
-        UINT refused; // string id, 0: the stroke starts
+        UINT refused; // string id, 0: the stroke starts in the chosen column
     };
     const Case cases[] = {
-        {tooltype::kFreePen, false, 1, 3, 0, 0, 166}, // blowing takes 0..1
-        {tooltype::kFreePen, false, 2, 3, 0, 0, 166}, // knife 1
-        {tooltype::kFreePen, false, 0, 3, 0, 0, 0},
-        {tooltype::kFreePen, false, 0, 4, 0, 0, 167},
-        {tooltype::kLine, false, 4, 4, 0, 0, 741},
+        // A press anywhere in the strip starts the stroke in the chosen column, whose codes count.
+        {tooltype::kFreePen, false, 1, 0, 3, 0, 0, 166}, // blowing takes 0..1
+        {tooltype::kFreePen, false, 1, 0, 1, 0, 0, 0},
+        {tooltype::kFreePen, false, 2, 4, 3, 0, 0, 166}, // knife 1
+        {tooltype::kFreePen, false, 0, 1, 3, 0, 0, 0},   // speed takes 0..3 though the press is on blowing
+        {tooltype::kFreePen, false, 0, 0, 4, 0, 0, 167},
+        {tooltype::kLine, false, 4, 0, 4, 0, 0, 741},
+        {tooltype::kLine, false, 4, 2, 3, 0, 0, 0},
         // The feed-2 column by machine type.
-        {tooltype::kFreePen, false, 6, 4, 0, 14, 0},
-        {tooltype::kFreePen, false, 6, 4, 0, 4, 271},
-        {tooltype::kFreePen, false, 6, 9, 0, 7, 0},
+        {tooltype::kFreePen, false, 6, 0, 4, 0, 14, 0},
+        {tooltype::kFreePen, false, 6, 3, 4, 0, 4, 271},
+        {tooltype::kFreePen, false, 6, 1, 9, 0, 7, 0},
         // The right button writes the background.
-        {tooltype::kFreePen, true, 1, 1, 2, 0, 166},
-        {tooltype::kFreePen, true, 1, 2, 1, 0, 0},
+        {tooltype::kFreePen, true, 1, 0, 1, 2, 0, 166},
+        {tooltype::kFreePen, true, 1, 0, 2, 1, 0, 0},
         // The eraser writes the background with either button.
-        {tooltype::kEreaser, false, 1, 3, 0, 0, 0},
-        {tooltype::kEreaser, false, 4, 1, 5, 0, 741},
-        // Inserting rows draws nothing: never checked.
-        {tooltype::kInsertNullRow, false, 0, 4, 0, 0, 0},
-        {tooltype::kInsertNullRow, true, 1, 4, 5, 0, 0},
+        {tooltype::kEreaser, false, 1, 0, 3, 0, 0, 0},
+        {tooltype::kEreaser, false, 4, 1, 1, 5, 0, 741},
+        // Inserting rows draws nothing: never checked, and it keeps its row where it is pressed.
+        {tooltype::kInsertNullRow, false, 0, 0, 4, 0, 0, 0},
+        {tooltype::kInsertNullRow, true, 1, 1, 4, 5, 0, 0},
         // Beside the strip's cells nothing is written.
-        {tooltype::kFreePen, false, 9, 4, 0, 0, 0},
+        {tooltype::kFreePen, false, 0, 9, 4, 0, 0, 0},
     };
     for (const Case& c : cases) {
         UseTool(c.type, kControlStripKind);
         shell.machineType = c.machineType;
+        settings.m_nStripColumn = BYTE(c.chosen);
         settings.m_crFore = ColorTable[c.fore];
         settings.m_crBack = ColorTable[c.back];
         strip.messages.clear();
@@ -326,10 +329,20 @@ TEST_F(ViewInput, TheControlStripChecksTheCodeOfTheColumnItWrites)
             viewinput::OnRButtonDown(strip, MK_RBUTTON, At(c.column, 2));
         else
             viewinput::OnLButtonDown(strip, MK_LBUTTON, At(c.column, 2));
-        EXPECT_EQ(strip.messages, c.refused ? std::vector<UINT>{c.refused} : std::vector<UINT>{})
-            << "type " << c.type << " column " << c.column << " fore " << c.fore << " back " << c.back;
-        EXPECT_EQ(g_calls.empty(), c.refused != 0) << "type " << c.type << " column " << c.column;
+        const std::string trace = "type " + std::to_string(c.type) + " column " + std::to_string(c.column) + " chosen " +
+                                  std::to_string(c.chosen) + " fore " + std::to_string(c.fore);
+        EXPECT_EQ(strip.messages, c.refused ? std::vector<UINT>{c.refused} : std::vector<UINT>{}) << trace;
+        EXPECT_EQ(g_calls.empty(), c.refused != 0) << trace;
+        // The stroke starts in the chosen column; the row insertion and a press beside the cells
+        // keep theirs.
+        const bool inside = c.column < kControlStripColumns;
+        const int start = c.type == tooltype::kInsertNullRow || !inside ? c.column : c.chosen;
+        if (!g_calls.empty()) {
+            const std::string press = std::string(c.right ? "rdown " : "down ") + std::to_string(start) + ",2";
+            EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), press), g_calls.end()) << trace << ": " << g_calls.front();
+        }
     }
+    settings.m_nStripColumn = 0;
 }
 
 TEST_F(ViewInput, ThePenPaintingTheStripFromTheKeyboardIsCheckedToo)

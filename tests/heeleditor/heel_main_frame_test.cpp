@@ -10,15 +10,20 @@
 #include "heeleditor/widgets/ColorBar.h"
 #include "heeleditor/widgets/DrawView.h"
 #include "heeleditor/widgets/HeelDialogs.h"
+#include "heeleditor/widgets/KelvaryAboutDlg.h"
 #include "heeleditor/widgets/KelvaryApp.h"
 #include "heeleditor/widgets/KelvaryMainFrame.h"
 #include "heeleditor/widgets/ToolBoxBarEx.h"
 #include "platform/MessageBox.h"
+#include "platform/x11/KeyboardLocks.h"
 #include "tests/heeleditor/KelvaryTable.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +31,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace kelvary;
 
@@ -36,8 +43,30 @@ TEST(HeelFrameRules, LooksSizeTextAndStoreMessages)
     for (int bad : {0, 32825, 32836, -1}) EXPECT_EQ(NormaliseLook(bad), 32829) << bad;
     EXPECT_EQ(StyleOfLook(32826), LookStyle::Classic);
     EXPECT_EQ(StyleOfLook(32829), LookStyle::Standard);
-    EXPECT_EQ(StyleOfLook(32835), LookStyle::Blue);
-    EXPECT_EQ(StyleOfLook(32832), LookStyle::Keep);
+    EXPECT_EQ(StyleOfLook(32835), LookStyle::Flat);
+    EXPECT_EQ(StyleOfLook(32832), LookStyle::Flat);
+    EXPECT_EQ(StyleOfLook(4711), LookStyle::Standard);
+    // Every look has colours of its own, and its texts stand out from their grounds.
+    std::set<QRgb> grounds;
+    auto lightness = [](QRgb c) { return QColor::fromRgb(c).lightness(); };
+    for (int id = int(kIdLookFirst); id <= int(kIdLookLast); ++id) {
+        const LookColours c = ColoursOfLook(id);
+        grounds.insert(c.window);
+        EXPECT_GT(std::abs(lightness(c.window) - lightness(c.windowText)), 100) << id;
+        EXPECT_GT(std::abs(lightness(c.base) - lightness(c.text)), 100) << id;
+        EXPECT_GT(std::abs(lightness(c.highlight) - lightness(c.highlightedText)), 60) << id;
+        const QPalette p = LookPalette(c);
+        EXPECT_EQ(p.color(QPalette::Window).rgb(), c.window | 0xFF000000u) << id;
+        EXPECT_EQ(p.color(QPalette::Highlight).rgb(), c.highlight | 0xFF000000u) << id;
+    }
+    EXPECT_EQ(grounds.size(), 10u);
+
+    // The lock panes show their texts only while the lock is on.
+    for (UINT id : {kIdIndicatorCaps, kIdIndicatorNum, kIdIndicatorScroll}) EXPECT_TRUE(LockPaneText(id, false).isEmpty()) << id;
+    EXPECT_EQ(LockPaneText(kIdIndicatorCaps, true), QStringLiteral("CAP"));
+    EXPECT_EQ(LockPaneText(kIdIndicatorNum, true), QStringLiteral("NUM"));
+    EXPECT_EQ(LockPaneText(kIdIndicatorScroll, true), QStringLiteral("SCRL"));
+    EXPECT_TRUE(LockPaneText(59140, true).isEmpty());
 
     EXPECT_EQ(CanvasSizeText(QString::fromUtf8("宽度：%d  高度：%d"), 144, 400), QString::fromUtf8("宽度：144  高度：400"));
     // Only two directives are read; anything else stands as it is.
@@ -47,6 +76,36 @@ TEST(HeelFrameRules, LooksSizeTextAndStoreMessages)
     ASSERT_TRUE(table.loaded);
     const QString text = StoreFailureText(StoreFailure::CellBlockWrite);
     EXPECT_TRUE(text.startsWith(QStringLiteral("The heel picture was not applied: The cells"))) << text.toStdString();
+}
+
+TEST(HeelFrameRules, TheAboutLinkTakesOnlyAWebAddressOfTheInstallation)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ini = dir.filePath(QStringLiteral("manufactory.ini"));
+    const struct
+    {
+        const char* content; // null: no file
+        const char* site;    // empty: no link
+    } cases[] = {
+        {nullptr, ""},
+        {"[about]\r\nsite=https://www.example.com/kelvary\r\n", "https://www.example.com/kelvary"},
+        {"[about]\r\nsite=http://example.com\r\n", "http://example.com"},
+        {"[about]\r\nsite=file:///etc/passwd\r\n", ""},
+        {"[about]\r\nsite=javascript:alert(1)\r\n", ""},
+        {"[about]\r\nsite=/usr/bin/xterm\r\n", ""},
+        {"[about]\r\nsite=\r\n", ""},
+        {"[other]\r\nsite=https://www.example.com\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(ini);
+        if (c.content) {
+            QFile file(ini);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content);
+        }
+        EXPECT_EQ(AboutSite(ini).toString(), QString::fromLatin1(c.site)) << (c.content ? c.content : "(none)");
+    }
 }
 
 TEST(HeelFrameRules, ScriptLinesAreReadOrRefusedWithTheirLine)
@@ -93,6 +152,7 @@ protected:
         qunsetenv(kCanvasMappingPrefixEnv);
         qunsetenv("HOS_CONFIG_DIR");
         QApplication::setStyle(m_style);
+        QApplication::setPalette(QApplication::style()->standardPalette());
         TheDrawSettings() = DrawSettings{};
     }
 
@@ -211,9 +271,24 @@ TEST_F(HeelMainFrameTest, TheLookOfOneRunIsTheLookOfTheNext)
     Start();
     EXPECT_EQ(Frame()->Look(), 32829);
     EXPECT_TRUE(Frame()->Action(32829)->isChecked());
-    ASSERT_TRUE(Frame()->RunCommand(32835));
-    EXPECT_TRUE(Frame()->Action(32835)->isChecked());
-    EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+    // Each look brings its own colours: the flat looks by the platform's flat style, the oldest
+    // by the plain one.
+    const struct
+    {
+        int id;
+        const char* style;
+    } looks[] = {{32832, "fusion"}, {32826, "windows"}, {32828, "fusion"}, {32835, "fusion"}};
+    for (const auto& look : looks) {
+        ASSERT_TRUE(Frame()->RunCommand(UINT(look.id))) << look.id;
+        EXPECT_TRUE(Frame()->Action(UINT(look.id))->isChecked()) << look.id;
+        EXPECT_EQ(QApplication::style()->name().toLower(), QString::fromLatin1(look.style)) << look.id;
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window).rgb(), ColoursOfLook(look.id).window | 0xFF000000u)
+            << look.id;
+        // The windows take the colours as the change reaches them.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Frame()->palette().color(QPalette::Window).rgb(), ColoursOfLook(look.id).window | 0xFF000000u)
+            << look.id;
+    }
     app.reset();
     Start();
     EXPECT_EQ(Frame()->Look(), 32835);
@@ -346,4 +421,35 @@ TEST_F(HeelMainFrameTest, ApplyAsksBeforeCuttingCellsAndCanGoBack)
     ASSERT_TRUE(Frame()->RunCommand(kIdApply));
     EXPECT_EQ(m_boxes.shown.size(), 2u);
     EXPECT_TRUE(Frame()->Applied());
+}
+
+TEST_F(HeelMainFrameTest, TheAboutBoxAndTheLockPanes)
+{
+    KelvaryTableScope table("CHS");
+    Start();
+    // The about command is on the Help menu.
+    auto* help = Frame()->findChild<QMenu*>(QStringLiteral("HelpMenu"));
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->actions().contains(Frame()->Action(kIdAppAbout)));
+    RunWithDialog<CAboutDlg>(kIdAppAbout, [](CAboutDlg& dlg) {
+        // Kelvary's interface is Chinese.
+        EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8("关于袜跟提花"));
+        EXPECT_EQ(dlg.Text(CAboutDlg::kVersionText)->text(), QString::fromUtf8("袜跟提花 1.0 版"));
+        EXPECT_TRUE(dlg.Text(CAboutDlg::kNoticeText)->text().startsWith(QString::fromUtf8("版权所有")));
+        // The installation names no site: no link.
+        EXPECT_TRUE(dlg.Site().isEmpty());
+        EXPECT_FALSE(dlg.Button(CAboutDlg::kLinkButton)->isVisible());
+        QTest::mouseClick(dlg.Button(CAboutDlg::kOkButton), Qt::LeftButton);
+    });
+    EXPECT_FALSE(QApplication::activeModalWidget());
+
+    // Off the X server the locks read as off: the three panes stand, empty.
+    EXPECT_EQ(QueryKeyboardLocks(), KeyboardLocks{});
+    for (UINT id : {kIdIndicatorCaps, kIdIndicatorNum, kIdIndicatorScroll}) {
+        QLabel* pane = Frame()->LockPane(id);
+        ASSERT_TRUE(pane) << id;
+        EXPECT_TRUE(pane->isVisible()) << id;
+        EXPECT_TRUE(pane->text().isEmpty()) << id;
+        EXPECT_GE(pane->width(), pane->fontMetrics().horizontalAdvance(LockPaneText(id, true))) << id;
+    }
 }

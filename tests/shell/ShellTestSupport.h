@@ -44,6 +44,11 @@ inline CStringTable FrameFragment(const QString& abbrev)
 {
     CStringTable table;
     table.LoadText(testsupport::ReadAll(QStringLiteral(HOS_SOURCE_DIR "/resources/strings/%1/shell-frame.txt").arg(abbrev)));
+    // The control strip's commands, which the frame's menus and toolbar carry, keep their texts
+    // with the document window's.
+    CStringTable window;
+    window.LoadText(testsupport::ReadAll(QStringLiteral(HOS_SOURCE_DIR "/resources/strings/%1/document-window.txt").arg(abbrev)));
+    table.Overlay(window);
     return table;
 }
 

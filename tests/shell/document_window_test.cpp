@@ -11,15 +11,27 @@
 #include "machines/ClientNames.h"
 #include "machines/Machine.h"
 #include "machines/MachineTables.h"
+#include "common/ColorTable.h"
+#include "document/DocumentFrame.h"
 #include "shell/FrameCommands.h"
+#include "shell/HelpCommands.h"
 #include "shell/widgets/CommandIcons.h"
+#include "shell/widgets/ContextHelpMode.h"
 #include "shell/widgets/HosmeraDocShell.h"
 #include "shell/widgets/MainFrame.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tools/ToolIds.h"
 #include "tools/ToolSettings.h"
 
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
 #include <QMdiArea>
 #include <QMimeData>
 #include <QScrollBar>
@@ -29,6 +41,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWhatsThis>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -455,3 +468,176 @@ TEST_F(DocumentWindowTest, TheLockButtonTogglesTheDocumentsLockAndShowsItsState)
     EXPECT_EQ(lock->iconText(), QString::fromUtf8("解锁状态"));
     EXPECT_EQ(lock->icon().pixmap(16, 16).toImage(), open);
 }
+
+namespace {
+
+// The six column commands of the control strip: on the drop-down of the strip's toolbar button
+// and on the strip's context menu, the one of the column drawing fills checked; drawing then
+// fills the column chosen, wherever in the strip the press is.
+TEST_F(DocumentWindowTest, TheStripColumnIsChosenFromTheStripButtonOrMenuAndDrawingFillsIt)
+{
+    const CMachine* machine = CurrentMachine();
+    Drop(Write(QStringLiteral("MOTIF.PAT"), PatternFile(GetClientName(machine->GetClient()->m_nId))));
+    ASSERT_TRUE(Child());
+    frame->Action(ID_VIEW_CONTROL_STRIP)->trigger();
+    auto* doc = dynamic_cast<CSockDoc*>(Child()->Document());
+    ASSERT_TRUE(doc);
+    ToolSettingsEx& settings = *GetToolSettings();
+    const ToolSettings saved = settings;
+    settings.m_nStripColumn = 0;
+
+    auto* button = qobject_cast<QToolButton*>(
+        frame->ToolBar(IDR_VIEW_TOOLBAR)->widgetForAction(frame->Action(ID_VIEW_CONTROL_STRIP)));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup);
+    ASSERT_TRUE(button->menu());
+    std::vector<UINT> ids;
+    for (QAction* a : button->menu()->actions())
+        ids.push_back(a->data().toUInt());
+    EXPECT_EQ(ids, std::vector<UINT>(kStripColumnCommands.begin(), kStripColumnCommands.end()));
+    EXPECT_EQ(button->menu()->actions().value(0)->text(), QString::fromUtf8("设置速度"));
+    EXPECT_EQ(button->menu()->actions().value(5)->text(), QString::fromUtf8("设置附吃"));
+    frame->UpdateCommandUI();
+    for (UINT id : kStripColumnCommands) {
+        EXPECT_TRUE(frame->Action(id)->isEnabled()) << id;
+        EXPECT_EQ(frame->Action(id)->isChecked(), id == ID_STRIP_SPEED) << id;
+    }
+
+    // The drop-down chooses the blow column.
+    button->menu()->actions().value(1)->trigger();
+    EXPECT_EQ(settings.m_nStripColumn, 1);
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->Action(ID_STRIP_BLOW)->isChecked());
+    EXPECT_FALSE(frame->Action(ID_STRIP_SPEED)->isChecked());
+
+    // A click in the speed column draws into the blow column.
+    doc->SetTool(tooltype::kFreePen, false);
+    settings.m_crFore = ColorTable[1];
+    CDrawView* strip = View(kControlStripKind);
+    QTest::mouseMove(strip->viewport(), PointOf(*strip, 0, 3));
+    QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, PointOf(*strip, 0, 3));
+    EXPECT_TRUE(m_boxes.shown.empty());
+    EXPECT_EQ(strip->Layers().m_bmpWork.Get(1, 3), kStrokeColour);
+    EXPECT_EQ(strip->Layers().m_bmpWork.Get(0, 3), 0);
+
+    // The strip's context menu starts with the same commands, blow checked; one chosen there
+    // runs as from the button.
+    std::unique_ptr<QMenu> menu(strip->CreateContextMenu(nullptr));
+    const QList<QAction*> items = menu->actions();
+    ASSERT_GE(items.size(), 7);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(items[i]->data().toUInt(), kStripColumnCommands[std::size_t(i)]) << i;
+        EXPECT_TRUE(items[i]->isCheckable()) << i;
+        EXPECT_EQ(items[i]->isChecked(), i == 1) << i;
+        EXPECT_TRUE(items[i]->isEnabled()) << i;
+    }
+    EXPECT_TRUE(items[6]->isSeparator());
+    EXPECT_EQ(items[4]->text(), QString::fromUtf8("设置橡筋"));
+    // The pattern views' menus do not hold them.
+    std::unique_ptr<QMenu> patternMenu(View(0)->CreateContextMenu(nullptr));
+    for (QAction* a : patternMenu->actions())
+        EXPECT_EQ(StripColumnOfCommand(a->data().toUInt()), -1) << a->data().toUInt();
+    static_cast<ToolSettings&>(settings) = saved;
+}
+
+// Help Topics and F1 hand the installation's help document to the desktop, or say that none is
+// installed; the context help shows the prompt of the button clicked instead of running it.
+TEST_F(DocumentWindowTest, HelpOpensTheDocumentOrSaysNoneIsInstalled)
+{
+    std::vector<QUrl> opened;
+    bool accept = true;
+    SetHelpUrlOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return accept;
+    });
+    const auto restore = qScopeGuard([] { SetHelpUrlOpener({}); });
+    frame->UpdateCommandUI();
+    ASSERT_TRUE(frame->Action(ID_HELP_FINDER)->isEnabled());
+    ASSERT_TRUE(frame->Action(ID_HELP));
+    EXPECT_TRUE(frame->Action(ID_HELP)->shortcuts().contains(QKeySequence(Qt::Key_F1)));
+
+    // No document installed: the menu item and F1 say so.
+    frame->Action(ID_HELP_FINDER)->trigger();
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_EQ(m_boxes.shown.back().text, QString::fromUtf8("没有安装帮助文件。"));
+    frame->activateWindow();
+    QTest::keyClick(frame.get(), Qt::Key_F1);
+    EXPECT_EQ(m_boxes.shown.size(), 2u);
+    EXPECT_TRUE(opened.empty());
+
+    // A folder of the name is no document; a file is handed over as a local URL.
+    ASSERT_TRUE(QDir().mkpath(ProgramDir() + QStringLiteral("/Hosmera.chm")));
+    const QString pdf = ProgramDir() + QStringLiteral("/Hosmera.pdf");
+    {
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n");
+    }
+    frame->RunCommand(ID_HELP_FINDER);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.back(), QUrl::fromLocalFile(QFileInfo(pdf).absoluteFilePath()));
+    EXPECT_EQ(m_boxes.shown.size(), 2u);
+    // The desktop refuses it: said, with the document's name.
+    accept = false;
+    frame->RunCommand(ID_HELP);
+    ASSERT_EQ(m_boxes.shown.size(), 3u);
+    EXPECT_TRUE(m_boxes.shown.back().text.contains(QStringLiteral("Hosmera.pdf"))) << m_boxes.shown.back().text.toStdString();
+}
+
+TEST_F(DocumentWindowTest, ContextHelpShowsThePromptOfWhatIsClickedInsteadOfRunningIt)
+{
+    CContextHelpMode* mode = frame->ContextHelp();
+    ASSERT_TRUE(mode);
+    QAction* grid = frame->Action(ID_TOGGLE_GRID);
+    auto* gridButton = qobject_cast<QToolButton*>(frame->ToolBar(IDR_MAINFRAME)->widgetForAction(grid));
+    ASSERT_TRUE(gridButton);
+    int gridRuns = 0;
+    QObject::connect(grid, &QAction::triggered, [&] { ++gridRuns; });
+    // The context-help button itself is on the standard toolbar.
+    ASSERT_TRUE(frame->ToolBar(IDR_MAINFRAME)->widgetForAction(frame->Action(ID_CONTEXT_HELP)));
+
+    frame->UpdateCommandUI();
+    ASSERT_TRUE(frame->Action(ID_CONTEXT_HELP)->isEnabled());
+    EXPECT_TRUE(frame->Action(ID_CONTEXT_HELP)->shortcuts().contains(QKeySequence(Qt::SHIFT | Qt::Key_F1)));
+    frame->Action(ID_CONTEXT_HELP)->trigger();
+    ASSERT_TRUE(mode->IsActive());
+    ASSERT_TRUE(QApplication::overrideCursor());
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WhatsThisCursor);
+    frame->UpdateCommandUI();
+    QTest::mouseClick(gridButton, Qt::LeftButton);
+    EXPECT_EQ(gridRuns, 0);
+    EXPECT_FALSE(mode->IsActive());
+    EXPECT_FALSE(QApplication::overrideCursor());
+    EXPECT_EQ(mode->LastText(), ContextHelpText(ID_TOGGLE_GRID));
+    EXPECT_FALSE(mode->LastText().isEmpty());
+    EXPECT_EQ(frame->StatusPane(5)->text(), mode->LastText());
+    QWhatsThis::hideText();
+    // Out of the mode the button runs its command again.
+    QTest::mouseClick(gridButton, Qt::LeftButton);
+    EXPECT_EQ(gridRuns, 1);
+
+    // Escape leaves the mode without a click.
+    frame->Action(ID_CONTEXT_HELP)->trigger();
+    ASSERT_TRUE(mode->IsActive());
+    QTest::keyClick(frame.get(), Qt::Key_Escape);
+    EXPECT_FALSE(mode->IsActive());
+    EXPECT_FALSE(QApplication::overrideCursor());
+    QTest::mouseClick(gridButton, Qt::LeftButton);
+    EXPECT_EQ(gridRuns, 2);
+
+    // What a click shows: a menu item's command, a pane's prompt, nothing on a bare place.
+    QMenu menu;
+    menu.addAction(frame->Action(ID_FILE_NEW));
+    menu.show();
+    EXPECT_EQ(CContextHelpMode::HelpTextAt(&menu, menu.actionGeometry(menu.actions().front()).center()),
+              ContextHelpText(ID_FILE_NEW));
+    EXPECT_FALSE(ContextHelpText(ID_FILE_NEW).isEmpty());
+    QDockWidget* toolBox = frame->Pane(ID_TOOL_BOX);
+    ASSERT_TRUE(toolBox);
+    // The tool box has no prompt of its own: its caption stands for it.
+    EXPECT_EQ(CContextHelpMode::HelpTextAt(toolBox, QPoint(2, 2)), toolBox->windowTitle());
+    EXPECT_FALSE(toolBox->windowTitle().isEmpty());
+    EXPECT_EQ(ContextHelpText(33065), QString::fromUtf8("在控制条绘图时，只填写速度这一列"));
+}
+
+} // namespace

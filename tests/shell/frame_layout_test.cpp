@@ -402,7 +402,8 @@ TEST(FrameTexts, EveryCommandHasItsTextsInBothLanguages)
                 self(self, def.items);
             }
         };
-        for (UINT menu : {IDR_MAINFRAME, IDR_PATTERN_MENU, IDR_LINE_WIDTH_MENU, IDR_CHAIN_EDIT_MENU, IDR_BACKUP_MENU})
+        for (UINT menu : {IDR_MAINFRAME, IDR_PATTERN_MENU, IDR_LINE_WIDTH_MENU, IDR_CHAIN_EDIT_MENU, IDR_BACKUP_MENU,
+                          IDR_STRIP_COLUMN_MENU})
             labels(labels, MenuDefinition(menu));
         for (UINT id : {101u, 131u, 653u, 315u, 540u, 130u, 133u, 149u, 150u, 565u, 669u, 173u, 174u, 175u, 178u, 650u,
                         147u, IDS_NO_RECENT_FILES, IDS_NO_CHAIN_NAME})

@@ -1,9 +1,12 @@
-// The control strip through the window system: shown from the View menu, a code picked in the
-// colour bar with the mouse and drawn with the pen into strip columns. A column that does not
-// allow the code refuses it with a message box and keeps its cells; the speed column takes the
-// same code, and the saved file holds exactly that.
+// The control strip through the window system: shown from the View menu, its drawing column
+// chosen from the drop-down beside its toolbar button, a code picked in the colour bar with the
+// mouse and drawn with the pen. Wherever in the strip the stroke runs, it fills the chosen
+// column; a column that does not allow the code refuses it with a message box and keeps its
+// cells, and the saved file holds exactly what was drawn.
 #include "common/ColorTable.h"
 #include "document/ControlStrip.h"
+#include "shell/FrameCommands.h"
+#include "shell/widgets/CommandIcons.h"
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
 #include "tools/ToolIds.h"
@@ -99,6 +102,34 @@ protected:
             << "the foreground did not take colour " << code;
     }
 
+    // Chooses the strip's drawing column from the drop-down beside the strip's toolbar button:
+    // the arrow right of the button's picture opens it, entry index (which reads label) is clicked.
+    void ChooseColumn(int index, const QString& label)
+    {
+        PointerAway();
+        const QImage picture = CommandIcon(ID_VIEW_CONTROL_STRIP).pixmap(QSize(16, 16)).toImage();
+        const QRect bars(main->rect.topLeft(), QSize(main->rect.width(), 120));
+        // Found once: the button stays where it is, but looks pressed once its drop-down was open.
+        if (!stripButton) {
+            ASSERT_TRUE(WaitUntil([&] { return (stripButton = FindPicture(picture, bars)).has_value(); }, 10000))
+                << "no control strip button";
+        }
+        X().Click(*stripButton + QPoint(16 + 10, 8));
+        const std::optional<TopWindow> menu = WaitForPopup(main->pid);
+        ASSERT_TRUE(menu) << "the strip button's drop-down did not open";
+        // Six entries of one height: speed, blow, knife 1, knife 2, rubber, feed 2.
+        const int row = menu->rect.height() / 6;
+        const QPoint entry(menu->rect.left() + menu->rect.width() / 2, menu->rect.top() + index * row + row / 2);
+        EXPECT_TRUE(WaitUntil(
+            [&] { return ShowsText(QRect(menu->rect.left(), entry.y() - row / 2, menu->rect.width(), row), label); }, 5000))
+            << "entry " << index << " does not read " << label.toStdString();
+        X().MoveTo(entry);
+        QThread::msleep(60);
+        X().Click(entry);
+        ASSERT_TRUE(WaitForNoPopup(main->pid)) << "the drop-down stayed open";
+        PointerAway();
+    }
+
     // A pen stroke down strip column from row r0 to r1.
     void StrokeDown(int column, int r0, int r1) { X().Drag({strip->At(column, r0), strip->At(column, r1)}); }
 
@@ -180,9 +211,10 @@ protected:
     std::optional<TopWindow> main;
     std::optional<PatternGrid> grid;
     std::optional<PatternGrid> strip;
+    std::optional<QPoint> stripButton;
 };
 
-TEST_F(ControlStripThroughX, AColumnRefusesACodeItDoesNotAllowAndTheSpeedColumnTakesIt)
+TEST_F(ControlStripThroughX, TheChosenColumnTakesTheStrokeAndRefusesACodeItDoesNotAllow)
 {
     file = WriteSavablePattern(Path(QStringLiteral("docs/STRIP.PAT")), kWidth, kHeight);
     before = testsupport::ReadAll(file);
@@ -206,32 +238,43 @@ TEST_F(ControlStripThroughX, AColumnRefusesACodeItDoesNotAllowAndTheSpeedColumnT
     ChooseTool(*main, kFreePen);
     ASSERT_NO_FATAL_FAILURE(PickForeground(kCode));
 
-    // The blow and the first knife column allow only off and on (0 and 1): the code is refused,
-    // nothing is drawn.
-    const QString onOff = QStringLiteral("Blow, knife and air door settings:");
-    for (int column : {stripcol::kBlow, stripcol::kKnife1}) {
-        SCOPED_TRACE(column);
-        StrokeDown(column, 3, 8);
-        ASSERT_NO_FATAL_FAILURE(ExpectRefusal(onOff));
-        EXPECT_EQ(ShownColumn(column), std::vector<bool>(kHeight, false)) << "the refused code was drawn: " << Column(column);
-    }
-
-    // The speed column allows 0..3: the same code is drawn there without a word.
+    // The blow column allows only off and on (0 and 1): chosen, it refuses the code, though the
+    // stroke runs down the speed column; nothing is drawn.
+    ASSERT_NO_FATAL_FAILURE(ChooseColumn(1, QStringLiteral("Set Blow")));
     StrokeDown(stripcol::kSpeed, 3, 8);
+    ASSERT_NO_FATAL_FAILURE(ExpectRefusal(QStringLiteral("Blow, knife and air door settings:")));
+    for (int column : {stripcol::kSpeed, stripcol::kBlow})
+        EXPECT_EQ(ShownColumn(column), std::vector<bool>(kHeight, false)) << "the refused code was drawn: " << Column(column);
+
+    // Speed chosen, a stroke down the blow column fills the speed column.
+    ASSERT_NO_FATAL_FAILURE(ChooseColumn(0, QStringLiteral("Set Speed")));
+    StrokeDown(stripcol::kBlow, 3, 8);
     std::vector<bool> speedShown(kHeight, false);
     for (int r = 3; r <= 8; ++r) speedShown[std::size_t(r)] = true;
     EXPECT_TRUE(WaitUntil([&] { return ShownColumn(stripcol::kSpeed) == speedShown; }, 10000))
-        << "the speed stroke is not shown: " << Column(stripcol::kSpeed) << " in the strip at " << strip->origin.x() << ","
-        << strip->origin.y() << " of cells of " << strip->cell;
+        << "the speed stroke is not shown: " << Column(stripcol::kSpeed);
     EXPECT_FALSE(WaitForDialog(Pid(hosmera), qint64(main->id), 1000)) << "the speed column refused the code";
+    EXPECT_EQ(ShownColumn(stripcol::kBlow), std::vector<bool>(kHeight, false)) << Column(stripcol::kBlow);
+
+    // Knife 1 chosen, code 1: a stroke down the rubber column fills the knife's.
+    ASSERT_NO_FATAL_FAILURE(PickForeground(1));
+    ASSERT_NO_FATAL_FAILURE(ChooseColumn(2, QStringLiteral("Set PH-1")));
+    StrokeDown(stripcol::kRubber, 12, 15);
+    std::vector<bool> knifeShown(kHeight, false);
+    for (int r = 12; r <= 15; ++r) knifeShown[std::size_t(r)] = true;
+    EXPECT_TRUE(WaitUntil([&] { return ShownColumn(stripcol::kKnife1) == knifeShown; }, 10000))
+        << "the knife stroke is not shown: " << Column(stripcol::kKnife1);
 
     const std::unique_ptr<CBASEDATA> saved = SaveAndRead();
     ASSERT_TRUE(saved && saved->m_pRows);
     std::vector<int> speed(kHeight, 0);
     for (int r = 3; r <= 8; ++r) speed[std::size_t(r)] = kCode;
+    std::vector<int> knife = RowBytes(*original, kRowPH1);
+    for (int r = 12; r <= 15; ++r) knife[std::size_t(r)] = 1;
     EXPECT_EQ(RowBytes(*saved, kRowSpeed), speed);
+    EXPECT_EQ(RowBytes(*saved, kRowPH1), knife);
     EXPECT_EQ(RowBytes(*saved, kRowBlow), RowBytes(*original, kRowBlow)) << "the blow column changed";
-    EXPECT_EQ(RowBytes(*saved, kRowPH1), RowBytes(*original, kRowPH1)) << "the knife column changed";
+    EXPECT_EQ(RowBytes(*saved, kRowRubber), RowBytes(*original, kRowRubber)) << "the rubber column changed";
     EXPECT_EQ(ColourCells(*saved), ColourCells(*original)) << "the pattern's cells changed";
 
     EXPECT_FILE_MENU_OPENS(*main);
