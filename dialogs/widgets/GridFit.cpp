@@ -8,6 +8,23 @@
 #include <QHeaderView>
 
 #include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// The widest text an editable number cell shows when its value is refused: as many digits as the
+// first value above its range (five where it has none, three for a byte), then ":(invalid)".
+QString WidestInvalidText(const CGridItemEx& item)
+{
+    int digits = 5;
+    if (item.GetMax() != -1)
+        digits = int(QString::number(std::max(std::abs(qint64(item.GetMin())), qint64(item.GetMax()) + 1)).size());
+    if (item.GetValueType() == GridValueType::Byte)
+        digits = std::min(digits, 3);
+    return QString(digits, QLatin1Char('8')) + QStringLiteral(":(%1)").arg(GridFaultWord(kFaultInvalid));
+}
+
+} // namespace
 
 void FitGrid(CGridCtrlExt& grid, int rows, GridFitWidth width)
 {
@@ -18,8 +35,13 @@ void FitGrid(CGridCtrlExt& grid, int rows, GridFitWidth width)
     for (int c = 0; c < model.GetColumnCount(); ++c) {
         int need = titleFont.horizontalAdvance(model.GetColumnTitle(c)) + kPadding;
         for (int r = 0; r < model.GetRowCount(); ++r)
-            if (const CGridItem* item = model.GetItem(r, c))
+            if (const CGridItem* item = model.GetItem(r, c)) {
                 need = std::max(need, cellFont.horizontalAdvance(item->GetLabel()) + kPadding);
+                // A refused value is shown in red with the fault beside it: it must not be cut.
+                if (const auto* number = dynamic_cast<const CGridItemEx*>(item); number && number->IsEditable()
+                    && (number->GetEditorKind() == GridEditor::Text || number->GetEditorKind() == GridEditor::Spin))
+                    need = std::max(need, cellFont.horizontalAdvance(WidestInvalidText(*number)) + kPadding);
+            }
         if (need > model.GetColumnWidth(c))
             model.SetColumnWidth(c, need);
     }
