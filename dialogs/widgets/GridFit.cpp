@@ -32,8 +32,11 @@ void FitGrid(CGridCtrlExt& grid, int rows, GridFitWidth width)
     const QFontMetrics cellFont(grid.font());
     const QFontMetrics titleFont(grid.horizontalHeader()->font());
     constexpr int kPadding = 12;
+    // The header never makes a column narrower than its least section size, which grows with
+    // the font (a CJK font's is wider than a narrow column's width): the columns are sized as shown.
+    const int leastWidth = grid.horizontalHeader()->minimumSectionSize();
     for (int c = 0; c < model.GetColumnCount(); ++c) {
-        int need = titleFont.horizontalAdvance(model.GetColumnTitle(c)) + kPadding;
+        int need = std::max(leastWidth, titleFont.horizontalAdvance(model.GetColumnTitle(c)) + kPadding);
         for (int r = 0; r < model.GetRowCount(); ++r)
             if (const CGridItem* item = model.GetItem(r, c)) {
                 need = std::max(need, cellFont.horizontalAdvance(item->GetLabel()) + kPadding);
@@ -49,7 +52,8 @@ void FitGrid(CGridCtrlExt& grid, int rows, GridFitWidth width)
     for (int c = 0; c < model.GetColumnCount(); ++c)
         columns += model.GetColumnWidth(c);
     const int header = grid.horizontalHeader()->isHidden() ? 0 : grid.horizontalHeader()->sizeHint().height();
-    const int height = header + rows * grid.verticalHeader()->defaultSectionSize() + 2 * grid.frameWidth() + 2;
+    const int rowHeight = std::max(grid.verticalHeader()->defaultSectionSize(), grid.verticalHeader()->minimumSectionSize());
+    const int height = header + rows * rowHeight + 2 * grid.frameWidth() + 2;
     if (width == GridFitWidth::Fixed) {
         grid.setFixedSize(columns, height);
     } else {
