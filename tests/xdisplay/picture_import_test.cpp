@@ -173,6 +173,11 @@ TEST_F(PictureImportThroughX, TheImportedPictureIsTheReductionThePreviewShowed)
     X().Key(QStringLiteral("Return"));
     X().Key(QStringLiteral("ctrl+s"));
     ASSERT_TRUE(WaitForSavedPattern(Pid(hosmera), qint64(main->id), file, before)) << "the pattern was not saved";
+    // The save's own message ("File saved.") may come after the file.
+    while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 3000)) {
+        X().Key(QStringLiteral("Return"));
+        ASSERT_TRUE(WaitForWindowGone(box->id, 5000));
+    }
     const std::unique_ptr<CBASEDATA> saved = ReadPattern(file, kFileTypePAT);
     ASSERT_TRUE(saved);
     ASSERT_EQ(int(saved->m_nWidth), kWidth);
