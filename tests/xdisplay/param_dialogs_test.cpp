@@ -279,7 +279,6 @@ TEST_F(ParamDialogsThroughX, TheMainFeederDialogShowsEveryFeederColumnInBothLang
         const std::optional<TopWindow> feeder = WaitForDialog(Pid(hosmera), qint64(main->id));
         ASSERT_TRUE(feeder) << "M opened no main feeder dialog";
         const QImage shown = Steady(feeder->rect);
-        shown.save(QStringLiteral(HOS_BINARY_DIR "/xdisplay-main-feeder-%1.png").arg(QString::fromLatin1(locale).left(2)));
         const std::optional<QPoint> id = FindText(feeder->rect, QStringLiteral("ID"));
         ASSERT_TRUE(id) << "no ID column";
         const int top = id->y() - feeder->rect.top() + 8;
