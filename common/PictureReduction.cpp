@@ -9,7 +9,6 @@
 #include <QImageReader>
 
 #include <algorithm>
-#include <chrono>
 #include <unordered_map>
 
 QString PictureLoadErrorText(PictureLoadError error)
@@ -83,6 +82,8 @@ int DecodedBitCount(const QImage& image)
     case QImage::Format_ARGB32:
     case QImage::Format_ARGB32_Premultiplied:
         return image.hasAlphaChannel() ? 32 : 24;
+    case QImage::Format_RGBX64: // three channels of 16 bits, stored with a fourth unused one
+        return 48;
     default:
         return image.depth();
     }
@@ -94,6 +95,26 @@ quint32 Le32(const QByteArray& b, int at)
            quint32(uchar(b[at + 3])) << 24;
 }
 quint16 Le16(const QByteArray& b, int at) { return quint16(uchar(b[at]) | uchar(b[at + 1]) << 8); }
+
+// The bits per pixel a PNG file's header gives (its bit depth times its channels); 0 when the
+// header is not the one a PNG starts with.
+int PngHeaderBitCount(const QByteArray& head)
+{
+    static const char kSignature[] = "\x89PNG\r\n\x1a\n";
+    if (head.size() < 26 || !head.startsWith(QByteArray(kSignature, 8)) || head.mid(12, 4) != "IHDR")
+        return 0;
+    const int depth = uchar(head[24]);
+    if (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16)
+        return 0;
+    switch (uchar(head[25])) {
+    case 0: return depth;     // grey
+    case 2: return 3 * depth; // RGB
+    case 3: return depth;     // palette
+    case 4: return 2 * depth; // grey and alpha
+    case 6: return 4 * depth; // RGB and alpha
+    default: return 0;
+    }
+}
 
 // What a BMP file's headers say, checked against the file's length before anything is decoded:
 // None when the decoder may read it, else why not. bitCount gets the header's bits per pixel.
@@ -162,6 +183,8 @@ PictureLoadError LoadPictureFile(const QString& path, QImage& image, int* fileBi
             return error;
     } else if (head.startsWith("GIF8")) {
         headerBits = 8;
+    } else {
+        headerBits = PngHeaderBitCount(head);
     }
     QImageReader reader(path);
     reader.setAllocationLimit(kPictureAllocationLimitMB);
@@ -180,10 +203,7 @@ PictureLoadError LoadPictureFile(const QString& path, QImage& image, int* fileBi
     return PictureLoadError::None;
 }
 
-CPictureReduction::CPictureReduction()
-    : m_random(static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()))
-{
-}
+CPictureReduction::CPictureReduction() = default;
 
 bool CPictureReduction::LoadPicture(const QString& path)
 {
@@ -278,6 +298,12 @@ void CPictureReduction::ClusterColours()
     {
         int r = 255, g = 255, b = 255;
     };
+    // The seeds follow from the settings alone: the same picture with the same level count and
+    // slider values is reduced the same way every time, so the picture imported is the one the
+    // preview showed.
+    std::seed_seq settings{m_nSeed, std::uint32_t(m_nClusters), std::uint32_t(m_nParams[0] + 1000),
+                           std::uint32_t(m_nParams[1] + 1000), std::uint32_t(m_nParams[2] + 1000)};
+    m_random.seed(settings);
     const int k = m_nClusters;
     std::vector<Centre> centres(size_t(std::max(k, 3)));
     auto takePixel = [this](Centre& centre) {

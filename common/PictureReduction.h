@@ -1,7 +1,7 @@
 // A picture file about to be imported as pattern cells, without widgets: the picture as loaded,
 // its preview in the program's 256 colours (one ColorTable index per pixel) and the reduction of
-// that preview to two to seven colours by k-means clustering. The reduction changes only the
-// preview; the import takes the loaded picture.
+// that preview to two to seven colours by k-means clustering. The clustering's seeds follow from
+// the settings (level count and slider values), so a reduction can be repeated exactly.
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -53,7 +53,6 @@ QRect PictureFitRect(QSize picture, QSize client);
 class CPictureReduction
 {
 public:
-    // The random source of the cluster seeds is seeded from the current time.
     CPictureReduction();
 
     // Loads the picture file; false (and nothing changed) when it does not exist, cannot be read
@@ -64,8 +63,9 @@ public:
     // reduction-wanted flag is cleared.
     bool ApplyColourReduction();
 
-    // Fixes the random source (tests).
-    void SetRandomSeed(std::uint32_t seed) { m_random.seed(seed); }
+    // The base of the cluster seeds; each clustering seeds its random source from it together
+    // with m_nClusters and m_nParams.
+    void SetRandomSeed(std::uint32_t seed) { m_nSeed = seed; }
 
     PictureLoadError LastError() const { return m_error; }
     const QImage& Source() const { return m_source; }   // the loaded picture (24 bits for 32)
@@ -102,6 +102,7 @@ private:
     int m_nBitCount = 0;
     qint64 m_nPixelCount = 0;
     std::vector<PixelEntry> m_pixels; // column order: x outer, y inner
+    std::uint32_t m_nSeed = 0x5EED1E55u;
     std::mt19937 m_random;
     int m_nIterations = 0;
     PictureLoadError m_error = PictureLoadError::None;

@@ -21,7 +21,7 @@ QString ParamCountLabel(UINT id, const QString& fallback, int value)
 
 QString ClearAllText()
 {
-    const QString format = LoadResString(IDS_PARAM_CLEAR_ALL, QStringLiteral("Clear all %s"));
+    const QString format = LoadResString(IDS_PARAM_CLEAR_ALL, QStringLiteral("Clear All %ss"));
     const QString method = ParamListEntry(IDS_TUCK_COLUMNS, 0, QString());
     return method.isEmpty() ? format : FormatChainText(format, {method});
 }

@@ -60,6 +60,11 @@ void SetMainWindowTitleSource(std::function<QString()> source) { g_titleSource =
 QString ApplicationName() { return g_appName; }
 void SetApplicationName(const QString& name) { g_appName = name; }
 
+int CAppNameCaptions::Show(const QString& text, const QString& caption, UINT flags)
+{
+    return m_shown.Show(text, caption.isEmpty() ? ApplicationName() : caption, flags);
+}
+
 QString MachineConfigName() { return g_configName; }
 void SetMachineConfigName(const QString& name) { g_configName = name; }
 

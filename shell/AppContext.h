@@ -6,6 +6,7 @@
 #include "common/LanguageCodes.h"
 #include "machines/Machine.h"
 #include "machines/MachineDefinition.h"
+#include "platform/MessageBox.h"
 #include "platform/WinTypes.h"
 
 #include <QString>
@@ -71,6 +72,18 @@ constexpr int kApplicationLook = 32828;
 // machine's display name.
 QString ApplicationName();
 void SetApplicationName(const QString& name);
+
+// The program's message boxes: one without a caption of its own is captioned with the
+// application's name (the machine's name once start-up has chosen it), as the framework's are.
+class CAppNameCaptions : public IMessageBoxService
+{
+public:
+    explicit CAppNameCaptions(IMessageBoxService& shown) : m_shown(shown) {}
+    int Show(const QString& text, const QString& caption, UINT flags) override;
+
+private:
+    IMessageBoxService& m_shown;
+};
 
 // The file name (relative to the program folder) of the chosen machine-definition file; empty
 // until start-up has chosen a machine.

@@ -3,18 +3,22 @@
 #include "common/DriveHelpers.h"
 #include "common/InstallPaths.h"
 #include "common/PathHelpers.h"
+#include "common/StringTable.h"
 #include "common/TextHelpers.h"
 #include "machines/ClientNames.h"
 #include "machines/Machine.h"
 #include "machines/MachineFiles.h"
 #include "patterndata/FileTypes.h"
+#include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "shell/AppContext.h"
+#include "shell/FrameStrings.h"
 #include "tools/ToolSettings.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -172,6 +176,12 @@ bool OpenFaqFile()
 {
     const QString path = GetFaqFilePath();
     if (path.isEmpty()) return false;
+    if (!QFileInfo(path).isFile()) {
+        HosMessageBox(LoadResString(IDS_ABOUT_FAQ_MISSING, QStringLiteral("The version notes file %1 is missing from the program folder."))
+                          .arg(QDir::toNativeSeparators(path)),
+                      QString(), MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
     // Handed over as a URL, never through a command line.
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

@@ -76,5 +76,5 @@ QString GetTemplateDir(const CSettingsStore& settings);
 // common/InstallPaths.h).
 int LoadValveNames(QStringList& list);
 // Opens the help text faq.txt of the program folder with the desktop's viewer; false when it
-// could not be handed over.
+// could not be handed over. A missing file is said so in a message.
 bool OpenFaqFile();

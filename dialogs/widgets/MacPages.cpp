@@ -122,13 +122,13 @@ CMacTypeDlg::CMacTypeDlg(CMacEditSession& session, int machineType, QWidget* par
         else if (f.number > 0)
             text = LoadResString(IDS_FIELD_FIRST + UINT(f.number - 1), QStringLiteral("%1.").arg(f.number));
         else if (f.word == kMtwActuatorPolarity)
-            text = S(848, "actuator polarity");
+            text = S(848, "Actuator polarity");
         else if (f.word == kMtwYarnChangeAdvanced)
             text = S(IDS_PLATING_LEAD, "Plating lead");
         else if (f.word == kMtwYarnChangeSlowDown1)
-            text = S(851, "yarn change slow-down 1");
+            text = S(851, "Yarn change slow-down 1");
         else
-            text = S(852, "yarn change slow-down 2");
+            text = S(852, "Yarn change slow-down 2");
         auto* label = new QLabel(text, this);
         m_labels[f.word] = label;
         QWidget* control = nullptr;
@@ -181,7 +181,7 @@ CMacTypeDlg::CMacTypeDlg(CMacEditSession& session, int machineType, QWidget* par
     actuators->AddColumn(S(598, "Selector position"), 110, Qt::AlignCenter);
     CGridModel* plating = m_gridPlating->GetGridModel();
     plating->AddColumn(QStringLiteral("#"), 130, Qt::AlignCenter);
-    plating->AddColumn(S(599, "plating position"), 110, Qt::AlignCenter);
+    plating->AddColumn(S(599, "Plating position"), 110, Qt::AlignCenter);
 
     QLineEdit* needles = m_edits.at(kMtwTotalNeedles);
     connect(needles, &QLineEdit::editingFinished, this, [this] { OnNeedlesChanged(); });

@@ -60,7 +60,8 @@ CPatternFileDialogs& ProgramPatternFileDialogs()
 } // namespace
 
 CHosmeraApp::CHosmeraApp(IMessageBoxService* messageBoxes)
-    : m_pBoxScope(messageBoxes ? std::make_unique<CMessageBoxServiceScope>(messageBoxes) : nullptr),
+    : m_pCaptions(messageBoxes ? std::make_unique<CAppNameCaptions>(*messageBoxes) : nullptr),
+      m_pBoxScope(m_pCaptions ? std::make_unique<CMessageBoxServiceScope>(m_pCaptions.get()) : nullptr),
       m_runMachineDialog([](CMachineDlg& dlg) { return dlg.DoModal(); })
 {
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class CAppNameCaptions;
 class CHosmeraDocManager;
 class CHosmeraDocShell;
 class CMachineDlg;
@@ -64,6 +65,7 @@ private:
     bool ChooseMachine(const QString& commandLineFile);
     bool CreateMainFrame();
 
+    std::unique_ptr<CAppNameCaptions> m_pCaptions;
     std::unique_ptr<CMessageBoxServiceScope> m_pBoxScope;
     MachineDialogRunner m_runMachineDialog;
     std::unique_ptr<CSettingsStore> m_pSettings;

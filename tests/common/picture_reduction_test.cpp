@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <set>
 
 namespace {
@@ -113,6 +115,85 @@ TEST_F(PictureReductionTest, ReducesToTwoToSevenLevels)
         again.m_bReduce = TRUE;
         ASSERT_TRUE(again.ApplyColourReduction());
         EXPECT_EQ(again.Preview(), picture.Preview()) << k;
+    }
+}
+
+// A photo-like picture of 120 x 80 pixels: smooth gradients under a fixed pseudo-random grain,
+// thousands of colours.
+QImage PhotoLike()
+{
+    QImage image(120, 80, QImage::Format_RGB32);
+    std::uint32_t grain = 12345;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            grain = grain * 1103515245u + 12345u;
+            const int n = int((grain >> 16) % 41) - 20;
+            image.setPixel(x, y, qRgb(std::clamp(x * 2 + n, 0, 255), std::clamp(y * 3 - n, 0, 255),
+                                      std::clamp(255 - x - y + n, 0, 255)));
+        }
+    return image;
+}
+
+// The same picture with the same settings is reduced the same way every time: by one picture
+// object reducing again and by a new one, whatever the level count or slider values.
+TEST_F(PictureReductionTest, APhotoIsReducedTheSameWayEveryTime)
+{
+    const QImage photo = PhotoLike();
+    std::set<QRgb> colours;
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            colours.insert(photo.pixel(x, y));
+    ASSERT_GT(colours.size(), 5000u);
+    const QString path = SavePng(photo, QStringLiteral("photo.png"));
+    struct Case
+    {
+        int levels;
+        int params[3];
+    };
+    const Case cases[] = {{2, {0, 0, 0}}, {3, {0, 0, 0}}, {3, {10, -20, 50}}, {5, {-50, 0, 0}}, {7, {0, 0, 0}}};
+    for (const Case& c : cases) {
+        const auto reduce = [&](CPictureReduction& picture) {
+            picture.m_nClusters = c.levels;
+            picture.m_bReduce = TRUE;
+            std::copy(std::begin(c.params), std::end(c.params), picture.m_nParams);
+            EXPECT_TRUE(picture.ApplyColourReduction()) << c.levels;
+            return picture.Preview().copy();
+        };
+        CPictureReduction first;
+        ASSERT_TRUE(first.LoadPicture(path));
+        const QImage once = reduce(first);
+        std::set<int> values;
+        for (int x = 0; x < once.width(); ++x)
+            for (int y = 0; y < once.height(); ++y)
+                values.insert(once.pixelIndex(x, y));
+        EXPECT_EQ(int(values.size()), c.levels) << "every cluster has pixels";
+        EXPECT_EQ(reduce(first), once) << c.levels << ": reduced again";
+        ASSERT_TRUE(first.LoadPicture(path));
+        EXPECT_EQ(reduce(first), once) << c.levels << ": loaded again";
+        CPictureReduction second;
+        ASSERT_TRUE(second.LoadPicture(path));
+        EXPECT_EQ(reduce(second), once) << c.levels << ": another picture object";
+    }
+}
+
+// The bits per pixel named for a picture are those of its file: a PNG of three 16-bit channels
+// has 48, whatever Qt decodes it into.
+TEST_F(PictureReductionTest, BitCountIsTheFilesOwn)
+{
+    struct Case
+    {
+        QImage::Format format;
+        int bits;
+    };
+    const Case cases[] = {{QImage::Format_RGB888, 24},  {QImage::Format_ARGB32, 32},     {QImage::Format_RGBX64, 48},
+                          {QImage::Format_RGBA64, 64},  {QImage::Format_Grayscale8, 8}, {QImage::Format_Grayscale16, 16}};
+    for (const Case& c : cases) {
+        QImage image(4, 3, c.format);
+        image.fill(QColor(10, 200, 30, 128));
+        const QString path = SavePng(image, QStringLiteral("depth%1.png").arg(int(c.format)));
+        CPictureReduction picture;
+        ASSERT_TRUE(picture.LoadPicture(path)) << c.bits;
+        EXPECT_EQ(picture.BitCount(), c.bits) << "format " << int(c.format);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "document/ViewLayers.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -303,13 +304,39 @@ TEST_F(ParamDialogs, DensityRefuses100AndTheCloseBoxAsksOnlyAfterAChange)
     EXPECT_EQ(Data().m_pMainBlock->sinkerDensity[15], 7);
 }
 
+// A refused value is shown in red with its fault beside it ("100:(无效)"): its column is wide
+// enough for the whole text, in the density tables and in the heel colour grid, in both languages.
+TEST_F(ParamDialogs, ARefusedValueShowsItsWholeText)
+{
+    for (const char* language : {"CHS", "ENU"}) {
+        UseLanguage(QString::fromLatin1(language));
+        const auto fits = [&](CParamGridCtrl& grid, int row, int column, const QString& typed) {
+            CGridModel& model = *grid.GetGridModel();
+            auto* item = model.GetItemAs<CGridItemEx>(row, column);
+            ASSERT_NE(item, nullptr);
+            item->OnEndEdit(typed);
+            const QString label = item->GetLabel();
+            EXPECT_TRUE(label.contains(QStringLiteral(":("))) << language << " " << typed.toStdString() << " shows " << label.toStdString();
+            EXPECT_LE(QFontMetrics(grid.font()).horizontalAdvance(label) + 4, grid.columnWidth(column))
+                << language << " " << label.toStdString();
+        };
+        CPatDenDlg density;
+        density.show();
+        fits(*density.Grid(0), 1, 1, QStringLiteral("100"));
+        fits(*density.Grid(2), 3, 8, QStringLiteral("255"));
+        CHeelColorDlg heel;
+        heel.show();
+        fits(*heel.Grid(), 5, 1, QStringLiteral("999"));
+    }
+}
+
 TEST_F(ParamDialogs, TheDialogsShowTheirTextsInEnglish)
 {
     UseLanguage(QStringLiteral("ENU"));
     CHeelColorDlg heel;
     heel.show();
     EXPECT_EQ(heel.windowTitle(), QStringLiteral("Heel colour change"));
-    EXPECT_EQ(heel.ClearAllButton()->text(), QStringLiteral("Clear all Method"));
+    EXPECT_EQ(heel.ClearAllButton()->text(), QStringLiteral("Clear All Methods"));
     EXPECT_EQ(heel.Grid()->GetGridModel()->GetColumnTitle(1), QStringLiteral("Main Feeder"));
     CPatDenDlg density;
     density.show();

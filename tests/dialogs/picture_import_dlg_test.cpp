@@ -13,6 +13,8 @@
 #include <QSlider>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdint>
 #include <set>
 
 namespace {
@@ -36,6 +38,17 @@ protected:
         palette.setColor(1, qRgb(255, 255, 255));
         palette.fill(1);
         palette.save(m_dir.filePath(QStringLiteral("palette.png")));
+        // Photo-like: gradients under a fixed grain, thousands of colours.
+        QImage grainy(120, 80, QImage::Format_RGB32);
+        std::uint32_t grain = 777;
+        for (int y = 0; y < grainy.height(); ++y)
+            for (int x = 0; x < grainy.width(); ++x) {
+                grain = grain * 1103515245u + 12345u;
+                const int n = int((grain >> 16) % 41) - 20;
+                grainy.setPixel(x, y, qRgb(std::clamp(x * 2 + n, 0, 255), std::clamp(y * 3 - n, 0, 255),
+                                           std::clamp(255 - x - y + n, 0, 255)));
+            }
+        grainy.save(m_dir.filePath(QStringLiteral("grainy.png")));
         QFile cut(m_dir.filePath(QStringLiteral("cut.png")));
         QFile full(m_dir.filePath(QStringLiteral("photo.png")));
         if (full.open(QIODevice::ReadOnly) && cut.open(QIODevice::WriteOnly)) cut.write(full.readAll().left(40));
@@ -192,6 +205,30 @@ TEST_F(PictureImportDlgTest, TheReducedPictureIsHandedOnAndSlidersReduceOnReleas
             colours.insert(taken.pixel(x, y));
     EXPECT_LE(colours.size(), 3u) << "the reduced picture, not the photo";
     EXPECT_EQ(result.picture.size(), QSize(12, 6));
+}
+
+// What is placed is what the preview showed, and the same picture with the same settings gives
+// the same reduction in every dialog.
+TEST_F(PictureImportDlgTest, TheImportTakesExactlyThePreviewedReduction)
+{
+    QImage previews[2];
+    QImage taken[2];
+    for (int run = 0; run < 2; ++run) {
+        CFileDialogEx dlg(nullptr, QString());
+        dlg.setDirectory(m_dir.path());
+        dlg.show();
+        dlg.OnFileSelected(Path("grainy.png"));
+        ASSERT_EQ(dlg.PreviewControl()->Picture().Width(), 120);
+        QTest::mouseClick(dlg.LevelButton(1), Qt::LeftButton); // three levels
+        previews[run] = dlg.PreviewControl()->Picture().Preview().copy();
+        ASSERT_EQ(PreviewValues(dlg), (std::set<int>{1, 2, 3}));
+        ChooseByName(dlg, QStringLiteral("grainy.png"));
+        ASSERT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(dlg.Result().levels, 3);
+        taken[run] = PictureToImport(dlg.Result());
+        EXPECT_EQ(taken[run], previews[run]) << run << ": the picture taken is the one previewed";
+    }
+    EXPECT_EQ(previews[1], previews[0]) << "the same reduction in a second dialog";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -412,6 +413,27 @@ TEST(FrameTexts, EveryCommandHasItsTextsInBothLanguages)
         EXPECT_TRUE(table.Get(IDS_FILE_NOT_LOADED).contains(QStringLiteral("%1"))) << abbrev;
         EXPECT_EQ(table.Get(ID_NEEDLE_INFO).split(QLatin1Char('\n')).size(), 2) << abbrev;
     }
+}
+
+// Within one English menu no two items share a mnemonic, so that Alt and the letter reach one item.
+TEST(FrameTexts, EnglishMenuItemsHaveTheirOwnMnemonics)
+{
+    const CStringTable table = shelltest::FrameFragment(QStringLiteral("ENU"));
+    auto check = [&](auto&& self, const std::vector<MenuItemDef>& menu) -> void {
+        std::map<QChar, QString> taken;
+        for (const MenuItemDef& def : menu) {
+            const QString text = def.labelId ? table.Get(def.labelId) : QString();
+            const qsizetype at = text.indexOf(QLatin1Char('&'));
+            if (at >= 0 && at + 1 < text.size() && text[at + 1] != QLatin1Char('&')) {
+                const QChar key = text[at + 1].toLower();
+                const auto [it, fresh] = taken.emplace(key, text);
+                EXPECT_TRUE(fresh) << qPrintable(text) << " and " << qPrintable(it->second);
+            }
+            self(self, def.items);
+        }
+    };
+    for (UINT menu : {IDR_MAINFRAME, IDR_PATTERN_MENU})
+        check(check, MenuDefinition(menu));
 }
 
 TEST(LineStyleItems, SizeRule)

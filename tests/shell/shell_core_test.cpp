@@ -19,6 +19,7 @@
 #include "tests/shell/ShellTestSupport.h"
 #include "tools/ToolSettings.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 using namespace shelltest;
@@ -159,6 +160,22 @@ TEST_F(ShellCore, LanguageSwitchLoadsTablesAndKeepsTheOldLanguageOnFailure)
         EXPECT_EQ(CurrentLanguage(), 2052u);
     }
     SetAppSettings(nullptr);
+}
+
+// The version notes ship with the installation in both languages; a program folder without
+// them says so instead of doing nothing.
+TEST_F(ShellCore, TheVersionNotesAreShippedAndAMissingFileIsSaidSo)
+{
+    QFile shipped(ShippedInstallation() + QStringLiteral("/faq.txt"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QString notes = QString::fromUtf8(shipped.readAll());
+    EXPECT_TRUE(notes.contains(QString::fromUtf8("本版本不做的事")));
+    EXPECT_TRUE(notes.contains(QStringLiteral("What this version does not do")));
+
+    ASSERT_FALSE(QFileInfo::exists(ProgramDir() + QStringLiteral("/faq.txt")));
+    EXPECT_FALSE(OpenFaqFile());
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_TRUE(m_boxes.shown[0].text.contains(QStringLiteral("faq.txt"))) << m_boxes.shown[0].text.toStdString();
 }
 
 TEST_F(ShellCore, BackupFolderFallsBackToTheClientsDefault)
@@ -421,6 +438,14 @@ TEST_F(ShellCore, ChosenMachineThatCannotBeReadEndsWithItsName)
     ASSERT_TRUE(ReadChosenMachineDefinition(QStringLiteral("m.xml")));
     EXPECT_EQ(ApplicationName(), QStringLiteral("Double"));
     EXPECT_EQ(MachineConfigName(), QStringLiteral("m.xml"));
+    // A message box without a caption of its own takes the machine's name; one with keeps it.
+    CScriptedMessageBoxes shown;
+    CAppNameCaptions captions(shown);
+    captions.Show(QStringLiteral("q"), QString(), MB_YESNOCANCEL);
+    captions.Show(QStringLiteral("q"), QStringLiteral("Prompt"), MB_OK);
+    ASSERT_EQ(shown.shown.size(), 2u);
+    EXPECT_EQ(shown.shown[0].caption, QStringLiteral("Double"));
+    EXPECT_EQ(shown.shown[1].caption, QStringLiteral("Prompt"));
     ASSERT_TRUE(CreateCurrentMachine());
     EXPECT_EQ(GetCurrentMachineType(), 16);
     EXPECT_EQ(ControlStripColumns(), 33);

@@ -137,6 +137,14 @@ TEST_F(StartupGui, ChoosesTheMachineOpensThePatternSwitchesLanguageAndWritesTheS
     std::vector<CDocument*> docs = Documents(app);
     ASSERT_EQ(docs.size(), 1u);
     EXPECT_EQ(docs[0]->GetPathName(), QFileInfo(pattern).absoluteFilePath());
+    // The save-changes question is captioned with the machine's Chinese name.
+    docs[0]->SetModifiedFlag(TRUE);
+    m_boxes.answers.push_back(IDCANCEL);
+    EXPECT_FALSE(docs[0]->SaveModified());
+    ASSERT_FALSE(m_boxes.shown.empty());
+    EXPECT_EQ(m_boxes.shown.back().caption, QString::fromUtf8("6F标准袜机"));
+    docs[0]->SetModifiedFlag(FALSE);
+    m_boxes.shown.clear();
     ASSERT_TRUE(RecentFileList());
     EXPECT_EQ((*RecentFileList())[0], QFileInfo(pattern).absoluteFilePath());
     EXPECT_EQ(CurrentFileType(), kFileTypePAT);

@@ -19,11 +19,12 @@ constexpr int kHeight = 30;
 class ParamDialogsThroughX : public XDisplayTest
 {
 protected:
-    void Open(const QString& name, ShippedMachine machine = ShippedMachine::SixFeeder)
+    void Open(const QString& name, ShippedMachine machine = ShippedMachine::SixFeeder,
+              const QString& locale = QStringLiteral("en_US.UTF-8"))
     {
         file = WriteSavablePattern(Path(QStringLiteral("docs/") + name), kWidth, kHeight);
         before = testsupport::ReadAll(file);
-        main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"), machine);
+        main = StartHosmera(&hosmera, {file}, locale, machine);
         ASSERT_TRUE(main);
         Focus(*main);
     }
@@ -243,6 +244,53 @@ TEST_F(ParamDialogsThroughX, TheFaceNeedleHeelFeedersOfASevenFeederMachineAreTic
     EXPECT_TRUE(WaitUntil([&] { return X().Grab(box.translated(shift)) != unticked; }, 5000)) << "the tick was not kept";
     X().Click(again->rect.bottomRight() - QPoint(51, 22));
     ASSERT_TRUE(WaitForWindowGone(again->id, 5000)) << "Cancel did not close the dialog";
+}
+
+// The check boxes of one grid row that a window shows: on each line of the band, the runs of dark
+// pixels as long as a box's top edge (a wider dark run is a colour cell); the most found on a line.
+int CheckBoxesShown(const QImage& picture, int top, int bottom)
+{
+    int most = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, picture.height()); ++y) {
+        int boxes = 0, run = 0;
+        for (int x = 0; x <= picture.width(); ++x) {
+            if (x < picture.width() && qGray(picture.pixel(x, y)) < 90) {
+                ++run;
+                continue;
+            }
+            if (run >= 9 && run <= 16) ++boxes;
+            run = 0;
+        }
+        most = std::max(most, boxes);
+    }
+    return most;
+}
+
+// In both languages the main feeder dialog, opened from the Pattern menu by its mnemonics, shows
+// all eight feeder columns of each colour.
+TEST_F(ParamDialogsThroughX, TheMainFeederDialogShowsEveryFeederColumnInBothLanguages)
+{
+    for (const char* locale : {"zh_CN.UTF-8", "en_US.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        ASSERT_NO_FATAL_FAILURE(Open(QStringLiteral("FEEDERS.PAT"), ShippedMachine::SixFeeder, QString::fromLatin1(locale)));
+        X().Key(QStringLiteral("alt+p"));
+        ASSERT_TRUE(WaitForPopup(Pid(hosmera))) << "Alt+P opened no Pattern menu";
+        X().Key(QStringLiteral("m"));
+        const std::optional<TopWindow> feeder = WaitForDialog(Pid(hosmera), qint64(main->id));
+        ASSERT_TRUE(feeder) << "M opened no main feeder dialog";
+        const QImage shown = Steady(feeder->rect);
+        const std::optional<QPoint> id = FindText(feeder->rect, QStringLiteral("ID"));
+        ASSERT_TRUE(id) << "no ID column";
+        const int top = id->y() - feeder->rect.top() + 8;
+        EXPECT_EQ(CheckBoxesShown(shown, top, top + 24), 8) << "the first colour's row does not show eight boxes";
+        const std::optional<QPoint> cancel = WaitForButton(Pid(hosmera), *feeder, 0);
+        ASSERT_TRUE(cancel) << "no Cancel button";
+        X().Click(*cancel);
+        ASSERT_TRUE(WaitForWindowGone(feeder->id, 10000)) << "Cancel did not close the dialog";
+        EXPECT_FILE_MENU_OPENS(*main);
+        hosmera->terminate();
+        ASSERT_TRUE(hosmera->waitForFinished(30000));
+    }
 }
 
 } // namespace

@@ -1,0 +1,211 @@
+// Picture import through the window system: a photo-like picture chosen in the picture dialog
+// opened from the File menu, reduced to three levels by a click, shown so in the preview, taken
+// with OK through the colour transform dialog, placed with Return and saved with Ctrl+S; the
+// saved cells are the preview's reduction.
+#include "common/ColorTable.h"
+#include "common/PictureReduction.h"
+#include "tests/xdisplay/Driver.h"
+#include "tests/xdisplay/Patterns.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace {
+
+using namespace xdisplay;
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 100;
+
+// Gradients under a fixed grain: thousands of colours, as a photo has.
+QImage PhotoLike()
+{
+    QImage image(120, 80, QImage::Format_RGB32);
+    std::uint32_t grain = 4242;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            grain = grain * 1103515245u + 12345u;
+            const int n = int((grain >> 16) % 41) - 20;
+            image.setPixel(x, y, qRgb(std::clamp(x * 2 + n, 0, 255), std::clamp(y * 3 - n, 0, 255),
+                                      std::clamp(255 - x - y + n, 0, 255)));
+        }
+    return image;
+}
+
+class PictureImportThroughX : public XDisplayTest
+{
+protected:
+    // Clicks the first place of area that shows text; false when it shows none.
+    bool ClickText(const QRect& area, const QString& text)
+    {
+        std::optional<QPoint> at;
+        WaitUntil([&] { return (at = FindText(area, text)).has_value(); }, 10000);
+        if (!at) return false;
+        X().Click(*at);
+        return true;
+    }
+};
+
+TEST_F(PictureImportThroughX, TheImportedPictureIsTheReductionThePreviewShowed)
+{
+    const QString file = WriteSavablePattern(Path(QStringLiteral("docs/PHOTO.PAT")), kWidth, kHeight);
+    const QByteArray before = testsupport::ReadAll(file);
+    const QString pictures = Path(QStringLiteral("pictures"));
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    const QString photo = pictures + QStringLiteral("/photo.png");
+    ASSERT_TRUE(PhotoLike().save(photo));
+
+    // The reduction the preview is to show: three levels, the sliders where they start.
+    CPictureReduction reduction;
+    ASSERT_TRUE(reduction.LoadPicture(photo));
+    reduction.m_nClusters = 3;
+    reduction.m_bReduce = TRUE;
+    std::fill(std::begin(reduction.m_nParams), std::end(reduction.m_nParams), 0);
+    ASSERT_TRUE(reduction.ApplyColourReduction());
+    const QImage expected = reduction.Preview().convertToFormat(QImage::Format_ARGB32);
+
+    QProcess* hosmera = nullptr;
+    const std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(main->rect, QStringLiteral("W = 160, H = 100")); }, 20000))
+        << "the pattern did not open";
+    Focus(*main);
+
+    // File > Import Bitmap, by the mouse.
+    const QRect bar(main->rect.topLeft(), QSize(main->rect.width(), 22));
+    // (The title's F is underlined for its mnemonic.)
+    ASSERT_TRUE(ClickText(bar, QStringLiteral("ile"))) << "no File menu title";
+    const std::optional<TopWindow> menu = WaitForPopup(Pid(hosmera));
+    ASSERT_TRUE(menu) << "the File menu did not open";
+    Steady(menu->rect);
+    ASSERT_TRUE(ClickText(menu->rect, QStringLiteral("Import Bitmap"))) << "the File menu shows no Import Bitmap";
+    const std::optional<TopWindow> dialog = WaitForDialog(Pid(hosmera), qint64(main->id));
+    ASSERT_TRUE(dialog) << "no picture dialog";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == dialog->id; }, 10000));
+    Steady(dialog->rect);
+
+    // To the pictures' folder by its path typed into the name field, then the picture clicked
+    // in the list: the preview shows it.
+    X().Type(pictures);
+    X().Key(QStringLiteral("Return"));
+    // (Under load the list may still be filling when the name is first clicked.)
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            if (ShowsText(dialog->rect, QStringLiteral("width 120"))) return true;
+            if (const std::optional<QPoint> name = FindText(dialog->rect, QStringLiteral("photo.png"))) X().Click(*name);
+            return WaitUntil([&] { return ShowsText(dialog->rect, QStringLiteral("width 120")); }, 2000);
+        },
+        30000))
+        << "clicking photo.png in the list previewed no picture of 120 x 80";
+
+    // Three levels: the preview shows the reduction, cell for cell.
+    // ("3 levels" is looked for right of "2 levels", which the text search takes for it too.)
+    const std::optional<QPoint> two = FindText(dialog->rect, QStringLiteral("2 levels"));
+    ASSERT_TRUE(two) << "no 2 levels button";
+    const QRect rightOfTwo(QPoint(two->x() + 40, two->y() - 12), QPoint(dialog->rect.right(), two->y() + 12));
+    ASSERT_TRUE(ClickText(rightOfTwo, QStringLiteral("3 levels"))) << "no 3 levels button";
+    std::optional<QPoint> shown;
+    EXPECT_TRUE(WaitUntil([&] { return (shown = FindPicture(expected, dialog->rect)).has_value(); }, 10000))
+        << "the preview does not show the three-level reduction";
+
+    // OK: the name field holds the picture's name.
+    X().Key(QStringLiteral("alt+o"));
+    if (!WaitForWindowGone(dialog->id, 5000)) {
+        ASSERT_TRUE(ClickText(dialog->rect, QStringLiteral("Open"))) << "no Open button";
+        ASSERT_TRUE(WaitForWindowGone(dialog->id, 10000)) << "the picture dialog stayed";
+    }
+
+    // The colour transform dialog proposes a colour for each level; OK takes it.
+    const std::optional<TopWindow> transform = WaitForDialog(Pid(hosmera), qint64(main->id));
+    ASSERT_TRUE(transform) << "no colour transform dialog";
+    // Its OK button stands above Cancel in the bottom-right corner.
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == transform->id; }, 10000));
+    Steady(transform->rect);
+    std::vector<QPoint> okLine;
+    for (int fromBottom = 34; fromBottom <= 44 && okLine.empty(); fromBottom += 2)
+        okLine = ButtonsRightToLeft(Pid(hosmera), *transform, fromBottom);
+    ASSERT_FALSE(okLine.empty()) << "the colour transform dialog shows no OK button";
+    X().Click(okLine.front());
+    ASSERT_TRUE(WaitForWindowGone(transform->id, 10000)) << "OK did not confirm the colour transform dialog";
+
+    // The block floats at the top-left of the view, one pixel a cell: inside its dashed outline
+    // every level shows one colour of its own.
+    const auto sameLevelsAs = [&](const std::function<QRgb(int, int)>& colourAt) {
+        std::map<int, QRgb> colourOfLevel;
+        for (int y = 2; y < reduction.Height() - 2; ++y)
+            for (int x = 2; x < reduction.Width() - 2; ++x) {
+                const auto [it, fresh] = colourOfLevel.emplace(reduction.Preview().pixelIndex(x, y), colourAt(x, y));
+                if (!fresh && it->second != colourAt(x, y)) return false;
+            }
+        std::set<QRgb> distinct;
+        for (const auto& [level, colour] : colourOfLevel) distinct.insert(colour);
+        return colourOfLevel.size() == 3 && distinct.size() == 3;
+    };
+    PointerAway();
+    std::optional<QPoint> block;
+    QImage blockShown;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            // The view's first cell: the top-left of the pattern area right of the tool box.
+            const QImage screen = X().Grab(main->rect);
+            for (int y = 60; y < 140 && !block; ++y)
+                for (int x = 150; x < 260 && !block; ++x)
+                    if (screen.pixel(x, y) != screen.pixel(x - 1, y) && screen.pixel(x, y) != screen.pixel(x, y - 1)) {
+                        const QImage candidate = screen.copy(x, y, reduction.Width(), reduction.Height());
+                        if (sameLevelsAs([&](int cx, int cy) { return candidate.pixel(cx, cy); })) {
+                            block = QPoint(x, y);
+                            blockShown = candidate;
+                        }
+                    }
+            return block.has_value();
+        },
+        10000))
+        << "the placed block does not show the preview's three levels";
+
+    // A click inside the block (taken and dropped where it is), Return places it; Ctrl+S saves.
+    ASSERT_TRUE(block);
+    X().Click(main->rect.topLeft() + *block + QPoint(reduction.Width() / 2, reduction.Height() / 2));
+    X().Key(QStringLiteral("Return"));
+    X().Key(QStringLiteral("ctrl+s"));
+    ASSERT_TRUE(WaitForSavedPattern(Pid(hosmera), qint64(main->id), file, before)) << "the pattern was not saved";
+    // The save's own message ("File saved.") may come after the file.
+    while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 3000)) {
+        X().Key(QStringLiteral("Return"));
+        ASSERT_TRUE(WaitForWindowGone(box->id, 5000));
+    }
+    const std::unique_ptr<CBASEDATA> saved = ReadPattern(file, kFileTypePAT);
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(int(saved->m_nWidth), kWidth);
+    const std::vector<int> cells = ColourCells(*saved);
+
+    // Each level became one colour, the three colours differ, and every cell of the picture
+    // has its level's colour.
+    std::map<int, int> colourOfLevel;
+    int wrong = 0;
+    for (int y = 0; y < reduction.Height(); ++y)
+        for (int x = 0; x < reduction.Width(); ++x) {
+            const int level = reduction.Preview().pixelIndex(x, y);
+            const int colour = cells[std::size_t(y) * kWidth + x];
+            const auto [it, fresh] = colourOfLevel.emplace(level, colour);
+            if (!fresh && it->second != colour) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0) << "cells whose colour is not their level's";
+    ASSERT_EQ(colourOfLevel.size(), 3u);
+    EXPECT_NE(colourOfLevel[1], colourOfLevel[2]);
+    EXPECT_NE(colourOfLevel[1], colourOfLevel[3]);
+    EXPECT_NE(colourOfLevel[2], colourOfLevel[3]);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (x >= reduction.Width() || y >= reduction.Height()) {
+                ASSERT_EQ(cells[std::size_t(y) * kWidth + x], 0) << "outside the picture at " << x << "," << y;
+            }
+
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+} // namespace
