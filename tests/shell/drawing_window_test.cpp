@@ -396,19 +396,19 @@ TEST_F(DrawingWindowTest, NoWayOfEndingADragLeavesTheWindowGrabbed)
     EXPECT_EQ(Cell(2, 7), ink);
     EXPECT_EQ(undoCount(), 2);
 
-    // A floating block placed in the view, as a heel comes back from Kelvary: picked up, carried,
-    // dropped and committed with the mouse; the window is never left grabbed.
+    // A floating block placed in the view, as a heel comes back from Kelvary: dragged, dropped at
+    // the release and committed where it was dropped by a click outside; the window is never
+    // left grabbed.
     CCellLayer cells(3, 2);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
             cells.Set(x, y, ink);
     ASSERT_TRUE(exchange::PlaceFloatingBlockAt(*MainView(), CFloatingBlock(cells), POINT{0, 12}));
     ASSERT_TRUE(dynamic_cast<CClipboardMove*>(doc->GetTool()));
-    Click(1, 12);
+    Drag({{1, 12}, {6, 13}, {11, 14}});
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
-    MoveTo(11, 14);
-    Click(11, 14);
-    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    MoveTo(30, 22);
+    EXPECT_EQ(undoCount(), 2) << "not placed before the click outside";
     Click(35, 25);
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     EXPECT_EQ(Cell(11, 14), ink);
