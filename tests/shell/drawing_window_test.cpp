@@ -4,6 +4,7 @@
 // the chosen tool.
 #include "chain/ChainBlock.h"
 #include "chain/MainLoopTable.h"
+#include "common/WaitCursor.h"
 #include "common/widgets/UndoDropDown.h"
 #include "document/DrawingTools.h"
 #include "document/HosmeraDocManager.h"
@@ -451,6 +452,41 @@ TEST_F(DrawingWindowTest, SelectAllLiftsTheWholeLayerAndTheCopySwitchSaysWhatItW
     EXPECT_EQ(copySwitch->text(), QString::fromUtf8("禁止复制"));
     copySwitch->trigger();
     EXPECT_EQ(selection->m_bKeepSource, 0) << "the switch goes both ways";
+}
+
+TEST_F(DrawingWindowTest, OpeningAndClearingThePatternWaitWithTheWaitCursorAndGiveItBack)
+{
+    // Opening: the reading and the window's layers under the wait cursor, none left after.
+    int shown = CWaitCursor::TimesShown();
+    Drop(PatternPath());
+    ASSERT_TRUE(Doc());
+    EXPECT_GT(CWaitCursor::TimesShown(), shown) << "opened without the wait cursor";
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
+
+    ChooseTool(kFreePen);
+    Drag({{2, 2}, {9, 2}});
+    ASSERT_NE(Cell(5, 2), 0);
+    QAction* clear = frame->Action(ID_EDIT_CLEAR_ALL);
+    ASSERT_TRUE(clear);
+    frame->UpdateCommandUI();
+    ASSERT_TRUE(clear->isEnabled());
+
+    // Cancelled at the question: no wait at all.
+    shown = CWaitCursor::TimesShown();
+    m_boxes.answers = {IDCANCEL};
+    clear->trigger();
+    EXPECT_EQ(CWaitCursor::TimesShown(), shown);
+    EXPECT_NE(Cell(5, 2), 0);
+
+    // Confirmed: the question itself is asked before the wait, the clearing waits, and the
+    // designer's cursor is back afterwards.
+    m_boxes.shown.clear();
+    m_boxes.answers = {IDOK};
+    clear->trigger();
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_EQ(CWaitCursor::TimesShown(), shown + 1);
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
+    EXPECT_EQ(Cell(5, 2), 0);
 }
 
 TEST_F(DrawingWindowTest, OptionsPaneIsMadeAgainOnlyForAnotherToolbarOrLanguage)
