@@ -117,15 +117,16 @@ Outcome HandOverLayer(IInputView& view, int machineType, const ProcessRunner& ru
                 QStringLiteral("The heel editor returned data that does not fit a pattern. The pattern was not changed."));
         return Outcome::BadResult;
     }
-    // Kelvary closed without applying: the blocks hold what went out, and nothing changes.
-    if (back->Width() == layer.Width() && back->Height() == layer.Height() && back->PackedCells() == cells)
-        return Outcome::NotApplied;
-    if (!exchange::PlaceFloatingBlockAt(view, CFloatingBlock(*back), POINT{0, 0})) {
+    // Kelvary closed without applying: the blocks hold what went out, and the layer's own cells
+    // float like an applied result, for the designer to drop or discard.
+    const bool applied =
+        !(back->Width() == layer.Width() && back->Height() == layer.Height() && back->PackedCells() == cells);
+    if (!exchange::PlaceFloatingBlock(view, CFloatingBlock(*back))) {
         Message(IDS_HANDOVER_BAD_RESULT,
                 QStringLiteral("The heel editor returned data that does not fit a pattern. The pattern was not changed."));
         return Outcome::BadResult;
     }
-    return Outcome::Placed;
+    return applied ? Outcome::Placed : Outcome::NotApplied;
 }
 
 } // namespace heelhandover

@@ -1,9 +1,10 @@
 // The hand-over of a heel-jacquard layer to the heel editor Kelvary: the layer's size and cells go
 // into the two shared blocks, Kelvary runs (Hosmera waits, repainting but taking no input), and
-// an applied result comes back as a floating block of the clipboard tool at the layer's top-left
-// cell, where the designer moves and drops it like any block. When Kelvary ends without applying,
-// ends abnormally, cannot be started or returns data that does not fit a pattern, the layer stays
-// as it was; every failure but the first is reported.
+// what the blocks hold when it ends comes back as a floating block of the clipboard tool at the
+// view's top-left visible cell, where the designer moves and drops it like any block: the applied
+// result, or the layer's own cells when Kelvary was closed without applying. When Kelvary ends
+// abnormally, cannot be started or returns data that does not fit a pattern, the layer stays as
+// it was and nothing floats; every failure but the first is reported.
 #pragma once
 
 #include "platform/ProcessRun.h"
@@ -42,9 +43,9 @@ enum class Outcome
     BlocksFailed,  // the shared blocks could not be written
     StartFailed,   // Kelvary could not be started
     AbnormalEnd,   // Kelvary crashed or ended with an error code
-    NotApplied,    // Kelvary ended without applying: the blocks are as they went out
+    NotApplied,    // Kelvary ended without applying: the layer as it went out floats in the view
     BadResult,     // the returned size or cells do not fit: nothing placed
-    Placed,        // the result floats in the view
+    Placed,        // the applied result floats in the view
 };
 
 // The command applies: machine type 48 or 52 and a view of the heel-jacquard kind with a document.

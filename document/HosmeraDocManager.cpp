@@ -1,6 +1,7 @@
 #include "document/HosmeraDocManager.h"
 
 #include "common/StringTable.h"
+#include "common/WaitCursor.h"
 #include "document/DocumentServices.h"
 #include "document/DocumentStrings.h"
 #include "document/SockDoc.h"
@@ -87,6 +88,8 @@ CDocument* CHosmeraDocManager::OpenDocumentFile(const QString& pathIn)
         ShowFailedToOpen();
         return nullptr;
     }
+    // Reading and decoding the largest patterns takes seconds.
+    CWaitCursor wait;
     CDocument* doc = best->OpenDocumentFile(path);
     if (shell.HasMainWindow())
         shell.RebindColourBar();

@@ -3,6 +3,7 @@
 #include "common/ColorTable.h"
 #include "common/PictureReduction.h"
 #include "common/StringTable.h"
+#include "common/WaitCursor.h"
 #include "document/ColourCommands.h"
 #include "document/DocumentServices.h"
 #include "document/DocumentStrings.h"
@@ -456,6 +457,8 @@ bool ClearInView(IInputView& view)
     const QString text = LoadResString(IDS_CLEAR_CONFIRM, QStringLiteral("Are you sure you want to clear the current content?"));
     if (HosMessageBox(text, Caption(), MB_OKCANCEL) != IDOK)
         return false;
+    // Lifting and clearing every cell of a large pattern takes a while.
+    CWaitCursor wait;
     if (!SelectAllInView(view))
         return false;
     return DeleteInView(view);

@@ -1,6 +1,7 @@
 #include "document/PatternExchange.h"
 
 #include "common/StringTable.h"
+#include "common/WaitCursor.h"
 #include "document/ColourLegend.h"
 #include "document/DocumentStrings.h"
 #include "document/SockDoc.h"
@@ -249,6 +250,8 @@ bool ExportPatternFile(CSockDoc& doc, const QString& path)
 {
     if (!doc.m_pData)
         return false;
+    // Writing a large pattern takes a second; the boxes below have the arrow.
+    const CWaitCursor wait;
     doc.SyncLayersToData();
     doc.StampClientName();
     const QString fileName = QFileInfo(path).fileName();

@@ -4,6 +4,7 @@
 
 #include "chain/ChainBlock.h"
 #include "chain/MainLoopTable.h"
+#include "common/WaitCursor.h"
 #include "tools/SmallTools.h"
 #include "tools/ToolIds.h"
 
@@ -43,6 +44,7 @@ BOOL CSockDoc::ResizePattern(int stretch, int width, int height)
     tool->m_nNewHeight = height;
     tool->m_bReady = 1;
     // The active view commits it: every layer changes size, and the pattern follows its views.
+    const CWaitCursor wait;
     Editing().CommitToolAction(*this, view->Kind());
     if (m_nNeedleState == 2)
         if (const PatternMainBlock* block = GetChainBlock(); block && GetChainTotalNeedles(*block) == int(m_pData->m_nWidth))

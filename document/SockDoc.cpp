@@ -4,6 +4,7 @@
 #include "common/DriveHelpers.h"
 #include "common/PathHelpers.h"
 #include "common/StringTable.h"
+#include "common/WaitCursor.h"
 #include "document/DocumentStrings.h"
 #include "document/SockDocSync.h"
 #include "machines/ClientNames.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <cstring>
 #include <utility>
@@ -157,7 +159,6 @@ BOOL CSockDoc::OnOpenDocument(const QString& path)
         if (std::unique_ptr<CBASEDATA> probe = ReadPatternFile(path, handler, MachineType(), &ignored)) {
             const QString client = probe->m_pszClientName.value_or(QString());
             const bool checksumOk = probe->m_bInfoChecksumOk != 0;
-            probe.reset();
             if (IsClientCheckedType(type) && !IsClientName(shell.CurrentClientId(), client)) {
                 const QString text = LoadResString(kIdsOtherClientFile);
                 if (HosMessageBox(text, PromptCaption(), MB_YESNO | MB_ICONINFORMATION) != IDYES)
@@ -167,9 +168,14 @@ BOOL CSockDoc::OnOpenDocument(const QString& path)
             }
             if (!checksumOk)
                 HosMessageBox(LoadResString(kIdsChecksumFailed), PromptCaption(), MB_OK | MB_ICONWARNING);
+            m_pOpenedData = std::move(probe);
+            m_openedPath = path;
         }
     }
-    if (!CDocument::OnOpenDocument(path))
+    const BOOL loaded = CDocument::OnOpenDocument(path);
+    m_pOpenedData.reset();
+    m_openedPath.clear();
+    if (!loaded)
         return FALSE;
     if (m_bFromOtherClient)
         SetModifiedFlag(TRUE);
@@ -181,7 +187,11 @@ BOOL CSockDoc::LoadDocument(const QString& path)
     const int type = GetFileTypeFromPath(path);
     CBaseDocX* handler = FindDocHandler(type);
     QString error;
-    std::unique_ptr<CBASEDATA> data = handler ? ReadPatternFile(path, handler, MachineType(), &error) : nullptr;
+    std::unique_ptr<CBASEDATA> data;
+    if (m_pOpenedData && m_openedPath == path)
+        data = std::move(m_pOpenedData);
+    else if (handler)
+        data = ReadPatternFile(path, handler, MachineType(), &error);
     if (!data) {
         // A file no reader accepts does not open as an empty document.
         QString text = LoadResString(kIdsFailedToOpen, QStringLiteral("Failed to open document."));
@@ -236,7 +246,9 @@ BOOL CSockDoc::OnSaveDocument(const QString& path)
     // The checks of a PAT save have just written the layers into the records, and nothing
     // between them and the write changes a layer: the store need not write them again.
     m_bLayersSyncedForSave = type == kFileTypePAT;
+    std::optional<CWaitCursor> wait(std::in_place); // writing a large pattern takes a second
     const BOOL stored = CDocument::OnSaveDocument(path);
+    wait.reset();
     m_bLayersSyncedForSave = false;
     if (!stored)
         return FALSE;

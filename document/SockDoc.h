@@ -13,6 +13,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -94,6 +95,12 @@ public:
     // pattern does not use cost no memory; a pattern layer 3..12 that is not blank is shown when
     // the machine has it.
     void InitialiseView(IDocumentView& view);
+    // For a window about to set up a view of every kind: reads the layers InitialiseView will
+    // make of kinds 0..12 from the pattern in one pass over its cells, and which of those kinds
+    // are blank, for the InitialiseView calls until DropPreparedViewLayers (layers not taken by
+    // then are freed). Nothing may change the pattern's cells in between.
+    void PrepareViewLayers();
+    void DropPreparedViewLayers();
     // Gives the view of a kind its layers when it has none yet (the kind is being shown): from the
     // pattern, or blank at the main layer's sizes when its bytes are all 0.
     void EnsureViewLayers(int kind);
@@ -203,5 +210,13 @@ private:
     bool m_bSaveUnflushed = false;
     // Set by OnSaveDocument while the checks before the store have synced the layers.
     bool m_bLayersSyncedForSave = false;
-    MainLoopTable m_catLoopCopy{}; // the pattern's table when it is shorter than 20 entries
+    // The pattern that OnOpenDocument read to look at its client and checksum, handed to the load
+    // of the same path so that the file is read and decoded once.
+    std::unique_ptr<CBASEDATA> m_pOpenedData;
+    QString m_openedPath;
+    MainLoopTable m_catLoopCopy{};
+    // Between PrepareViewLayers and DropPreparedViewLayers: the cell bytes in use and the layers
+    // read for kinds 0..12 (empty for a kind that gets none, or whose layer a view has taken).
+    std::optional<unsigned> m_preparedBytes;
+    std::array<CCellLayer, kControlStripKind> m_preparedLayers; // the pattern's table when it is shorter than 20 entries
 };

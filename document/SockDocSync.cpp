@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -276,7 +277,100 @@ template <std::size_t... K>
 #endif
 #endif
 
+#if defined(__SSE2__)
+// Sixteen records from `record` on, as the sixteen 16-byte rows of which row p holds byte p of
+// every record (rows 14 and 15 are not bytes of a record). Reads two bytes past the sixteenth
+// record.
+[[gnu::always_inline]] inline void SplitBlock16(const BYTE* record, __m128i (&plane)[16])
+{
+    __m128i a[16];
+    for (int j = 0; j < 16; ++j)
+        a[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(record + kRecordBytes * j));
+    TransposeLanes<__m128i, Sse2Ops>(a, plane);
+}
+#endif
+
 } // namespace
+
+unsigned CellBytesInUse(const PatternCell* cells, std::size_t count)
+{
+    if (!cells)
+        return 0;
+    const BYTE* bytes = cells[0].value;
+    unsigned used = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Eight records are seven 16-byte windows; the or of every window at its place in the eight.
+    constexpr int kWindows = 8 * kRecordBytes / 16;
+    __m128i any[kWindows];
+    for (__m128i& v : any)
+        v = _mm_setzero_si128();
+    for (; i + 8 <= count; i += 8) {
+        const BYTE* eight = bytes + i * kRecordBytes;
+        for (int k = 0; k < kWindows; ++k)
+            any[k] = _mm_or_si128(any[k], _mm_loadu_si128(reinterpret_cast<const __m128i*>(eight + 16 * k)));
+    }
+    alignas(16) BYTE folded[16 * kWindows];
+    for (int k = 0; k < kWindows; ++k)
+        _mm_store_si128(reinterpret_cast<__m128i*>(folded + 16 * k), any[k]);
+    for (int j = 0; j < 16 * kWindows; ++j)
+        if (folded[j] != 0)
+            used |= 1u << (j % kRecordBytes);
+#endif
+    for (; i < count; ++i)
+        for (int p = 0; p < kRecordBytes; ++p)
+            if (bytes[i * kRecordBytes + std::size_t(p)] != 0)
+                used |= 1u << p;
+    return used;
+}
+
+void ReadCellsToLayers(const PatternCell* cells, DWORD width, DWORD height, std::span<const CellLayerTarget> targets)
+{
+    if (targets.empty())
+        return;
+    int rows = 0;
+    for (const CellLayerTarget& target : targets)
+        rows = std::max(rows, target.layer->Height());
+    std::vector<BYTE*> out(targets.size());
+    std::vector<DWORD> columns(targets.size());
+    for (DWORD r = 0; r < DWORD(rows); ++r) {
+        // Every target's row r (none past its height), and the columns the records give it.
+        for (std::size_t t = 0; t < targets.size(); ++t) {
+            CCellLayer& layer = *targets[t].layer;
+            out[t] = qint64(r) < layer.Height() ? layer.Row(r) : nullptr;
+            const bool valid = cells && r < height && targets[t].byte >= 0 && targets[t].byte < kRecordBytes;
+            columns[t] = valid ? DWORD(std::min<qint64>(width, layer.Width())) : 0;
+        }
+        const BYTE* row = r < height && cells ? cells[std::size_t(r) * width].value : nullptr;
+        DWORD c = 0;
+#if defined(__SSE2__)
+        // Blocks of sixteen records while every target takes whole blocks; the two bytes read past
+        // a block must still be records of the pattern.
+        DWORD common = width;
+        for (std::size_t t = 0; t < targets.size(); ++t)
+            if (out[t])
+                common = std::min(common, columns[t]);
+        const DWORD safe = r + 1 < height ? common : (common > 0 ? common - 1 : 0);
+        for (; row && c + 16 <= safe; c += 16) {
+            __m128i plane[16];
+            SplitBlock16(row + std::size_t(c) * kRecordBytes, plane);
+            for (std::size_t t = 0; t < targets.size(); ++t)
+                if (out[t])
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out[t] + c), plane[targets[t].byte]);
+        }
+#endif
+        for (std::size_t t = 0; t < targets.size(); ++t) {
+            if (!out[t])
+                continue;
+            const int byte = targets[t].byte;
+            for (DWORD k = c; k < columns[t]; ++k)
+                out[t][k] = row[std::size_t(k) * kRecordBytes + std::size_t(byte)];
+            const int stride = targets[t].layer->Stride();
+            if (qint64(columns[t]) < stride)
+                std::memset(out[t] + columns[t], 0, std::size_t(stride) - columns[t]);
+        }
+    }
+}
 
 void WriteLayersToCellsPlain(PatternCell* cells, DWORD width, DWORD height,
                              std::span<const CellLayerSource> sources)

@@ -23,3 +23,19 @@ void WriteLayersToCells(PatternCell* cells, DWORD width, DWORD height, std::span
 void WriteLayersToCellsPlain(PatternCell* cells, DWORD width, DWORD height,
                              std::span<const CellLayerSource> sources);
 
+// One layer that takes one byte of every cell record it covers.
+struct CellLayerTarget
+{
+    CCellLayer* layer; // never null; its size is kept
+    int byte;          // 0..13, the byte of PatternCell it takes
+};
+
+// The bytes of the count records that are not 0 in some record: bit p for byte p.
+unsigned CellBytesInUse(const PatternCell* cells, std::size_t count);
+
+// The other way round: each target's layer takes its byte of the width x height records (row r,
+// column c of the layer from record r x width + c, for the rows and columns both hold), all
+// targets in one pass over the records. Cells the records do not cover and the row padding
+// become 0.
+void ReadCellsToLayers(const PatternCell* cells, DWORD width, DWORD height, std::span<const CellLayerTarget> targets);
+

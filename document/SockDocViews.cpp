@@ -3,6 +3,7 @@
 
 #include "common/StringTable.h"
 #include "document/DocumentStrings.h"
+#include "document/SockDocSync.h"
 #include "machines/MachineTables.h"
 
 #include <algorithm>
@@ -250,6 +251,13 @@ bool CSockDoc::IsKindBlankInData(int kind) const
 
 namespace {
 
+// Whether a view of the kind gets its layers from the pattern: its kind is shown, always has
+// layers, or its bytes are not blank.
+bool TakesLayers(const CSockDoc& doc, int kind, bool blank)
+{
+    return AlwaysHasLayers(kind) || doc.IsViewShown(kind) || !blank;
+}
+
 // A view's layers come from the pattern when its kind is shown or its bytes are not blank; else
 // it keeps empty layers until the kind is shown. Returns whether the kind's bytes are blank.
 bool LoadOrLeaveEmpty(CSockDoc& doc, IDocumentView& view)
@@ -257,7 +265,7 @@ bool LoadOrLeaveEmpty(CSockDoc& doc, IDocumentView& view)
     const int kind = view.Kind();
     CViewLayers& layers = view.Layers();
     const bool blank = doc.IsKindBlankInData(kind);
-    if (AlwaysHasLayers(kind) || doc.IsViewShown(kind) || !blank) {
+    if (TakesLayers(doc, kind, blank)) {
         if (!layers.LoadLayerFromData(kind, doc.m_pData.get(), doc.StripColumnCount())) {
             // Without a pattern (or without memory for the layer) the view shows nothing.
             layers.m_bmpBase.Clear();
@@ -278,9 +286,58 @@ void CSockDoc::InitialiseView(IDocumentView& view)
     const int kind = view.Kind();
     if (kind < 0 || kind >= kViewKindCount)
         return;
-    const bool blank = LoadOrLeaveEmpty(*this, view);
+    bool blank = true;
+    if (m_preparedBytes && kind < kControlStripKind && m_pData) {
+        // Read with the other kinds when the window began to set up its views.
+        blank = !((*m_preparedBytes >> PatternCellByteOfViewKind(kind)) & 1u);
+        CCellLayer& prepared = m_preparedLayers[std::size_t(kind)];
+        CViewLayers& layers = view.Layers();
+        if (!prepared.IsEmpty()) {
+            layers.m_bmpWork = std::move(prepared);
+            prepared.Clear();
+            layers.m_bmpBase.ShareFrom(layers.m_bmpWork);
+        } else if (!TakesLayers(*this, kind, blank)) {
+            layers.m_bmpBase.Clear();
+            layers.m_bmpWork.Clear();
+        } else {
+            blank = LoadOrLeaveEmpty(*this, view);
+        }
+    } else {
+        blank = LoadOrLeaveEmpty(*this, view);
+    }
     if (kind >= 3 && kind <= 12 && !blank)
         ShowView(kind);
+}
+
+void CSockDoc::PrepareViewLayers()
+{
+    DropPreparedViewLayers();
+    if (!m_pData || !m_pData->m_pCells)
+        return;
+    const CBASEDATA& data = *m_pData;
+    const unsigned used = CellBytesInUse(data.m_pCells.get(), std::size_t(data.m_nWidth) * data.m_nHeight);
+    const int width = int(std::min<DWORD>(data.m_nWidth, kMaxPatternWidth));
+    const int height = int(std::min<DWORD>(data.m_nHeight, kMaxPatternHeight));
+    std::vector<CellLayerTarget> targets;
+    for (int kind = 0; kind < kControlStripKind; ++kind) {
+        const int byte = PatternCellByteOfViewKind(kind);
+        const bool blank = !((used >> byte) & 1u);
+        if (!TakesLayers(*this, kind, blank))
+            continue;
+        CCellLayer& layer = m_preparedLayers[std::size_t(kind)];
+        // A layer there is no memory for is left to the view's own load, which says so.
+        if (layer.CreateForOverwrite(width, height) && !layer.IsEmpty())
+            targets.push_back(CellLayerTarget{&layer, byte});
+    }
+    ReadCellsToLayers(data.m_pCells.get(), data.m_nWidth, data.m_nHeight, targets);
+    m_preparedBytes = used;
+}
+
+void CSockDoc::DropPreparedViewLayers()
+{
+    m_preparedBytes.reset();
+    for (CCellLayer& layer : m_preparedLayers)
+        layer.Clear();
 }
 
 void CSockDoc::LoadViewsFromData()

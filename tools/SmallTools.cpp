@@ -201,7 +201,8 @@ void CClipboardMove::OnLButtonDown(IToolView* view, UINT, int col, int row)
     if (m_nPasteState != kPasted) return;
     if (view) view->SetMouseCapture();
     if (m_nClicks != 0) {
-        // The press that ends a drag drops the block where it is.
+        // A drag whose release was not seen (the button went up outside the window) ends here,
+        // the block staying under the press.
         m_ptCur = POINT{col, row};
         m_nClicks = 0;
         SetSelRect(std::min(m_ptSel1.x, m_ptSel2.x), std::min(m_ptSel1.y, m_ptSel2.y),
@@ -228,6 +229,16 @@ void CClipboardMove::OnLButtonDown(IToolView* view, UINT, int col, int row)
     const qint64 dx = qint64(m_ptCur.x) - m_ptStart.x, dy = qint64(m_ptCur.y) - m_ptStart.y;
     m_ptCur = POINT{col, row};
     m_ptStart = POINT{Shifted(col, -dx), Shifted(row, -dy)};
+}
+
+void CClipboardMove::OnLButtonUp(IToolView* view, UINT, int col, int row)
+{
+    if (view) view->ReleaseMouseCapture();
+    if (m_nPasteState != kPasted || m_nClicks == 0) return;
+    // The drop: the block stays where the mouse let it go, and the next press outside places it
+    // there.
+    m_ptCur = POINT{col, row};
+    m_nClicks = 0;
 }
 
 void CClipboardMove::OnLButtonDblClk(IToolView* view, UINT, int, int)

@@ -87,8 +87,9 @@ public:
 };
 
 // The clipboard block. After a cut it clears the cut region of the layer (state 0, committed at
-// once); after a paste it holds the pasted block (state 2), which is dragged press to press or
-// moved with the arrow keys and placed by a click outside it or by Enter.
+// once); after a paste it holds the pasted block (state 2), which is dragged from a press inside
+// it to the release or moved with the arrow keys, and placed where it lies by a click outside it
+// or by Enter.
 class CClipboardMove : public CMoveTool
 {
 public:
@@ -109,8 +110,10 @@ public:
     void Apply(CCellLayer& layer) override;
     // The dragged block follows the mouse.
     void OnMouseMove(IToolView* view, UINT flags, int col, int row) override;
-    // State 2: drops a dragged block, picks the block up (inside) or places it (outside).
+    // State 2: picks the block up (inside) or places it where it lies (outside).
     void OnLButtonDown(IToolView* view, UINT flags, int col, int row) override;
+    // Gives the capture back; a drag ends here, the block staying where it was dropped.
+    void OnLButtonUp(IToolView* view, UINT flags, int col, int row) override;
     // Gives the capture back.
     void OnLButtonDblClk(IToolView* view, UINT flags, int col, int row) override;
     // State 2: drops the block (Reset).

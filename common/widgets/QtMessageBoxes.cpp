@@ -1,5 +1,7 @@
 #include "common/widgets/QtMessageBoxes.h"
 
+#include "common/WaitCursor.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -78,6 +80,8 @@ int CQtMessageBoxes::Show(const QString& text, const QString& caption, UINT flag
         box.move(owner->frameGeometry().center() - QPoint(box.width() / 2, box.height() / 2));
     }
 
+    // A box shown in the middle of a long command waits for the designer with the arrow.
+    const CWaitCursorPause pause;
     box.exec();
     const int answer = AnswerOf(box.standardButton(box.clickedButton()));
     return answer ? answer : safe;

@@ -187,12 +187,17 @@ CChildFrame::CChildFrame(CDocument* document, QWidget* parent) : QMdiSubWindow(p
         views.push_back(m_pTabbedView->View(kind));
     views.push_back(StripView());
     CSockDoc* doc = SockDocument();
+    // The views' layers are read from the pattern's cells in one pass, not one pass a view.
+    if (doc)
+        doc->PrepareViewLayers();
     for (CDrawView* view : views) {
         m_sync.AddView(view);
         connect(view, &CDrawView::UserScrolled, this, &CChildFrame::OnUserScrolled);
         connect(view, &CDrawView::RangeChanged, this, &CChildFrame::OnRangeChanged);
         view->OnInitialUpdate(doc);
     }
+    if (doc)
+        doc->DropPreparedViewLayers();
     m_pActiveView = m_pTabbedView->ActiveView();
     if (m_pActiveView)
         m_pActiveView->SetActive(true);

@@ -3,6 +3,7 @@
 #include "chain/widgets/SetMainLoopDlg.h"
 
 #include "common/StringTable.h"
+#include "common/WaitCursor.h"
 #include "dialogs/widgets/SmallValueDialogs.h"
 #include "document/DocFramework.h"
 #include "document/DocumentFrame.h"
@@ -60,6 +61,7 @@
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -1012,6 +1014,8 @@ void CMainFrame::OnDocumentClosing(CDocument* document)
 
 void CMainFrame::OnDocumentsChanged()
 {
+    // A new document's window makes the layers of its views, seconds on the largest patterns.
+    std::optional<CWaitCursor> wait;
     const std::vector<CDocument*> docs = OpenDocuments();
     // Without a document the cell pane names no cell.
     if (docs.empty())
@@ -1038,6 +1042,8 @@ void CMainFrame::OnDocumentsChanged()
             it->second->Retitle();
             continue;
         }
+        if (!wait)
+            wait.emplace();
         auto* window = new CChildFrame(doc);
         window->SetClosedCallback([this] {
             QMetaObject::invokeMethod(this, &CMainFrame::OnDocumentsChanged, Qt::QueuedConnection);

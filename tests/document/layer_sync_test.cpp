@@ -1,5 +1,6 @@
-// The fast write of the views' layers into the cell records against the plain one, and the
-// compare-first reset of a working copy against the copy assignment.
+// The fast write of the views' layers into the cell records against the plain one, the one-pass
+// read of the layers out of the records against the records cell by cell, and the test of which
+// record bytes are in use.
 #include "document/SockDocSync.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,57 @@ TEST_P(LayerSync, FastWriteMatchesPlain)
     WriteLayersToCellsPlain(plain.data(), DWORD(c.width), DWORD(c.height), sources);
     WriteLayersToCells(fast.data(), DWORD(c.width), DWORD(c.height), sources);
     ASSERT_EQ(std::memcmp(plain.data(), fast.data(), count * sizeof(PatternCell)), 0);
+}
+
+// Each layer holds its byte of the records where both have the cell, 0 elsewhere and in the
+// row padding; the records are not changed.
+TEST_P(LayerSync, OnePassReadGivesEveryLayerItsByte)
+{
+    const SyncCase& c = GetParam();
+    std::mt19937 rng(unsigned(c.width * 131 + c.height * 17 + c.dw * 5 + c.dh + (c.allBytes ? 1 : 0)));
+    const std::size_t count = std::size_t(c.width) * c.height;
+    std::vector<PatternCell> cells = RandomCells(rng, count);
+    // No record byte is 0xEE, the value the layers start with, so that every cell left unwritten shows.
+    for (PatternCell& cell : cells)
+        for (BYTE& b : cell.value)
+            b = BYTE(b % 0xEE);
+    std::vector<CCellLayer> layers;
+    std::vector<int> bytes;
+    for (int kind = 0; kind < 13; ++kind) {
+        if (!c.allBytes && kind % 3 == 1)
+            continue;
+        const bool odd = kind % 2 == 0;
+        const int w = std::max(0, c.width + (odd ? c.dw * (kind % 5 + 1) : 0));
+        const int h = std::max(0, c.height + (odd ? c.dh * (kind % 4 + 1) : 0));
+        layers.push_back(CCellLayer(w, h, 0xEE));
+        bytes.push_back(PatternCellByteOfViewKind(kind));
+    }
+    std::vector<CellLayerTarget> targets;
+    for (std::size_t i = 0; i < layers.size(); ++i)
+        targets.push_back(CellLayerTarget{&layers[i], bytes[i]});
+    const std::vector<PatternCell> before = cells;
+    ReadCellsToLayers(cells.data(), DWORD(c.width), DWORD(c.height), targets);
+    ASSERT_EQ(std::memcmp(cells.data(), before.data(), count * sizeof(PatternCell)), 0);
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const CCellLayer& layer = layers[i];
+        for (int y = 0; y < layer.Height(); ++y) {
+            const BYTE* row = layer.Row(y);
+            for (int x = 0; x < layer.Stride(); ++x) {
+                const bool covered = x < c.width && y < c.height && x < layer.Width();
+                const BYTE want = covered ? cells[std::size_t(y) * c.width + std::size_t(x)].value[bytes[i]] : 0;
+                ASSERT_EQ(row[x], want) << "layer " << i << " cell " << x << ", " << y;
+            }
+        }
+    }
+
+    // The bytes in use: every byte of random records, and only the bytes set in a blank grid.
+    std::vector<PatternCell> blank(count);
+    EXPECT_EQ(CellBytesInUse(blank.data(), count), 0u);
+    if (count > 0) {
+        blank[count - 1].value[13] = 1;
+        blank[count / 2].value[4] = 9;
+        EXPECT_EQ(CellBytesInUse(blank.data(), count), (1u << 13) | (1u << 4));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LayerSync,

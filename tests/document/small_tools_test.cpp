@@ -159,10 +159,9 @@ TEST_F(SmallToolsDoc, BlocksPicturesAndClearsReplaySame)
              Down(2, 2);
              Move(4, 3);
              Move(5, 4);
-             Up(5, 4);
-             Down(5, 4); // the drop
-             Up(5, 4);
-             Down(10, 7); // outside: placed
+             Up(5, 4); // the drop
+             Move(9, 6);
+             Down(10, 7); // outside: placed where it was dropped
              Up(10, 7);
          },
          0,

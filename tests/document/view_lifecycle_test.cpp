@@ -35,11 +35,16 @@ public:
             for (auto& view : m_views)
                 m_doc->DetachView(view.get());
     }
-    void Start(CSockDoc& doc)
+    // prepared: as a window starts them, the layers read for all views in one pass first.
+    void Start(CSockDoc& doc, bool prepared = false)
     {
         m_doc = &doc;
+        if (prepared)
+            doc.PrepareViewLayers();
         for (auto& view : m_views)
             doc.InitialiseView(*view);
+        if (prepared)
+            doc.DropPreparedViewLayers();
     }
     CCountingView& operator[](int kind) { return *m_views[std::size_t(kind)]; }
 
@@ -115,6 +120,52 @@ TEST_F(ViewLifecycle, ALargeNewPatternMakesLayersOnlyForTheKindsItShows)
     EXPECT_EQ(colour.Layers().m_bmpWork.Get(3, 3), 1);
     doc->ToggleView(5);
     EXPECT_EQ(colour.Layers().m_bmpWork.Get(3, 3), 1);
+}
+
+TEST_F(ViewLifecycle, LayersReadInOnePassAreTheLayersEachViewReadsForItself)
+{
+    const auto pattern = [] {
+        auto data = doctest::MakeGoodPattern(61, 37);
+        for (std::size_t i = 0; i < 61 * 37; ++i) {
+            data->m_pCells[i].value[0] = BYTE(i % 5);
+            data->m_pCells[i].value[2] = BYTE(i % 3 == 0);
+        }
+        data->m_pCells[61 * 37 - 1].value[5] = 2;  // kind 5, only in the last cell
+        data->m_pCells[100].value[10] = 1;        // kind 9, which machine type 0 lacks
+        data->m_pCells[7].value[9] = 4;           // the byte no kind shows
+        data->m_pRows[3].value[kRowFeed2] = 2;
+        return data;
+    };
+    // Each view reading its own layer, as the views of a headless document do.
+    std::array<CViewLayers, kViewKindCount> each;
+    std::array<bool, kViewKindCount> shown{};
+    {
+        CSockDoc* alone = Open("alone.don", pattern());
+        ASSERT_TRUE(alone);
+        CViewSet views;
+        views.Start(*alone);
+        for (int kind = 0; kind < kViewKindCount; ++kind) {
+            each[std::size_t(kind)] = views[kind].Layers();
+            shown[std::size_t(kind)] = alone->IsViewShown(kind) != FALSE;
+        }
+    }
+    CSockDoc* together = Open("together.don", pattern());
+    ASSERT_TRUE(together);
+    CViewSet once;
+    once.Start(*together, true);
+    for (int kind = 0; kind < kViewKindCount; ++kind) {
+        SCOPED_TRACE(kind);
+        const CViewLayers& alone = each[std::size_t(kind)];
+        EXPECT_EQ(once[kind].Layers().m_bmpWork, alone.m_bmpWork);
+        EXPECT_EQ(once[kind].Layers().m_bmpBase, alone.m_bmpBase);
+        EXPECT_EQ(HasNoLayers(once[kind]), alone.m_bmpBase.IsEmpty() && alone.m_bmpWork.IsEmpty());
+        EXPECT_EQ(together->IsViewShown(kind) != FALSE, shown[std::size_t(kind)]);
+    }
+    EXPECT_EQ(once[5].Layers().m_bmpWork.Get(60, 36), 2);
+    EXPECT_TRUE(together->IsViewShown(5));
+    EXPECT_TRUE(HasNoLayers(once[4]));
+    // Base and working copy share their cells until one is drawn on.
+    EXPECT_TRUE(once[0].Layers().m_bmpWork.IsShared());
 }
 
 TEST_F(ViewLifecycle, UsedKindsAreLoadedAndShownWhereTheMachineHasThem)

@@ -393,10 +393,15 @@ protected:
     CCellLayer m_before;
 };
 
-TEST_F(HeelHandOverTest, AnAppliedResultFloatsWhereTheLayerCameFrom)
+TEST_F(HeelHandOverTest, AnAppliedResultFloatsAtTheFirstVisibleCell)
 {
-    // Scrolled away from the top-left: the block still goes where the layer came from.
-    View(11)->SetScrollPos(QPoint(0, 20 * View(11)->CellSize()));
+    // Zoomed in and scrolled away from the top-left: the block's top-left is the first cell shown.
+    View(11)->SetCellSize(40);
+    View(11)->SetScrollPos(QPoint(2 * 40, 20 * 40));
+    const QPoint scroll = View(11)->ScrollPos();
+    const QPoint first(scroll.x() / View(11)->CellSize(), scroll.y() / View(11)->CellSize());
+    ASSERT_GT(first.x(), 0);
+    ASSERT_GT(first.y(), 0);
     HandOver("apply");
     EXPECT_TRUE(m_boxes.shown.empty());
     CClipboardMove* tool = FloatingBlock();
@@ -410,8 +415,8 @@ TEST_F(HeelHandOverTest, AnAppliedResultFloatsWhereTheLayerCameFrom)
     EXPECT_EQ(block.Value(2, 11), 1);
     RECT where;
     tool->GetSelRect(&where);
-    EXPECT_EQ(where.left, 0);
-    EXPECT_EQ(where.top, 0);
+    EXPECT_EQ(where.left, first.x());
+    EXPECT_EQ(where.top, first.y());
     // Floating only: the layer changes when the designer drops the block.
     EXPECT_EQ(View(11)->Layers().m_bmpWork, m_before);
     EXPECT_EQ(CanvasDibMappingSize(), -1);
@@ -483,11 +488,34 @@ TEST_F(HeelHandOverTest, WhileKelvaryRunsTheWindowWaitsAndWhatIsDoneThereMeanwhi
     EXPECT_TRUE(ExistingHandOverBlocks().isEmpty());
 }
 
-TEST_F(HeelHandOverTest, ClosedWithoutApplyingChangesNothingSilently)
+TEST_F(HeelHandOverTest, ClosedWithoutApplyingTheLayerFloatsUnchangedUntilDropped)
 {
+    View(11)->SetCellSize(40);
+    View(11)->SetScrollPos(QPoint(0, 5 * 40));
+    const int top = View(11)->ScrollPos().y() / View(11)->CellSize();
+    ASSERT_GT(top, 0);
     HandOver("close");
     EXPECT_TRUE(m_boxes.shown.empty());
-    ExpectUnchanged();
+    // The layer's own cells float at the first visible cell; the layer itself is untouched.
+    CClipboardMove* tool = FloatingBlock();
+    ASSERT_TRUE(tool && tool->HasFloatingBitmap());
+    EXPECT_EQ(tool->m_hBlock.m_cells, m_before);
+    RECT where;
+    tool->GetSelRect(&where);
+    EXPECT_EQ(where.left, 0);
+    EXPECT_EQ(where.top, top);
+    EXPECT_EQ(where.right, kWidth - 1);
+    EXPECT_EQ(where.bottom, top + kHeight - 1);
+    EXPECT_EQ(View(11)->Layers().m_bmpWork, m_before);
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_EQ(CanvasDibMappingSize(), -1);
+    EXPECT_TRUE(ExistingHandOverBlocks().isEmpty());
+
+    // The right button drops the block: nothing changed and nothing to undo.
+    tool->OnRButtonDown(nullptr, 0, 0, 0);
+    EXPECT_FALSE(tool->HasFloatingBitmap());
+    EXPECT_EQ(View(11)->Layers().m_bmpWork, m_before);
+    EXPECT_TRUE(Doc()->Editing().UndoNames().isEmpty());
 }
 
 TEST_F(HeelHandOverTest, FailuresLeaveTheLayerAndSaySo)

@@ -4,6 +4,7 @@
 // the chosen tool.
 #include "chain/ChainBlock.h"
 #include "chain/MainLoopTable.h"
+#include "common/WaitCursor.h"
 #include "common/widgets/UndoDropDown.h"
 #include "document/DrawingTools.h"
 #include "document/HosmeraDocManager.h"
@@ -396,19 +397,19 @@ TEST_F(DrawingWindowTest, NoWayOfEndingADragLeavesTheWindowGrabbed)
     EXPECT_EQ(Cell(2, 7), ink);
     EXPECT_EQ(undoCount(), 2);
 
-    // A floating block placed in the view, as a heel comes back from Kelvary: picked up, carried,
-    // dropped and committed with the mouse; the window is never left grabbed.
+    // A floating block placed in the view, as a heel comes back from Kelvary: dragged, dropped at
+    // the release and committed where it was dropped by a click outside; the window is never
+    // left grabbed.
     CCellLayer cells(3, 2);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
             cells.Set(x, y, ink);
     ASSERT_TRUE(exchange::PlaceFloatingBlockAt(*MainView(), CFloatingBlock(cells), POINT{0, 12}));
     ASSERT_TRUE(dynamic_cast<CClipboardMove*>(doc->GetTool()));
-    Click(1, 12);
+    Drag({{1, 12}, {6, 13}, {11, 14}});
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
-    MoveTo(11, 14);
-    Click(11, 14);
-    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    MoveTo(30, 22);
+    EXPECT_EQ(undoCount(), 2) << "not placed before the click outside";
     Click(35, 25);
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     EXPECT_EQ(Cell(11, 14), ink);
@@ -451,6 +452,41 @@ TEST_F(DrawingWindowTest, SelectAllLiftsTheWholeLayerAndTheCopySwitchSaysWhatItW
     EXPECT_EQ(copySwitch->text(), QString::fromUtf8("禁止复制"));
     copySwitch->trigger();
     EXPECT_EQ(selection->m_bKeepSource, 0) << "the switch goes both ways";
+}
+
+TEST_F(DrawingWindowTest, OpeningAndClearingThePatternWaitWithTheWaitCursorAndGiveItBack)
+{
+    // Opening: the reading and the window's layers under the wait cursor, none left after.
+    int shown = CWaitCursor::TimesShown();
+    Drop(PatternPath());
+    ASSERT_TRUE(Doc());
+    EXPECT_GT(CWaitCursor::TimesShown(), shown) << "opened without the wait cursor";
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
+
+    ChooseTool(kFreePen);
+    Drag({{2, 2}, {9, 2}});
+    ASSERT_NE(Cell(5, 2), 0);
+    QAction* clear = frame->Action(ID_EDIT_CLEAR_ALL);
+    ASSERT_TRUE(clear);
+    frame->UpdateCommandUI();
+    ASSERT_TRUE(clear->isEnabled());
+
+    // Cancelled at the question: no wait at all.
+    shown = CWaitCursor::TimesShown();
+    m_boxes.answers = {IDCANCEL};
+    clear->trigger();
+    EXPECT_EQ(CWaitCursor::TimesShown(), shown);
+    EXPECT_NE(Cell(5, 2), 0);
+
+    // Confirmed: the question itself is asked before the wait, the clearing waits, and the
+    // designer's cursor is back afterwards.
+    m_boxes.shown.clear();
+    m_boxes.answers = {IDOK};
+    clear->trigger();
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_EQ(CWaitCursor::TimesShown(), shown + 1);
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
+    EXPECT_EQ(Cell(5, 2), 0);
 }
 
 TEST_F(DrawingWindowTest, OptionsPaneIsMadeAgainOnlyForAnotherToolbarOrLanguage)

@@ -1,6 +1,7 @@
 // The heel-jacquard layer of a type-48 pattern handed from Hosmera's colour bar to the real heel
-// editor, which draws and applies (or closes) by a script of its own actions: an applied picture
-// comes back as a floating block at the layer's place, a close leaves the layer as it was.
+// editor, which draws and applies (or closes) by a script of its own actions: an applied picture,
+// or after a close the layer as it went out, comes back as a floating block at the view's first
+// visible cell, and the layer changes only when the designer drops it.
 #include "common/CanvasSharedMemory.h"
 #include "document/DrawingTools.h"
 #include "document/HeelHandover.h"
@@ -163,7 +164,7 @@ protected:
     CCellLayer m_before;
 };
 
-TEST_F(KelvaryHandOverTest, ThePictureDrawnAndAppliedInKelvaryFloatsAtTheLayersPlace)
+TEST_F(KelvaryHandOverTest, ThePictureDrawnAndAppliedInKelvaryFloatsAtTheFirstVisibleCell)
 {
     // What the designer sees in Kelvary, with the stroke that the script draws: colour 2 along
     // row 30 from column 8 to 20; then the apply's steps give the layer that must come back.
@@ -176,8 +177,11 @@ TEST_F(KelvaryHandOverTest, ThePictureDrawnAndAppliedInKelvaryFloatsAtTheLayersP
     ASSERT_TRUE(expected);
     ASSERT_NE(*expected, LayerBytes());
 
-    // Scrolled away from the top: the block still goes where the layer came from.
-    View()->SetScrollPos(QPoint(0, 20 * View()->CellSize()));
+    // Zoomed in and scrolled away from the top: the block goes to the first cell shown.
+    View()->SetCellSize(40);
+    View()->SetScrollPos(QPoint(0, 20 * 40));
+    const int top = View()->ScrollPos().y() / View()->CellSize();
+    ASSERT_GT(top, 0);
     HandOver("# the pen in green\n"
              "tool 3\n"
              "fore 2\n"
@@ -199,23 +203,37 @@ TEST_F(KelvaryHandOverTest, ThePictureDrawnAndAppliedInKelvaryFloatsAtTheLayersP
     RECT where;
     tool->GetSelRect(&where);
     EXPECT_EQ(where.left, 0);
-    EXPECT_EQ(where.top, 0);
+    EXPECT_EQ(where.top, top);
     // The layer changes only when the designer drops the block; the blocks are gone.
     EXPECT_EQ(View()->Layers().m_bmpWork, m_before);
     EXPECT_EQ(CanvasDibMappingSize(), -1);
 }
 
-TEST_F(KelvaryHandOverTest, KelvaryClosedWithoutApplyingLeavesTheLayer)
+TEST_F(KelvaryHandOverTest, KelvaryClosedWithoutApplyingGivesTheLayerBackAsAFloatingBlock)
 {
     HandOver("tool 3\n"
              "press 8 30\n"
              "release 20 30\n"
              "command 57665\n");
     EXPECT_TRUE(m_boxes.shown.empty());
+    // The stroke drawn in Kelvary is not in it: the layer's own cells float at the first visible
+    // cell (the top-left here), and the layer is unchanged until the block is dropped.
+    CClipboardMove* tool = FloatingBlock();
+    ASSERT_TRUE(tool && tool->HasFloatingBitmap());
+    EXPECT_EQ(tool->m_hBlock.m_cells, m_before);
+    RECT where;
+    tool->GetSelRect(&where);
+    EXPECT_EQ(where.left, 0);
+    EXPECT_EQ(where.top, 0);
     EXPECT_EQ(View()->Layers().m_bmpWork, m_before);
-    EXPECT_FALSE(Doc()->GetTool() && Doc()->GetTool()->HasFloatingBitmap());
     EXPECT_FALSE(Doc()->IsModified());
     EXPECT_EQ(CanvasDibMappingSize(), -1);
+
+    // Enter drops it where it floats: the layer is what it was.
+    QTest::keyClick(View(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(FloatingBlock() && FloatingBlock()->HasFloatingBitmap());
+    EXPECT_EQ(View()->Layers().m_bmpWork, m_before);
 }
 
 } // namespace

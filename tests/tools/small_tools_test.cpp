@@ -65,18 +65,33 @@ TEST_F(ClipboardBlock, ThePastedBlockMovesByMouseOrKeysAndIsPlacedThere)
         const char* placed;
     };
     const Case cases[] = {
-        {"press inside, drag by (3, 2), drop, click outside",
+        {"press inside, drag by (3, 2), release, click outside",
          [](CClipboardMove& t, CToolViewDouble& v) {
              t.OnLButtonDown(&v, MK_LBUTTON, 1, 1);
              EXPECT_EQ(t.m_bReady, 0) << "inside: picked up";
              t.RouteMouseMove(&v, MK_LBUTTON, 3, 2);
              t.RouteMouseMove(&v, MK_LBUTTON, 4, 3);
-             t.OnLButtonUp(&v, 0, 4, 3);
-             t.OnLButtonDown(&v, MK_LBUTTON, 4, 3); // the drop
-             EXPECT_EQ(t.m_bReady, 0);
-             t.RouteMouseMove(&v, 0, 7, 5);
-             t.OnLButtonDown(&v, MK_LBUTTON, 7, 5); // outside: placed
+             t.OnLButtonUp(&v, 0, 4, 3); // the drop
              EXPECT_FALSE(v.HasMouseCapture());
+             // Moves without the button leave the block where it was dropped.
+             t.RouteMouseMove(&v, 0, 7, 5);
+             EXPECT_EQ(t.m_bReady, 0);
+             t.OnLButtonDown(&v, MK_LBUTTON, 7, 5); // outside: placed where it was dropped
+             EXPECT_FALSE(v.HasMouseCapture());
+         },
+         0, "........\n"
+            "........\n"
+            "........\n"
+            "....RG..\n"
+            "....B...\n"
+            "........\n"},
+        {"released where the drag ended, though the last move was reported elsewhere",
+         [](CClipboardMove& t, CToolViewDouble& v) {
+             t.OnLButtonDown(&v, MK_LBUTTON, 2, 1);
+             t.RouteMouseMove(&v, MK_LBUTTON, 4, 2);
+             t.OnLButtonUp(&v, 0, 5, 3);
+             t.OnLButtonUp(&v, 0, 7, 5); // a second release changes nothing
+             t.OnLButtonDown(&v, MK_LBUTTON, 0, 5);
          },
          0, "........\n"
             "........\n"
@@ -104,11 +119,11 @@ TEST_F(ClipboardBlock, ThePastedBlockMovesByMouseOrKeysAndIsPlacedThere)
          [](CClipboardMove& t, CToolViewDouble& v) {
              t.OnLButtonDown(&v, MK_LBUTTON, 2, 2);
              t.RouteMouseMove(&v, MK_LBUTTON, 3, 3);
-             t.OnLButtonDown(&v, MK_LBUTTON, 3, 3);
+             t.OnLButtonUp(&v, 0, 3, 3);
              // The next grab keeps the offset of the first.
              t.OnLButtonDown(&v, MK_LBUTTON, 3, 3);
              t.RouteMouseMove(&v, MK_LBUTTON, 5, 4);
-             t.OnLButtonDown(&v, MK_LBUTTON, 5, 4);
+             t.OnLButtonUp(&v, 0, 5, 4);
              t.OnLButtonDown(&v, MK_LBUTTON, 0, 0);
          },
          1, "........\n"
@@ -116,6 +131,21 @@ TEST_F(ClipboardBlock, ThePastedBlockMovesByMouseOrKeysAndIsPlacedThere)
             "........\n"
             "....RG..\n"
             "....BK..\n"
+            "........\n"},
+        {"a click inside without a drag, then Enter",
+         [](CClipboardMove& t, CToolViewDouble& v) {
+             t.OnLButtonDown(&v, MK_LBUTTON, 1, 1);
+             t.OnLButtonUp(&v, 0, 1, 1);
+             t.RouteMouseMove(&v, 0, 6, 5); // the block does not follow
+             for (UINT key : {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN})
+                 EXPECT_EQ(t.OnKey(KeyDown(key), &v), 1);
+             EXPECT_EQ(t.OnKey(KeyDown(VK_RETURN), &v), 1);
+         },
+         0, "........\n"
+            "........\n"
+            "........\n"
+            "....RG..\n"
+            "....B...\n"
             "........\n"},
     };
     for (const Case& c : cases) {

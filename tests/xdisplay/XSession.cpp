@@ -12,6 +12,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 
 namespace xdisplay {
 
@@ -344,6 +345,23 @@ QImage XSession::Grab(const QRect& wanted) const
         }
     }
     XDestroyImage(image);
+    return out;
+}
+
+QImage XSession::CursorImage() const
+{
+    Display* dpy = Dpy(m_display);
+    int event = 0, error = 0;
+    if (!XFixesQueryExtension(dpy, &event, &error)) return {};
+    XFixesCursorImage* cursor = XFixesGetCursorImage(dpy);
+    if (!cursor) return {};
+    QImage out(int(cursor->width), int(cursor->height), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) line[x] = QRgb(cursor->pixels[std::size_t(y) * cursor->width + std::size_t(x)]);
+    }
+    out.setText(QStringLiteral("hot"), QStringLiteral("%1,%2").arg(cursor->xhot).arg(cursor->yhot));
+    XFree(cursor);
     return out;
 }
 

@@ -66,6 +66,9 @@ public:
     std::vector<TopWindow> Windows(qint64 pid = 0) const;
     // The screen's picture of rect.
     QImage Grab(const QRect& rect) const;
+    // The picture of the pointer as the server shows it now (XFixes), its hot spot in the image's
+    // text "hot" ("x,y"); null without the extension.
+    QImage CursorImage() const;
     // Waits until the server has handled everything sent.
     void Sync() const;
 

@@ -1,6 +1,7 @@
 // Editing drawn cells through the window system: a rectangle selection erased with Delete and
-// brought back with Ctrl+Z, a magic-wand block moved and saved, each read from the screen or from
-// the saved file; after each scenario the mouse still opens the File menu.
+// brought back with Ctrl+Z, a magic-wand block moved and saved, a pasted block dragged and placed
+// by a click outside it, each read from the screen or from the saved file; after each scenario
+// the mouse still opens the File menu.
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
 #include "tools/ToolIds.h"
@@ -129,6 +130,34 @@ TEST_F(EditingThroughX, AWandBlockMovedByTheMouseIsSavedWhereItWasDropped)
     for (int c = 5; c <= 11; ++c) Set(c, 14);
     for (int r = 14; r <= 17; ++r) Set(5, r);
     Expect("the dropped block");
+
+    const std::unique_ptr<CBASEDATA> saved = SaveAndRead();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(ColourCells(*saved), cells) << Describe(AsShown(ColourCells(*saved)), kWidth);
+
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+TEST_F(EditingThroughX, APastedBlockDraggedAndReleasedIsPlacedWhereItWasDroppedByAClickOutside)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(QStringLiteral("PASTE.PAT")));
+    ASSERT_NO_FATAL_FAILURE(Stroke({{2, 2}, {5, 2}}));
+
+    // Columns 2..5 of rows 2..3 copied with Ctrl+C and pasted with Ctrl+V: the block floats at
+    // the first visible cell, its top row red.
+    ChooseTool(*main, kSelMove);
+    X().Drag({grid->At(2, 2), grid->At(5, 3)});
+    X().Key(QStringLiteral("ctrl+c"));
+    X().Key(QStringLiteral("ctrl+v"));
+
+    // Dragged by (20, 20) with the button held and released there; the pointer then wanders off
+    // without the button, and a click outside the block places it where it was dropped.
+    X().Drag({grid->At(1, 0), grid->At(8, 7), grid->At(15, 14), grid->At(21, 20)});
+    X().MoveTo(grid->At(30, 8));
+    X().MoveTo(grid->At(35, 5));
+    X().Click(grid->At(35, 5));
+    for (int c = 20; c <= 23; ++c) Set(c, 20);
+    Expect("the placed block");
 
     const std::unique_ptr<CBASEDATA> saved = SaveAndRead();
     ASSERT_TRUE(saved);

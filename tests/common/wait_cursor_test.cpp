@@ -1,0 +1,82 @@
+// The wait cursor of long commands: shown while a guard lives, shared by nested guards, back to
+// the designer's cursor on every way out, and the arrow over a message box shown meanwhile.
+#include "common/WaitCursor.h"
+#include "common/widgets/QtMessageBoxes.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+std::optional<Qt::CursorShape> OverrideShape()
+{
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor ? std::optional<Qt::CursorShape>(cursor->shape()) : std::nullopt;
+}
+
+} // namespace
+
+TEST(WaitCursor, ShownWhileAGuardLivesAndGoneOnEveryWayOut)
+{
+    ASSERT_FALSE(OverrideShape());
+    const int before = CWaitCursor::TimesShown();
+    {
+        const CWaitCursor outer;
+        EXPECT_TRUE(CWaitCursor::IsShown());
+        EXPECT_EQ(OverrideShape(), Qt::WaitCursor);
+        {
+            const CWaitCursor inner;
+            EXPECT_EQ(OverrideShape(), Qt::WaitCursor);
+        }
+        EXPECT_EQ(OverrideShape(), Qt::WaitCursor) << "the inner guard took the outer one's cursor away";
+    }
+    EXPECT_FALSE(CWaitCursor::IsShown());
+    EXPECT_FALSE(OverrideShape());
+    EXPECT_EQ(CWaitCursor::TimesShown(), before + 1);
+
+    // A command that fails with an exception halfway.
+    EXPECT_THROW(
+        {
+            const CWaitCursor wait;
+            throw std::runtime_error("failed");
+        },
+        std::runtime_error);
+    EXPECT_FALSE(OverrideShape());
+
+    // A pause with no wait cursor shown changes nothing.
+    {
+        const CWaitCursorPause pause;
+        EXPECT_FALSE(OverrideShape());
+    }
+    EXPECT_FALSE(OverrideShape());
+}
+
+TEST(WaitCursor, AMessageBoxShownDuringALongCommandHasTheArrow)
+{
+    const CWaitCursor wait;
+    std::optional<Qt::CursorShape> overBox;
+    bool boxShown = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        boxShown = true;
+        overBox = OverrideShape();
+        EXPECT_FALSE(CWaitCursor::IsShown());
+        box->button(QMessageBox::Ok)->click();
+    });
+    CQtMessageBoxes boxes;
+    EXPECT_EQ(boxes.Show(QStringLiteral("text"), QStringLiteral("caption"), MB_OK), IDOK);
+    ASSERT_TRUE(boxShown);
+    EXPECT_EQ(overBox, Qt::ArrowCursor);
+    // The command goes on waiting after the answer.
+    EXPECT_TRUE(CWaitCursor::IsShown());
+    EXPECT_EQ(OverrideShape(), Qt::WaitCursor);
+}
