@@ -38,6 +38,7 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QTest>
 #include <QWheelEvent>
@@ -139,6 +140,11 @@ protected:
         frame->resize(1280, 800);
         frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        // The pointer is the process's: a test before may have left it where this window's
+        // views lie now, and a zoom takes the cell under the pointer as its anchor. Each
+        // test starts with it where a fresh process has it, above and left of every view.
+        QCursor::setPos(QPoint(0, 0));
+        QApplication::processEvents();
     }
 
     void TearDown() override

@@ -41,6 +41,49 @@ QImage SteadyPicture(const XSession& x, const QRect& rect, int timeoutMs = 5000)
     return last;
 }
 
+// The dark pixels of a picture, and those within one pixel of a dark one: renderings of a text
+// differ by a pixel here and there, so a dark pixel of one counts where the other is dark near it.
+struct DarkMap
+{
+    int width = 0;
+    int height = 0;
+    std::vector<char> dark;
+    std::vector<char> near;
+
+    static DarkMap Of(const QImage& picture)
+    {
+        DarkMap map;
+        const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+        map.width = image.width();
+        map.height = image.height();
+        map.dark.assign(std::size_t(map.width) * map.height, 0);
+        map.near.assign(map.dark.size(), 0);
+        for (int y = 0; y < map.height; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < map.width; ++x)
+                map.dark[std::size_t(y) * map.width + x] = qGray(line[x]) < 120;
+        }
+        for (int y = 0; y < map.height; ++y)
+            for (int x = 0; x < map.width; ++x) {
+                if (!map.dark[std::size_t(y) * map.width + x]) continue;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx >= 0 && ny >= 0 && nx < map.width && ny < map.height) map.near[std::size_t(ny) * map.width + nx] = 1;
+                    }
+            }
+        return map;
+    }
+    bool Dark(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x < width && y < height && dark[std::size_t(y) * width + x];
+    }
+    bool DarkNear(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x < width && y < height && near[std::size_t(y) * width + x];
+    }
+};
+
 } // namespace
 
 std::vector<QRect> ChangedPieces(const QImage& before, const QImage& after)
@@ -48,10 +91,14 @@ std::vector<QRect> ChangedPieces(const QImage& before, const QImage& after)
     std::vector<QRect> pieces;
     if (before.size() != after.size()) return pieces;
     const int w = before.width(), h = before.height();
+    const QImage a = before.convertToFormat(QImage::Format_RGB32), b = after.convertToFormat(QImage::Format_RGB32);
     std::vector<char> diff(std::size_t(w) * h, 0);
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h; ++y) {
+        const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
         for (int x = 0; x < w; ++x)
-            diff[std::size_t(y) * w + x] = before.pixel(x, y) != after.pixel(x, y);
+            diff[std::size_t(y) * w + x] = la[x] != lb[x];
+    }
     std::deque<QPoint> queue;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -91,7 +138,7 @@ void XDisplayTest::SetUp()
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     ASSERT_TRUE(shelltest::CopyTree(shelltest::ShippedInstallation(), ProgramDir()));
     // Nothing of an earlier test is left on the screen.
-    ASSERT_TRUE(WaitUntil([&] { return X().Windows().empty(); }, 10000)) << "windows of an earlier test are still shown";
+    ASSERT_TRUE(WaitUntil([&] { return X().Windows().empty(); }, kWaitMs)) << "windows of an earlier test are still shown";
     PointerAway();
 }
 
@@ -120,7 +167,7 @@ void XDisplayTest::TearDown()
         }
     }
     for (qint64 pid : others) QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-9"), QString::number(pid)});
-    WaitUntil([&] { return X().Windows().empty(); }, 10000);
+    WaitUntil([&] { return X().Windows().empty(); }, kWaitMs);
     // A sanitiser report of a driven program fails the test that drove it.
     for (const QString& log : QDir(m_dir.path()).entryList({QStringLiteral("*.log")}, QDir::Files)) {
         const QByteArray text = testsupport::ReadAll(Path(log));
@@ -208,7 +255,7 @@ std::optional<TopWindow> XDisplayTest::WaitForMainWindow(qint64 pid, int timeout
         // Its place after the first painting; a listing taken while a window of the program
         // maps or unmaps may miss it, so it is asked for again until it is listed.
         std::optional<TopWindow> again;
-        WaitUntil([&] { return (again = MainWindow(pid)).has_value(); }, 10000);
+        WaitUntil([&] { return (again = MainWindow(pid)).has_value(); }, kWaitMs);
         if (again) found = again;
     }
     return found;
@@ -282,18 +329,26 @@ std::optional<QPoint> XDisplayTest::WaitForButton(qint64 pid, const TopWindow& s
 }
 
 bool XDisplayTest::WaitForSavedPattern(qint64 pid, qint64 mainId, const QString& path, const QByteArray& before,
-                                       int timeoutMs) const
+                                       int timeoutMs, int fileType) const
 {
     RegisterDocHandlers();
+    const auto written = [&] {
+        const QByteArray now = testsupport::ReadAll(path);
+        return !now.isEmpty() && now != before && ReadPatternFile(path, FindDocHandler(fileType), kMachine6F) != nullptr;
+    };
+    // A successful save reports itself in a box once the file is written; the questions before
+    // it come while the file is not written yet. A box found while the file holds the new
+    // pattern is the report, and the save has ended when it is answered.
+    bool reported = false;
     return WaitUntil(
         [&] {
             if (const std::optional<TopWindow> box = WaitForDialog(pid, mainId, 200)) {
-                XSession::Get().Key(QStringLiteral("Return"));
-                WaitForWindowGone(box->id, 3000);
+                const bool afterWrite = written();
+                PressOn(*box);
+                if (WaitForWindowGone(box->id, kWaitMs) && afterWrite)
+                    reported = true;
             }
-            const QByteArray now = testsupport::ReadAll(path);
-            return !now.isEmpty() && now != before &&
-                   ReadPatternFile(path, FindDocHandler(kFileTypePAT), kMachine6F) != nullptr;
+            return reported && written();
         },
         timeoutMs);
 }
@@ -312,13 +367,16 @@ std::optional<TopWindow> XDisplayTest::StartHosmera(QProcess** process, const QS
                 if (IsNormal(w)) first = w;
             return first.has_value();
         },
-        60000);
+        kLongWaitMs);
     if (!first) {
         ADD_FAILURE() << "Hosmera showed no window";
         return std::nullopt;
     }
     if (first->types.contains(QStringLiteral("DIALOG"))) {
         SteadyPicture(X(), first->rect);
+        // Where it stands once painted.
+        for (const TopWindow& w : X().Windows(pid))
+            if (w.id == first->id) first = w;
         // The machines' buttons in rows of three under the contact texts of the fixed-size
         // dialog, OK in its bottom-right corner.
         const int index = int(machine);
@@ -335,11 +393,17 @@ std::optional<TopWindow> XDisplayTest::StartHosmera(QProcess** process, const QS
 
 void XDisplayTest::PointerAway() { X().MoveTo(QPoint(X().ScreenSize().width() - 2, X().ScreenSize().height() - 2)); }
 
+void XDisplayTest::PressOn(const TopWindow& window, const QString& key) const
+{
+    WaitUntil([&] { return X().FocusedTopWindow() == window.id; }, kWaitMs);
+    X().Key(key);
+}
+
 void XDisplayTest::Focus(const TopWindow& window)
 {
     X().Click(QPoint(window.rect.left() + 30, window.rect.bottom() - 8));
     // The program takes the focus when it handles the press; keys sent before would be lost.
-    EXPECT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == window.id; }, 10000)) << "the window did not take the focus";
+    EXPECT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == window.id; }, kWaitMs)) << "the window did not take the focus";
     QThread::msleep(100);
 }
 
@@ -369,12 +433,13 @@ std::optional<QPoint> XDisplayTest::FindPicture(const QImage& picture, const QRe
         for (int x = 0; x < image.width(); ++x)
             if (qAlpha(image.pixel(x, y)) == 255) opaque.push_back({x, y, image.pixel(x, y) | 0xFF000000u});
     if (opaque.empty()) return std::nullopt;
-    const QImage screen = X().Grab(area);
+    const QImage screen = X().Grab(area).convertToFormat(QImage::Format_RGB32);
+    const auto at = [&](int x, int y) { return reinterpret_cast<const QRgb*>(screen.constScanLine(y))[x]; };
     for (int y = 0; y + image.height() <= screen.height(); ++y) {
         for (int x = 0; x + image.width() <= screen.width(); ++x) {
             bool all = true;
             for (const Pixel& p : opaque) {
-                if ((screen.pixel(x + p.x, y + p.y) | 0xFF000000u) != p.rgb) {
+                if ((at(x + p.x, y + p.y) | 0xFF000000u) != p.rgb) {
                     all = false;
                     break;
                 }
@@ -404,7 +469,7 @@ void XDisplayTest::ChooseTool(const TopWindow& main, int toolId)
     PointerAway();
     // The button shows it is the chosen one.
     const QRect around(*button - QPoint(kToolBoxImageSize, kToolBoxImageSize), QSize(2, 2) * kToolBoxImageSize);
-    EXPECT_TRUE(WaitUntil([&] { return FindPicture(ToolBoxPicture(toolId, ToolBoxImage::Selected), around).has_value(); }, 10000))
+    EXPECT_TRUE(WaitUntil([&] { return FindPicture(ToolBoxPicture(toolId, ToolBoxImage::Selected), around).has_value(); }, kWaitMs))
         << "tool " << toolId << " was not chosen";
 }
 
@@ -413,14 +478,17 @@ std::optional<PatternGrid> XDisplayTest::LocatePattern(const TopWindow& main, in
     const QRect rect = main.rect;
     // The keys go to the window last clicked.
     Focus(main);
+    // Cells too small show no grid, so a switch may change nothing: its picture is waited for a
+    // while only. One seen late costs a step of zoom more, which the search allows.
+    constexpr int kSwitchMs = 10000;
     for (int attempt = 0; attempt < 10; ++attempt) {
         PointerAway();
         const QImage before = SteadyPicture(X(), rect);
         X().Key(QStringLiteral("ctrl+g"));
-        const bool changed = WaitUntil([&] { return Differ(X().Grab(rect), before); }, 3000);
+        const bool changed = WaitUntil([&] { return Differ(X().Grab(rect), before); }, kSwitchMs);
         const QImage after = SteadyPicture(X(), rect);
         X().Key(QStringLiteral("ctrl+g"));
-        WaitUntil([&] { return !Differ(X().Grab(rect), before); }, 3000);
+        WaitUntil([&] { return !Differ(X().Grab(rect), before); }, changed ? kWaitMs : kSwitchMs);
         std::optional<PatternGrid> grid;
         if (changed) {
             // The changed pixels that hang together; the pattern view's grid is the largest.
@@ -435,7 +503,7 @@ std::optional<PatternGrid> XDisplayTest::LocatePattern(const TopWindow& main, in
         // Cells too small for a grid, or for a designer's mouse: one step nearer.
         const QImage now = X().Grab(rect);
         X().Key(QStringLiteral("F12"));
-        WaitUntil([&] { return Differ(X().Grab(rect), now); }, 3000);
+        WaitUntil([&] { return Differ(X().Grab(rect), now); }, kSwitchMs);
     }
     return std::nullopt;
 }
@@ -492,6 +560,13 @@ std::vector<QPoint> XDisplayTest::ButtonsRightToLeft(qint64 pid, const TopWindow
 
 bool XDisplayTest::ShowsText(const QRect& area, const QString& text) const { return FindText(area, text).has_value(); }
 
+std::optional<QPoint> XDisplayTest::WaitForText(const QRect& area, const QString& text, int timeoutMs) const
+{
+    std::optional<QPoint> found;
+    WaitUntil([&] { return (found = FindText(area, text)).has_value(); }, timeoutMs);
+    return found;
+}
+
 std::optional<QPoint> XDisplayTest::FindText(const QRect& area, const QString& text) const
 {
     // The text drawn here as the program draws it, both reduced to dark and light pixels; a
@@ -507,38 +582,30 @@ std::optional<QPoint> XDisplayTest::FindText(const QRect& area, const QString& t
         painter.setPen(Qt::black);
         painter.drawText(QPoint(2, 2 + metrics.ascent()), text);
     }
-    // Renderings differ by a pixel here and there: a dark pixel counts where the other picture
-    // is dark within one pixel of it.
-    const auto darkAt = [](const QImage& image, int x, int y) {
-        return x >= 0 && y >= 0 && x < image.width() && y < image.height() && qGray(image.pixel(x, y)) < 120;
-    };
-    const auto darkNear = [&](const QImage& image, int x, int y) {
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (darkAt(image, x + dx, y + dy)) return true;
-        return false;
-    };
+    const DarkMap glyphs = DarkMap::Of(drawn);
     std::vector<QPoint> dark, light;
-    for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x) {
-            if (darkAt(drawn, x, y))
+    for (int y = 0; y < glyphs.height; ++y)
+        for (int x = 0; x < glyphs.width; ++x) {
+            if (glyphs.Dark(x, y))
                 dark.push_back(QPoint(x, y));
-            else if (!darkNear(drawn, x, y))
+            else if (!glyphs.DarkNear(x, y))
                 light.push_back(QPoint(x, y));
         }
     if (dark.empty()) return std::nullopt;
-    const QImage screen = X().Grab(area);
+    // The screen's maps are made once: a search over a large area looks at every pixel many
+    // times, which must stay quick in a sanitised build on a loaded machine.
+    const DarkMap screen = DarkMap::Of(X().Grab(area));
     const std::size_t allowed = dark.size() / 20;
-    for (int oy = 0; oy + drawn.height() <= screen.height(); ++oy) {
-        for (int ox = 0; ox + drawn.width() <= screen.width(); ++ox) {
+    for (int oy = 0; oy + glyphs.height <= screen.height; ++oy) {
+        for (int ox = 0; ox + glyphs.width <= screen.width; ++ox) {
             std::size_t missed = 0;
             for (const QPoint& p : dark)
-                if (!darkNear(screen, ox + p.x(), oy + p.y()) && ++missed > allowed) break;
+                if (!screen.DarkNear(ox + p.x(), oy + p.y()) && ++missed > allowed) break;
             if (missed > allowed) continue;
             std::size_t extra = 0;
             for (const QPoint& p : light)
-                if (darkAt(screen, ox + p.x(), oy + p.y()) && ++extra > allowed) break;
-            if (extra <= allowed) return area.topLeft() + QPoint(ox + drawn.width() / 2, oy + drawn.height() / 2);
+                if (screen.Dark(ox + p.x(), oy + p.y()) && ++extra > allowed) break;
+            if (extra <= allowed) return area.topLeft() + QPoint(ox + glyphs.width / 2, oy + glyphs.height / 2);
         }
     }
     return std::nullopt;

@@ -5,6 +5,7 @@
 // Ctrl+G switches, the rows of a drop-down list.
 #pragma once
 
+#include "patterndata/FileTypes.h"
 #include "tests/xdisplay/XSession.h"
 
 #include <QImage>
@@ -70,17 +71,18 @@ protected:
     // menus and drop-downs.
     std::optional<TopWindow> MainWindow(qint64 pid) const;
     // A window of pid that is not main, no menu and no tooltip, waited for.
-    std::optional<TopWindow> WaitForDialog(qint64 pid, qint64 mainId, int timeoutMs = 20000) const;
-    std::optional<TopWindow> WaitForMainWindow(qint64 pid, int timeoutMs = 60000) const;
+    std::optional<TopWindow> WaitForDialog(qint64 pid, qint64 mainId, int timeoutMs = kWaitMs) const;
+    std::optional<TopWindow> WaitForMainWindow(qint64 pid, int timeoutMs = kLongWaitMs) const;
     // A popup (override-redirect) window of pid, waited for.
-    std::optional<TopWindow> WaitForPopup(qint64 pid, int timeoutMs = 10000) const;
-    bool WaitForNoPopup(qint64 pid, int timeoutMs = 10000) const;
-    bool WaitForWindowGone(unsigned long id, int timeoutMs = 20000) const;
+    std::optional<TopWindow> WaitForPopup(qint64 pid, int timeoutMs = kWaitMs) const;
+    bool WaitForNoPopup(qint64 pid, int timeoutMs = kWaitMs) const;
+    bool WaitForWindowGone(unsigned long id, int timeoutMs = kWaitMs) const;
     // After a save was asked for: answers every message box of pid over its main window with
-    // Enter until the file at path holds a pattern other than before that the PAT reader of the
-    // six-feeder machine takes; false when it does not within timeoutMs.
+    // Enter until the file at path holds a pattern other than before that the reader of fileType
+    // for the six-feeder machine takes, and the box that reports the save was answered; false
+    // when that does not happen within timeoutMs.
     bool WaitForSavedPattern(qint64 pid, qint64 mainId, const QString& path, const QByteArray& before,
-                             int timeoutMs = 30000) const;
+                             int timeoutMs = kLongWaitMs, int fileType = kFileTypePAT) const;
 
     // Starts Hosmera; when the machine dialog comes first, the machine is chosen there. The main
     // window when it shows.
@@ -88,6 +90,9 @@ protected:
                                           const QString& locale = QStringLiteral("zh_CN.UTF-8"),
                                           ShippedMachine machine = ShippedMachine::SixFeeder);
 
+    // Sends the key once window has the keyboard focus: a key sent to a box that has just
+    // mapped would go to the window under it.
+    void PressOn(const TopWindow& window, const QString& key = QStringLiteral("Return")) const;
     // A click on a neutral place of the window (its status bar), which makes it the one that
     // takes the keys.
     void Focus(const TopWindow& window);
@@ -109,7 +114,7 @@ protected:
     // What every cell shows, row by row.
     std::vector<Shown> ShownCells(const PatternGrid& grid) const;
     // Waits until the cells show want; false (with the last picture) when they do not.
-    bool WaitForCells(const PatternGrid& grid, const std::vector<Shown>& want, int timeoutMs = 10000) const;
+    bool WaitForCells(const PatternGrid& grid, const std::vector<Shown>& want, int timeoutMs = kWaitMs) const;
 
     // The rows of text inside a popup list (the drop-down of the undo and redo buttons): their
     // centres on the screen, top to bottom.
@@ -125,9 +130,12 @@ protected:
     // The centre of the push button fromRight places from the right on that line (0: the last),
     // looked for on the window's present geometry until it shows: under load a dialog may be
     // mapped before it is painted or placed.
-    std::optional<QPoint> WaitForButton(qint64 pid, const TopWindow& shown, int fromRight, int timeoutMs = 10000) const;
+    std::optional<QPoint> WaitForButton(qint64 pid, const TopWindow& shown, int fromRight, int timeoutMs = kWaitMs) const;
     // The centre of the first place in area that shows text so.
     std::optional<QPoint> FindText(const QRect& area, const QString& text) const;
+    // The same, looked for until it shows: a window mapped or a page switched may not be
+    // painted yet when it is first looked at.
+    std::optional<QPoint> WaitForText(const QRect& area, const QString& text, int timeoutMs = kWaitMs) const;
 
     // The picture of rect once painting there has ended.
     QImage Steady(const QRect& rect) const;

@@ -162,6 +162,20 @@ void XSession::Click(QPoint p, int button)
     Release(button);
 }
 
+void XSession::DoubleClick(QPoint p, int button)
+{
+    MoveTo(p);
+    QThread::msleep(30);
+    // The gaps are kept by the server (the delay of each event), so that a test process the
+    // machine's load holds back cannot stretch the two clicks apart.
+    Display* dpy = Dpy(m_display);
+    XTestFakeButtonEvent(dpy, unsigned(button), True, 0);
+    XTestFakeButtonEvent(dpy, unsigned(button), False, 30);
+    XTestFakeButtonEvent(dpy, unsigned(button), True, 40);
+    XTestFakeButtonEvent(dpy, unsigned(button), False, 30);
+    Sync();
+}
+
 void XSession::Drag(const std::vector<QPoint>& points, int step)
 {
     if (points.empty()) return;
@@ -370,8 +384,12 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
     QElapsedTimer timer;
     timer.start();
     for (;;) {
+        // A look at the screen can itself take seconds on a loaded machine: the state reached
+        // while one look ran is looked for once more, so that the last look always starts after
+        // the time is up.
+        const bool last = timer.elapsed() > timeoutMs;
         if (condition()) return true;
-        if (timer.elapsed() > timeoutMs) return false;
+        if (last) return false;
         QThread::msleep(25);
     }
 }

@@ -45,6 +45,8 @@ public:
     void Press(int button = 1);
     void Release(int button = 1);
     void Click(QPoint p, int button = 1);
+    // Two clicks at p close enough in time to make a double click, however busy the machine.
+    void DoubleClick(QPoint p, int button = 1);
     // Presses at the first point, moves through the others in steps of at most step pixels and
     // releases at the last.
     void Drag(const std::vector<QPoint>& points, int step = 4);
@@ -86,7 +88,15 @@ private:
     QString m_error;
 };
 
-// Polls condition every few milliseconds until it holds or timeoutMs have passed.
+// Time limits for states the program reaches at once on a quiet machine: a sanitised build on a
+// machine whose every core is busy may take many seconds to paint, map a window or take a key.
+// A wait that is expected to fail (nothing follows) keeps a short limit of its own.
+inline constexpr int kWaitMs = 60000;
+// For a save, a process start or a code checked against its salted hash.
+inline constexpr int kLongWaitMs = 120000;
+
+// Polls condition every few milliseconds until it holds or timeoutMs have passed; the last poll
+// starts after the time is up, however long one poll takes.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
 
 } // namespace xdisplay

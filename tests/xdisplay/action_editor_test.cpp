@@ -35,14 +35,14 @@ protected:
     }
 
     // Answers the message boxes over the window with Return until the window is gone.
-    bool AnswerUntilGone(const TopWindow& window, int timeoutMs = 20000)
+    bool AnswerUntilGone(const TopWindow& window, int timeoutMs = kWaitMs)
     {
         return WaitUntil(
             [&] {
                 for (const TopWindow& w : X().Windows(Pid(hosmera)))
                     if (w.id != window.id && w.id != main->id && w.types.contains(QStringLiteral("DIALOG"))) {
-                        X().Key(QStringLiteral("Return"));
-                        WaitForWindowGone(w.id, 3000);
+                        PressOn(w);
+                        WaitForWindowGone(w.id, kWaitMs);
                     }
                 return WaitForWindowGone(window.id, 200);
             },
@@ -67,17 +67,17 @@ TEST_F(ActionEditorThroughX, AValvePositionEditedInTheEditorOpenedFromTheMenuIsI
     X().Key(QStringLiteral("a"));
     const std::optional<TopWindow> code = WaitForDialog(Pid(hosmera), qint64(main->id));
     ASSERT_TRUE(code) << "no access code dialog";
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == code->id; }, 10000)) << "the dialog took no focus";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == code->id; }, kWaitMs)) << "the dialog took no focus";
     X().Type(QStringLiteral("31946"));
     // OK and Exit side by side in the bottom-right corner. The code is checked against its
     // salted hash, which takes a while in a sanitised build.
     const std::optional<QPoint> ok = WaitForButton(Pid(hosmera), *code, 1);
     ASSERT_TRUE(ok) << "no OK in the access code dialog";
     X().Click(*ok);
-    ASSERT_TRUE(WaitForWindowGone(code->id, 60000)) << "the code was not taken";
+    ASSERT_TRUE(WaitForWindowGone(code->id, kLongWaitMs)) << "the code was not taken";
     const std::optional<TopWindow> chainEditor = WaitForDialog(Pid(hosmera), qint64(main->id));
     ASSERT_TRUE(chainEditor) << "no chain editor after the code";
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == chainEditor->id; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == chainEditor->id; }, kWaitMs));
     // Cancel right of OK in the editor's bottom-right corner.
     X().Click(chainEditor->rect.bottomRight() - QPoint(50, 22));
     ASSERT_TRUE(AnswerUntilGone(*chainEditor)) << "the chain editor stayed open";
@@ -85,13 +85,13 @@ TEST_F(ActionEditorThroughX, AValvePositionEditedInTheEditorOpenedFromTheMenuIsI
     // The Pattern menu by the mouse, then its Action Management entry.
     Focus(*main);
     ASSERT_TRUE(WaitForNoPopup(Pid(hosmera)));
-    const std::optional<QPoint> title = FindText(QRect(main->rect.topLeft(), QSize(main->rect.width(), 30)), QStringLiteral("Pattern"));
+    const std::optional<QPoint> title = WaitForText(QRect(main->rect.topLeft(), QSize(main->rect.width(), 30)), QStringLiteral("Pattern"));
     ASSERT_TRUE(title) << "no Pattern menu title";
     X().Click(*title);
     const std::optional<TopWindow> menu = WaitForPopup(Pid(hosmera));
     ASSERT_TRUE(menu) << "the Pattern menu did not open";
     Steady(menu->rect);
-    const std::optional<QPoint> entry = FindText(menu->rect, QStringLiteral("Action Management"));
+    const std::optional<QPoint> entry = WaitForText(menu->rect, QStringLiteral("Action Management"));
     ASSERT_TRUE(entry) << "no Action Management entry";
     X().Click(*entry);
     const std::optional<TopWindow> editor = WaitForDialog(Pid(hosmera), qint64(main->id));
@@ -99,15 +99,15 @@ TEST_F(ActionEditorThroughX, AValvePositionEditedInTheEditorOpenedFromTheMenuIsI
     Steady(editor->rect);
 
     // Action 1 is shown: its position cell (100) clicked, F2, a new position typed.
-    const std::optional<QPoint> cell = FindText(editor->rect, QStringLiteral("100"));
+    const std::optional<QPoint> cell = WaitForText(editor->rect, QStringLiteral("100"));
     ASSERT_TRUE(cell) << "no valve position showing 100";
     X().Click(*cell);
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == editor->id; }, 10000)) << "the editor took no focus";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == editor->id; }, kWaitMs)) << "the editor took no focus";
     X().Key(QStringLiteral("F2"));
     X().Key(QStringLiteral("ctrl+a"));
     X().Type(QStringLiteral("150"));
     X().Key(QStringLiteral("Return"));
-    EXPECT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("150")); }, 5000)) << "the typed position is not shown";
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("150")); }, kWaitMs)) << "the typed position is not shown";
 
     // OK left of Cancel in the editor's bottom-right corner.
     X().Click(editor->rect.bottomRight() - QPoint(137, 22));
@@ -122,8 +122,8 @@ TEST_F(ActionEditorThroughX, AValvePositionEditedInTheEditorOpenedFromTheMenuIsI
     EXPECT_EQ(GetValvePosition(1, read->m_pMainBlock->actions[0]), 150);
     EXPECT_EQ(read->m_pMainBlock->actions[0].valveCount, 1u);
     while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 2000)) {
-        X().Key(QStringLiteral("Return"));
-        ASSERT_TRUE(WaitForWindowGone(box->id, 3000));
+        PressOn(*box);
+        ASSERT_TRUE(WaitForWindowGone(box->id, kWaitMs));
     }
 
     EXPECT_FILE_MENU_OPENS(*main);

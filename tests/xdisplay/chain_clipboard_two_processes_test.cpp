@@ -25,7 +25,7 @@ protected:
         if (!popup)
             return false;
         Steady(popup->rect);
-        const std::optional<QPoint> entry = FindText(popup->rect, text);
+        const std::optional<QPoint> entry = WaitForText(popup->rect, text);
         if (!entry) {
             X().Key(QStringLiteral("Escape"));
             WaitForNoPopup(pid);
@@ -43,9 +43,9 @@ protected:
             const std::optional<TopWindow> box = WaitForDialog(pid, qint64(main.id), 2000);
             if (!box)
                 return;
-            WaitUntil([&] { return X().FocusedTopWindow() == box->id; }, 5000);
+            WaitUntil([&] { return X().FocusedTopWindow() == box->id; }, kWaitMs);
             X().Key(QStringLiteral("Return"));
-            WaitForWindowGone(box->id, 5000);
+            WaitForWindowGone(box->id, kWaitMs);
         }
         ADD_FAILURE() << "the boxes over the main window do not go";
     }
@@ -77,16 +77,16 @@ TEST_F(ChainClipboardTwoProcesses, APartCopiedInOneProgramIsPastedAndSavedInTheO
     ASSERT_TRUE(editor) << "F2 opened no chain editor";
     Steady(editor->rect);
     const QRect tree(editor->rect.topLeft(), QSize(editor->rect.width() / 5, editor->rect.height()));
-    const std::optional<QPoint> leg = FindText(tree, QStringLiteral("2.Leg"));
+    const std::optional<QPoint> leg = WaitForText(tree, QStringLiteral("2.Leg"));
     ASSERT_TRUE(leg) << "the editor's tree lists no leg";
     X().Click(*leg);
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == editor->id; }, 10000)) << "the editor took no focus";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == editor->id; }, kWaitMs)) << "the editor took no focus";
     const QRect fields(editor->rect.topLeft() + QPoint(tree.width(), 0), QSize(editor->rect.width() / 2, 220));
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(fields, QString::number(kCopiedSpeed)); }, 5000)) << "the leg's speed is not shown";
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(fields, QString::number(kCopiedSpeed)); }, kWaitMs)) << "the leg's speed is not shown";
     ASSERT_TRUE(ChooseFromMenu(Pid(first), *leg, QStringLiteral("Copy"))) << "no Copy in the tree's menu";
     // Cancel leaves the editor; the copied part stays on the clipboard of the running program.
     X().Click(editor->rect.bottomRight() - QPoint(50, 22));
-    ASSERT_TRUE(WaitForWindowGone(editor->id, 10000)) << "Cancel did not close the editor";
+    ASSERT_TRUE(WaitForWindowGone(editor->id, kWaitMs)) << "Cancel did not close the editor";
     ASSERT_EQ(first->state(), QProcess::Running);
 
     // The second program, on top of the first, shows its docked chain editor.
@@ -97,12 +97,14 @@ TEST_F(ChainClipboardTwoProcesses, APartCopiedInOneProgramIsPastedAndSavedInTheO
     Focus(*main);
     const QRect side(main->rect.left() + main->rect.width() / 4, main->rect.top() + 60, main->rect.width() * 3 / 4,
                      main->rect.height() - 60);
-    if (!ShowsText(side, QStringLiteral("Total needles"))) {
-        const std::optional<QPoint> tab = FindText(main->rect, QStringLiteral("CAT Editor"));
-        ASSERT_TRUE(tab) << "no tab of the docked chain editor";
+    // The pane's tab (its title too while it is in front) is painted before the pane is
+    // looked at.
+    const std::optional<QPoint> tab = WaitForText(main->rect, QStringLiteral("CAT Editor"));
+    ASSERT_TRUE(tab) << "no tab of the docked chain editor";
+    Steady(main->rect);
+    if (!ShowsText(side, QStringLiteral("Total needles")))
         X().Click(*tab);
-    }
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(side, QStringLiteral("Total needles")); }, 10000)) << "the pane is not shown";
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(side, QStringLiteral("Total needles")); }, kWaitMs)) << "the pane is not shown";
 
     // The pane's tree lists Start, Leg, Leg, End; the two legs look alike on the screen, so the
     // third row is found halfway between the second and the last.
@@ -114,22 +116,22 @@ TEST_F(ChainClipboardTwoProcesses, APartCopiedInOneProgramIsPastedAndSavedInTheO
             end = FindText(side, QStringLiteral("4.End"));
             return secondLeg && end && end->y() > secondLeg->y();
         },
-        10000))
+        kWaitMs))
         << "the pane's tree does not list Leg and End";
     const QPoint thirdLeg(secondLeg->x(), (secondLeg->y() + end->y()) / 2);
     X().Click(thirdLeg);
     ASSERT_TRUE(ChooseFromMenu(Pid(second), thirdLeg, QStringLiteral("Paste")))
         << "no Paste in the pane's tree menu: the part did not come over from the other program";
     // "Do you want to change the current content?" answered with its default, OK.
-    const std::optional<TopWindow> question = WaitForDialog(Pid(second), qint64(main->id), 10000);
+    const std::optional<TopWindow> question = WaitForDialog(Pid(second), qint64(main->id), kWaitMs);
     ASSERT_TRUE(question) << "the paste asked nothing";
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == question->id; }, 10000)) << "the question took no focus";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == question->id; }, kWaitMs)) << "the question took no focus";
     X().Key(QStringLiteral("Return"));
-    ASSERT_TRUE(WaitForWindowGone(question->id, 5000));
-    const std::optional<QPoint> speedLabel = FindText(side, QStringLiteral("Speed"));
+    ASSERT_TRUE(WaitForWindowGone(question->id, kWaitMs));
+    const std::optional<QPoint> speedLabel = WaitForText(side, QStringLiteral("Speed"));
     ASSERT_TRUE(speedLabel);
     const QRect speedField(speedLabel->x(), speedLabel->y() - 14, 130, 28);
-    EXPECT_TRUE(WaitUntil([&] { return ShowsText(speedField, QString::number(kCopiedSpeed)); }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(speedField, QString::number(kCopiedSpeed)); }, kWaitMs))
         << "the pasted part is not shown";
 
     // Ctrl+S right after the paste saves the pane's chain; the window takes the keys again first

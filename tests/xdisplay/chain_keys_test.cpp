@@ -35,7 +35,7 @@ protected:
         if (!popup)
             return false;
         Steady(popup->rect);
-        const std::optional<QPoint> entry = FindText(popup->rect, text);
+        const std::optional<QPoint> entry = WaitForText(popup->rect, text);
         if (!entry) {
             X().Key(QStringLiteral("Escape"));
             return false;
@@ -64,44 +64,44 @@ TEST_F(ChainKeysThroughX, APartCopiedFromTheTreeMenuPastesOverAnotherAndIsSaved)
     const QRect tree(editor->rect.topLeft(), QSize(editor->rect.width() / 5, editor->rect.height()));
     // The first part is selected (light text on blue); the two legs look alike on the screen,
     // so the third row is found halfway between the second and the last.
-    const std::optional<QPoint> second = FindText(tree, QStringLiteral("2.Leg"));
-    const std::optional<QPoint> last = FindText(tree, QStringLiteral("4.End"));
+    const std::optional<QPoint> second = WaitForText(tree, QStringLiteral("2.Leg"));
+    const std::optional<QPoint> last = WaitForText(tree, QStringLiteral("4.End"));
     ASSERT_TRUE(second && last && last->y() > second->y()) << "the tree does not list Leg and End";
     const std::optional<QPoint> third = QPoint(second->x(), (second->y() + last->y()) / 2);
     X().Click(*second);
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == editor->id; }, 10000)) << "the editor took no focus";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == editor->id; }, kWaitMs)) << "the editor took no focus";
 
     // The second part's speed (100) typed over.
     const QRect fields(editor->rect.topLeft() + QPoint(tree.width(), 0), QSize(editor->rect.width() / 2, 220));
-    const std::optional<QPoint> speed = FindText(fields, QStringLiteral("100"));
+    const std::optional<QPoint> speed = WaitForText(fields, QStringLiteral("100"));
     ASSERT_TRUE(speed) << "no speed field showing 100";
     X().Click(*speed);
     X().Key(QStringLiteral("ctrl+a"));
     X().Type(QStringLiteral("123"));
     X().Key(QStringLiteral("Tab"));
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(fields, QStringLiteral("123")); }, 5000)) << "the typed speed is not shown";
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(fields, QStringLiteral("123")); }, kWaitMs)) << "the typed speed is not shown";
 
     ASSERT_TRUE(ChooseFromMenu(*second, QStringLiteral("Copy"))) << "no Copy in the tree's menu";
     ASSERT_TRUE(ChooseFromMenu(*third, QStringLiteral("Paste"))) << "no Paste in the tree's menu after a copy";
     // "Do you want to change the current content?" answered with its default, OK.
     std::optional<TopWindow> question;
-    ASSERT_TRUE(WaitUntil([&] { return (question = OtherDialog(*editor)).has_value(); }, 10000)) << "the paste asked nothing";
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == question->id; }, 10000)) << "the question took no focus";
+    ASSERT_TRUE(WaitUntil([&] { return (question = OtherDialog(*editor)).has_value(); }, kWaitMs)) << "the paste asked nothing";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == question->id; }, kWaitMs)) << "the question took no focus";
     X().Key(QStringLiteral("Return"));
-    ASSERT_TRUE(WaitForWindowGone(question->id, 5000));
-    EXPECT_TRUE(WaitUntil([&] { return ShowsText(fields, QStringLiteral("123")); }, 5000)) << "the pasted part is not shown";
+    ASSERT_TRUE(WaitForWindowGone(question->id, kWaitMs));
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(fields, QStringLiteral("123")); }, kWaitMs)) << "the pasted part is not shown";
 
     // OK left of Cancel in the bottom-right corner; any question after it takes its default.
     X().Click(editor->rect.bottomRight() - QPoint(137, 22));
     ASSERT_TRUE(WaitUntil(
         [&] {
             if (const std::optional<TopWindow> box = OtherDialog(*editor)) {
-                X().Key(QStringLiteral("Return"));
-                WaitForWindowGone(box->id, 3000);
+                PressOn(*box);
+                WaitForWindowGone(box->id, kWaitMs);
             }
             return WaitForWindowGone(editor->id, 200);
         },
-        20000))
+        kWaitMs))
         << "the editor stayed open";
 
     Focus(*main);
@@ -115,8 +115,8 @@ TEST_F(ChainKeysThroughX, APartCopiedFromTheTreeMenuPastesOverAnotherAndIsSaved)
     EXPECT_EQ(read->m_pMainBlock->parts[2].speed, 123) << "the pasted part is not in the saved chain";
     EXPECT_EQ(read->m_pMainBlock->parts[2].partType, 5);
     while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 2000)) {
-        X().Key(QStringLiteral("Return"));
-        ASSERT_TRUE(WaitForWindowGone(box->id, 3000));
+        PressOn(*box);
+        ASSERT_TRUE(WaitForWindowGone(box->id, kWaitMs));
     }
 
     EXPECT_FILE_MENU_OPENS(*main);
@@ -134,19 +134,20 @@ TEST_F(ChainKeysThroughX, ThePrintButtonWritesTheChainIntoTheFileTypedInTheDialo
     Steady(editor->rect);
 
     // Print is the last of the file buttons above OK and Cancel.
-    const std::vector<QPoint> tools = ButtonsRightToLeft(Pid(hosmera), *editor, 57);
-    ASSERT_EQ(tools.size(), 3u) << "the editor's file buttons were not found";
+    std::vector<QPoint> tools;
+    ASSERT_TRUE(WaitUntil([&] { return (tools = ButtonsRightToLeft(Pid(hosmera), *editor, 57)).size() == 3u; }, kWaitMs))
+        << "the editor's file buttons were not found";
     X().Click(tools[0]);
     std::optional<TopWindow> chooser;
-    ASSERT_TRUE(WaitUntil([&] { return (chooser = OtherDialog(*editor)).has_value(); }, 10000)) << "Print opened no file dialog";
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == chooser->id; }, 10000)) << "the file dialog took no focus";
+    ASSERT_TRUE(WaitUntil([&] { return (chooser = OtherDialog(*editor)).has_value(); }, kWaitMs)) << "Print opened no file dialog";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == chooser->id; }, kWaitMs)) << "the file dialog took no focus";
     // The file name field has the focus; the extension is added.
     const QString printed = Path(QStringLiteral("docs/chain"));
     X().Type(printed);
     X().Key(QStringLiteral("Return"));
-    ASSERT_TRUE(WaitForWindowGone(chooser->id, 10000)) << "the file dialog stayed";
+    ASSERT_TRUE(WaitForWindowGone(chooser->id, kWaitMs)) << "the file dialog stayed";
     const QString written = printed + QStringLiteral(".TXT");
-    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(written).size() > 0; }, 10000)) << "no printout at " << written.toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(written).size() > 0; }, kWaitMs)) << "no printout at " << written.toStdString();
     const QByteArray text = testsupport::ReadAll(written);
     EXPECT_TRUE(text.endsWith("\r\n"));
     EXPECT_TRUE(text.contains(QByteArray(72, '-') + "\r\n")) << "no separator line";
@@ -154,7 +155,7 @@ TEST_F(ChainKeysThroughX, ThePrintButtonWritesTheChainIntoTheFileTypedInTheDialo
 
     // Cancel leaves the editor; the pattern is not touched.
     X().Click(editor->rect.bottomRight() - QPoint(50, 22));
-    ASSERT_TRUE(WaitForWindowGone(editor->id, 10000)) << "Cancel did not close the editor";
+    ASSERT_TRUE(WaitForWindowGone(editor->id, kWaitMs)) << "Cancel did not close the editor";
     EXPECT_FILE_MENU_OPENS(*main);
 }
 

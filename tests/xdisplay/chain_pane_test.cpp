@@ -28,32 +28,34 @@ TEST_F(ChainPaneThroughX, ASpeedEditedInTheDockedEditorIsInTheSavedFile)
     // The pane shares the right side with the view merge list; its tab brings it to the front.
     const QRect side(main->rect.left() + main->rect.width() / 4, main->rect.top() + 60, main->rect.width() * 3 / 4,
                      main->rect.height() - 60);
-    if (!ShowsText(side, QStringLiteral("Total needles"))) {
-        const std::optional<QPoint> tab = FindText(main->rect, QStringLiteral("CAT Editor"));
-        ASSERT_TRUE(tab) << "no tab of the docked chain editor";
+    // The pane's tab (its title too while it is in front) is painted before the pane is
+    // looked at.
+    const std::optional<QPoint> tab = WaitForText(main->rect, QStringLiteral("CAT Editor"));
+    ASSERT_TRUE(tab) << "no tab of the docked chain editor";
+    Steady(main->rect);
+    if (!ShowsText(side, QStringLiteral("Total needles")))
         X().Click(*tab);
-    }
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(side, QStringLiteral("Total needles")); }, 10000)) << "the pane is not shown";
-    const std::optional<QPoint> needles = FindText(side, QStringLiteral("Total needles"));
-    const std::optional<QPoint> speedLabel = FindText(side, QStringLiteral("Speed"));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(side, QStringLiteral("Total needles")); }, kWaitMs)) << "the pane is not shown";
+    const std::optional<QPoint> needles = WaitForText(side, QStringLiteral("Total needles"));
+    const std::optional<QPoint> speedLabel = WaitForText(side, QStringLiteral("Speed"));
     ASSERT_TRUE(needles && speedLabel);
     // The speed field right of its label, the tree below the total needles.
     const QRect fields(speedLabel->x(), speedLabel->y() - 14, 130, 28);
 
     // The first part's speed (100) clicked and typed over; Tab ends the edit.
-    const std::optional<QPoint> speed = FindText(fields, QStringLiteral("100"));
+    const std::optional<QPoint> speed = WaitForText(fields, QStringLiteral("100"));
     ASSERT_TRUE(speed) << "no speed field showing 100";
     X().Click(*speed);
     X().Key(QStringLiteral("ctrl+a"));
     X().Type(QStringLiteral("123"));
     X().Key(QStringLiteral("Tab"));
-    EXPECT_TRUE(WaitUntil([&] { return ShowsText(fields, QStringLiteral("123")); }, 5000)) << "the typed speed is not shown";
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(fields, QStringLiteral("123")); }, kWaitMs)) << "the typed speed is not shown";
 
     // The second part chosen in the tree (its first row lies just below the total needles, the
     // Down key goes on to the second): the second part's own speed shows.
     X().Click(QPoint(needles->x() - 20, needles->y() + 25));
     X().Key(QStringLiteral("Down"));
-    EXPECT_TRUE(WaitUntil([&] { return ShowsText(fields, QStringLiteral("100")) && !ShowsText(fields, QStringLiteral("123")); }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(fields, QStringLiteral("100")) && !ShowsText(fields, QStringLiteral("123")); }, kWaitMs))
         << "the second part's fields are not shown";
 
     // Ctrl+S saves the pattern with the edited chain.
@@ -65,8 +67,8 @@ TEST_F(ChainPaneThroughX, ASpeedEditedInTheDockedEditorIsInTheSavedFile)
     EXPECT_EQ(read->m_pMainBlock->parts[0].speed, 123);
     EXPECT_EQ(read->m_pMainBlock->parts[1].speed, 100) << "the other parts are as they were";
     while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 2000)) {
-        X().Key(QStringLiteral("Return"));
-        ASSERT_TRUE(WaitForWindowGone(box->id, 3000));
+        PressOn(*box);
+        ASSERT_TRUE(WaitForWindowGone(box->id, kWaitMs));
     }
 
     EXPECT_FILE_MENU_OPENS(*main);

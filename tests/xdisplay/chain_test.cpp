@@ -28,14 +28,14 @@ protected:
 
     // Answers the message boxes that come up over the window with id with their default button
     // until the window is gone.
-    bool AnswerUntilGone(const TopWindow& window, int timeoutMs = 20000)
+    bool AnswerUntilGone(const TopWindow& window, int timeoutMs = kWaitMs)
     {
         return WaitUntil(
             [&] {
                 for (const TopWindow& w : X().Windows(Pid(hosmera)))
                     if (w.id != window.id && w.id != main->id && w.types.contains(QStringLiteral("DIALOG"))) {
-                        X().Key(QStringLiteral("Return"));
-                        WaitForWindowGone(w.id, 3000);
+                        PressOn(w);
+                        WaitForWindowGone(w.id, kWaitMs);
                     }
                 return WaitForWindowGone(window.id, 200);
             },
@@ -57,15 +57,15 @@ TEST_F(ChainThroughX, ASpeedEditedInTheEditorOpenedWithF2IsInTheSavedFile)
 
     // The first part is shown: its speed field (100) clicked, a new speed typed.
     const QRect fields(editor->rect.topLeft(), QSize(editor->rect.width() * 2 / 3, 220));
-    const std::optional<QPoint> speed = FindText(fields, QStringLiteral("100"));
+    const std::optional<QPoint> speed = WaitForText(fields, QStringLiteral("100"));
     ASSERT_TRUE(speed) << "no speed field showing 100";
     X().Click(*speed);
     // Keys sent before the editor has the focus would go nowhere.
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == editor->id; }, 10000)) << "the editor took no focus";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == editor->id; }, kWaitMs)) << "the editor took no focus";
     X().Key(QStringLiteral("ctrl+a"));
     X().Type(QStringLiteral("123"));
     X().Key(QStringLiteral("Tab"));
-    EXPECT_TRUE(WaitUntil([&] { return ShowsText(fields, QStringLiteral("123")); }, 5000)) << "the typed speed is not shown";
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(fields, QStringLiteral("123")); }, kWaitMs)) << "the typed speed is not shown";
 
     // OK left of Cancel in the editor's bottom-right corner (light text on dark buttons).
     const QPoint ok = editor->rect.bottomRight() - QPoint(137, 22);
@@ -74,17 +74,7 @@ TEST_F(ChainThroughX, ASpeedEditedInTheEditorOpenedWithF2IsInTheSavedFile)
 
     Focus(*main);
     X().Key(QStringLiteral("ctrl+s"));
-    const bool saved = WaitUntil(
-        [&] {
-            if (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 200)) {
-                X().Key(QStringLiteral("Return"));
-                WaitForWindowGone(box->id, 3000);
-            }
-            const QByteArray now = testsupport::ReadAll(file);
-            return !now.isEmpty() && now != before &&
-                   ReadPatternFile(file, FindDocHandler(kFileTypePAT), kMachine6F) != nullptr;
-        },
-        30000);
+    const bool saved = WaitForSavedPattern(Pid(hosmera), qint64(main->id), file, before);
     ASSERT_TRUE(saved) << "the pattern was not saved";
     const std::unique_ptr<CBASEDATA> read = ReadPattern(file, kFileTypePAT);
     ASSERT_TRUE(read && read->m_pMainBlock);
@@ -92,8 +82,8 @@ TEST_F(ChainThroughX, ASpeedEditedInTheEditorOpenedWithF2IsInTheSavedFile)
     EXPECT_EQ(read->m_pMainBlock->parts[1].speed, 100) << "the other parts are as they were";
     // The report of the save goes away.
     while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 2000)) {
-        X().Key(QStringLiteral("Return"));
-        ASSERT_TRUE(WaitForWindowGone(box->id, 3000));
+        PressOn(*box);
+        ASSERT_TRUE(WaitForWindowGone(box->id, kWaitMs));
     }
 
     EXPECT_FILE_MENU_OPENS(*main);
@@ -109,7 +99,7 @@ TEST_F(ChainThroughX, TheAccessCodeDialogRefusesAWrongCodeAndIsLeftWithExit)
     X().Key(QStringLiteral("a"));
     const std::optional<TopWindow> dialog = WaitForDialog(Pid(hosmera), qint64(main->id));
     ASSERT_TRUE(dialog) << "no access code dialog";
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == dialog->id; }, 10000)) << "the dialog took no focus";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == dialog->id; }, kWaitMs)) << "the dialog took no focus";
 
     // A wrong code: the box says so, and the dialog stays for another try.
     // OK and Exit side by side in the bottom-right corner.
@@ -134,12 +124,14 @@ TEST_F(ChainThroughX, TheAccessCodeDialogRefusesAWrongCodeAndIsLeftWithExit)
                 if (w.id != dialog->id && w.id != main->id && w.types.contains(QStringLiteral("DIALOG"))) box = w;
             return box.has_value();
         },
-        10000))
+        // A wrong code is checked against the salted hashes too, which takes a while in a
+        // sanitised build.
+        kLongWaitMs))
         << "a wrong code was not refused";
     Steady(box->rect);
-    EXPECT_TRUE(ShowsText(box->rect, QStringLiteral("Wrong password!"))) << "the box does not say the code is wrong";
-    X().Key(QStringLiteral("Return"));
-    ASSERT_TRUE(WaitForWindowGone(box->id, 5000));
+    EXPECT_TRUE(WaitForText(box->rect, QStringLiteral("Wrong password!"))) << "the box does not say the code is wrong";
+    PressOn(*box);
+    ASSERT_TRUE(WaitForWindowGone(box->id, kWaitMs));
     std::vector<TopWindow> shown = X().Windows(Pid(hosmera));
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const TopWindow& w) { return w.id == dialog->id; }))
         << "the dialog closed after a wrong code";
@@ -147,7 +139,7 @@ TEST_F(ChainThroughX, TheAccessCodeDialogRefusesAWrongCodeAndIsLeftWithExit)
     // Exit: no editor follows.
     at = placed();
     X().Click(at.bottomRight() - QPoint(50, 22));
-    ASSERT_TRUE(WaitForWindowGone(dialog->id, 5000)) << "Exit did not close the dialog";
+    ASSERT_TRUE(WaitForWindowGone(dialog->id, kWaitMs)) << "Exit did not close the dialog";
     EXPECT_FALSE(WaitForDialog(Pid(hosmera), qint64(main->id), 1500)) << "a window followed Exit";
 
     EXPECT_FILE_MENU_OPENS(*main);

@@ -40,7 +40,7 @@ protected:
         const std::optional<TopWindow> menu = WaitForPopup(main->pid);
         ASSERT_TRUE(menu) << "the View menu did not open";
         std::optional<QPoint> entry;
-        ASSERT_TRUE(WaitUntil([&] { return (entry = FindText(menu->rect, label)).has_value(); }, 5000))
+        ASSERT_TRUE(WaitUntil([&] { return (entry = FindText(menu->rect, label)).has_value(); }, kWaitMs))
             << "no entry " << label.toStdString() << " in the View menu";
         X().MoveTo(*entry);
         QThread::msleep(60);
@@ -58,10 +58,10 @@ protected:
             PointerAway();
             const QImage before = Steady(rect);
             X().Key(QStringLiteral("ctrl+g"));
-            const bool changed = WaitUntil([&] { return Differ(X().Grab(rect), before); }, 3000);
+            const bool changed = WaitUntil([&] { return Differ(X().Grab(rect), before); }, kWaitMs);
             const QImage after = Steady(rect);
             X().Key(QStringLiteral("ctrl+g"));
-            WaitUntil([&] { return !Differ(X().Grab(rect), before); }, 3000);
+            WaitUntil([&] { return !Differ(X().Grab(rect), before); }, kWaitMs);
             if (!changed) continue;
             const int cell = grid->cell;
             for (const QRect& piece : ChangedPieces(before, after)) {
@@ -98,7 +98,7 @@ protected:
         ASSERT_TRUE(swatch) << "no swatch of colour " << code << " in the colour bar";
         X().Click(*swatch + QPoint(2, 2));
         PointerAway();
-        EXPECT_TRUE(WaitUntil([&] { return SolidSquare(X().Grab(main->rect), want, 16).has_value(); }, 5000))
+        EXPECT_TRUE(WaitUntil([&] { return SolidSquare(X().Grab(main->rect), want, 16).has_value(); }, kWaitMs))
             << "the foreground did not take colour " << code;
     }
 
@@ -111,7 +111,7 @@ protected:
         const QRect bars(main->rect.topLeft(), QSize(main->rect.width(), 120));
         // Found once: the button stays where it is, but looks pressed once its drop-down was open.
         if (!stripButton) {
-            ASSERT_TRUE(WaitUntil([&] { return (stripButton = FindPicture(picture, bars)).has_value(); }, 10000))
+            ASSERT_TRUE(WaitUntil([&] { return (stripButton = FindPicture(picture, bars)).has_value(); }, kWaitMs))
                 << "no control strip button";
         }
         X().Click(*stripButton + QPoint(16 + 10, 8));
@@ -136,12 +136,12 @@ protected:
     // The message box that refuses a stroke: it names the codes allowed, and Return closes it.
     void ExpectRefusal(const QString& text)
     {
-        const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 10000);
+        const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), kWaitMs);
         ASSERT_TRUE(box) << "the stroke was not refused";
-        EXPECT_TRUE(WaitUntil([&] { return ShowsText(box->rect, text); }, 5000))
+        EXPECT_TRUE(WaitUntil([&] { return ShowsText(box->rect, text); }, kWaitMs))
             << "the box does not say " << text.toStdString();
-        X().Key(QStringLiteral("Return"));
-        ASSERT_TRUE(WaitForWindowGone(box->id, 5000)) << "the refusal stayed";
+        PressOn(*box);
+        ASSERT_TRUE(WaitForWindowGone(box->id, kWaitMs)) << "the refusal stayed";
         PointerAway();
     }
 
@@ -177,23 +177,7 @@ protected:
     {
         Focus(*main);
         X().Key(QStringLiteral("ctrl+s"));
-        const auto answerBox = [&](int timeoutMs) {
-            const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), timeoutMs);
-            if (!box) return false;
-            X().Key(QStringLiteral("Return"));
-            EXPECT_TRUE(WaitForWindowGone(box->id, 5000)) << "a message box of the save stayed";
-            return true;
-        };
-        const bool saved = WaitUntil(
-            [&] {
-                answerBox(200);
-                const QByteArray now = testsupport::ReadAll(file);
-                return !now.isEmpty() && now != before &&
-                       ReadPatternFile(file, FindDocHandler(kFileTypePAT), kMachine6F) != nullptr;
-            },
-            30000);
-        while (saved && answerBox(3000)) {
-        }
+        const bool saved = WaitForSavedPattern(Pid(hosmera), qint64(main->id), file, before);
         EXPECT_TRUE(saved) << "the pattern was not saved";
         return saved ? ReadPattern(file, kFileTypePAT) : nullptr;
     }
@@ -251,8 +235,9 @@ TEST_F(ControlStripThroughX, TheChosenColumnTakesTheStrokeAndRefusesACodeItDoesN
     StrokeDown(stripcol::kBlow, 3, 8);
     std::vector<bool> speedShown(kHeight, false);
     for (int r = 3; r <= 8; ++r) speedShown[std::size_t(r)] = true;
-    EXPECT_TRUE(WaitUntil([&] { return ShownColumn(stripcol::kSpeed) == speedShown; }, 10000))
-        << "the speed stroke is not shown: " << Column(stripcol::kSpeed);
+    EXPECT_TRUE(WaitUntil([&] { return ShownColumn(stripcol::kSpeed) == speedShown; }, kWaitMs))
+        << "the speed stroke is not shown: " << Column(stripcol::kSpeed) << " in the strip at " << strip->origin.x() << ","
+        << strip->origin.y() << " of cells of " << strip->cell;
     EXPECT_FALSE(WaitForDialog(Pid(hosmera), qint64(main->id), 1000)) << "the speed column refused the code";
     EXPECT_EQ(ShownColumn(stripcol::kBlow), std::vector<bool>(kHeight, false)) << Column(stripcol::kBlow);
 
@@ -262,7 +247,7 @@ TEST_F(ControlStripThroughX, TheChosenColumnTakesTheStrokeAndRefusesACodeItDoesN
     StrokeDown(stripcol::kRubber, 12, 15);
     std::vector<bool> knifeShown(kHeight, false);
     for (int r = 12; r <= 15; ++r) knifeShown[std::size_t(r)] = true;
-    EXPECT_TRUE(WaitUntil([&] { return ShownColumn(stripcol::kKnife1) == knifeShown; }, 10000))
+    EXPECT_TRUE(WaitUntil([&] { return ShownColumn(stripcol::kKnife1) == knifeShown; }, kWaitMs))
         << "the knife stroke is not shown: " << Column(stripcol::kKnife1);
 
     const std::unique_ptr<CBASEDATA> saved = SaveAndRead();

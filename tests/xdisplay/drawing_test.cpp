@@ -49,7 +49,9 @@ protected:
         X().Click(*arrow);
         const std::optional<TopWindow> popup = WaitForPopup(main.pid);
         ASSERT_TRUE(popup) << "the drop-down did not open";
-        const std::vector<QPoint> rows = ListRows(*popup);
+        // The list is painted after its window maps.
+        std::vector<QPoint> rows;
+        WaitUntil([&] { return int((rows = ListRows(*popup)).size()) == expectedEntries; }, kWaitMs);
         ASSERT_EQ(int(rows.size()), expectedEntries) << "entries of the drop-down";
         X().MoveTo(rows.front());
         X().MoveTo(rows[std::size_t(index)]);
@@ -77,6 +79,8 @@ TEST_F(DrawingThroughX, NewPatternStrokesShapesAndFillThenUndoThreeAndRedoTwoFro
     X().Key(QStringLiteral("ctrl+n"));
     const std::optional<TopWindow> size = WaitForDialog(pid, qint64(main->id));
     ASSERT_TRUE(size) << "no size dialog";
+    // Keys sent before the dialog has the focus would go to the main window.
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == size->id; }, kWaitMs)) << "the size dialog took no focus";
     X().Key(QStringLiteral("ctrl+a"));
     X().Type(QString::number(kWidth));
     X().Key(QStringLiteral("Tab"));

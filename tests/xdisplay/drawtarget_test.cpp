@@ -24,14 +24,14 @@ protected:
     {
         PointerAway();
         const QRect menuBar(window.rect.topLeft(), QSize(window.rect.width(), 24));
-        const std::optional<QPoint> title = FindText(menuBar, QStringLiteral("Colour Views"));
+        const std::optional<QPoint> title = WaitForText(menuBar, QStringLiteral("Colour Views"));
         ASSERT_TRUE(title) << "no colour-views menu in the menu bar";
         X().Click(*title);
         const std::optional<TopWindow> menu = WaitForPopup(window.pid);
         ASSERT_TRUE(menu) << "the colour-views menu did not open";
         Steady(menu->rect);
         std::optional<QPoint> entry;
-        ASSERT_TRUE(WaitUntil([&] { return (entry = FindText(menu->rect, label)).has_value(); }, 5000))
+        ASSERT_TRUE(WaitUntil([&] { return (entry = FindText(menu->rect, label)).has_value(); }, kWaitMs))
             << "no entry " << label.toStdString() << " in the colour-views menu";
         X().MoveTo(*entry);
         QThread::msleep(60);
@@ -76,12 +76,12 @@ TEST_F(DrawTargetThroughX, AStrokeAfterTheFrontViewIsHiddenGoesToTheTabLeftInFro
                 if (piece.width() > 20 && piece.bottom() > tab.bottom()) tab = piece;
             return !tab.isNull();
         },
-        10000))
+        kWaitMs))
         << "no tab for the 1F view";
     const QImage beforeFront = Steady(inside);
     X().Click(inside.topLeft() + tab.center());
     PointerAway();
-    ASSERT_TRUE(WaitUntil([&] { return Differ(beforeFront, Steady(inside)); }, 10000))
+    ASSERT_TRUE(WaitUntil([&] { return Differ(beforeFront, Steady(inside)); }, kWaitMs))
         << "the 1F tab did not come to the front";
 
     // Hidden again from the menu while in front: the tab widget shows its neighbour, the rubber
@@ -89,7 +89,7 @@ TEST_F(DrawTargetThroughX, AStrokeAfterTheFrontViewIsHiddenGoesToTheTabLeftInFro
     const QImage withFront = Steady(inside);
     ASSERT_NO_FATAL_FAILURE(ClickViewEntry(*main, QStringLiteral("1F Main Feed")));
     PointerAway();
-    ASSERT_TRUE(WaitUntil([&] { return Differ(withFront, Steady(inside)); }, 10000))
+    ASSERT_TRUE(WaitUntil([&] { return Differ(withFront, Steady(inside)); }, kWaitMs))
         << "hiding the 1F view changed nothing";
     main = WaitForMainWindow(pid);
     ASSERT_TRUE(main);
@@ -106,23 +106,7 @@ TEST_F(DrawTargetThroughX, AStrokeAfterTheFrontViewIsHiddenGoesToTheTabLeftInFro
     // Ctrl+S, the save's message boxes answered with their default button.
     Focus(*main);
     X().Key(QStringLiteral("ctrl+s"));
-    const auto answerBox = [&](int timeoutMs) {
-        const std::optional<TopWindow> box = WaitForDialog(pid, qint64(main->id), timeoutMs);
-        if (!box) return false;
-        X().Key(QStringLiteral("Return"));
-        EXPECT_TRUE(WaitForWindowGone(box->id, 5000)) << "a message box of the save stayed";
-        return true;
-    };
-    const bool saved = WaitUntil(
-        [&] {
-            answerBox(200);
-            const QByteArray now = testsupport::ReadAll(file);
-            return !now.isEmpty() && now != before &&
-                   ReadPatternFile(file, FindDocHandler(kFileTypePAT), kMachine6F) != nullptr;
-        },
-        30000);
-    while (saved && answerBox(3000)) {
-    }
+    const bool saved = WaitForSavedPattern(pid, qint64(main->id), file, before);
     ASSERT_TRUE(saved) << "the pattern was not saved";
     const std::unique_ptr<CBASEDATA> back = ReadPattern(file, kFileTypePAT);
     ASSERT_TRUE(back);

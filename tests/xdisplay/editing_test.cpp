@@ -58,23 +58,7 @@ protected:
     {
         Focus(*main);
         X().Key(QStringLiteral("ctrl+s"));
-        const auto answerBox = [&](int timeoutMs) {
-            const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), timeoutMs);
-            if (!box) return false;
-            X().Key(QStringLiteral("Return"));
-            EXPECT_TRUE(WaitForWindowGone(box->id, 5000)) << "a message box of the save stayed";
-            return true;
-        };
-        const bool saved = WaitUntil(
-            [&] {
-                answerBox(200);
-                const QByteArray now = testsupport::ReadAll(file);
-                return !now.isEmpty() && now != before &&
-                       ReadPatternFile(file, FindDocHandler(kFileTypePAT), kMachine6F) != nullptr;
-            },
-            30000);
-        while (saved && answerBox(3000)) {
-        }
+        const bool saved = WaitForSavedPattern(Pid(hosmera), qint64(main->id), file, before);
         EXPECT_TRUE(saved) << "the pattern was not saved";
         return saved ? ReadPattern(file, kFileTypePAT) : nullptr;
     }

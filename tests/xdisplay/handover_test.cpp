@@ -45,6 +45,8 @@ TEST_F(HandOverThroughX, ClicksDuringTheWaitChangeNothingAndTheAppliedHeelComesB
     X().Key(QStringLiteral("ctrl+n"));
     const std::optional<TopWindow> size = WaitForDialog(pid, qint64(main->id));
     ASSERT_TRUE(size) << "no size dialog";
+    // Keys sent before the dialog has the focus would go to the main window.
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == size->id; }, kWaitMs)) << "the size dialog took no focus";
     X().Key(QStringLiteral("ctrl+a"));
     X().Type(QString::number(kWidth));
     X().Key(QStringLiteral("Tab"));
@@ -73,7 +75,7 @@ TEST_F(HandOverThroughX, ClicksDuringTheWaitChangeNothingAndTheAppliedHeelComesB
                 if (piece.width() > 20 && piece.bottom() > tab.bottom()) tab = piece;
             return !tab.isNull();
         },
-        10000))
+        kWaitMs))
         << "no tab for the heel jacquard view";
     const QImage beforeActivation = Steady(inside);
     X().Click(inside.topLeft() + tab.center());
@@ -99,7 +101,7 @@ TEST_F(HandOverThroughX, ClicksDuringTheWaitChangeNothingAndTheAppliedHeelComesB
                     if (qGray(now.pixel(x, y)) < 90) button |= QRect(x, y, 1, 1);
             return true;
         },
-        10000))
+        kWaitMs))
         << "no hand-over button";
     const QPoint handOver = inside.topLeft() + bar.topLeft() + button.center();
 
@@ -118,7 +120,7 @@ TEST_F(HandOverThroughX, ClicksDuringTheWaitChangeNothingAndTheAppliedHeelComesB
                 if (w.pid != pid && w.pid != 0 && !w.overrideRedirect) kelvary = w;
             return kelvary.has_value();
         },
-        60000))
+        kLongWaitMs))
         << "Kelvary did not come";
     Steady(kelvary->rect);
 
@@ -131,7 +133,7 @@ TEST_F(HandOverThroughX, ClicksDuringTheWaitChangeNothingAndTheAppliedHeelComesB
                 if (w.id == kelvary->id && w.rect.left() == main->rect.left() + 430) kelvary = w;
             return kelvary->rect.left() == main->rect.left() + 430;
         },
-        5000));
+        kWaitMs));
     Steady(kelvary->rect);
     X().Click(*lineTool);
     X().Click(grid->At(5, 5));
@@ -146,10 +148,10 @@ TEST_F(HandOverThroughX, ClicksDuringTheWaitChangeNothingAndTheAppliedHeelComesB
             const QRgb rgb = X().Grab(QRect(KelvaryCell(*kelvary, 5, 2), QSize(1, 1))).pixel(0, 0);
             return qRed(rgb) >= 200 && qGreen(rgb) <= 60 && qBlue(rgb) <= 60;
         },
-        10000))
+        kWaitMs))
         << "the stroke in Kelvary is not shown";
     X().Click(kelvary->rect.topLeft() + kKelvaryApply);
-    ASSERT_TRUE(WaitForWindowGone(kelvary->id, 30000)) << "Kelvary did not end on Apply";
+    ASSERT_TRUE(WaitForWindowGone(kelvary->id, kLongWaitMs)) << "Kelvary did not end on Apply";
 
     // The stroke is back in the layer, and the pen is still the tool: the clicks were dropped.
     PointerAway();
@@ -159,7 +161,7 @@ TEST_F(HandOverThroughX, ClicksDuringTheWaitChangeNothingAndTheAppliedHeelComesB
             if (shown[std::size_t(2 * kWidth + c)] != Shown::Ink) return false;
         return shown[std::size_t(5 * kWidth + 5)] == Shown::Empty;
     };
-    EXPECT_TRUE(WaitUntil(strokeBack, 20000)) << Describe(ShownCells(*grid), kWidth);
+    EXPECT_TRUE(WaitUntil(strokeBack, kWaitMs)) << Describe(ShownCells(*grid), kWidth);
     const QRect penArea(*ToolButton(*main, kFreePen) - QPoint(kToolBoxImageSize, kToolBoxImageSize), QSize(60, 60));
     EXPECT_TRUE(FindPicture(ToolBoxPicture(kFreePen, ToolBoxImage::Selected), penArea)) << "the tool changed during the wait";
 

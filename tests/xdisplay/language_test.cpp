@@ -42,7 +42,7 @@ TEST_F(LanguageThroughX, SwitchedToChineseTheTitleFollowsAndTheCloseQuestionIsCh
     ASSERT_TRUE(WaitForPopup(pid)) << "the Languages menu did not open";
     X().Key(QStringLiteral("Return"));
     ASSERT_TRUE(WaitForNoPopup(pid));
-    ASSERT_TRUE(WaitUntil([&] { return (main = MainWindow(pid)) && HasChinese(main->title); }, 10000))
+    ASSERT_TRUE(WaitUntil([&] { return (main = MainWindow(pid)) && HasChinese(main->title); }, kWaitMs))
         << "the title stayed " << (main ? main->title.toStdString() : std::string());
 
     // A stroke, then the document window's close button (the right end of the menu bar): the
@@ -60,10 +60,11 @@ TEST_F(LanguageThroughX, SwitchedToChineseTheTitleFollowsAndTheCloseQuestionIsCh
     ASSERT_TRUE(chinese.LoadFile(shelltest::BuiltTablePath(QStringLiteral("CHS"))));
     ASSERT_TRUE(chinese.Has(kIdsAskToSave)) << "the Chinese table has no close question";
     const QString question = chinese.Get(kIdsAskToSave).arg(QStringLiteral("LANG.PAT"));
-    EXPECT_TRUE(ShowsText(box->rect, question)) << "the box does not ask " << question.toStdString();
+    EXPECT_TRUE(WaitForText(box->rect, question)) << "the box does not ask " << question.toStdString();
     for (const char* english : {"Save changes to LANG.PAT?", "Yes", "Cancel"})
         EXPECT_FALSE(ShowsText(box->rect, QString::fromLatin1(english))) << "the box shows " << english;
     // Escape keeps the pattern open.
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == box->id; }, kWaitMs)) << "the question took no focus";
     X().Key(QStringLiteral("Escape"));
     EXPECT_TRUE(WaitForWindowGone(box->id));
     EXPECT_FILE_MENU_OPENS(*main);

@@ -48,7 +48,7 @@ protected:
     // Clicks the text inside area; false when it is not shown.
     bool ClickText(const QRect& area, const QString& text)
     {
-        const std::optional<QPoint> at = FindText(area, text);
+        const std::optional<QPoint> at = WaitForText(area, text);
         EXPECT_TRUE(at) << "no " << qPrintable(text);
         if (!at)
             return false;
@@ -56,13 +56,20 @@ protected:
         return true;
     }
 
+    // The editor takes the keys again: once its file dialog has closed, the keys go nowhere
+    // until the editor has handled the click that activates it.
+    void ExpectEditorFocused()
+    {
+        ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == editor->id; }, kWaitMs)) << "the editor took no focus";
+    }
+
     // Waits for a dialog above the editor and answers it with Return.
     void AnswerBox(const TopWindow& over)
     {
-        const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(over.id), 10000);
+        const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(over.id), kWaitMs);
         ASSERT_TRUE(box) << "no message box";
-        X().Key(QStringLiteral("Return"));
-        ASSERT_TRUE(WaitForWindowGone(box->id, 10000));
+        PressOn(*box);
+        ASSERT_TRUE(WaitForWindowGone(box->id, kWaitMs));
     }
 
     // Hosmera started; the editor opened from its menu by the mouse behind the access code, and
@@ -81,28 +88,28 @@ protected:
         ASSERT_TRUE(ClickText(menu->rect, QStringLiteral("Machine File")));
         const std::optional<TopWindow> code = WaitForDialog(Pid(hosmera), qint64(main->id));
         ASSERT_TRUE(code) << "no access code dialog";
-        ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == code->id; }, 10000)) << "the dialog took no focus";
+        ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == code->id; }, kWaitMs)) << "the dialog took no focus";
         X().Type(QStringLiteral("31946"));
         // OK and Exit side by side in the bottom-right corner. The code is checked against its
         // salted hash, which takes a while in a sanitised build.
         const std::optional<QPoint> ok = WaitForButton(Pid(hosmera), *code, 1);
         ASSERT_TRUE(ok) << "no OK in the access code dialog";
         X().Click(*ok);
-        ASSERT_TRUE(WaitForWindowGone(code->id, 60000)) << "the code was not taken";
+        ASSERT_TRUE(WaitForWindowGone(code->id, kLongWaitMs)) << "the code was not taken";
         editor = WaitForDialog(Pid(hosmera), qint64(main->id));
         ASSERT_TRUE(editor) << "no machine file editor after the code";
-        ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == editor->id; }, 10000));
-        ASSERT_TRUE(ShowsText(editor->rect, QStringLiteral("1.Machine type")));
+        ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == editor->id; }, kWaitMs));
+        ASSERT_TRUE(WaitForText(editor->rect, QStringLiteral("1.Machine type")));
 
         // Ctrl+O: the file typed into the file dialog.
         X().Key(QStringLiteral("ctrl+o"));
         const std::optional<TopWindow> chooser = WaitForDialog(Pid(hosmera), qint64(editor->id));
         ASSERT_TRUE(chooser) << "no file dialog";
-        ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == chooser->id; }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == chooser->id; }, kWaitMs));
         X().Type(file);
         X().Key(QStringLiteral("Return"));
-        ASSERT_TRUE(WaitForWindowGone(chooser->id, 10000)) << "the file dialog stayed";
-        ASSERT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("93")); }, 10000)) << "the file's values are not shown";
+        ASSERT_TRUE(WaitForWindowGone(chooser->id, kWaitMs)) << "the file dialog stayed";
+        ASSERT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("93")); }, kWaitMs)) << "the file's values are not shown";
     }
 
     QProcess* hosmera = nullptr;
@@ -123,12 +130,13 @@ TEST_F(MacEditorThroughX, AFieldAndAnActuatorEditedInTheEditorAreInTheSavedFile)
 
     // The backlight time by the keys, an actuator position by the mouse and the keys.
     ASSERT_TRUE(ClickText(editor->rect, QStringLiteral("77")));
+    ASSERT_NO_FATAL_FAILURE(ExpectEditorFocused());
     X().Key(QStringLiteral("ctrl+a"));
     X().Type(QStringLiteral("88"));
     X().Key(QStringLiteral("Tab"));
     Steady(editor->rect);
     // The cell of row 5C (the fifth row) under the position column's title.
-    const std::optional<QPoint> column = FindText(editor->rect, QStringLiteral("Selector position"));
+    const std::optional<QPoint> column = WaitForText(editor->rect, QStringLiteral("Selector position"));
     ASSERT_TRUE(column) << "no actuator grid";
     const QPoint cell(column->x(), column->y() + 19 + 4 * 20);
     const QRect cellRect(cell - QPoint(30, 6), QSize(60, 12));
@@ -138,24 +146,24 @@ TEST_F(MacEditorThroughX, AFieldAndAnActuatorEditedInTheEditorAreInTheSavedFile)
     const QImage unselected = Steady(cellRect);
     X().Click(cell);
     // The cell shows its selection before the keys go to it.
-    ASSERT_TRUE(WaitUntil([&] { return X().Grab(cellRect) != unselected; }, 10000)) << "the clicked cell shows no selection";
+    ASSERT_TRUE(WaitUntil([&] { return X().Grab(cellRect) != unselected; }, kWaitMs)) << "the clicked cell shows no selection";
     Steady(editor->rect);
     X().Type(QStringLiteral("95"));
     X().Key(QStringLiteral("Return"));
-    EXPECT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("95")); }, 5000)) << "the typed position is not shown";
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("95")); }, kWaitMs)) << "the typed position is not shown";
 
     // The rubber and valve tabs by clicks, then back to the machine page.
     const QRect tabs(editor->rect.topLeft(), QSize(editor->rect.width(), 70));
     ASSERT_TRUE(ClickText(tabs, QStringLiteral("Rubber")));
-    EXPECT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("Rubber work")); }, 5000)) << "no rubber page";
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("Rubber work")); }, kWaitMs)) << "no rubber page";
     ASSERT_TRUE(ClickText(tabs, QStringLiteral("Valves")));
-    EXPECT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("Pick-up valves")); }, 5000)) << "no valve page";
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("Pick-up valves")); }, kWaitMs)) << "no valve page";
 
     // The reset chain by a click on its tab: the part's size typed over after a click into it.
     ASSERT_TRUE(ClickText(tabs, QStringLiteral("Reset chain")));
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("Cylinder density")); }, 5000)) << "no reset chain page";
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("Cylinder density")); }, kWaitMs)) << "no reset chain page";
     Steady(editor->rect);
-    const std::optional<QPoint> sizeLabel = FindText(editor->rect, QStringLiteral("Size"));
+    const std::optional<QPoint> sizeLabel = WaitForText(editor->rect, QStringLiteral("Size"));
     ASSERT_TRUE(sizeLabel) << "no Size field";
     // The edit's blinking cursor stands right after the value: looked for until it is off.
     std::optional<QPoint> sizeValue;
@@ -164,16 +172,16 @@ TEST_F(MacEditorThroughX, AFieldAndAnActuatorEditedInTheEditorAreInTheSavedFile)
             sizeValue = FindText(QRect(*sizeLabel, QSize(200, 28)).translated(0, -14), QStringLiteral("10"));
             return sizeValue.has_value();
         },
-        5000))
+        kWaitMs))
         << "the part's size is not shown beside its label";
     X().Click(*sizeValue);
     X().Key(QStringLiteral("ctrl+a"));
     X().Type(QStringLiteral("25"));
     X().Key(QStringLiteral("Tab"));
-    EXPECT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("25")); }, 5000)) << "the typed size is not shown";
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("25")); }, kWaitMs)) << "the typed size is not shown";
 
     ASSERT_TRUE(ClickText(tabs, QStringLiteral("Machine")));
-    EXPECT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("88")); }, 5000)) << "the typed time is not shown";
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("88")); }, kWaitMs)) << "the typed time is not shown";
 
     // Ctrl+S saves to the file open; its message is answered.
     X().Key(QStringLiteral("ctrl+s"));
@@ -205,22 +213,23 @@ TEST_F(MacEditorThroughX, SaveAsAsksAboutTheMacFileItWrites)
 
     // Save As in the editor's menu bar, by the mouse.
     ASSERT_TRUE(ClickText(editor->rect, QStringLiteral("77")));
+    ASSERT_NO_FATAL_FAILURE(ExpectEditorFocused());
     X().Key(QStringLiteral("ctrl+shift+s"));
     const std::optional<TopWindow> chooser = WaitForDialog(Pid(hosmera), qint64(editor->id));
     ASSERT_TRUE(chooser) << "no file dialog";
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == chooser->id; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == chooser->id; }, kWaitMs));
     Steady(chooser->rect);
     X().Key(QStringLiteral("ctrl+a"));
     X().Type(Path(QStringLiteral("docs/OTHER.txt")));
     X().Key(QStringLiteral("Return"));
-    ASSERT_TRUE(WaitForWindowGone(chooser->id, 10000)) << "the file dialog stayed";
-    const std::optional<TopWindow> question = WaitForDialog(Pid(hosmera), qint64(editor->id), 10000);
+    ASSERT_TRUE(WaitForWindowGone(chooser->id, kWaitMs)) << "the file dialog stayed";
+    const std::optional<TopWindow> question = WaitForDialog(Pid(hosmera), qint64(editor->id), kWaitMs);
     ASSERT_TRUE(question) << "no question about the existing file";
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(question->rect, QStringLiteral("OTHER.MAC")); }, 5000))
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(question->rect, QStringLiteral("OTHER.MAC")); }, kWaitMs))
         << "the question does not name the .MAC file";
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == question->id; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == question->id; }, kWaitMs));
     X().Key(QStringLiteral("alt+n"));
-    ASSERT_TRUE(WaitForWindowGone(question->id, 10000)) << "the question stayed";
+    ASSERT_TRUE(WaitForWindowGone(question->id, kWaitMs)) << "the question stayed";
     EXPECT_FALSE(WaitForDialog(Pid(hosmera), qint64(editor->id), 2000)) << "something was saved after No";
     EXPECT_EQ(testsupport::ReadAll(other), before);
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("docs/OTHER.txt"))));

@@ -27,7 +27,7 @@ protected:
     }
 
     // A dialog of Hosmera other than the ones known, waited for.
-    std::optional<TopWindow> NewDialog(const std::vector<unsigned long>& known, int timeoutMs = 20000) const
+    std::optional<TopWindow> NewDialog(const std::vector<unsigned long>& known, int timeoutMs = kWaitMs) const
     {
         std::optional<TopWindow> found;
         WaitUntil(
@@ -43,7 +43,7 @@ protected:
 
     bool HasFocus(const TopWindow& window) const
     {
-        return WaitUntil([&] { return X().FocusedTopWindow() == window.id; }, 10000);
+        return WaitUntil([&] { return X().FocusedTopWindow() == window.id; }, kWaitMs);
     }
 
     QProcess* hosmera = nullptr;
@@ -65,8 +65,9 @@ TEST_F(NeedleSelectionThroughX, ARowFilledByKeyAndANeedleClearedByClickAreInTheS
 
     // The bottom row of the editor: advanced rights, OK, Cancel; above it open and save
     // template and print; above those needle selection, action manager and density settings.
-    std::vector<QPoint> buttons = ButtonsRightToLeft(*editor);
-    ASSERT_EQ(buttons.size(), 3u) << "the editor's bottom buttons were not found";
+    std::vector<QPoint> buttons;
+    ASSERT_TRUE(WaitUntil([&] { return (buttons = ButtonsRightToLeft(*editor)).size() == 3u; }, kWaitMs))
+        << "the editor's bottom buttons were not found";
     X().Click(buttons[2]);
     const std::optional<TopWindow> code = NewDialog({main->id, editor->id});
     ASSERT_TRUE(code) << "no access code dialog";
@@ -76,11 +77,13 @@ TEST_F(NeedleSelectionThroughX, ARowFilledByKeyAndANeedleClearedByClickAreInTheS
     ASSERT_TRUE(ok) << "no OK in the access code dialog";
     X().Click(*ok);
     // The code is checked against its salted hash, which takes a while in a sanitised build.
-    ASSERT_TRUE(WaitForWindowGone(code->id, 60000)) << "the access code was not taken";
-    ASSERT_TRUE(WaitUntil([&] { return ButtonsRightToLeft(*editor).size() == 2u; }, 10000)) << "the rights button stayed";
+    ASSERT_TRUE(WaitForWindowGone(code->id, kLongWaitMs)) << "the access code was not taken";
+    std::vector<QPoint> bottom;
+    ASSERT_TRUE(WaitUntil([&] { return (bottom = ButtonsRightToLeft(*editor)).size() == 2u; }, kWaitMs)) << "the rights button stayed";
 
-    const std::vector<QPoint> editors = ButtonsRightToLeft(*editor, kEditorsRow);
-    ASSERT_EQ(editors.size(), 3u) << "the editor's sub-editor buttons were not found";
+    std::vector<QPoint> editors;
+    ASSERT_TRUE(WaitUntil([&] { return (editors = ButtonsRightToLeft(*editor, kEditorsRow)).size() == 3u; }, kWaitMs))
+        << "the editor's sub-editor buttons were not found";
     X().Click(editors[2]);
     const std::optional<TopWindow> selection = NewDialog({main->id, editor->id});
     ASSERT_TRUE(selection) << "the needle-selection editor did not open";
@@ -89,35 +92,36 @@ TEST_F(NeedleSelectionThroughX, ARowFilledByKeyAndANeedleClearedByClickAreInTheS
 
     // Insert fills row 1 after a question, answered with its default OK.
     X().Key(QStringLiteral("Insert"));
-    const std::optional<TopWindow> question = NewDialog({main->id, editor->id, selection->id}, 10000);
+    const std::optional<TopWindow> question = NewDialog({main->id, editor->id, selection->id}, kWaitMs);
     ASSERT_TRUE(question) << "Insert asked nothing";
     // Return goes to the question only once it has the focus.
     ASSERT_TRUE(HasFocus(*question)) << "the question took no focus";
-    X().Key(QStringLiteral("Return"));
-    ASSERT_TRUE(WaitForWindowGone(question->id, 10000)) << "Return did not answer the question";
+    PressOn(*question);
+    ASSERT_TRUE(WaitForWindowGone(question->id, kWaitMs)) << "Return did not answer the question";
     // Needle 3 on the strip: bars of 9 pixels from x = 12, between y = 35 and 69.
     const QRect strip(selection->rect.topLeft() + QPoint(12, 35), QSize(9 * kWidth, 34));
     const QImage filled = Steady(strip);
     X().Click(selection->rect.topLeft() + QPoint(12 + 2 * 9 + 4, 45));
-    ASSERT_TRUE(WaitUntil([&] { return Differ(Steady(strip), filled); }, 5000)) << "the click changed nothing on the strip";
+    ASSERT_TRUE(WaitUntil([&] { return Differ(Steady(strip), filled); }, kWaitMs)) << "the click changed nothing on the strip";
 
     // Its buttons are looked for on a line above their text (the gap between them is narrow).
-    std::vector<QPoint> own = ButtonsRightToLeft(*selection, 25);
-    ASSERT_GE(own.size(), 2u) << "the editor's OK was not found in " << selection->rect.x() << "," << selection->rect.y() << " "
+    std::vector<QPoint> own;
+    ASSERT_TRUE(WaitUntil([&] { return (own = ButtonsRightToLeft(*selection, 25)).size() >= 2u; }, kWaitMs))
+        << "the editor's OK was not found in " << selection->rect.x() << "," << selection->rect.y() << " "
                               << selection->rect.width() << "x" << selection->rect.height();
     X().Click(own[1]);
-    ASSERT_TRUE(WaitForWindowGone(selection->id, 5000)) << "OK did not close the needle-selection editor";
+    ASSERT_TRUE(WaitForWindowGone(selection->id, kWaitMs)) << "OK did not close the needle-selection editor";
 
-    X().Click(ButtonsRightToLeft(*editor)[1]);
+    X().Click(bottom[1]);
     ASSERT_TRUE(WaitUntil(
         [&] {
             if (const std::optional<TopWindow> box = NewDialog({main->id, editor->id}, 200)) {
-                X().Key(QStringLiteral("Return"));
-                WaitForWindowGone(box->id, 3000);
+                PressOn(*box);
+                WaitForWindowGone(box->id, kWaitMs);
             }
             return WaitForWindowGone(editor->id, 200);
         },
-        20000))
+        kWaitMs))
         << "the chain editor stayed open";
 
     Focus(*main);
@@ -133,8 +137,8 @@ TEST_F(NeedleSelectionThroughX, ARowFilledByKeyAndANeedleClearedByClickAreInTheS
     EXPECT_EQ(row[kWidth / 8], 0x00) << "nothing beyond the needles";
     EXPECT_EQ(read->m_pMainBlock->needleSelection[1][0], 0x00) << "row 2 untouched";
     while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 2000)) {
-        X().Key(QStringLiteral("Return"));
-        ASSERT_TRUE(WaitForWindowGone(box->id, 3000));
+        PressOn(*box);
+        ASSERT_TRUE(WaitForWindowGone(box->id, kWaitMs));
     }
 
     EXPECT_FILE_MENU_OPENS(*main);
@@ -155,8 +159,9 @@ TEST_F(NeedleSelectionThroughX, TheActionManagerAndTheDensitySettingsOpenFromThe
 
     // Right to left: density settings, action manager, needle selection.
     for (const int which : {1, 0}) {
-        const std::vector<QPoint> editors = ButtonsRightToLeft(*editor, kEditorsRow);
-        ASSERT_EQ(editors.size(), 3u) << "the editor's sub-editor buttons were not found";
+        std::vector<QPoint> editors;
+        ASSERT_TRUE(WaitUntil([&] { return (editors = ButtonsRightToLeft(*editor, kEditorsRow)).size() == 3u; }, kWaitMs))
+            << "the editor's sub-editor buttons were not found";
         X().Click(editors[std::size_t(which)]);
         const std::optional<TopWindow> sub = NewDialog({main->id, editor->id});
         ASSERT_TRUE(sub) << (which == 1 ? "the action manager did not open" : "the density settings did not open");
@@ -172,18 +177,18 @@ TEST_F(NeedleSelectionThroughX, TheActionManagerAndTheDensitySettingsOpenFromThe
                 buttons = ButtonsRightToLeft(now);
                 return buttons.size() >= 2u;
             },
-            10000))
+            kWaitMs))
             << "no OK and Cancel";
         X().Click(buttons[0]);
-        ASSERT_TRUE(WaitForWindowGone(sub->id, 10000)) << "Cancel did not close it";
+        ASSERT_TRUE(WaitForWindowGone(sub->id, kWaitMs)) << "Cancel did not close it";
     }
     std::vector<TopWindow> shown = X().Windows(Pid(hosmera));
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const TopWindow& w) { return w.id == editor->id; }))
         << "the editor closed with its sub-editor";
-    const std::vector<QPoint> bottom = ButtonsRightToLeft(*editor);
-    ASSERT_EQ(bottom.size(), 3u);
+    std::vector<QPoint> bottom;
+    ASSERT_TRUE(WaitUntil([&] { return (bottom = ButtonsRightToLeft(*editor)).size() == 3u; }, kWaitMs));
     X().Click(bottom[0]);
-    ASSERT_TRUE(WaitForWindowGone(editor->id, 10000)) << "Cancel did not close the editor";
+    ASSERT_TRUE(WaitForWindowGone(editor->id, kWaitMs)) << "Cancel did not close the editor";
     EXPECT_FILE_MENU_OPENS(*main);
 }
 

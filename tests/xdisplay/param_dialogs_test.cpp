@@ -34,7 +34,7 @@ protected:
     std::optional<TopWindow> OpenFromPatternMenu(const QString& text)
     {
         const QRect bar(main->rect.topLeft(), QSize(main->rect.width(), 22));
-        const std::optional<QPoint> title = FindText(bar, QStringLiteral("Pattern"));
+        const std::optional<QPoint> title = WaitForText(bar, QStringLiteral("Pattern"));
         EXPECT_TRUE(title) << "no Pattern menu title";
         if (!title)
             return std::nullopt;
@@ -44,7 +44,7 @@ protected:
         if (!popup)
             return std::nullopt;
         Steady(popup->rect);
-        const std::optional<QPoint> item = FindText(popup->rect, text);
+        const std::optional<QPoint> item = WaitForText(popup->rect, text);
         EXPECT_TRUE(item) << "the Pattern menu shows no " << qPrintable(text);
         if (!item) {
             X().Key(QStringLiteral("Escape"));
@@ -54,7 +54,7 @@ protected:
         const std::optional<TopWindow> dialog = WaitForDialog(Pid(hosmera), qint64(main->id));
         EXPECT_TRUE(dialog) << qPrintable(text) << " opened no dialog";
         if (dialog) {
-            EXPECT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == dialog->id; }, 10000)) << "the dialog took no focus";
+            EXPECT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == dialog->id; }, kWaitMs)) << "the dialog took no focus";
         }
         return dialog;
     }
@@ -64,7 +64,7 @@ protected:
     {
         // OK left of Cancel in the bottom-right corner (light text on dark buttons).
         X().Click(dialog.rect.bottomRight() - QPoint(137, 22));
-        ASSERT_TRUE(WaitForWindowGone(dialog.id, 10000)) << "OK did not close the dialog";
+        ASSERT_TRUE(WaitForWindowGone(dialog.id, kWaitMs)) << "OK did not close the dialog";
     }
 
     void SaveWithCtrlS()
@@ -74,22 +74,19 @@ protected:
         const bool saved = WaitForSavedPattern(Pid(hosmera), qint64(main->id), file, before);
         ASSERT_TRUE(saved) << "the pattern was not saved";
         while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 2000)) {
-            X().Key(QStringLiteral("Return"));
-            ASSERT_TRUE(WaitForWindowGone(box->id, 3000));
+            PressOn(*box);
+            ASSERT_TRUE(WaitForWindowGone(box->id, kWaitMs));
         }
     }
 
     // Double click on a grid cell, its value typed over, Return.
     void EditCell(const TopWindow& dialog, QPoint cell, const QString& value)
     {
-        X().MoveTo(cell);
-        X().Click(cell);
-        QThread::msleep(40);
-        X().Click(cell);
+        X().DoubleClick(cell);
         X().Key(QStringLiteral("ctrl+a"));
         X().Type(value);
         X().Key(QStringLiteral("Return"));
-        EXPECT_TRUE(WaitUntil([&] { return ShowsText(dialog.rect, value); }, 5000)) << "the typed " << value.toStdString() << " is not shown";
+        EXPECT_TRUE(WaitUntil([&] { return ShowsText(dialog.rect, value); }, kWaitMs)) << "the typed " << value.toStdString() << " is not shown";
     }
 
     QString file;
@@ -108,17 +105,17 @@ TEST_F(ParamDialogsThroughX, ADensityAndAHeelTerryStartTypedInTheirDialogsAreInT
     Steady(density->rect);
     X().Type(QStringLiteral("42"));
     X().Key(QStringLiteral("Return"));
-    EXPECT_TRUE(WaitUntil([&] { return ShowsText(density->rect, QStringLiteral("42")); }, 5000)) << "the typed density is not shown";
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(density->rect, QStringLiteral("42")); }, kWaitMs)) << "the typed density is not shown";
     ASSERT_NO_FATAL_FAILURE(ConfirmWithOk(*density));
 
     // The heel terry dialog: the start needle of method 0 has the keyboard.
     const std::optional<TopWindow> terry = OpenFromPatternMenu(QStringLiteral("Heel Terr"));
     ASSERT_TRUE(terry);
     Steady(terry->rect);
-    ASSERT_TRUE(ShowsText(terry->rect, QStringLiteral("Start needle"))) << "no start needle column";
+    ASSERT_TRUE(WaitForText(terry->rect, QStringLiteral("Start needle"))) << "no start needle column";
     X().Type(QStringLiteral("36"));
     X().Key(QStringLiteral("Return"));
-    EXPECT_TRUE(WaitUntil([&] { return ShowsText(terry->rect, QStringLiteral("36")); }, 5000)) << "the typed start is not shown";
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(terry->rect, QStringLiteral("36")); }, kWaitMs)) << "the typed start is not shown";
     ASSERT_NO_FATAL_FAILURE(ConfirmWithOk(*terry));
 
     ASSERT_NO_FATAL_FAILURE(SaveWithCtrlS());
@@ -145,12 +142,12 @@ TEST_F(ParamDialogsThroughX, HeelColourTuckLoopAndMainFeederEditsByKeysAndMouseA
     Steady(heel->rect);
     X().Type(QStringLiteral("5"));
     X().Key(QStringLiteral("Return"));
-    EXPECT_TRUE(WaitUntil([&] { return ShowsText(heel->rect, QStringLiteral("5")); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(heel->rect, QStringLiteral("5")); }, kWaitMs));
     // The row labels are grey on grey: the rows are found from the typed value, 20 pixels apart.
     constexpr int kRowHeight = 20;
-    const std::optional<QPoint> feederTitle = FindText(heel->rect, QStringLiteral("Main Feeder"));
+    const std::optional<QPoint> feederTitle = WaitForText(heel->rect, QStringLiteral("Main Feeder"));
     ASSERT_TRUE(feederTitle) << "the heel colour grid shows no Main Feeder column";
-    const std::optional<QPoint> typed = FindText(QRect(feederTitle->x() - 40, feederTitle->y(), 80, 60), QStringLiteral("5"));
+    const std::optional<QPoint> typed = WaitForText(QRect(feederTitle->x() - 40, feederTitle->y(), 80, 60), QStringLiteral("5"));
     ASSERT_TRUE(typed) << "the typed main feeder is not under its title";
     ASSERT_NO_FATAL_FAILURE(EditCell(*heel, QPoint(feederTitle->x(), typed->y() + 4 * kRowHeight), QStringLiteral("30")));
     ASSERT_NO_FATAL_FAILURE(ConfirmWithOk(*heel));
@@ -161,9 +158,9 @@ TEST_F(ParamDialogsThroughX, HeelColourTuckLoopAndMainFeederEditsByKeysAndMouseA
     Steady(tuck->rect);
     X().Type(QStringLiteral("12"));
     X().Key(QStringLiteral("Return"));
-    EXPECT_TRUE(WaitUntil([&] { return ShowsText(tuck->rect, QStringLiteral("12")); }, 5000));
-    const std::optional<QPoint> pressTitle = FindText(tuck->rect, QStringLiteral("Press"));
-    const std::optional<QPoint> tuckTyped = FindText(tuck->rect, QStringLiteral("12"));
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(tuck->rect, QStringLiteral("12")); }, kWaitMs));
+    const std::optional<QPoint> pressTitle = WaitForText(tuck->rect, QStringLiteral("Press"));
+    const std::optional<QPoint> tuckTyped = WaitForText(tuck->rect, QStringLiteral("12"));
     ASSERT_TRUE(pressTitle && tuckTyped) << "the tuck/press grid shows no Press column or the typed tuck";
     ASSERT_NO_FATAL_FAILURE(EditCell(*tuck, QPoint(pressTitle->x(), tuckTyped->y() + kRowHeight), QStringLiteral("20")));
     ASSERT_NO_FATAL_FAILURE(ConfirmWithOk(*tuck));
@@ -174,15 +171,15 @@ TEST_F(ParamDialogsThroughX, HeelColourTuckLoopAndMainFeederEditsByKeysAndMouseA
     Steady(feeder->rect);
     // Short titles like R1 and R2 look alike to the text search: the cell is found from the ID
     // title, with the ID column 30 pixels and each feeder column 35 pixels wide.
-    const std::optional<QPoint> id = FindText(feeder->rect, QStringLiteral("ID"));
-    const std::optional<QPoint> lead = FindText(feeder->rect, QStringLiteral("Lead:"));
+    const std::optional<QPoint> id = WaitForText(feeder->rect, QStringLiteral("ID"));
+    const std::optional<QPoint> lead = WaitForText(feeder->rect, QStringLiteral("Lead:"));
     ASSERT_TRUE(id && lead) << "the main feeder dialog shows no ID column or Lead label";
     X().Click(QPoint(id->x() - 15 + 30 + 35 + 17, id->y() + kRowHeight));
     const QPoint leadEdit(lead->x() + 60, lead->y());
     X().Click(leadEdit);
     X().Key(QStringLiteral("ctrl+a"));
     X().Type(QStringLiteral("12"));
-    EXPECT_TRUE(WaitUntil([&] { return ShowsText(feeder->rect, QStringLiteral("12")); }, 5000)) << "the typed lead is not shown";
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(feeder->rect, QStringLiteral("12")); }, kWaitMs)) << "the typed lead is not shown";
     ASSERT_NO_FATAL_FAILURE(ConfirmWithOk(*feeder));
 
     ASSERT_NO_FATAL_FAILURE(SaveWithCtrlS());
@@ -212,15 +209,22 @@ TEST_F(ParamDialogsThroughX, TheFaceNeedleHeelFeedersOfASevenFeederMachineAreTic
     X().Key(QStringLiteral("ctrl+o"));
     const std::optional<TopWindow> chooser = WaitForDialog(Pid(hosmera), qint64(main->id));
     ASSERT_TRUE(chooser) << "no open dialog";
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == chooser->id; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == chooser->id; }, kWaitMs));
     X().Type(file);
     X().Key(QStringLiteral("Return"));
-    ASSERT_TRUE(WaitForWindowGone(chooser->id, 10000)) << "the open dialog stayed";
-    if (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 5000)) {
-        X().Key(QStringLiteral("alt+y"));
-        ASSERT_TRUE(WaitForWindowGone(box->id, 5000));
-    }
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(main->rect, QStringLiteral("W = 40, H = 30")); }, 20000)) << "the pattern did not open";
+    ASSERT_TRUE(WaitForWindowGone(chooser->id, kWaitMs)) << "the open dialog stayed";
+    // The question about the pattern's maker, whenever it comes, is answered with Yes; the
+    // pattern shows after it.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            if (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 200)) {
+                PressOn(*box, QStringLiteral("alt+y"));
+                WaitForWindowGone(box->id, kWaitMs);
+            }
+            return ShowsText(main->rect, QStringLiteral("W = 40, H = 30"));
+        },
+        kLongWaitMs))
+        << "the pattern did not open";
     Focus(*main);
 
     // The face-needle heel feeders carry the name of the machine's heel view: R3 of colour 0
@@ -228,22 +232,22 @@ TEST_F(ParamDialogsThroughX, TheFaceNeedleHeelFeedersOfASevenFeederMachineAreTic
     const std::optional<TopWindow> feeder = OpenFromPatternMenu(QStringLiteral("1C-5C Heel"));
     ASSERT_TRUE(feeder);
     Steady(feeder->rect);
-    const std::optional<QPoint> id = FindText(feeder->rect, QStringLiteral("ID"));
+    const std::optional<QPoint> id = WaitForText(feeder->rect, QStringLiteral("ID"));
     ASSERT_TRUE(id) << "the face-needle heel dialog shows no ID column";
     const QPoint r3(id->x() - 15 + 30 + 35 + 17, id->y() + 20);
     const QRect box(r3 - QPoint(8, 8), QSize(16, 16));
     const QImage unticked = Steady(box);
     X().Click(r3);
-    EXPECT_TRUE(WaitUntil([&] { return X().Grab(box) != unticked; }, 5000)) << "the click ticked nothing";
+    EXPECT_TRUE(WaitUntil([&] { return X().Grab(box) != unticked; }, kWaitMs)) << "the click ticked nothing";
     ASSERT_NO_FATAL_FAILURE(ConfirmWithOk(*feeder));
 
     // Opened again, the dialog shows what the pattern now holds; Cancel leaves it.
     const std::optional<TopWindow> again = OpenFromPatternMenu(QStringLiteral("1C-5C Heel"));
     ASSERT_TRUE(again);
     const QPoint shift = again->rect.topLeft() - feeder->rect.topLeft();
-    EXPECT_TRUE(WaitUntil([&] { return X().Grab(box.translated(shift)) != unticked; }, 5000)) << "the tick was not kept";
+    EXPECT_TRUE(WaitUntil([&] { return X().Grab(box.translated(shift)) != unticked; }, kWaitMs)) << "the tick was not kept";
     X().Click(again->rect.bottomRight() - QPoint(51, 22));
-    ASSERT_TRUE(WaitForWindowGone(again->id, 5000)) << "Cancel did not close the dialog";
+    ASSERT_TRUE(WaitForWindowGone(again->id, kWaitMs)) << "Cancel did not close the dialog";
 }
 
 // The check boxes of one grid row that a window shows: on each line of the band, the runs of dark

@@ -28,7 +28,7 @@ protected:
         const QRect menuBar(main->rect.topLeft(), QSize(main->rect.width(), 24));
         // The title without the P that carries the access key's line, which the search does
         // not draw.
-        const std::optional<QPoint> title = FindText(menuBar, QStringLiteral("attern"));
+        const std::optional<QPoint> title = WaitForText(menuBar, QStringLiteral("attern"));
         EXPECT_TRUE(title) << "no Pattern menu in the menu bar";
         if (!title) return std::nullopt;
         // A click that the menu bar takes before it follows the pointer may open nothing: once
@@ -43,7 +43,7 @@ protected:
         EXPECT_TRUE(menu) << "the Pattern menu did not open with a click at " << title->x() << "," << title->y();
         if (!menu) return std::nullopt;
         std::optional<QPoint> entry;
-        EXPECT_TRUE(WaitUntil([&] { return (entry = FindText(menu->rect, QStringLiteral("Pattern Loops"))).has_value(); }, 5000))
+        EXPECT_TRUE(WaitUntil([&] { return (entry = FindText(menu->rect, QStringLiteral("Pattern Loops"))).has_value(); }, kWaitMs))
             << "no Pattern Loops entry in the Pattern menu";
         if (!entry) return std::nullopt;
         X().MoveTo(*entry);
@@ -53,7 +53,7 @@ protected:
         const std::optional<TopWindow> dialog = WaitForDialog(Pid(hosmera), qint64(main->id));
         EXPECT_TRUE(dialog) << "the menu entry opened no dialog";
         if (dialog) {
-            EXPECT_TRUE(WaitUntil([&] { return ShowsText(dialog->rect, QStringLiteral("Courses")); }, 5000))
+            EXPECT_TRUE(WaitUntil([&] { return ShowsText(dialog->rect, QStringLiteral("Courses")); }, kWaitMs))
                 << "the dialog shows no loop table";
         }
         return dialog;
@@ -86,18 +86,15 @@ protected:
         const std::optional<QPoint> cell = FirstRowCell(dialog, columnTitle);
         ASSERT_TRUE(cell) << "no column " << columnTitle.toStdString();
         X().Click(*cell);
-        ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == dialog.id; }, 10000)) << "the dialog took no focus";
+        ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == dialog.id; }, kWaitMs)) << "the dialog took no focus";
         QThread::msleep(700); // apart from the first click, or the two make no double click
-        X().MoveTo(*cell);
-        X().Click(*cell);
-        QThread::msleep(40);
-        X().Click(*cell);
+        X().DoubleClick(*cell);
         // The keys are handled after the double click that opens the cell's editor.
         X().Key(QStringLiteral("ctrl+a"));
         X().Type(value);
         X().Key(QStringLiteral("Return"));
         PointerAway();
-        EXPECT_TRUE(WaitUntil([&] { return FirstRowShows(dialog, columnTitle, value); }, 5000))
+        EXPECT_TRUE(WaitUntil([&] { return FirstRowShows(dialog, columnTitle, value); }, kWaitMs))
             << "the typed value is not in the table";
     }
 
@@ -135,7 +132,7 @@ TEST_F(PatternLoopThroughX, AnEditConfirmedWithOkIsSavedAndOneLeftWithQuitIsNot)
 
     dialog = OpenDialog();
     ASSERT_TRUE(dialog);
-    EXPECT_TRUE(WaitUntil([&] { return FirstRowShows(*dialog, courses, height); }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return FirstRowShows(*dialog, courses, height); }, kWaitMs))
         << "the edit left with Quit reached the pattern";
 
     // An edit confirmed with OK: the dialog closes, Ctrl+S writes the table.
@@ -145,22 +142,7 @@ TEST_F(PatternLoopThroughX, AnEditConfirmedWithOkIsSavedAndOneLeftWithQuitIsNot)
 
     Focus(*main);
     X().Key(QStringLiteral("ctrl+s"));
-    const auto answerBox = [&](int timeoutMs) {
-        const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), timeoutMs);
-        if (!box) return false;
-        X().Key(QStringLiteral("Return"));
-        EXPECT_TRUE(WaitForWindowGone(box->id, 5000)) << "a message box of the save stayed";
-        return true;
-    };
-    const bool saved = WaitUntil(
-        [&] {
-            answerBox(200);
-            const QByteArray now = testsupport::ReadAll(file);
-            return !now.isEmpty() && now != before && ReadPatternFile(file, FindDocHandler(kFileTypePAT), kMachine6F) != nullptr;
-        },
-        30000);
-    while (saved && answerBox(3000)) {
-    }
+    const bool saved = WaitForSavedPattern(Pid(hosmera), qint64(main->id), file, before);
     ASSERT_TRUE(saved) << "the pattern was not saved";
     const std::unique_ptr<CBASEDATA> read = ReadPattern(file, kFileTypePAT);
     ASSERT_TRUE(read && read->m_pLoopTable);
@@ -179,7 +161,7 @@ TEST_F(PatternLoopThroughX, AnEditConfirmedWithOkIsSavedAndOneLeftWithQuitIsNot)
     // (Escape does not close it) does not reach the pattern either.
     dialog = OpenDialog();
     ASSERT_TRUE(dialog);
-    EXPECT_TRUE(WaitUntil([&] { return FirstRowShows(*dialog, courses, QStringLiteral("45")); }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return FirstRowShows(*dialog, courses, QStringLiteral("45")); }, kWaitMs))
         << "the dialog does not show the stored table";
     ASSERT_NO_FATAL_FAILURE(EditFirstRow(*dialog, courses, QStringLiteral("99")));
     X().Key(QStringLiteral("Escape"));
@@ -188,7 +170,7 @@ TEST_F(PatternLoopThroughX, AnEditConfirmedWithOkIsSavedAndOneLeftWithQuitIsNot)
     ASSERT_TRUE(WaitForWindowGone(dialog->id)) << "the close box did not close the dialog";
     dialog = OpenDialog();
     ASSERT_TRUE(dialog);
-    EXPECT_TRUE(WaitUntil([&] { return FirstRowShows(*dialog, courses, QStringLiteral("45")); }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return FirstRowShows(*dialog, courses, QStringLiteral("45")); }, kWaitMs))
         << "the edit left with the close box reached the pattern";
     ClickQuit(*dialog);
     ASSERT_TRUE(WaitForWindowGone(dialog->id)) << "Quit did not close the dialog";

@@ -34,29 +34,10 @@ protected:
         ASSERT_TRUE(WaitForCells(*grid, AsShown(drawn))) << Describe(ShownCells(*grid), kWidth);
     }
 
-    // Answers the message boxes a save shows (its report) with their default button until the
-    // file holds a pattern other than before, then the report that follows the write.
+    // The file at path holds a pattern other than before, and the save's report was answered.
     bool WaitForSaved(const QString& path, const QByteArray& before, int fileType)
     {
-        const auto answerBox = [&](int timeoutMs) {
-            const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), timeoutMs);
-            if (!box) return false;
-            X().Key(QStringLiteral("Return"));
-            EXPECT_TRUE(WaitForWindowGone(box->id, 5000)) << "a message box of the save stayed";
-            return true;
-        };
-        const bool saved = WaitUntil(
-            [&] {
-                answerBox(200);
-                const QByteArray now = testsupport::ReadAll(path);
-                if (now.isEmpty() || now == before) return false;
-                return ReadPatternFile(path, FindDocHandler(fileType), kMachine6F) != nullptr;
-            },
-            30000);
-        // The save says it is done once the file is written.
-        while (saved && answerBox(3000)) {
-        }
-        return saved;
+        return WaitForSavedPattern(Pid(hosmera), qint64(main->id), path, before, kLongWaitMs, fileType);
     }
 
     QProcess* hosmera = nullptr;
@@ -105,6 +86,7 @@ TEST_P(SaveAsThroughX, TheTypeChosenInTheFilterIsWrittenAndReadsBackCellByCell)
     X().Key(QStringLiteral("ctrl+shift+s"));
     const std::optional<TopWindow> dialog = WaitForDialog(Pid(hosmera), qint64(main->id));
     ASSERT_TRUE(dialog) << "no Save As dialog";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == dialog->id; }, kWaitMs)) << "the Save As dialog took no focus";
 
     // The type list sits at the bottom of the dialog, the file name above it.
     const QPoint typeList = QPoint(dialog->rect.left() + 207, dialog->rect.bottom() - 25);
@@ -123,19 +105,24 @@ TEST_P(SaveAsThroughX, TheTypeChosenInTheFilterIsWrittenAndReadsBackCellByCell)
 
     const QString target = base + u'.' + QString::fromLatin1(param.type);
     QString written;
+    const auto exists = [&] {
+        for (const QString& candidate : {target, base + u'.' + QString::fromLatin1(param.type).toLower()})
+            if (QFileInfo::exists(candidate)) written = candidate;
+        return !written.isEmpty();
+    };
+    // The questions before the write are answered here; a box that shows once the file is
+    // there is the save's report, left for the wait below.
     ASSERT_TRUE(WaitUntil(
         [&] {
-            for (const QString& candidate : {target, base + u'.' + QString::fromLatin1(param.type).toLower()})
-                if (QFileInfo::exists(candidate)) written = candidate;
-            if (written.isEmpty()) {
-                if (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 200)) {
-                    X().Key(QStringLiteral("Return"));
-                    WaitForWindowGone(box->id, 3000);
-                }
+            if (exists()) return true;
+            if (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 200)) {
+                if (exists()) return true;
+                PressOn(*box);
+                WaitForWindowGone(box->id, kWaitMs);
             }
-            return !written.isEmpty();
+            return exists();
         },
-        30000))
+        kLongWaitMs))
         << "no " << param.type << " file was written";
     ASSERT_TRUE(WaitForSaved(written, QByteArray(), param.fileType));
     const std::unique_ptr<CBASEDATA> saved = ReadPattern(written, param.fileType);
