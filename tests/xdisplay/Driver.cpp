@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QFile>
 #include <QThread>
+#include <QTransform>
 
 #include <atomic>
 #include <deque>
@@ -494,6 +495,22 @@ bool XDisplayTest::ShowsText(const QRect& area, const QString& text) const { ret
 
 std::optional<QPoint> XDisplayTest::FindText(const QRect& area, const QString& text) const
 {
+    const std::optional<QPoint> at = FindTextIn(X().Grab(area), text);
+    return at ? std::optional<QPoint>(area.topLeft() + *at) : std::nullopt;
+}
+
+std::optional<QPoint> XDisplayTest::FindTextDownwards(const QRect& area, const QString& text) const
+{
+    // Turned back a quarter to the left, the text reads across; a point (x, y) of the picture
+    // is (y, width - 1 - x) of the turned one.
+    const QImage screen = X().Grab(area);
+    const std::optional<QPoint> at = FindTextIn(screen.transformed(QTransform().rotate(-90)), text);
+    if (!at) return std::nullopt;
+    return area.topLeft() + QPoint(screen.width() - 1 - at->y(), at->x());
+}
+
+std::optional<QPoint> XDisplayTest::FindTextIn(const QImage& screen, const QString& text)
+{
     // The text drawn here as the program draws it, both reduced to dark and light pixels; a
     // place where nearly all dark pixels of the text are dark and nearly no light one is.
     QFont font(QStringLiteral("Sans Serif"));
@@ -527,7 +544,6 @@ std::optional<QPoint> XDisplayTest::FindText(const QRect& area, const QString& t
                 light.push_back(QPoint(x, y));
         }
     if (dark.empty()) return std::nullopt;
-    const QImage screen = X().Grab(area);
     const std::size_t allowed = dark.size() / 20;
     for (int oy = 0; oy + drawn.height() <= screen.height(); ++oy) {
         for (int ox = 0; ox + drawn.width() <= screen.width(); ++ox) {
@@ -538,7 +554,7 @@ std::optional<QPoint> XDisplayTest::FindText(const QRect& area, const QString& t
             std::size_t extra = 0;
             for (const QPoint& p : light)
                 if (darkAt(screen, ox + p.x(), oy + p.y()) && ++extra > allowed) break;
-            if (extra <= allowed) return area.topLeft() + QPoint(ox + drawn.width() / 2, oy + drawn.height() / 2);
+            if (extra <= allowed) return QPoint(ox + drawn.width() / 2, oy + drawn.height() / 2);
         }
     }
     return std::nullopt;

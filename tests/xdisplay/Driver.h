@@ -128,6 +128,11 @@ protected:
     std::optional<QPoint> WaitForButton(qint64 pid, const TopWindow& shown, int fromRight, int timeoutMs = 10000) const;
     // The centre of the first place in area that shows text so.
     std::optional<QPoint> FindText(const QRect& area, const QString& text) const;
+    // The same for text written downwards (turned a quarter to the right), as the tabs of the
+    // panes collapsed at the left and right sides show their titles.
+    std::optional<QPoint> FindTextDownwards(const QRect& area, const QString& text) const;
+    // Where a picture shows the text; its centre in the picture.
+    static std::optional<QPoint> FindTextIn(const QImage& screen, const QString& text);
 
     // The picture of rect once painting there has ended.
     QImage Steady(const QRect& rect) const;

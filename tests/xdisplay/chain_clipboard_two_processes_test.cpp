@@ -95,14 +95,18 @@ TEST_F(ChainClipboardTwoProcesses, APartCopiedInOneProgramIsPastedAndSavedInTheO
     ASSERT_TRUE(main);
     ASSERT_NE(Pid(second), Pid(first));
     Focus(*main);
-    const QRect side(main->rect.left() + main->rect.width() / 4, main->rect.top() + 60, main->rect.width() * 3 / 4,
-                     main->rect.height() - 60);
+    // The pane slides out over most of a small window.
+    const QRect side(main->rect.left(), main->rect.top() + 60, main->rect.width(), main->rect.height() - 60);
     if (!ShowsText(side, QStringLiteral("Total needles"))) {
-        const std::optional<QPoint> tab = FindText(main->rect, QStringLiteral("CAT Editor"));
+        // Collapsed at the right side, its tab (written downwards) slides it out.
+        const QRect strip(main->rect.right() - 60, main->rect.top() + 40, 61, main->rect.height() - 80);
+        std::optional<QPoint> tab;
+        WaitUntil([&] { return (tab = FindTextDownwards(strip, QStringLiteral("CAT Editor"))).has_value(); }, 20000);
         ASSERT_TRUE(tab) << "no tab of the docked chain editor";
         X().Click(*tab);
     }
     ASSERT_TRUE(WaitUntil([&] { return ShowsText(side, QStringLiteral("Total needles")); }, 10000)) << "the pane is not shown";
+    Steady(side);
 
     // The pane's tree lists Start, Leg, Leg, End; the two legs look alike on the screen, so the
     // third row is found halfway between the second and the last.
