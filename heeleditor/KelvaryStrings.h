@@ -22,6 +22,7 @@ inline constexpr UINT IDS_SETTINGS_TAB = 110;      // title of its one tab
 inline constexpr UINT IDS_APP_TITLE = 123;         // "袜跟提花"
 inline constexpr UINT IDS_CANVAS_SIZE = 124;       // status bar: width and height
 inline constexpr UINT IDS_COLOUR_CAPTION = 149;    // "颜色"
+inline constexpr UINT IDS_AUTO_HIDE = 41951;       // the tooltip of a pane's pin
 // Menu titles.
 inline constexpr UINT IDS_MENU_FILE = 41001;
 inline constexpr UINT IDS_MENU_EDIT = 41002;

@@ -669,12 +669,12 @@ const std::vector<PaneDef>& FramePanes()
 {
     static const std::vector<PaneDef> panes = {
         {ID_INFO_BAR, 0, kInfoBarCaption, kDockNone, kDockNone, 100, 170, true, true, true},
-        {ID_TOOL_BOX, IDS_CAPTION_TOOL_BOX, "Tools", kDockLeft, kDockLeft, 200, 200, false, true, false},
+        {ID_TOOL_BOX, IDS_CAPTION_TOOL_BOX, "Tools", kDockLeft, kDockLeft, 200, 200, false, true, false, true, false},
         {ID_TOOL_OPTIONS, 0, "", kDockLeft, kDockLeft, 200, 280, false, true, false},
-        {ID_COLOUR_BAR, IDS_CAPTION_COLOUR_BAR, "Colour Bar", kDockBottom, kDockBottom, 900, 95, false, false, false},
-        {ID_VIEW_MERGE_LIST, IDS_CAPTION_VIEW_MERGE, "View Merge", kDockAny, kDockRight, 150, 75, false, true, false},
+        {ID_COLOUR_BAR, IDS_CAPTION_COLOUR_BAR, "Colour Bar", kDockBottom, kDockBottom, 900, 95, false, false, false, true, false},
+        {ID_VIEW_MERGE_LIST, IDS_CAPTION_VIEW_MERGE, "View Merge", kDockAny, kDockRight, 150, 75, false, true, false, true, true},
         {ID_CHAIN_PANE, IDS_CAPTION_CHAIN_PANE, "CAT Editor", kDockLeft | kDockRight, kDockRight, 570, 570, false,
-         true, false},
+         true, false, true, true},
     };
     return panes;
 }

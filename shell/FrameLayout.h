@@ -206,6 +206,8 @@ struct PaneDef
     bool closable;
     bool floatable;
     bool startsHidden;
+    bool autoHide = false;        // may collapse to a tab at its side (a pin on its caption)
+    bool startsCollapsed = false; // starts collapsed at its start side
 };
 // Information bar, tool box, tool-options pane, colour bar, view merge list, docked chain editor.
 const std::vector<PaneDef>& FramePanes();

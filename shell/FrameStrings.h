@@ -40,6 +40,7 @@ constexpr UINT IDS_LABEL_RECENT_FILE = 45113;
 // Fixed texts.
 constexpr UINT IDS_NO_RECENT_FILES = 45210; // "NO recent files"
 constexpr UINT IDS_NO_CHAIN_NAME = 45211;   // "NO CAT"
+constexpr UINT IDS_AUTO_HIDE = 45251;       // the tooltip of a pane's pin
 
 // The import items: string 786 ("import") followed by 146 ("chain") or 785 ("pattern").
 constexpr UINT IDS_IMPORT_PREFIX = 786;

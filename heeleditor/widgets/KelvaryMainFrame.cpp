@@ -1,6 +1,7 @@
 #include "heeleditor/widgets/KelvaryMainFrame.h"
 
 #include "common/StringTable.h"
+#include "common/widgets/AutoHidePanes.h"
 #include "common/widgets/UndoDropDown.h"
 #include "common/widgets/VeltaStyle.h"
 #include "heeleditor/DrawSettings.h"
@@ -82,6 +83,7 @@ CMainFrame::CMainFrame(CanvasState& canvas, HeelSettings& heel, QWidget* parent)
     CreateToolBar();
     CreateStatusBar();
     CreateBars();
+    CreateAutoHidePanes();
 
     connect(m_pView, &CDrawView::ToolBoxTypeRequested, this, [this](int type) {
         // The view chose the tool already (after a cut or copy): the tool box only shows it.
@@ -259,6 +261,36 @@ void CMainFrame::CreateBars()
 
     // The first tool, "no operation", is chosen.
     m_pToolBox->SelectTool(kToolMoveMove);
+}
+
+void CMainFrame::CreateAutoHidePanes()
+{
+    // Every pane starts docked; the tool box stays on the left, the colour bar at the bottom.
+    const auto def = [](const char* key, unsigned sides, PaneSide side, int extent) {
+        AutoHidePaneDef d;
+        d.key = QString::fromLatin1(key);
+        d.sides = sides;
+        d.side = side;
+        d.extent = extent;
+        return d;
+    };
+    std::vector<CAutoHidePanes::Pane> panes = {
+        {m_pToolBox, def("ToolBox", PaneSideBit(PaneSide::Left), PaneSide::Left, 120)},
+        {m_pColorBar, def("ColourBar", PaneSideBit(PaneSide::Bottom), PaneSide::Bottom, 95)},
+        {m_pSettings, def("Settings", kAllPaneSides, PaneSide::Right, 220)},
+    };
+    m_pAutoHide = new CAutoHidePanes(this, std::move(panes), LoadResString(IDS_AUTO_HIDE, QStringLiteral("Auto Hide")));
+    const QString saved = LookSettings().GetString(QStringLiteral("Panes"), QStringLiteral("AutoHide"));
+    if (!saved.isEmpty())
+        m_pAutoHide->Restore(saved);
+    connect(m_pAutoHide, &CAutoHidePanes::stateChanged, this, &CMainFrame::SaveAutoHideState);
+}
+
+void CMainFrame::SaveAutoHideState()
+{
+    CSettingsStore settings = LookSettings();
+    settings.SetValue(QStringLiteral("Panes"), QStringLiteral("AutoHide"), m_pAutoHide->Save());
+    settings.Sync();
 }
 
 void CMainFrame::CreateStatusBar()

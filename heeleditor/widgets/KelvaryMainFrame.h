@@ -19,6 +19,7 @@ class QLabel;
 class QMenu;
 class QToolBar;
 class CUndoButton;
+class CAutoHidePanes;
 
 namespace kelvary {
 
@@ -58,6 +59,8 @@ public:
     // The CAP, NUM and SCRL panes of the status bar (indicator 59137, 59138, 59139).
     QLabel* LockPane(UINT indicatorId) const;
     int Look() const { return m_nLook; }
+    // The tool box, the settings pane and the colour bar may hide at their side.
+    CAutoHidePanes* AutoHidePanes() const { return m_pAutoHide; }
     int CurrentToolType() const { return m_nCurrentToolType; }
     // True once an apply wrote the picture back.
     bool Applied() const { return m_bApplied; }
@@ -72,6 +75,9 @@ private:
     void CreateToolBar();
     void CreateBars();
     void CreateStatusBar();
+    // The pins and side tabs of the panes, in the state kept from the last run.
+    void CreateAutoHidePanes();
+    void SaveAutoHideState();
     void ApplyLookStyle();
     void UpdateSizePane();
     void UpdateLockPanes();
@@ -102,6 +108,7 @@ private:
     CUndoButton* m_pUndoButton = nullptr;
     CUndoButton* m_pRedoButton = nullptr;
     QActionGroup* m_pLooks = nullptr;
+    CAutoHidePanes* m_pAutoHide = nullptr;
     QHash<UINT, QAction*> m_actions;
 };
 

@@ -13,6 +13,7 @@
 #include "chain/widgets/PasswordDlg.h"
 #include "chain/widgets/SetMainLoopDlg.h"
 #include "common/InstallPaths.h"
+#include "common/widgets/AutoHidePanes.h"
 #include "common/widgets/ControlGallery.h"
 #include "common/widgets/GridShots.h"
 #include "dialogs/widgets/DialogShots.h"
@@ -315,7 +316,17 @@ bool KelvaryWindow(const Session& session, const QString& name, const char* abbr
             frame.LockPane(kelvary::kIdIndicatorCaps)->setText(kelvary::LockPaneText(kelvary::kIdIndicatorCaps, true));
             frame.LockPane(kelvary::kIdIndicatorNum)->setText(kelvary::LockPaneText(kelvary::kIdIndicatorNum, true));
         }
+        // 4: the settings pane collapsed at its side; 5: slid out from its tab over the picture.
+        if (part == 4 || part == 5) {
+            frame.AutoHidePanes()->SetPinned(frame.SettingsPane(), false);
+            Settle();
+            if (part == 5)
+                frame.AutoHidePanes()->SlideOut(frame.SettingsPane(), false, false);
+            Settle();
+        }
         ok = Save(shot->grab(), session, name);
+        // The next picture starts with every pane docked again.
+        frame.AutoHidePanes()->SetPinned(frame.SettingsPane(), true);
         if (look != 0)
             frame.SetLook(lookBefore);
         frame.View()->DetachDocument();
@@ -1097,12 +1108,38 @@ bool ChainPaneWindow(const Session& session, const QString& name, LCID language)
     *doc->GetChainBlock() = SampleChain();
     frame->SetChainName(doc->GetChainName());
     frame->UpdateCatPane();
+    // Pinned, as the designer docks it to work in it beside the pattern.
+    frame->AutoHidePanes()->SetPinned(pane, true);
     pane->show();
     pane->raise();
     frame->ResizeCatPane();
     Settle();
     CCATPaneDlg* editor = frame->CatPane()->Dialog();
     editor->Tree()->setCurrentItem(editor->Tree()->topLevelItem(1));
+    Settle();
+    const bool ok = Save(frame->grab(), session, name);
+    CloseMainWindow(std::move(frame));
+    return ok;
+}
+
+// The main window with the pattern open and its panes that start collapsed at the right side;
+// slid: the docked chain editor slid out over the views from its tab.
+bool CollapsedPanesWindow(const Session& session, const QString& name, LCID language, bool slid)
+{
+    std::unique_ptr<CMainFrame> frame = ShowMainWindow(session, language, true);
+    QDockWidget* pane = frame ? frame->Pane(ID_CHAIN_PANE) : nullptr;
+    CSockDoc* doc = frame ? frame->ActiveSockDoc() : nullptr;
+    if (!pane || !doc || !doc->GetChainBlock() || frame->AutoHidePanes()->IsPinned(pane)) {
+        if (frame)
+            CloseMainWindow(std::move(frame));
+        return false;
+    }
+    *doc->GetChainBlock() = SampleChain();
+    frame->SetChainName(doc->GetChainName());
+    frame->UpdateCatPane();
+    Settle();
+    if (slid)
+        frame->AutoHidePanes()->SlideOut(pane, false, false);
     Settle();
     const bool ok = Save(frame->grab(), session, name);
     CloseMainWindow(std::move(frame));
@@ -1326,6 +1363,10 @@ const std::vector<Shot> kShots = {
     {"main-window-pattern-enu", [](const Session& s, const QString& n) { return MainWindow(s, n, 1033, true); }},
     {"main-window-chain-pane-chs", [](const Session& s, const QString& n) { return ChainPaneWindow(s, n, 2052); }},
     {"main-window-chain-pane-enu", [](const Session& s, const QString& n) { return ChainPaneWindow(s, n, 1033); }},
+    {"main-window-collapsed-panes-chs", [](const Session& s, const QString& n) { return CollapsedPanesWindow(s, n, 2052, false); }},
+    {"main-window-collapsed-panes-enu", [](const Session& s, const QString& n) { return CollapsedPanesWindow(s, n, 1033, false); }},
+    {"main-window-slid-out-pane-chs", [](const Session& s, const QString& n) { return CollapsedPanesWindow(s, n, 2052, true); }},
+    {"main-window-slid-out-pane-enu", [](const Session& s, const QString& n) { return CollapsedPanesWindow(s, n, 1033, true); }},
     {"document-window-chs", [](const Session& s, const QString& n) { return DocumentWindow(s, n, 2052, 6); }},
     {"document-window-enu", [](const Session& s, const QString& n) { return DocumentWindow(s, n, 1033, 6); }},
     {"document-window-zoomed-chs", [](const Session& s, const QString& n) { return DocumentWindow(s, n, 2052, 16); }},
@@ -1420,6 +1461,10 @@ const std::vector<Shot> kShots = {
     {"local-copy-enu", [](const Session& s, const QString& n) { return NeedleSelection(s, n, 1033, 2); }},
     {"access-code-dialog-enu", [](const Session& s, const QString& n) { return AccessCodeDialog(s, n, 1033); }},
     {"kelvary-window-chs", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "CHS", 0); }},
+    {"kelvary-collapsed-pane-chs", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "CHS", 4); }},
+    {"kelvary-collapsed-pane-enu", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "ENU", 4); }},
+    {"kelvary-slid-out-pane-chs", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "CHS", 5); }},
+    {"kelvary-slid-out-pane-enu", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "ENU", 5); }},
     {"kelvary-window-enu", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "ENU", 0); }},
     {"kelvary-settings-pane-chs", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "CHS", 1); }},
     {"kelvary-settings-pane-enu", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "ENU", 1); }},

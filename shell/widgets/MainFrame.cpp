@@ -212,6 +212,7 @@ bool CMainFrame::LoadFrame()
     CreateUndoButtons();
     CreateStatusBar();
     CreatePanes();
+    CreateAutoHidePanes();
     RegisterHandlers();
     RegisterHelpHandlers();
     RegisterToolHandlers();
@@ -809,7 +810,8 @@ void CMainFrame::showEvent(QShowEvent* event)
 void CMainFrame::ResizeCatPane()
 {
     QDockWidget* chain = Pane(ID_CHAIN_PANE);
-    if (!chain || chain->isFloating())
+    // Collapsed at its side it slides out with its working width.
+    if (!chain || chain->isFloating() || dockWidgetArea(chain) == Qt::NoDockWidgetArea)
         return;
     const Qt::DockWidgetArea area = dockWidgetArea(chain);
     const Qt::Orientation along =
@@ -919,6 +921,7 @@ void CMainFrame::OnLanguageChanged()
     UpdateToolbarTitles();
     RefreshInfoBar();
     RetranslateActions();
+    RetranslateAutoHidePanes();
     BuildMenuBar();
     RetranslateToolPanes();
     if (m_pLoopDlg) {

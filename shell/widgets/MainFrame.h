@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 
+class CAutoHidePanes;
 class CCATPane;
 class CChildFrame;
 class CColorBar;
@@ -100,6 +101,8 @@ public:
     // colour bar 32804, view merge list 32773, docked chain editor 32779).
     QDockWidget* Pane(UINT paneId) const;
     CInfoBar* InfoBar() const { return m_infoBar; }
+    // The panes that may hide at their side, with their pins, tabs and saved state.
+    CAutoHidePanes* AutoHidePanes() const { return m_pAutoHide; }
     // The status-bar pane at index 0..5.
     QLabel* StatusPane(int index) const;
     QLineEdit* ChainNameBox() const { return m_chainName; }
@@ -293,6 +296,11 @@ private:
     void UpdateStatusPanes();
     void RetitlePanes();
     void FitPaneTabs();
+    // The pins and side tabs of the panes that may hide at their side, in the state kept from
+    // the last run (MainFrameAutoHide.cpp).
+    void CreateAutoHidePanes();
+    void SaveAutoHideState();
+    void RetranslateAutoHidePanes();
 
     void OnCommand(UINT id);
     void OnFileOpen();
@@ -361,6 +369,7 @@ private:
     CAccessGrant m_accessGrant;
     CSetMainLoop* m_pLoopDlg = nullptr;
     CCATPane* m_pCatPane = nullptr;
+    CAutoHidePanes* m_pAutoHide = nullptr;
     // The document whose chain the docked chain editor shows.
     CSockDoc* m_pCatDoc = nullptr;
     // The document whose table the visible pattern-loop dialog holds (none while it is hidden).

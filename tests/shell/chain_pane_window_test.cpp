@@ -10,6 +10,7 @@
 #include "patterndata/DocHandler.h"
 #include "shell/FrameCommands.h"
 #include "shell/widgets/HosmeraApp.h"
+#include "common/widgets/AutoHidePanes.h"
 #include "shell/widgets/MainFrame.h"
 #include "tests/shell/ShellTestSupport.h"
 
@@ -111,6 +112,8 @@ protected:
         CMainFrame* frame = app.MainFrame();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
         QDockWidget* dock = frame->Pane(ID_CHAIN_PANE);
+        // Pinned: docked beside the pattern.
+        frame->AutoHidePanes()->SetPinned(dock, true);
         dock->show();
         dock->raise();
         QApplication::processEvents();
@@ -187,6 +190,7 @@ TEST_F(ChainPaneWindow, EditsGoIntoTheActivePatternsChainAndFollowTheWindowSwitc
     // The pane is docked beside the pattern and shows the active pattern's chain.
     QDockWidget* dock = frame->Pane(ID_CHAIN_PANE);
     ASSERT_TRUE(dock);
+    frame->AutoHidePanes()->SetPinned(dock, true);
     dock->show();
     dock->raise();
     QApplication::processEvents();

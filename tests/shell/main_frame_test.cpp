@@ -12,6 +12,7 @@
 #include "shell/widgets/InfoBar.h"
 #include "shell/widgets/LineStyleMenuItem.h"
 #include "shell/widgets/AboutDlg.h"
+#include "common/widgets/AutoHidePanes.h"
 #include "shell/widgets/MainFrame.h"
 #include "tests/shell/ShellTestSupport.h"
 
@@ -267,13 +268,37 @@ TEST_F(MainFrameTest, ToolbarsPanesAndTheirPlaces)
     }
     EXPECT_EQ(f.dockWidgetArea(f.Pane(ID_COLOUR_BAR)), Qt::BottomDockWidgetArea);
     EXPECT_EQ(f.dockWidgetArea(f.Pane(ID_TOOL_OPTIONS)), Qt::LeftDockWidgetArea);
+    // The view merge list and the chain editor start collapsed to tabs on the right side; the
+    // panes that may hide there have pins on their captions, the others none.
+    CAutoHidePanes* hide = f.AutoHidePanes();
+    ASSERT_TRUE(hide);
+    for (UINT id : {ID_VIEW_MERGE_LIST, ID_CHAIN_PANE}) {
+        EXPECT_FALSE(hide->IsPinned(f.Pane(id))) << id;
+        EXPECT_EQ(f.dockWidgetArea(f.Pane(id)), Qt::NoDockWidgetArea) << id;
+        ASSERT_TRUE(hide->Tab(f.Pane(id))) << id;
+        EXPECT_EQ(hide->Tab(f.Pane(id))->Side(), PaneSide::Right) << id;
+        EXPECT_EQ(hide->Tab(f.Pane(id))->text(), f.Pane(id)->windowTitle()) << id;
+    }
+    for (UINT id : {ID_TOOL_BOX, ID_COLOUR_BAR}) {
+        EXPECT_TRUE(hide->IsPinned(f.Pane(id))) << id;
+        EXPECT_TRUE(hide->PinButton(f.Pane(id))) << id;
+    }
+    for (UINT id : {ID_INFO_BAR, ID_TOOL_OPTIONS})
+        EXPECT_FALSE(hide->PinButton(f.Pane(id))) << id;
+    EXPECT_EQ(hide->PinButton(f.Pane(ID_CHAIN_PANE))->toolTip(), QString::fromUtf8("自动隐藏"));
+    // Pinned, the chain editor docks at the right side beside the view merge list.
+    hide->SetPinned(f.Pane(ID_VIEW_MERGE_LIST), true);
+    QTest::qWait(20);
+    EXPECT_LT(f.Pane(ID_VIEW_MERGE_LIST)->width(), 300);
+    hide->SetPinned(f.Pane(ID_CHAIN_PANE), true);
     EXPECT_EQ(f.dockWidgetArea(f.Pane(ID_CHAIN_PANE)), Qt::RightDockWidgetArea);
+    EXPECT_TRUE(f.tabifiedDockWidgets(f.Pane(ID_CHAIN_PANE)).contains(f.Pane(ID_VIEW_MERGE_LIST)));
     // The tool-options pane keeps little height below the tool box; the chain editor takes its
     // working width when its tab comes to the front.
     EXPECT_LT(f.Pane(ID_TOOL_OPTIONS)->height(), f.Pane(ID_TOOL_BOX)->height() / 4);
-    EXPECT_LT(f.Pane(ID_VIEW_MERGE_LIST)->width(), 300);
     f.Pane(ID_CHAIN_PANE)->raise();
-    QTest::qWait(20);
+    for (int i = 0; i < 250 && f.Pane(ID_CHAIN_PANE)->width() < 600; ++i)
+        QTest::qWait(20);
     EXPECT_GE(f.Pane(ID_CHAIN_PANE)->width(), 600);
 
     // The replaced buttons carry their menus.

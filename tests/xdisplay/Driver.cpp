@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QFile>
 #include <QThread>
+#include <QTransform>
 
 #include <atomic>
 #include <deque>
@@ -569,6 +570,22 @@ std::optional<QPoint> XDisplayTest::WaitForText(const QRect& area, const QString
 
 std::optional<QPoint> XDisplayTest::FindText(const QRect& area, const QString& text) const
 {
+    const std::optional<QPoint> at = FindTextIn(X().Grab(area), text);
+    return at ? std::optional<QPoint>(area.topLeft() + *at) : std::nullopt;
+}
+
+std::optional<QPoint> XDisplayTest::FindTextDownwards(const QRect& area, const QString& text) const
+{
+    // Turned back a quarter to the left, the text reads across; a point (x, y) of the picture
+    // is (y, width - 1 - x) of the turned one.
+    const QImage screen = X().Grab(area);
+    const std::optional<QPoint> at = FindTextIn(screen.transformed(QTransform().rotate(-90)), text);
+    if (!at) return std::nullopt;
+    return area.topLeft() + QPoint(screen.width() - 1 - at->y(), at->x());
+}
+
+std::optional<QPoint> XDisplayTest::FindTextIn(const QImage& picture, const QString& text)
+{
     // The text drawn here as the program draws it, both reduced to dark and light pixels; a
     // place where nearly all dark pixels of the text are dark and nearly no light one is.
     QFont font(QStringLiteral("Sans Serif"));
@@ -592,9 +609,9 @@ std::optional<QPoint> XDisplayTest::FindText(const QRect& area, const QString& t
                 light.push_back(QPoint(x, y));
         }
     if (dark.empty()) return std::nullopt;
-    // The screen's maps are made once: a search over a large area looks at every pixel many
+    // The picture's maps are made once: a search over a large area looks at every pixel many
     // times, which must stay quick in a sanitised build on a loaded machine.
-    const DarkMap screen = DarkMap::Of(X().Grab(area));
+    const DarkMap screen = DarkMap::Of(picture);
     const std::size_t allowed = dark.size() / 20;
     for (int oy = 0; oy + glyphs.height <= screen.height; ++oy) {
         for (int ox = 0; ox + glyphs.width <= screen.width; ++ox) {
@@ -605,7 +622,7 @@ std::optional<QPoint> XDisplayTest::FindText(const QRect& area, const QString& t
             std::size_t extra = 0;
             for (const QPoint& p : light)
                 if (screen.Dark(ox + p.x(), oy + p.y()) && ++extra > allowed) break;
-            if (extra <= allowed) return area.topLeft() + QPoint(ox + glyphs.width / 2, oy + glyphs.height / 2);
+            if (extra <= allowed) return QPoint(ox + glyphs.width / 2, oy + glyphs.height / 2);
         }
     }
     return std::nullopt;

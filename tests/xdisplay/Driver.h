@@ -136,6 +136,11 @@ protected:
     // The same, looked for until it shows: a window mapped or a page switched may not be
     // painted yet when it is first looked at.
     std::optional<QPoint> WaitForText(const QRect& area, const QString& text, int timeoutMs = kWaitMs) const;
+    // The same for text written downwards (turned a quarter to the right), as the tabs of the
+    // panes collapsed at the left and right sides show their titles.
+    std::optional<QPoint> FindTextDownwards(const QRect& area, const QString& text) const;
+    // Where a picture shows the text; its centre in the picture.
+    static std::optional<QPoint> FindTextIn(const QImage& picture, const QString& text);
 
     // The picture of rect once painting there has ended.
     QImage Steady(const QRect& rect) const;

@@ -95,16 +95,19 @@ TEST_F(ChainClipboardTwoProcesses, APartCopiedInOneProgramIsPastedAndSavedInTheO
     ASSERT_TRUE(main);
     ASSERT_NE(Pid(second), Pid(first));
     Focus(*main);
-    const QRect side(main->rect.left() + main->rect.width() / 4, main->rect.top() + 60, main->rect.width() * 3 / 4,
-                     main->rect.height() - 60);
-    // The pane's tab (its title too while it is in front) is painted before the pane is
-    // looked at.
-    const std::optional<QPoint> tab = WaitForText(main->rect, QStringLiteral("CAT Editor"));
-    ASSERT_TRUE(tab) << "no tab of the docked chain editor";
+    // The pane slides out over most of a small window.
+    const QRect side(main->rect.left(), main->rect.top() + 60, main->rect.width(), main->rect.height() - 60);
     Steady(main->rect);
-    if (!ShowsText(side, QStringLiteral("Total needles")))
+    if (!ShowsText(side, QStringLiteral("Total needles"))) {
+        // Collapsed at the right side, its tab (written downwards) slides it out.
+        const QRect strip(main->rect.right() - 60, main->rect.top() + 40, 61, main->rect.height() - 80);
+        std::optional<QPoint> tab;
+        WaitUntil([&] { return (tab = FindTextDownwards(strip, QStringLiteral("CAT Editor"))).has_value(); }, kWaitMs);
+        ASSERT_TRUE(tab) << "no tab of the docked chain editor";
         X().Click(*tab);
+    }
     ASSERT_TRUE(WaitUntil([&] { return ShowsText(side, QStringLiteral("Total needles")); }, kWaitMs)) << "the pane is not shown";
+    Steady(side);
 
     // The pane's tree lists Start, Leg, Leg, End; the two legs look alike on the screen, so the
     // third row is found halfway between the second and the last.

@@ -1,5 +1,5 @@
-// The docked chain editor through the window system: its tab brought to the front beside the
-// pattern, a part's speed edited by mouse and keys, another part chosen in its tree, the pattern
+// The docked chain editor through the window system: its tab on the right side slides it out over
+// the pattern, a part's speed edited by mouse and keys, another part chosen in its tree, the pattern
 // saved with Ctrl+S and the chain read back from the file.
 #include "shell/FrameCommands.h"
 #include "tests/xdisplay/Driver.h"
@@ -25,17 +25,19 @@ TEST_F(ChainPaneThroughX, ASpeedEditedInTheDockedEditorIsInTheSavedFile)
     ASSERT_TRUE(main);
     Focus(*main);
 
-    // The pane shares the right side with the view merge list; its tab brings it to the front.
-    const QRect side(main->rect.left() + main->rect.width() / 4, main->rect.top() + 60, main->rect.width() * 3 / 4,
-                     main->rect.height() - 60);
-    // The pane's tab (its title too while it is in front) is painted before the pane is
-    // looked at.
-    const std::optional<QPoint> tab = WaitForText(main->rect, QStringLiteral("CAT Editor"));
-    ASSERT_TRUE(tab) << "no tab of the docked chain editor";
+    // The pane slides out over most of a small window.
+    const QRect side(main->rect.left(), main->rect.top() + 60, main->rect.width(), main->rect.height() - 60);
     Steady(main->rect);
-    if (!ShowsText(side, QStringLiteral("Total needles")))
+    if (!ShowsText(side, QStringLiteral("Total needles"))) {
+        // Collapsed at the right side, its tab (written downwards) slides it out.
+        const QRect strip(main->rect.right() - 60, main->rect.top() + 40, 61, main->rect.height() - 80);
+        std::optional<QPoint> tab;
+        WaitUntil([&] { return (tab = FindTextDownwards(strip, QStringLiteral("CAT Editor"))).has_value(); }, kWaitMs);
+        ASSERT_TRUE(tab) << "no tab of the docked chain editor";
         X().Click(*tab);
+    }
     ASSERT_TRUE(WaitUntil([&] { return ShowsText(side, QStringLiteral("Total needles")); }, kWaitMs)) << "the pane is not shown";
+    Steady(side);
     const std::optional<QPoint> needles = WaitForText(side, QStringLiteral("Total needles"));
     const std::optional<QPoint> speedLabel = WaitForText(side, QStringLiteral("Speed"));
     ASSERT_TRUE(needles && speedLabel);
