@@ -76,6 +76,9 @@ protected:
     std::optional<TopWindow> WaitForPopup(qint64 pid, int timeoutMs = 10000) const;
     bool WaitForNoPopup(qint64 pid, int timeoutMs = 10000) const;
     bool WaitForWindowGone(unsigned long id, int timeoutMs = 20000) const;
+    // Waits until a program of the test has ended (after File > Exit): QProcess learns of the end
+    // only from its own wait or an event loop, which the polling waits of this layer do not run.
+    bool WaitForEnd(QProcess* process, int timeoutMs = 60000) const;
     // After a save was asked for: answers every message box of pid over its main window with
     // Enter until the file at path holds a pattern other than before that the PAT reader of the
     // six-feeder machine takes; false when it does not within timeoutMs.
