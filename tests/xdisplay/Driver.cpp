@@ -301,6 +301,11 @@ bool XDisplayTest::WaitForNoPopup(qint64 pid, int timeoutMs) const
         timeoutMs);
 }
 
+bool XDisplayTest::WaitForEnd(QProcess* process, int timeoutMs) const
+{
+    return process && (process->state() == QProcess::NotRunning || process->waitForFinished(timeoutMs));
+}
+
 bool XDisplayTest::WaitForWindowGone(unsigned long id, int timeoutMs) const
 {
     return WaitUntil(

@@ -77,6 +77,9 @@ protected:
     std::optional<TopWindow> WaitForPopup(qint64 pid, int timeoutMs = kWaitMs) const;
     bool WaitForNoPopup(qint64 pid, int timeoutMs = kWaitMs) const;
     bool WaitForWindowGone(unsigned long id, int timeoutMs = kWaitMs) const;
+    // Waits until a program of the test has ended (after File > Exit): QProcess learns of the end
+    // only from its own wait or an event loop, which the polling waits of this layer do not run.
+    bool WaitForEnd(QProcess* process, int timeoutMs = kLongWaitMs) const;
     // After a save was asked for: answers every message box of pid over its main window with
     // Enter until the file at path holds a pattern other than before that the reader of fileType
     // for the six-feeder machine takes, and the box that reports the save was answered; false

@@ -1,7 +1,8 @@
 // Panes that hide at their side, through the window system: the docked chain editor starts as a
 // tab on the right side; the tool box's pin collapses it to a tab on the left; the chain editor's
 // tab slides it out over the views, its speed field takes the keys, and a click in the pattern
-// view slides it back. The state is in the settings at once.
+// view slides it back. The state is in the settings at once, and after File > Exit the program
+// started again shows the tool box collapsed as it was left.
 #include "common/widgets/AutoHidePanes.h"
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
@@ -92,7 +93,32 @@ TEST_F(AutoHideThroughX, APaneUnpinnedSlidOutUsedAndSlidBackIsKeptInTheSettings)
     const std::unique_ptr<CBASEDATA> read = ReadPattern(file, kFileTypePAT);
     ASSERT_TRUE(read && read->m_pMainBlock);
     EXPECT_EQ(read->m_pMainBlock->parts[0].speed, 123);
+    // The report that follows the write ("File saved."), which would keep the menus from opening.
+    while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 5000)) {
+        X().Key(QStringLiteral("Return"));
+        ASSERT_TRUE(WaitForWindowGone(box->id, 5000)) << "the save's report stayed";
+    }
 
+    EXPECT_FILE_MENU_OPENS(*main);
+
+    // File > Exit, as a designer leaves: the program ends.
+    ASSERT_TRUE(WaitForNoPopup(Pid(hosmera)));
+    X().Click(main->rect.topLeft() + QPoint(30, 9));
+    ASSERT_TRUE(WaitForPopup(Pid(hosmera))) << "the File menu did not open";
+    X().Key(QStringLiteral("x"));
+    ASSERT_TRUE(WaitForEnd(hosmera)) << "Hosmera did not end on File > Exit";
+    EXPECT_EQ(hosmera->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(hosmera->exitCode(), 0);
+
+    // Started again, the tool box is a tab on the left as it was left.
+    QProcess* again = nullptr;
+    main = StartHosmera(&again, {file}, QStringLiteral("en_US.UTF-8"));
+    ASSERT_TRUE(main);
+    PointerAway();
+    EXPECT_TRUE(WaitUntil([&] { return FindTextDownwards(LeftStrip(*main), QStringLiteral("Tools")).has_value(); }, 20000))
+        << "the tool box is not collapsed after the restart";
+    EXPECT_FALSE(ToolButton(*main, 1)) << "the tool box is shown after the restart";
+    EXPECT_TRUE(FindTextDownwards(RightStrip(*main), QStringLiteral("CAT Editor")));
     EXPECT_FILE_MENU_OPENS(*main);
 }
 
