@@ -38,7 +38,7 @@ TEST_F(AutoHideThroughX, APaneUnpinnedSlidOutUsedAndSlidBackIsKeptInTheSettings)
     PointerAway();
 
     // The chain editor and the view merge list start as tabs on the right side.
-    ASSERT_TRUE(WaitUntil([&] { return FindTextDownwards(RightStrip(*main), QStringLiteral("CAT Editor")).has_value(); }, 20000))
+    ASSERT_TRUE(WaitUntil([&] { return FindTextDownwards(RightStrip(*main), QStringLiteral("CAT Editor")).has_value(); }, kWaitMs))
         << "no tab of the docked chain editor on the right";
     EXPECT_TRUE(FindTextDownwards(RightStrip(*main), QStringLiteral("View Merge")));
     // The pane slides out over most of a small window.
@@ -50,9 +50,9 @@ TEST_F(AutoHideThroughX, APaneUnpinnedSlidOutUsedAndSlidBackIsKeptInTheSettings)
     const std::optional<QPoint> pin = FindPicture(PanePinPicture(true), toolTitle);
     ASSERT_TRUE(pin) << "no pin on the tool box's caption";
     X().Click(*pin + QPoint(8, 8));
-    ASSERT_TRUE(WaitUntil([&] { return FindTextDownwards(LeftStrip(*main), QStringLiteral("Tools")).has_value(); }, 10000))
+    ASSERT_TRUE(WaitUntil([&] { return FindTextDownwards(LeftStrip(*main), QStringLiteral("Tools")).has_value(); }, kWaitMs))
         << "the tool box did not collapse to a tab on the left";
-    EXPECT_TRUE(WaitUntil([&] { return !ToolButton(*main, 1).has_value(); }, 10000)) << "the tool box is still shown";
+    EXPECT_TRUE(WaitUntil([&] { return !ToolButton(*main, 1).has_value(); }, kWaitMs)) << "the tool box is still shown";
     // Kept at once for the next run.
     EXPECT_TRUE(WaitUntil(
         [&] {
@@ -66,7 +66,7 @@ TEST_F(AutoHideThroughX, APaneUnpinnedSlidOutUsedAndSlidBackIsKeptInTheSettings)
     const std::optional<QPoint> tab = FindTextDownwards(RightStrip(*main), QStringLiteral("CAT Editor"));
     ASSERT_TRUE(tab);
     X().Click(*tab);
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(side, QStringLiteral("Total needles")); }, 10000)) << "the pane did not slide out";
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(side, QStringLiteral("Total needles")); }, kWaitMs)) << "the pane did not slide out";
     Steady(side);
     const std::optional<QPoint> speedLabel = FindText(side, QStringLiteral("Speed"));
     ASSERT_TRUE(speedLabel);
@@ -78,13 +78,13 @@ TEST_F(AutoHideThroughX, APaneUnpinnedSlidOutUsedAndSlidBackIsKeptInTheSettings)
     X().Key(QStringLiteral("ctrl+a"));
     X().Type(QStringLiteral("123"));
     X().Key(QStringLiteral("Tab"));
-    EXPECT_TRUE(WaitUntil([&] { return ShowsText(fields, QStringLiteral("123")); }, 5000)) << "the typed speed is not shown";
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(fields, QStringLiteral("123")); }, kWaitMs)) << "the typed speed is not shown";
     EXPECT_TRUE(ShowsText(side, QStringLiteral("Total needles")));
 
     // A click in the pattern view (left of the pane, below the pattern) takes the focus there:
     // the pane slides back behind its tab.
     X().Click(QPoint(main->rect.left() + 90, main->rect.center().y() + 60));
-    EXPECT_TRUE(WaitUntil([&] { return !ShowsText(side, QStringLiteral("Total needles")); }, 10000)) << "the pane did not slide back";
+    EXPECT_TRUE(WaitUntil([&] { return !ShowsText(side, QStringLiteral("Total needles")); }, kWaitMs)) << "the pane did not slide back";
     EXPECT_TRUE(FindTextDownwards(RightStrip(*main), QStringLiteral("CAT Editor"))) << "its tab is gone";
 
     // The edit went into the pattern.
@@ -96,7 +96,7 @@ TEST_F(AutoHideThroughX, APaneUnpinnedSlidOutUsedAndSlidBackIsKeptInTheSettings)
     // The report that follows the write ("File saved."), which would keep the menus from opening.
     while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 5000)) {
         X().Key(QStringLiteral("Return"));
-        ASSERT_TRUE(WaitForWindowGone(box->id, 5000)) << "the save's report stayed";
+        ASSERT_TRUE(WaitForWindowGone(box->id, kWaitMs)) << "the save's report stayed";
     }
 
     EXPECT_FILE_MENU_OPENS(*main);
@@ -115,7 +115,7 @@ TEST_F(AutoHideThroughX, APaneUnpinnedSlidOutUsedAndSlidBackIsKeptInTheSettings)
     main = StartHosmera(&again, {file}, QStringLiteral("en_US.UTF-8"));
     ASSERT_TRUE(main);
     PointerAway();
-    EXPECT_TRUE(WaitUntil([&] { return FindTextDownwards(LeftStrip(*main), QStringLiteral("Tools")).has_value(); }, 20000))
+    EXPECT_TRUE(WaitUntil([&] { return FindTextDownwards(LeftStrip(*main), QStringLiteral("Tools")).has_value(); }, kWaitMs))
         << "the tool box is not collapsed after the restart";
     EXPECT_FALSE(ToolButton(*main, 1)) << "the tool box is shown after the restart";
     EXPECT_TRUE(FindTextDownwards(RightStrip(*main), QStringLiteral("CAT Editor")));

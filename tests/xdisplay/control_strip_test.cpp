@@ -121,7 +121,7 @@ protected:
         const int row = menu->rect.height() / 6;
         const QPoint entry(menu->rect.left() + menu->rect.width() / 2, menu->rect.top() + index * row + row / 2);
         EXPECT_TRUE(WaitUntil(
-            [&] { return ShowsText(QRect(menu->rect.left(), entry.y() - row / 2, menu->rect.width(), row), label); }, 5000))
+            [&] { return ShowsText(QRect(menu->rect.left(), entry.y() - row / 2, menu->rect.width(), row), label); }, kWaitMs))
             << "entry " << index << " does not read " << label.toStdString();
         X().MoveTo(entry);
         QThread::msleep(60);

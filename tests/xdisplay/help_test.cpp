@@ -21,7 +21,7 @@ protected:
         const QImage picture = CommandIcon(id).pixmap(QSize(16, 16)).toImage();
         const QRect bars(main->rect.topLeft(), QSize(main->rect.width(), 90));
         std::optional<QPoint> at;
-        WaitUntil([&] { return (at = FindPicture(picture, bars)).has_value(); }, 10000);
+        WaitUntil([&] { return (at = FindPicture(picture, bars)).has_value(); }, kWaitMs);
         return at ? std::optional<QPoint>(*at + QPoint(8, 8)) : std::nullopt;
     }
     // The status bar at the bottom of the main window.
@@ -41,7 +41,7 @@ TEST_F(HelpThroughX, F1SaysNoHelpIsInstalledAndContextHelpShowsAPromptInsteadOfR
     X().Key(QStringLiteral("F1"));
     std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id));
     ASSERT_TRUE(box) << "F1 showed nothing";
-    EXPECT_TRUE(WaitUntil([&] { return ShowsText(box->rect, QStringLiteral("No help document is installed.")); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(box->rect, QStringLiteral("No help document is installed.")); }, kWaitMs));
     X().Key(QStringLiteral("Return"));
     ASSERT_TRUE(WaitForWindowGone(box->id));
 
@@ -52,28 +52,28 @@ TEST_F(HelpThroughX, F1SaysNoHelpIsInstalledAndContextHelpShowsAPromptInsteadOfR
     Focus(*main);
     PointerAway();
     X().Key(QStringLiteral("shift+F1"));
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(StatusBar(), QStringLiteral("Show help on the item clicked")); }, 10000))
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(StatusBar(), QStringLiteral("Show help on the item clicked")); }, kWaitMs))
         << "the context help did not start";
     // A click on the about button shows its prompt; the about box does not open.
     X().MoveTo(*about);
     QThread::msleep(60);
     X().Click(*about);
-    EXPECT_TRUE(WaitUntil([&] { return ShowsText(main->rect, QStringLiteral("Show the program's version")); }, 10000))
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(main->rect, QStringLiteral("Show the program's version")); }, kWaitMs))
         << "the prompt of the about button is not shown";
     EXPECT_FALSE(WaitForDialog(Pid(hosmera), qint64(main->id), 2000)) << "the about box opened in the context help";
     X().Key(QStringLiteral("Escape")); // the prompt's note closes
-    WaitForNoPopup(Pid(hosmera), 5000);
+    WaitForNoPopup(Pid(hosmera), kWaitMs);
 
     // Shift+F1 again, then Escape: the mode ends without a click, and the button runs its command.
     Focus(*main);
     PointerAway();
     X().Key(QStringLiteral("shift+F1"));
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(StatusBar(), QStringLiteral("Show help on the item clicked")); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(StatusBar(), QStringLiteral("Show help on the item clicked")); }, kWaitMs));
     X().Key(QStringLiteral("Escape"));
     X().MoveTo(*about);
     QThread::msleep(60);
     X().Click(*about);
-    box = WaitForDialog(Pid(hosmera), qint64(main->id), 20000);
+    box = WaitForDialog(Pid(hosmera), qint64(main->id), kWaitMs);
     ASSERT_TRUE(box) << "the about button did not run after Escape";
     const std::optional<QPoint> ok = WaitForButton(Pid(hosmera), *box, 0);
     ASSERT_TRUE(ok) << "no OK button in the about box";

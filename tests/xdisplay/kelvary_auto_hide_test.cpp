@@ -38,7 +38,7 @@ TEST_F(KelvaryAutoHideThroughX, TheSettingsPaneUnpinnedSlidesOutTakesAClickSlide
     ASSERT_TRUE(main) << "Kelvary's window did not show";
     PointerAway();
     const QRect rightHalf(main->rect.center().x(), main->rect.top(), main->rect.width() / 2, main->rect.height());
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(rightHalf, QStringLiteral("(Start Row)")); }, 20000))
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(rightHalf, QStringLiteral("(Start Row)")); }, kWaitMs))
         << "the settings pane is not docked at the start";
 
     // Its pin, upright while it is docked, on its caption at the top of the right half.
@@ -47,9 +47,9 @@ TEST_F(KelvaryAutoHideThroughX, TheSettingsPaneUnpinnedSlidesOutTakesAClickSlide
     ASSERT_TRUE(pin) << "no pin on the settings pane's caption";
     X().Click(*pin + QPoint(8, 8));
     PointerAway();
-    ASSERT_TRUE(WaitUntil([&] { return RightTab(*main).has_value(); }, 10000))
+    ASSERT_TRUE(WaitUntil([&] { return RightTab(*main).has_value(); }, kWaitMs))
         << "the settings pane did not collapse to a tab on the right";
-    EXPECT_TRUE(WaitUntil([&] { return !ShowsText(rightHalf, QStringLiteral("(Start Row)")); }, 10000))
+    EXPECT_TRUE(WaitUntil([&] { return !ShowsText(rightHalf, QStringLiteral("(Start Row)")); }, kWaitMs))
         << "the settings pane is still shown";
 
     // Its tab slides it out over the canvas.
@@ -58,7 +58,7 @@ TEST_F(KelvaryAutoHideThroughX, TheSettingsPaneUnpinnedSlidesOutTakesAClickSlide
     ASSERT_TRUE(tab);
     X().Click(*tab);
     std::optional<QPoint> startRow;
-    ASSERT_TRUE(WaitUntil([&] { return (startRow = FindText(rightHalf, QStringLiteral("(Start Row)"))).has_value(); }, 10000))
+    ASSERT_TRUE(WaitUntil([&] { return (startRow = FindText(rightHalf, QStringLiteral("(Start Row)"))).has_value(); }, kWaitMs))
         << "the settings pane did not slide out";
     Steady(rightHalf);
     startRow = FindText(rightHalf, QStringLiteral("(Start Row)"));
@@ -74,13 +74,13 @@ TEST_F(KelvaryAutoHideThroughX, TheSettingsPaneUnpinnedSlidesOutTakesAClickSlide
     X().Click(*zero);
     X().Key(QStringLiteral("ctrl+a"));
     X().Type(QStringLiteral("37"));
-    EXPECT_TRUE(WaitUntil([&] { return ShowsText(field, QStringLiteral("37")); }, 5000)) << "the typed start row is not shown";
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(field, QStringLiteral("37")); }, kWaitMs)) << "the typed start row is not shown";
     EXPECT_TRUE(ShowsText(rightHalf, QStringLiteral("(Start Row)"))) << "the pane went back while it was used";
 
     // A click in the canvas (its left part, which the pane does not cover) slides it back.
     X().Click(main->rect.topLeft() + QPoint(main->rect.width() / 4, main->rect.height() / 2));
     PointerAway();
-    EXPECT_TRUE(WaitUntil([&] { return !ShowsText(rightHalf, QStringLiteral("(Start Row)")); }, 10000))
+    EXPECT_TRUE(WaitUntil([&] { return !ShowsText(rightHalf, QStringLiteral("(Start Row)")); }, kWaitMs))
         << "the pane did not slide back";
     EXPECT_TRUE(RightTab(*main)) << "its tab is gone";
     EXPECT_FILE_MENU_OPENS(*main);
@@ -88,7 +88,7 @@ TEST_F(KelvaryAutoHideThroughX, TheSettingsPaneUnpinnedSlidesOutTakesAClickSlide
     // Out again, the pane does not keep File > Exit from ending the program: the press on the
     // menu bar sends it back, and Exit is the menu's last item.
     X().Click(*tab);
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(rightHalf, QStringLiteral("(Start Row)")); }, 10000))
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(rightHalf, QStringLiteral("(Start Row)")); }, kWaitMs))
         << "the settings pane did not slide out again";
     X().Click(main->rect.topLeft() + QPoint(20, 9));
     const std::optional<TopWindow> menu = WaitForPopup(Pid(kelvary));
@@ -103,7 +103,7 @@ TEST_F(KelvaryAutoHideThroughX, TheSettingsPaneUnpinnedSlidesOutTakesAClickSlide
     main = WaitForMainWindow(Pid(again));
     ASSERT_TRUE(main) << "Kelvary's window did not show again";
     PointerAway();
-    EXPECT_TRUE(WaitUntil([&] { return RightTab(*main).has_value(); }, 10000)) << "no tab on the right after the restart";
+    EXPECT_TRUE(WaitUntil([&] { return RightTab(*main).has_value(); }, kWaitMs)) << "no tab on the right after the restart";
     Steady(main->rect);
     EXPECT_FALSE(ShowsText(rightHalf, QStringLiteral("(Start Row)"))) << "the settings pane is docked after the restart";
     EXPECT_FILE_MENU_OPENS(*main);

@@ -45,14 +45,14 @@ TEST_F(KelvaryFrameThroughX, TheLockPanesFollowTheKeyboardAndTheHelpMenuOpensThe
     EXPECT_FALSE(ShowsText(StatusBar(), QStringLiteral("NUM")));
 
     Toggle(QStringLiteral("Caps_Lock"));
-    EXPECT_TRUE(WaitUntil([&] { return ShowsText(StatusBar(), QStringLiteral("CAP")); }, 10000)) << "no CAP after Caps Lock";
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(StatusBar(), QStringLiteral("CAP")); }, kWaitMs)) << "no CAP after Caps Lock";
     Toggle(QStringLiteral("Num_Lock"));
-    EXPECT_TRUE(WaitUntil([&] { return ShowsText(StatusBar(), QStringLiteral("NUM")); }, 10000)) << "no NUM after Num Lock";
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(StatusBar(), QStringLiteral("NUM")); }, kWaitMs)) << "no NUM after Num Lock";
     Toggle(QStringLiteral("Caps_Lock"));
-    EXPECT_TRUE(WaitUntil([&] { return !ShowsText(StatusBar(), QStringLiteral("CAP")); }, 10000)) << "CAP stayed";
+    EXPECT_TRUE(WaitUntil([&] { return !ShowsText(StatusBar(), QStringLiteral("CAP")); }, kWaitMs)) << "CAP stayed";
     EXPECT_TRUE(ShowsText(StatusBar(), QStringLiteral("NUM")));
     Toggle(QStringLiteral("Num_Lock"));
-    EXPECT_TRUE(WaitUntil([&] { return !ShowsText(StatusBar(), QStringLiteral("NUM")); }, 10000)) << "NUM stayed";
+    EXPECT_TRUE(WaitUntil([&] { return !ShowsText(StatusBar(), QStringLiteral("NUM")); }, kWaitMs)) << "NUM stayed";
 
     // Help, the version item: the about box, which OK closes.
     Focus(*main);

@@ -251,7 +251,7 @@ TEST_F(MacEditorThroughX, AFileWithACountOutsideTheRangeDoesNotHoldTheEditor)
     }
     const QByteArray before = testsupport::ReadAll(wide);
     ASSERT_NO_FATAL_FAILURE(OpenEditorOn(wide));
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("600")); }, 10000)) << "the stored count is not shown";
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("600")); }, kWaitMs)) << "the stored count is not shown";
 
     // Into the count and out of it by the keys: nothing is asked.
     ASSERT_TRUE(ClickText(editor->rect, QStringLiteral("600")));
@@ -261,23 +261,23 @@ TEST_F(MacEditorThroughX, AFileWithACountOutsideTheRangeDoesNotHoldTheEditor)
     // The tabs switch by clicks, and back.
     const QRect tabs(editor->rect.topLeft(), QSize(editor->rect.width(), 70));
     ASSERT_TRUE(ClickText(tabs, QStringLiteral("Rubber")));
-    EXPECT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("Rubber work")); }, 10000)) << "the tab was refused";
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("Rubber work")); }, kWaitMs)) << "the tab was refused";
     ASSERT_TRUE(ClickText(tabs, QStringLiteral("Machine")));
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("600")); }, 10000)) << "no machine page";
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("600")); }, kWaitMs)) << "no machine page";
 
     // Ctrl+O opens the other file at once: nothing was changed, so nothing is asked.
     X().Key(QStringLiteral("ctrl+o"));
     const std::optional<TopWindow> chooser = WaitForDialog(Pid(hosmera), qint64(editor->id));
     ASSERT_TRUE(chooser) << "no file dialog";
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == chooser->id; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == chooser->id; }, kWaitMs));
     X().Type(other);
     X().Key(QStringLiteral("Return"));
-    ASSERT_TRUE(WaitForWindowGone(chooser->id, 10000)) << "the file dialog stayed";
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("200")); }, 10000)) << "the other file is not shown";
+    ASSERT_TRUE(WaitForWindowGone(chooser->id, kWaitMs)) << "the file dialog stayed";
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("200")); }, kWaitMs)) << "the other file is not shown";
 
     // The close box closes the editor without a question; the file is as it was.
     X().CloseWindow(editor->id);
-    EXPECT_TRUE(WaitForWindowGone(editor->id, 10000)) << "the editor stayed open";
+    EXPECT_TRUE(WaitForWindowGone(editor->id, kWaitMs)) << "the editor stayed open";
     EXPECT_EQ(testsupport::ReadAll(wide), before);
 }
 

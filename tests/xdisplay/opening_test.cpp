@@ -35,12 +35,12 @@ TEST_F(OpeningThroughX, TheWaitCursorShowsWhileALargePatternOpens)
     X().MoveTo(rest + QPoint(1, 0));
     X().MoveTo(rest);
     QImage idle;
-    ASSERT_TRUE(WaitUntil([&] { return !(idle = X().CursorImage()).isNull(); }, 5000)) << "no XFixes cursor image";
+    ASSERT_TRUE(WaitUntil([&] { return !(idle = X().CursorImage()).isNull(); }, kWaitMs)) << "no XFixes cursor image";
 
     X().Key(QStringLiteral("ctrl+o"));
     const std::optional<TopWindow> chooser = WaitForDialog(Pid(hosmera), qint64(main->id));
     ASSERT_TRUE(chooser) << "no open dialog";
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == chooser->id; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == chooser->id; }, kWaitMs));
     ASSERT_FALSE(chooser->rect.contains(rest)) << "the open dialog covers the status bar";
     X().Type(file);
     X().Key(QStringLiteral("Return"));
@@ -75,7 +75,7 @@ TEST_F(OpeningThroughX, TheWaitCursorShowsWhileALargePatternOpens)
                         << idle.height() << " hot " << idle.text(QStringLiteral("hot")).toStdString()
                         << ", seen:" << cursors.toStdString();
     // Once the pattern is open the ordinary cursor is back.
-    EXPECT_TRUE(WaitUntil([&] { return X().CursorImage() == idle; }, 10000)) << "the wait cursor stayed";
+    EXPECT_TRUE(WaitUntil([&] { return X().CursorImage() == idle; }, kWaitMs)) << "the wait cursor stayed";
 
     EXPECT_FILE_MENU_OPENS(*main);
 }

@@ -290,7 +290,7 @@ TEST_F(ParamDialogsThroughX, TheMainFeederDialogShowsEveryFeederColumnInBothLang
         const std::optional<QPoint> cancel = WaitForButton(Pid(hosmera), *feeder, 0);
         ASSERT_TRUE(cancel) << "no Cancel button";
         X().Click(*cancel);
-        ASSERT_TRUE(WaitForWindowGone(feeder->id, 10000)) << "Cancel did not close the dialog";
+        ASSERT_TRUE(WaitForWindowGone(feeder->id, kWaitMs)) << "Cancel did not close the dialog";
         EXPECT_FILE_MENU_OPENS(*main);
         hosmera->terminate();
         ASSERT_TRUE(hosmera->waitForFinished(30000));

@@ -44,7 +44,7 @@ protected:
     bool ClickText(const QRect& area, const QString& text)
     {
         std::optional<QPoint> at;
-        WaitUntil([&] { return (at = FindText(area, text)).has_value(); }, 10000);
+        WaitUntil([&] { return (at = FindText(area, text)).has_value(); }, kWaitMs);
         if (!at) return false;
         X().Click(*at);
         return true;
@@ -72,7 +72,7 @@ TEST_F(PictureImportThroughX, TheImportedPictureIsTheReductionThePreviewShowed)
     QProcess* hosmera = nullptr;
     const std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
     ASSERT_TRUE(main);
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(main->rect, QStringLiteral("W = 160, H = 100")); }, 20000))
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(main->rect, QStringLiteral("W = 160, H = 100")); }, kWaitMs))
         << "the pattern did not open";
     Focus(*main);
 
@@ -86,7 +86,7 @@ TEST_F(PictureImportThroughX, TheImportedPictureIsTheReductionThePreviewShowed)
     ASSERT_TRUE(ClickText(menu->rect, QStringLiteral("Import Bitmap"))) << "the File menu shows no Import Bitmap";
     const std::optional<TopWindow> dialog = WaitForDialog(Pid(hosmera), qint64(main->id));
     ASSERT_TRUE(dialog) << "no picture dialog";
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == dialog->id; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == dialog->id; }, kWaitMs));
     Steady(dialog->rect);
 
     // To the pictures' folder by its path typed into the name field, then the picture clicked
@@ -110,28 +110,28 @@ TEST_F(PictureImportThroughX, TheImportedPictureIsTheReductionThePreviewShowed)
     const QRect rightOfTwo(QPoint(two->x() + 40, two->y() - 12), QPoint(dialog->rect.right(), two->y() + 12));
     ASSERT_TRUE(ClickText(rightOfTwo, QStringLiteral("3 levels"))) << "no 3 levels button";
     std::optional<QPoint> shown;
-    EXPECT_TRUE(WaitUntil([&] { return (shown = FindPicture(expected, dialog->rect)).has_value(); }, 10000))
+    EXPECT_TRUE(WaitUntil([&] { return (shown = FindPicture(expected, dialog->rect)).has_value(); }, kWaitMs))
         << "the preview does not show the three-level reduction";
 
     // OK: the name field holds the picture's name.
     X().Key(QStringLiteral("alt+o"));
-    if (!WaitForWindowGone(dialog->id, 5000)) {
+    if (!WaitForWindowGone(dialog->id, kWaitMs)) {
         ASSERT_TRUE(ClickText(dialog->rect, QStringLiteral("Open"))) << "no Open button";
-        ASSERT_TRUE(WaitForWindowGone(dialog->id, 10000)) << "the picture dialog stayed";
+        ASSERT_TRUE(WaitForWindowGone(dialog->id, kWaitMs)) << "the picture dialog stayed";
     }
 
     // The colour transform dialog proposes a colour for each level; OK takes it.
     const std::optional<TopWindow> transform = WaitForDialog(Pid(hosmera), qint64(main->id));
     ASSERT_TRUE(transform) << "no colour transform dialog";
     // Its OK button stands above Cancel in the bottom-right corner.
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == transform->id; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == transform->id; }, kWaitMs));
     Steady(transform->rect);
     std::vector<QPoint> okLine;
     for (int fromBottom = 34; fromBottom <= 44 && okLine.empty(); fromBottom += 2)
         okLine = ButtonsRightToLeft(Pid(hosmera), *transform, fromBottom);
     ASSERT_FALSE(okLine.empty()) << "the colour transform dialog shows no OK button";
     X().Click(okLine.front());
-    ASSERT_TRUE(WaitForWindowGone(transform->id, 10000)) << "OK did not confirm the colour transform dialog";
+    ASSERT_TRUE(WaitForWindowGone(transform->id, kWaitMs)) << "OK did not confirm the colour transform dialog";
 
     // The block floats at the top-left of the view, one pixel a cell: inside its dashed outline
     // every level shows one colour of its own.
@@ -176,7 +176,7 @@ TEST_F(PictureImportThroughX, TheImportedPictureIsTheReductionThePreviewShowed)
     // The save's own message ("File saved.") may come after the file.
     while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 3000)) {
         X().Key(QStringLiteral("Return"));
-        ASSERT_TRUE(WaitForWindowGone(box->id, 5000));
+        ASSERT_TRUE(WaitForWindowGone(box->id, kWaitMs));
     }
     const std::unique_ptr<CBASEDATA> saved = ReadPattern(file, kFileTypePAT);
     ASSERT_TRUE(saved);
