@@ -917,6 +917,10 @@ void OnMoveZoom(IInputView& view, int code, bool flag)
         if (const std::optional<QPoint> target = NavigationTarget(input))
             view.SetScrollPos(*target);
     }
+    // The view under the mouse: the pointer rests, but the cell under it may be another one
+    // now (a scroll, or a zoom that could not keep it), and no mouse move will say so.
+    if (flag)
+        UpdateCellStatus(view);
     view.Invalidate();
 }
 

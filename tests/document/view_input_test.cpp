@@ -601,6 +601,46 @@ TEST_F(ViewInput, ZoomingKeepsTheCellUnderTheCursor)
     EXPECT_EQ(view.ScrollPos(), before + QPoint(40, 0));
 }
 
+TEST_F(ViewInput, TheCellLabelFollowsTheRestingPointerThroughZoomsAndScrolls)
+{
+    // 200 × 300 cells at cell size 2 in a 300 × 200 window; the pointer rests on client (60, 80).
+    for (auto& old : views)
+        doc->DetachView(old.get());
+    views.clear();
+    views.push_back(std::make_unique<CFakeView>(0, doc.get(), QSize(200, 300), QSize(300, 200)));
+    CFakeView& view = *views[0];
+    view.SetCellSize(2);
+    doc->AttachView(&view);
+    shell.mainWindow = true;
+    doc->m_bTrackingMouse = 1;
+    view.SetScrollPos(QPoint(20, 120));
+    view.cursor = QPoint(60, 80);
+    viewinput::OnMouseMove(view, 0, view.cursor);
+    ASSERT_TRUE(shell.cellText.startsWith(QStringLiteral("(41,101) "))) << shell.cellText.toStdString();
+
+    const auto label = [&] { return shell.cellText.section(u' ', 0, 0).toStdString(); };
+    struct Step
+    {
+        int code;
+        bool underMouse; // the message's flag: the view is the one under the pointer
+        const char* cell; // the label afterwards
+    };
+    const Step steps[] = {
+        {navcode::kZoomIn, true, "(41,101)"},  // the cell stays under the moved pointer
+        {10, true, "(41,111)"},                // ten rows down under the resting pointer
+        {14, true, "(51,111)"},                // ten columns right
+        {7, false, "(51,111)"},                // not the view under the pointer: its label stays
+        {navcode::kZoomToggle, true, "(61,111)"}, // the cell code 7 brought under the pointer
+        {2, true, "(61,101)"},                 // ten rows up
+    };
+    for (const Step& step : steps) {
+        view.zoomScroll = view.ScrollPos();
+        doc->m_ptZoomAnchor = POINT{view.cursor.x(), view.cursor.y()};
+        viewinput::OnMoveZoom(view, step.code, step.underMouse);
+        EXPECT_EQ(label(), step.cell) << "code " << step.code;
+    }
+}
+
 TEST_F(ViewInput, ZoomingOverTheStripTakesTheAnchorFromTheStrip)
 {
     // 200 × 300 cells at cell size 2 in a 300 × 200 window, the strip's 7 columns in 40 × 200.

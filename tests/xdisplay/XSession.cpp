@@ -141,6 +141,16 @@ void XSession::MoveTo(QPoint p)
     Sync();
 }
 
+QPoint XSession::Pointer() const
+{
+    Display* display = Dpy(m_display);
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask);
+    return {rootX, rootY};
+}
+
 void XSession::Press(int button)
 {
     XTestFakeButtonEvent(Dpy(m_display), unsigned(button), True, CurrentTime);

@@ -42,6 +42,8 @@ public:
 
     // Input, each event flushed to the server at once.
     void MoveTo(QPoint p);
+    // Where the pointer is on the screen now (the programs may have moved it).
+    QPoint Pointer() const;
     void Press(int button = 1);
     void Release(int button = 1);
     void Click(QPoint p, int button = 1);
