@@ -425,3 +425,27 @@ TEST(ChainEditorSubEditors, DensityTablesAndActionsComeBackIntoTheEditedChain)
 }
 
 } // namespace
+
+namespace {
+
+// Parts behind the end part are listed; Del in the tree removes the selected one.
+TEST_F(ChainEditorKeysTest, DelRemovesAPartBehindTheEndPart)
+{
+    PatternMainBlock chain = LegChain();
+    chain.parts[3] = MakePart(5);
+    chain.parts[4] = MakePart(7);
+    CControlData dlg(chain, EditorSetup(true));
+    dlg.show();
+    ASSERT_EQ(dlg.Tree()->topLevelItemCount(), 5);
+    dlg.Tree()->setCurrentItem(dlg.Tree()->topLevelItem(4));
+    ASSERT_EQ(dlg.Session().CurrentItem(), 4);
+    m_boxes.answers = {IDOK};
+    QTest::keyClick(dlg.Tree(), Qt::Key_Delete);
+    EXPECT_EQ(dlg.Tree()->topLevelItemCount(), 4);
+    EXPECT_EQ(dlg.Session().Chain().parts[1].partType, 5);
+    EXPECT_EQ(dlg.Session().Chain().parts[2].partType, 12);
+    EXPECT_EQ(dlg.Session().Chain().parts[3].partType, 5);
+    EXPECT_EQ(dlg.Session().Chain().parts[4].partType, kPartTypeCount);
+}
+
+} // namespace

@@ -1,12 +1,15 @@
 // The chain editor's part clipboard through the window system: the editor opened with F2, the
 // second part's speed typed, the part copied from the tree's menu and pasted over the third part
 // by the mouse, OK; both parts carry the new speed in the saved file, the first keeps its own.
-// The print button asks for a file in the save dialog and writes the chain there.
+// The print button asks for a file in the save dialog and writes the chain there. Parts
+// appended behind the end part by double clicks in the part-type picker are listed, can be
+// selected and are saved where the tree shows them; a part file of no known part type is refused.
 #include "shell/FrameCommands.h"
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
 
 #include <QFileInfo>
+#include <QThread>
 
 namespace {
 
@@ -42,6 +45,40 @@ protected:
         }
         X().Click(*entry);
         return WaitForNoPopup(Pid(hosmera));
+    }
+
+    // Waits for a dialog of the program other than the main window and the editor, and for it
+    // to take the keys.
+    std::optional<TopWindow> WaitForOtherDialog(const TopWindow& editor, int timeoutMs = 10000)
+    {
+        std::optional<TopWindow> found;
+        if (!WaitUntil([&] { return (found = OtherDialog(editor)).has_value(); }, timeoutMs))
+            return std::nullopt;
+        WaitUntil([&] { return X().FocusedTopWindow() == found->id; }, 10000);
+        return found;
+    }
+
+    // Opens the chain editor with F2 over the pattern in file.
+    std::optional<TopWindow> OpenEditor(const QString& file)
+    {
+        main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
+        if (!main)
+            return std::nullopt;
+        Focus(*main);
+        X().Key(QStringLiteral("F2"));
+        const std::optional<TopWindow> editor = WaitForDialog(Pid(hosmera), qint64(main->id));
+        if (editor)
+            Steady(editor->rect);
+        return editor;
+    }
+
+    static QRect TreeOf(const TopWindow& editor)
+    {
+        return QRect(editor.rect.topLeft(), QSize(editor.rect.width() / 5, editor.rect.height()));
+    }
+    static QRect FieldsOf(const TopWindow& editor)
+    {
+        return QRect(editor.rect.topLeft() + QPoint(editor.rect.width() / 5, 0), QSize(editor.rect.width() / 2, 220));
     }
 
     QProcess* hosmera = nullptr;
@@ -155,6 +192,109 @@ TEST_F(ChainKeysThroughX, ThePrintButtonWritesTheChainIntoTheFileTypedInTheDialo
     // Cancel leaves the editor; the pattern is not touched.
     X().Click(editor->rect.bottomRight() - QPoint(50, 22));
     ASSERT_TRUE(WaitForWindowGone(editor->id, 10000)) << "Cancel did not close the editor";
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+TEST_F(ChainKeysThroughX, PartsAppendedBehindTheEndPartAreListedSelectedAndSaved)
+{
+    const QString file = WriteSavablePattern(Path(QStringLiteral("docs/APPEND.PAT")), kWidth, kHeight);
+    const QByteArray before = testsupport::ReadAll(file);
+    const std::optional<TopWindow> editor = OpenEditor(file);
+    ASSERT_TRUE(editor) << "F2 opened no chain editor";
+    const QRect tree = TreeOf(*editor);
+    const QRect fields = FieldsOf(*editor);
+    const std::optional<QPoint> end = FindText(tree, QStringLiteral("4.End"));
+    ASSERT_TRUE(end) << "no end part";
+    X().Click(*end);
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == editor->id; }, 10000)) << "the editor took no focus";
+
+    // Append opens the picker; two double clicks on Leg append two legs.
+    ASSERT_TRUE(ChooseFromMenu(*end, QStringLiteral("Append"))) << "no Append in the tree's menu";
+    const std::optional<TopWindow> picker = WaitForOtherDialog(*editor);
+    ASSERT_TRUE(picker) << "Append opened no picker";
+    Steady(picker->rect);
+    const std::optional<QPoint> leg = FindText(picker->rect, QStringLiteral("Leg"));
+    ASSERT_TRUE(leg) << "the picker does not list Leg";
+    for (int twice = 0; twice < 2; ++twice) {
+        X().MoveTo(*leg);
+        X().Click(*leg);
+        QThread::msleep(40);
+        X().Click(*leg);
+        QThread::msleep(800); // the next press starts a double click of its own
+    }
+    X().CloseWindow(picker->id);
+    ASSERT_TRUE(WaitForWindowGone(picker->id, 10000)) << "the picker stayed open";
+    Steady(editor->rect);
+    const std::optional<QPoint> fifth = FindText(tree, QStringLiteral("5.Leg"));
+    const std::optional<QPoint> sixth = FindText(tree, QStringLiteral("6.Leg"));
+    ASSERT_TRUE(fifth && sixth) << "the appended parts are not listed after the end part";
+
+    // The fifth part can be selected: the part settings name it.
+    X().Click(*fifth);
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(fields, QStringLiteral("5.Leg")); }, 5000)) << "the fifth part is not shown";
+
+    // OK; every question after it takes its default.
+    X().Click(editor->rect.bottomRight() - QPoint(137, 22));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            if (const std::optional<TopWindow> box = OtherDialog(*editor)) {
+                X().Key(QStringLiteral("Return"));
+                WaitForWindowGone(box->id, 3000);
+            }
+            return WaitForWindowGone(editor->id, 200);
+        },
+        20000))
+        << "the editor stayed open";
+    Focus(*main);
+    X().Key(QStringLiteral("ctrl+s"));
+    ASSERT_TRUE(WaitForSavedPattern(Pid(hosmera), qint64(main->id), file, before)) << "the pattern was not saved";
+    const std::unique_ptr<CBASEDATA> read = ReadPattern(file, kFileTypePAT);
+    ASSERT_TRUE(read && read->m_pMainBlock);
+    EXPECT_EQ(read->m_pMainBlock->parts[3].partType, 12);
+    EXPECT_EQ(read->m_pMainBlock->parts[4].partType, 5) << "the appended part is not where the tree showed it";
+    EXPECT_EQ(read->m_pMainBlock->parts[5].partType, 5) << "the second appended part is not in the file";
+    while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 2000)) {
+        X().Key(QStringLiteral("Return"));
+        ASSERT_TRUE(WaitForWindowGone(box->id, 3000));
+    }
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+TEST_F(ChainKeysThroughX, APartFileOfNoKnownPartTypeIsRefusedAndTheChainStays)
+{
+    const QString file = WriteSavablePattern(Path(QStringLiteral("docs/TSP.PAT")), kWidth, kHeight);
+    const QString part = Path(QStringLiteral("docs/BAD.TSP"));
+    ASSERT_TRUE(testsupport::WriteAll(part, QByteArray(int(sizeof(ChainPart)), char(0xFF))));
+    const std::optional<TopWindow> editor = OpenEditor(file);
+    ASSERT_TRUE(editor) << "F2 opened no chain editor";
+    const QRect tree = TreeOf(*editor);
+    const std::optional<QPoint> second = FindText(tree, QStringLiteral("2.Leg"));
+    ASSERT_TRUE(second) << "the tree does not list the leg";
+    X().Click(*second);
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == editor->id; }, 10000)) << "the editor took no focus";
+
+    ASSERT_TRUE(ChooseFromMenu(*second, QStringLiteral("Import"))) << "no Import in the tree's menu";
+    const std::optional<TopWindow> chooser = WaitForOtherDialog(*editor);
+    ASSERT_TRUE(chooser) << "Import opened no file dialog";
+    X().Type(part);
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForWindowGone(chooser->id, 10000)) << "the file dialog stayed";
+
+    // One message, no question; the part stays listed.
+    const std::optional<TopWindow> message = WaitForOtherDialog(*editor);
+    ASSERT_TRUE(message) << "the part file was taken without a word";
+    Steady(message->rect);
+    EXPECT_TRUE(ShowsText(message->rect, QStringLiteral("65535"))) << "the message does not name the part type";
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForWindowGone(message->id, 5000));
+    EXPECT_FALSE(WaitUntil([&] { return OtherDialog(*editor).has_value(); }, 2000)) << "a question followed the refusal";
+    Steady(editor->rect);
+    EXPECT_TRUE(ShowsText(tree, QStringLiteral("2.Leg")));
+    EXPECT_TRUE(ShowsText(tree, QStringLiteral("4.End")));
+
+    // Nothing changed: OK closes the editor without asking whether to keep changes.
+    X().Click(editor->rect.bottomRight() - QPoint(137, 22));
+    EXPECT_TRUE(WaitForWindowGone(editor->id, 10000)) << "OK asked about changes or left the editor open";
     EXPECT_FILE_MENU_OPENS(*main);
 }
 

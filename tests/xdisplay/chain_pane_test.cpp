@@ -1,9 +1,11 @@
 // The docked chain editor through the window system: its tab brought to the front beside the
 // pattern, a part's speed edited by mouse and keys, another part chosen in its tree, the pattern
-// saved with Ctrl+S and the chain read back from the file.
+// saved with Ctrl+S and the chain read back from the file. F2 in the pane's tree opens the
+// part-type picker, as in the modal editor, and not the modal editor of the main window.
 #include "shell/FrameCommands.h"
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
+
 
 namespace {
 
@@ -14,6 +16,23 @@ constexpr int kHeight = 30;
 
 class ChainPaneThroughX : public XDisplayTest
 {
+protected:
+    // Brings the docked editor to the front; the area it shows its fields in.
+    std::optional<QRect> ShowPane(const TopWindow& main)
+    {
+        // The pane shares the right side with the view merge list; its tab brings it to the front.
+        const QRect side(main.rect.left() + main.rect.width() / 4, main.rect.top() + 60, main.rect.width() * 3 / 4,
+                         main.rect.height() - 60);
+        if (!ShowsText(side, QStringLiteral("Total needles"))) {
+            const std::optional<QPoint> tab = FindText(main.rect, QStringLiteral("CAT Editor"));
+            if (!tab)
+                return std::nullopt;
+            X().Click(*tab);
+        }
+        if (!WaitUntil([&] { return ShowsText(side, QStringLiteral("Total needles")); }, 10000))
+            return std::nullopt;
+        return side;
+    }
 };
 
 TEST_F(ChainPaneThroughX, ASpeedEditedInTheDockedEditorIsInTheSavedFile)
@@ -25,15 +44,9 @@ TEST_F(ChainPaneThroughX, ASpeedEditedInTheDockedEditorIsInTheSavedFile)
     ASSERT_TRUE(main);
     Focus(*main);
 
-    // The pane shares the right side with the view merge list; its tab brings it to the front.
-    const QRect side(main->rect.left() + main->rect.width() / 4, main->rect.top() + 60, main->rect.width() * 3 / 4,
-                     main->rect.height() - 60);
-    if (!ShowsText(side, QStringLiteral("Total needles"))) {
-        const std::optional<QPoint> tab = FindText(main->rect, QStringLiteral("CAT Editor"));
-        ASSERT_TRUE(tab) << "no tab of the docked chain editor";
-        X().Click(*tab);
-    }
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(side, QStringLiteral("Total needles")); }, 10000)) << "the pane is not shown";
+    const std::optional<QRect> shown = ShowPane(*main);
+    ASSERT_TRUE(shown) << "the pane is not shown";
+    const QRect side = *shown;
     const std::optional<QPoint> needles = FindText(side, QStringLiteral("Total needles"));
     const std::optional<QPoint> speedLabel = FindText(side, QStringLiteral("Speed"));
     ASSERT_TRUE(needles && speedLabel);
@@ -68,6 +81,32 @@ TEST_F(ChainPaneThroughX, ASpeedEditedInTheDockedEditorIsInTheSavedFile)
         X().Key(QStringLiteral("Return"));
         ASSERT_TRUE(WaitForWindowGone(box->id, 3000));
     }
+
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+TEST_F(ChainPaneThroughX, FTwoInThePanesTreeOpensThePartTypePickerNotTheEditor)
+{
+    const QString file = WriteSavablePattern(Path(QStringLiteral("docs/PANEF2.PAT")), kWidth, kHeight);
+    QProcess* hosmera = nullptr;
+    const std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
+    ASSERT_TRUE(main);
+    Focus(*main);
+    const std::optional<QRect> side = ShowPane(*main);
+    ASSERT_TRUE(side) << "the pane is not shown";
+    Steady(*side);
+    const std::optional<QPoint> second = FindText(*side, QStringLiteral("2.Leg"));
+    ASSERT_TRUE(second) << "the pane's tree does not list the leg";
+    X().Click(*second);
+
+    // F2 with the focus in the tree: the part-type picker, not the modal chain editor.
+    X().Key(QStringLiteral("F2"));
+    const std::optional<TopWindow> picker = WaitForDialog(Pid(hosmera), qint64(main->id));
+    ASSERT_TRUE(picker) << "F2 in the pane's tree opened nothing";
+    EXPECT_TRUE(picker->title.contains(QStringLiteral("Knitting part"))) << picker->title.toStdString();
+    X().CloseWindow(picker->id);
+    ASSERT_TRUE(WaitForWindowGone(picker->id, 10000)) << "the picker stayed open";
+    EXPECT_FALSE(WaitForDialog(Pid(hosmera), qint64(main->id), 1000)) << "another window opened";
 
     EXPECT_FILE_MENU_OPENS(*main);
 }
