@@ -3,7 +3,9 @@
 // by the mouse, OK; both parts carry the new speed in the saved file, the first keeps its own.
 // The print button asks for a file in the save dialog and writes the chain there. Parts
 // appended behind the end part by double clicks in the part-type picker are listed, can be
-// selected and are saved where the tree shows them; a part file of no known part type is refused.
+// selected, take a typed speed, Del removes the one selected, and the saved file holds them where
+// the tree shows them with the chain's own parts as they were; a part file of no known part type
+// is refused.
 #include "shell/FrameCommands.h"
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
@@ -225,13 +227,45 @@ TEST_F(ChainKeysThroughX, PartsAppendedBehindTheEndPartAreListedSelectedAndSaved
     X().CloseWindow(picker->id);
     ASSERT_TRUE(WaitForWindowGone(picker->id, 10000)) << "the picker stayed open";
     Steady(editor->rect);
-    const std::optional<QPoint> fifth = FindText(tree, QStringLiteral("5.Leg"));
-    const std::optional<QPoint> sixth = FindText(tree, QStringLiteral("6.Leg"));
-    ASSERT_TRUE(fifth && sixth) << "the appended parts are not listed after the end part";
+    // "5.Leg" and "6.Leg" look like "2.Leg" and "3.Leg" to the picture search, which finds the
+    // first of them from the top (a click there would select an original leg): the rows behind
+    // the end part are looked for below it, a row's height apart, the height taken from the
+    // second row and the end part's row two below it.
+    const std::optional<QPoint> second = FindText(tree, QStringLiteral("2.Leg"));
+    ASSERT_TRUE(second && second->y() < end->y()) << "the tree does not list the leg above the end part";
+    const int rowHeight = (end->y() - second->y()) / 2;
+    ASSERT_GT(rowHeight, 8);
+    const QRect behindEnd(tree.left(), end->y() + 4, tree.width(), 3 * rowHeight + 8);
+    ASSERT_TRUE(ShowsText(behindEnd, QStringLiteral("5.Leg")) && ShowsText(behindEnd, QStringLiteral("6.Leg")))
+        << "the appended parts are not listed after the end part";
+    const QPoint fifth(end->x(), end->y() + rowHeight);
+    const QPoint sixth(end->x(), end->y() + 2 * rowHeight);
 
-    // The fifth part can be selected: the part settings name it.
-    X().Click(*fifth);
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(fields, QStringLiteral("5.Leg")); }, 5000)) << "the fifth part is not shown";
+    // The first part's speed field (100) is where every part shows its speed.
+    const std::optional<QPoint> speed = FindText(fields, QStringLiteral("100"));
+    ASSERT_TRUE(speed) << "no speed field showing 100";
+
+    // The fifth part selected, a speed typed into it; Tab ends the edit.
+    X().Click(fifth);
+    ASSERT_TRUE(WaitUntil([&] { return !ShowsText(fields, QStringLiteral("100")); }, 5000)) << "the fifth part is not shown";
+    X().Click(*speed);
+    X().Key(QStringLiteral("ctrl+a"));
+    X().Type(QStringLiteral("77"));
+    X().Key(QStringLiteral("Tab"));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(fields, QStringLiteral("77")); }, 5000)) << "the typed speed is not shown";
+
+    // The sixth part selected and removed with Del, its question answered with OK.
+    X().Click(sixth);
+    ASSERT_TRUE(WaitUntil([&] { return !ShowsText(fields, QStringLiteral("77")); }, 5000)) << "the sixth part is not shown";
+    X().Key(QStringLiteral("Delete"));
+    const std::optional<TopWindow> question = WaitForOtherDialog(*editor);
+    ASSERT_TRUE(question) << "Del asked nothing";
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForWindowGone(question->id, 5000));
+    Steady(editor->rect);
+    // The fifth part is selected again (light text on blue), with its speed.
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(fields, QStringLiteral("77")); }, 5000)) << "the fifth part is not shown";
+    EXPECT_FALSE(ShowsText(behindEnd, QStringLiteral("6.Leg"))) << "the sixth part stayed";
 
     // OK; every question after it takes its default.
     X().Click(editor->rect.bottomRight() - QPoint(137, 22));
@@ -250,9 +284,14 @@ TEST_F(ChainKeysThroughX, PartsAppendedBehindTheEndPartAreListedSelectedAndSaved
     ASSERT_TRUE(WaitForSavedPattern(Pid(hosmera), qint64(main->id), file, before)) << "the pattern was not saved";
     const std::unique_ptr<CBASEDATA> read = ReadPattern(file, kFileTypePAT);
     ASSERT_TRUE(read && read->m_pMainBlock);
-    EXPECT_EQ(read->m_pMainBlock->parts[3].partType, 12);
-    EXPECT_EQ(read->m_pMainBlock->parts[4].partType, 5) << "the appended part is not where the tree showed it";
-    EXPECT_EQ(read->m_pMainBlock->parts[5].partType, 5) << "the second appended part is not in the file";
+    // The chain's own parts are as they were; the fifth part holds its speed, the sixth is gone.
+    const int types[] = {0, 5, 5, 12, 5};
+    const int speeds[] = {100, 100, 100, 100, 77};
+    for (int slot = 0; slot < 5; ++slot) {
+        EXPECT_EQ(read->m_pMainBlock->parts[slot].partType, types[slot]) << "slot " << slot;
+        EXPECT_EQ(read->m_pMainBlock->parts[slot].speed, speeds[slot]) << "slot " << slot;
+    }
+    EXPECT_EQ(read->m_pMainBlock->parts[5].partType, kPartTypeCount) << "the removed part is still in the file";
     while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 2000)) {
         X().Key(QStringLiteral("Return"));
         ASSERT_TRUE(WaitForWindowGone(box->id, 3000));
