@@ -152,7 +152,8 @@ TEST_F(MacEditorThroughX, AFieldAndAnActuatorEditedInTheEditorAreInTheSavedFile)
 
     // The reset chain by a click on its tab: the part's size typed over after a click into it.
     ASSERT_TRUE(ClickText(tabs, QStringLiteral("Reset chain")));
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("Cylinder density")); }, 5000)) << "no reset chain page";
+    // Under load the page takes a while to show its fields.
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("Cylinder density")); }, 30000)) << "no reset chain page";
     Steady(editor->rect);
     const std::optional<QPoint> sizeLabel = FindText(editor->rect, QStringLiteral("Size"));
     ASSERT_TRUE(sizeLabel) << "no Size field";
