@@ -125,6 +125,15 @@ int ChainPartCount(const PatternMainBlock& block)
     return std::max(firstEnd, firstReset);
 }
 
+int ChainPartNumber(const PatternMainBlock& block, int slot)
+{
+    int number = 1;
+    for (int n = 0; n < slot && n < kChainPartSlots; ++n)
+        if (block.parts[n].partType < kPartTypeCount)
+            ++number;
+    return number;
+}
+
 namespace {
 
 void CollectPartsOfType(std::vector<int>& list, const PatternMainBlock& block, int type, int slotNumbers)
@@ -319,11 +328,15 @@ void BuildActionUsage(const PatternMainBlock& block, QStringList& usage, const Q
         usage.append(QString());
     const int count = ChainPartCount(block);
     std::vector<unsigned int> actions;
+    int number = 0;
     for (int n = 0; n < count; ++n) {
         const ChainPart& part = block.parts[n];
         const int type = part.partType;
+        // An empty slot is no part of the designer's list: the parts keep the numbers it shows.
+        if (type >= kPartTypeCount)
+            continue;
         const QString name = type < partTypeNames.size() ? partTypeNames.at(type) : QStringLiteral(" ");
-        const QString text = QStringLiteral("%1:%2").arg(n + 1).arg(name);
+        const QString text = QStringLiteral("%1:%2").arg(++number).arg(name);
         CollectPartActions(part, actions);
         for (unsigned int a : actions) {
             QString& entry = usage[static_cast<qsizetype>(a) - 1];

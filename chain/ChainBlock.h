@@ -82,6 +82,10 @@ bool HasDensityData(const PatternMainBlock& block);
 // The number of parts that make up the chain (0..72): up to the last filled slot, or up to
 // the later of the first end part and the first fast-reset part when the chain has either.
 int ChainPartCount(const PatternMainBlock& block);
+// The number the designer sees for a slot (0-based): the parts are numbered 1, 2, 3 ... over the
+// slots that hold a part, empty slots skipped. An empty slot gets the number of the part that
+// follows it.
+int ChainPartNumber(const PatternMainBlock& block, int slot);
 // Part numbers (1-based) of the start parts among the chain's parts, of the end and of the
 // fast-reset parts among all 72 slots.
 void CollectStartParts(std::vector<int>& list, const PatternMainBlock& block);

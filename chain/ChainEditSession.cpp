@@ -35,6 +35,7 @@ constexpr UINT IDS_CIRCLE_ROW_FIELD = 46303;   // 圈控制第%d行的数值超�
 constexpr UINT IDS_VALVE_ROW_FIELD = 46304;    // 动作%d的气阀第%d行的数值超出范围。
 constexpr UINT IDS_SELECTOR_ROW_FIELD = 46305; // 动作%d的选针器%s的选针资料号超出范围。
 constexpr UINT IDS_FIELD_NOT_NUMBER = 46306;   // “%s”不是数值，该项的范围为 %d - %d!
+constexpr UINT IDS_PART_TYPE_UNKNOWN = 46391;  // 部位类型%d不是已知的部位类型，未导入该部位。
 
 bool Fits(long long v, long long lo, long long hi) { return v >= lo && v <= hi; }
 
@@ -128,8 +129,10 @@ void SetPartFlag(ChainPart& part, PartFlag flag, bool on)
 std::vector<ChainTreeItem> ListChainParts(const PatternMainBlock& block)
 {
     std::vector<ChainTreeItem> items;
-    const int count = ChainPartCount(block);
-    for (int slot = 0; slot < count; ++slot)
+    // Parts after the end part are listed too (after it), so that a part appended to a chain
+    // that ends with its end part is seen, can be mended or removed, and is never left in the
+    // file where no command reaches it.
+    for (int slot = 0; slot < kChainPartSlots; ++slot)
         if (block.parts[slot].partType < kPartTypeCount)
             items.push_back(ChainTreeItem{slot, block.parts[slot].partType});
     return items;
@@ -413,10 +416,10 @@ bool CChainEditSession::AppendPart(int partType)
 bool CChainEditSession::RemovePart(int item)
 {
     if (item < 0 || item >= ItemCount()) {
-        Tell(Text(IDS_CANNOT_DO, "Cannot do it!!!"), m_bPlainRemoveBoxes ? 0 : MB_ICONERROR);
+        Tell(Text(IDS_CANNOT_DO, "Cannot do it!!!"), m_bPlainRemoveBoxes ? 0 : MB_ICONWARNING);
         return false;
     }
-    if (Ask(Text(IDS_ASK_DELETE, "Do you want to delete it?"), MB_OKCANCEL, m_bPlainRemoveBoxes ? 0 : MB_ICONQUESTION) != IDOK)
+    if (Ask(Text(IDS_ASK_DELETE, "Do you want to delete it?"), MB_OKCANCEL, m_bPlainRemoveBoxes ? 0 : MB_ICONWARNING) != IDOK)
         return false;
     const int slot = m_items[std::size_t(item)].slot;
     std::memmove(&m_chain.parts[slot], &m_chain.parts[slot + 1], sizeof(ChainPart) * std::size_t(kChainPartSlots - 1 - slot));
@@ -462,6 +465,10 @@ bool CChainEditSession::ReplaceCurrentPart(const ChainPart& part)
     const int slot = CurrentSlot();
     if (slot < 0)
         return Refuse(Text(IDS_NO_PART, "No part is selected."));
+    // A part of no known type would leave the list and could no longer be reached.
+    if (part.partType >= kPartTypeCount)
+        return Refuse(FormatChainText(Text(IDS_PART_TYPE_UNKNOWN, "The part type %d is not a known part type: the part is not taken."),
+                                      {Num(part.partType)}));
     if (Ask(Text(IDS_ASK_MODIFY, "Do you want to change it?"), MB_OKCANCEL) != IDOK)
         return false;
     m_chain.parts[slot] = part;
@@ -1204,6 +1211,27 @@ bool CChainEditSession::SetDensityTables(std::span<const BYTE, 16> cylinder, std
     return true;
 }
 
+PatternMainBlock CChainEditSession::PrintedChain() const
+{
+    PatternMainBlock chain = m_chain;
+    const int slot = CurrentSlot();
+    if (slot >= 0) {
+        // The part's fields as shown; a row set that cannot be stored keeps the rows the part
+        // was read with, so that values read from a file are printed as they stand.
+        ChainPart part = m_curPart;
+        for (int s = 0; s < kCommandSets; ++s)
+            StoreCommandSet(s, part, nullptr);
+        StoreCircleRows(part, nullptr);
+        chain.parts[slot] = part;
+    }
+    if (InActionRange(m_nCurAction)) {
+        tagChainAction action = m_curAction;
+        if (StoreActionRows(action, nullptr))
+            chain.actions[m_nCurAction - 1] = action;
+    }
+    return chain;
+}
+
 bool CChainEditSession::CommitCurrentEdits()
 {
     QString where;
@@ -1216,6 +1244,9 @@ QString CChainEditSession::FaultText(const ChainFault& fault) const
 {
     CChainException e;
     static_cast<ChainFault&>(e) = fault;
+    // The messages name the parts by the numbers of the list.
+    if (e.partNumber == 0 && e.heelNumbers.empty())
+        NumberChainFault(e, m_chain);
     return e.FormatMessage(CurrentStringTable(), m_cmdNames);
 }
 
@@ -1316,6 +1347,7 @@ bool CChainEditSession::PrepareTemplateSave(PatternMainBlock& out)
     CollectHeelContinuousParts(fault.heelParts, out);
     if (fault.heelParts.size() >= 10) {
         fault.errorType = kChainErrHeelContinuous;
+        NumberChainFault(fault, out);
         return Refuse(FaultText(fault));
     }
     ChainFault check;

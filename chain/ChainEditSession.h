@@ -69,8 +69,8 @@ struct ChainTreeItem
     int slot = 0;
     int partType = 0;
 };
-// The parts the tree lists: every slot below ChainPartCount whose type is below 15, in slot
-// order. Item k is shown as part number k + 1 but addresses its own slot.
+// The parts the tree lists: every slot whose type is below 15, in slot order (those after the
+// end part too). Item k is shown as part number k + 1 but addresses its own slot.
 std::vector<ChainTreeItem> ListChainParts(const PatternMainBlock& block);
 
 // One row of a command-set grid.
@@ -310,6 +310,10 @@ public:
     // Stores the current part's rows into it and into the chain without a word; false when a
     // row cannot be stored (the part then keeps its rows until the next commit tells why).
     bool StoreCurrentPart() { return StorePart(nullptr); }
+    // The chain as the editor shows it, for the printout: the current part's and action's edits
+    // in it where they can be stored, the chain's own rows where they cannot. Nothing changes
+    // and nothing is told.
+    PatternMainBlock PrintedChain() const;
     // The OK button: true when the dialog may end with OK (the chain then holds the result).
     bool ConfirmOk();
     // The close box: IDOK, IDCANCEL, or 0 to stay open.

@@ -41,6 +41,10 @@ struct ChainFault
     int partIndex = 0;    // 0-based part slot (type 7)
     int selectionSet = 0; // needle-selection set 1..20 (type 6)
     std::vector<unsigned int> heelParts; // 0-based slots ending with heel continuous (type 16)
+    // The numbers the designer sees for partIndex and heelParts (the parts counted with empty
+    // slots skipped); 0 or empty when not numbered, and the messages then count the slots.
+    int partNumber = 0;
+    std::vector<unsigned int> heelNumbers;
     PartFault partFault;  // type 7
 };
 

@@ -197,7 +197,7 @@ PaneWrite CChainPaneSync::Store(const PatternMainBlock& wanted)
 
 namespace {
 
-constexpr UINT IDS_CAPTION = 130;        // 链条编辑器
+constexpr UINT IDS_CAPTION = 130;        // 链条编辑
 constexpr UINT IDS_CHANGED_ELSEWHERE = 46381;
 
 // The session shows another chain with the same part selected where it still exists.

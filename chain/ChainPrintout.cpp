@@ -72,7 +72,7 @@ public:
         const int rows = CircleControlCount(p);
         for (int i = 1; i <= rows; ++i) {
             const CircleControlWord w = p.circleControl[i - 1];
-            Col(QStringLiteral("%1#%2-%3").arg(m_t.cy, m_t.cy).arg(i), 18);
+            Col(QStringLiteral("%1#:%2-%3").arg(m_t.cy, m_t.cy).arg(i), 18);
             Col(QStringLiteral("%1:%2").arg(m_t.action).arg(w.action()), 18);
             Col(QStringLiteral("%1:%2").arg(m_t.loops).arg(w.loops()), 18);
             Line(QStringLiteral("%1:[%2]").arg(m_t.feature, Entry(m_t.features, w.feature(), {})));

@@ -45,3 +45,11 @@ QString ChainListEntry(const QStringList& list, int index, const QString& fallba
         return fallback;
     return list.at(index);
 }
+
+QString EditedNeedleCountText(long long needles, int edited)
+{
+    if (needles <= edited)
+        return QString::number(needles);
+    return FormatChainText(LoadResString(46393, QStringLiteral("%d (the editor works on the first %d)")),
+                           {QString::number(needles), QString::number(edited)});
+}

@@ -17,3 +17,7 @@ QStringList ChainStringList(const CStringTable& strings, unsigned int id);
 
 // Entry index of the list, or the fallback when the list has no such entry.
 QString ChainListEntry(const QStringList& list, int index, const QString& fallback = QStringLiteral(" "));
+
+// The needle count of a chain as the needle-selection editor names it: the chain's own count,
+// and when the editor holds fewer needles than that, the number of needles it works on.
+QString EditedNeedleCountText(long long needles, int edited);

@@ -260,6 +260,7 @@ bool ValidateChain(const PatternMainBlock& block, ChainFault& fault, int machine
     if (CollectHeelContinuousParts(heelParts, block) > kMaxHeelContinuousParts) {
         fault.errorType = kChainErrHeelContinuous;
         fault.heelParts = heelParts;
+        NumberChainFault(fault, block);
         return false;
     }
     for (int n = 0; n < count; ++n) {
@@ -268,10 +269,19 @@ bool ValidateChain(const PatternMainBlock& block, ChainFault& fault, int machine
             fault.errorType = kChainErrPart;
             fault.partIndex = n;
             fault.partFault = partFault;
+            NumberChainFault(fault, block);
             return false;
         }
     }
     return true;
+}
+
+void NumberChainFault(ChainFault& fault, const PatternMainBlock& block)
+{
+    fault.partNumber = fault.partIndex >= 0 && fault.partIndex < kChainPartSlots ? ChainPartNumber(block, fault.partIndex) : 0;
+    fault.heelNumbers.clear();
+    for (unsigned int slot : fault.heelParts)
+        fault.heelNumbers.push_back(unsigned(ChainPartNumber(block, int(std::min<unsigned>(slot, kChainPartSlots)))));
 }
 
 // --- Messages ------------------------------------------------------------------------------------
@@ -405,7 +415,7 @@ QString CChainException::FormatMessage(const CStringTable& strings, const QStrin
     case kChainErrPart: {
         QString prefix;
         if (partIndex >= 0 && partIndex < kChainPartSlots)
-            prefix = FormatChainText(strings.Get(725), {Num(partIndex + 1)});
+            prefix = FormatChainText(strings.Get(725), {Num(partNumber > 0 ? partNumber : partIndex + 1)});
         return prefix + FormatPartFaultText(partFault, strings, commandNames);
     }
     case kChainErrSilent: return QString();
@@ -420,8 +430,9 @@ QString CChainException::FormatMessage(const CStringTable& strings, const QStrin
         if (heelParts.empty())
             return QString();
         QStringList numbers;
-        for (unsigned int slot : heelParts)
-            numbers.append(Num(static_cast<long long>(slot) + 1));
+        const bool numbered = heelNumbers.size() == heelParts.size();
+        for (std::size_t i = 0; i < heelParts.size(); ++i)
+            numbers.append(Num(numbered ? static_cast<long long>(heelNumbers[i]) : static_cast<long long>(heelParts[i]) + 1));
         return FormatChainText(strings.Get(761), {Num(kFeatureHeelContinuous), Num(kMaxHeelContinuousParts),
                                                   numbers.join(QLatin1Char(',')), Num(kFeatureHeelContinuous)});
     }

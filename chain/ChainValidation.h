@@ -35,6 +35,9 @@ private:
     QString m_strMessage;
 };
 
+// Gives the fault the part numbers the designer sees in the part list of the block.
+void NumberChainFault(ChainFault& fault, const PatternMainBlock& block);
+
 // TRUE when the chain passes; otherwise the first fault, in the fixed order of the checks.
 bool ValidateChain(const PatternMainBlock& block, ChainFault& fault, int machineType);
 // One part; without a block the heel-centre and command-set checks are skipped and actions

@@ -62,7 +62,7 @@ QStringList ChainSectionNames()
             LoadResString(864, QStringLiteral("WC Loop Setting"))};
 }
 
-QString ChainNeedleInfo(int currentNeedles, int fileNeedles)
+QString ChainNeedleInfo(int currentNeedles, long long fileNeedles)
 {
     return QStringLiteral("%1\t:%2\r\n%3\t:%4")
         .arg(LoadResString(kIdsCurrentNeedles, QStringLiteral("Current needles")))

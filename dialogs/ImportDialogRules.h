@@ -37,7 +37,7 @@ constexpr int kChainImportSections = 5;
 // loops, heel terry).
 QStringList ChainSectionNames();
 // "当前总针数\t:current\r\n文件总针数\t:file".
-QString ChainNeedleInfo(int currentNeedles, int fileNeedles);
+QString ChainNeedleInfo(int currentNeedles, long long fileNeedles);
 // The bytes of a section word: low "available", high "chosen".
 constexpr bool ChainSectionAvailable(WORD section) { return (section & 0xFF) != 0; }
 constexpr bool ChainSectionChosen(WORD section) { return (section >> 8) != 0; }

@@ -78,14 +78,15 @@ QStringList DialogNameFilters(const QString& filter)
             pattern = pattern.trimmed();
         const QString list = patterns.join(QLatin1Char(' '));
         // A name that shows its patterns already ("PAT files(*.PAT)") is the dialog's filter as it
-        // stands; one whose shown patterns differ in form gets them in the dialog's form instead.
+        // stands; one whose shown patterns differ in form ("链条(*.CAM;*.PAT)") is shown whole,
+        // with the patterns in the dialog's form after it for the dialog to filter by.
         const qsizetype open = name.lastIndexOf(QLatin1Char('('));
         if (open > 0 && name.endsWith(QLatin1Char(')'))) {
             if (name.mid(open + 1, name.size() - open - 2).trimmed() == list) {
                 out << name;
                 continue;
             }
-            out << name.left(open).trimmed() + QStringLiteral(" (") + list + QStringLiteral(")");
+            out << name + QStringLiteral(" (") + list + QStringLiteral(")");
             continue;
         }
         out << name + QStringLiteral(" (") + list + QStringLiteral(")");

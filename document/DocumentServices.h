@@ -170,7 +170,7 @@ struct LoadChainRequest
     std::array<WORD, 5> sections{}; // in: the file's kChainSectionSupplied flags; out: chosen
     int needleChoice = -1;          // in: -1 equal counts, 0 different; out: 1 = convert
     int currentNeedles = 0;
-    int fileNeedles = 0;
+    long long fileNeedles = 0;      // the file's own count, as it stands
 };
 struct LoadConformRequest
 {

@@ -24,22 +24,26 @@ bool Taken(const LoadChainRequest& choice, int section) { return choice.sections
 
 } // namespace
 
-void MergeChainTemplate(PatternMainBlock& block, const PatternMainBlock& file, const LoadChainRequest& choice,
+bool MergeChainTemplate(PatternMainBlock& block, const PatternMainBlock& file, const LoadChainRequest& choice,
                         int targetNeedles, int machineType)
 {
-    BYTE cylinder[sizeof block.cylinderDensity];
-    BYTE edge[sizeof block.edgeDensity];
-    std::memcpy(cylinder, block.cylinderDensity, sizeof cylinder);
-    std::memcpy(edge, block.edgeDensity, sizeof edge);
-    std::memcpy(&block, &file, sizeof block);
+    PatternMainBlock merged;
+    std::memcpy(&merged, &file, sizeof merged);
     if (!Taken(choice, kChainSectionCylinderDensity))
-        std::memcpy(block.cylinderDensity, cylinder, sizeof cylinder);
+        std::memcpy(merged.cylinderDensity, block.cylinderDensity, sizeof merged.cylinderDensity);
     if (!Taken(choice, kChainSectionEdgeDensity))
-        std::memcpy(block.edgeDensity, edge, sizeof edge);
-    // A chain that cannot be rescaled stays as imported; saving it then names the needle count
-    // that differs from the width.
-    if (choice.needleChoice == 1)
-        ChangeChainNeedleCount(machineType, block, targetNeedles);
+        std::memcpy(merged.edgeDensity, block.edgeDensity, sizeof merged.edgeDensity);
+    // The designer asked for the pattern's needle count: a chain that cannot be moved to it is
+    // not taken with the file's count instead.
+    if (choice.needleChoice == 1 && !ChangeChainNeedleCount(machineType, merged, targetNeedles)) {
+        QString text = LoadResString(kIdsNeedleChangeFailed,
+                                     QStringLiteral("The chain's total needles could not be changed to %d: nothing was imported."));
+        text.replace(QStringLiteral("%d"), QString::number(targetNeedles));
+        HosMessageBox(text, PromptCaption(), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    std::memcpy(&block, &merged, sizeof block);
+    return true;
 }
 
 bool TakeChainFileTables(CBASEDATA& pattern, const CBASEDATA& file, const LoadChainRequest& choice)
@@ -65,7 +69,8 @@ bool ApplyChainTemplate(CBASEDATA& pattern, const CBASEDATA& file, const LoadCha
 {
     if (!pattern.m_pMainBlock || !file.m_pMainBlock)
         return false;
-    MergeChainTemplate(*pattern.m_pMainBlock, *file.m_pMainBlock, choice, int(pattern.m_nWidth), machineType);
+    if (!MergeChainTemplate(*pattern.m_pMainBlock, *file.m_pMainBlock, choice, int(pattern.m_nWidth), machineType))
+        return false;
     TakeChainFileTables(pattern, file, choice);
     return true;
 }
@@ -120,7 +125,8 @@ std::unique_ptr<CBASEDATA> ChooseChainFile(int compareNeedles, int targetNeedles
     const int fileNeedles = GetChainTotalNeedles(*file->m_pMainBlock);
     choice.needleChoice = compareNeedles == fileNeedles ? -1 : 0;
     choice.currentNeedles = targetNeedles;
-    choice.fileNeedles = fileNeedles;
+    // The dialog names the count the file holds, not the one the editors clamp it to.
+    choice.fileNeedles = static_cast<long long>(file->m_pMainBlock->totalNeedles);
     if (!DocumentDialogs().RunLoadChain(choice))
         return nullptr;
     if (path)
@@ -137,7 +143,8 @@ bool LoadChainForEditor(CSockDoc* doc, PatternMainBlock& chain, QString* title)
     const std::unique_ptr<CBASEDATA> file = ChooseChainFile(GetChainTotalNeedles(chain), target, choice, &path);
     if (!file)
         return false;
-    MergeChainTemplate(chain, *file->m_pMainBlock, choice, target, DocumentShell().CurrentMachineType());
+    if (!MergeChainTemplate(chain, *file->m_pMainBlock, choice, target, DocumentShell().CurrentMachineType()))
+        return false;
     UpdateChainChecksum(chain);
     // The pattern's tables change at once and are not undone by the editor's Cancel: the
     // document is changed and must say so.

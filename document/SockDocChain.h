@@ -17,11 +17,13 @@ constexpr int kChainSectionHeelTerry = 4;
 // except that the pattern keeps its own cylinder and edge density tables unless those sections
 // were chosen; the heel colour change, the tuck/press loops and the heel terry values are taken
 // when chosen. With the conversion chosen the imported chain is rescaled to the pattern's width.
-// False (nothing changed) when either side has no chain block.
+// False (nothing changed) when either side has no chain block, or when the chosen conversion
+// fails (which is told).
 bool ApplyChainTemplate(CBASEDATA& pattern, const CBASEDATA& file, const LoadChainRequest& choice, int machineType);
-// The two halves of it: the chain block (rescaled to targetNeedles when chosen) and the three
-// pattern tables, true when any of them was written.
-void MergeChainTemplate(PatternMainBlock& block, const PatternMainBlock& file, const LoadChainRequest& choice,
+// The two halves of it: the chain block (rescaled to targetNeedles when chosen; false, told, and
+// the block unchanged when that fails) and the three pattern tables, true when any of them was
+// written.
+bool MergeChainTemplate(PatternMainBlock& block, const PatternMainBlock& file, const LoadChainRequest& choice,
                         int targetNeedles, int machineType);
 bool TakeChainFileTables(CBASEDATA& pattern, const CBASEDATA& file, const LoadChainRequest& choice);
 
@@ -42,3 +44,4 @@ bool LoadChainForEditor(CSockDoc* doc, PatternMainBlock& chain, QString* title);
 constexpr UINT kIdsChainWord = 146;          // "链条"
 constexpr UINT kIdsChooseChainFile = 542;    // "请选择链条文件..."
 constexpr UINT kIdsNotOwnClientChain = 730;  // "非当前厂家文件!"
+constexpr UINT kIdsNeedleChangeFailed = 46392; // "链条总针数无法改为%d，未导入任何数据。"

@@ -93,7 +93,7 @@ void CActEditDlg::BuildLayout()
     needles->setObjectName(QStringLiteral("button1773"));
     connect(needles, &QPushButton::clicked, this, &CActEditDlg::OnNeedleData);
     buttons->addWidget(needles);
-    m_rightButton = new QPushButton(S(32729, "Advanced rights"), this);
+    m_rightButton = new QPushButton(S(32729, "Edit action rights"), this);
     m_rightButton->setObjectName(QStringLiteral("button32729"));
     connect(m_rightButton, &QPushButton::clicked, this, &CActEditDlg::OnRightButton);
     buttons->addWidget(m_rightButton);

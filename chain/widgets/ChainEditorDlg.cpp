@@ -306,7 +306,7 @@ void CControlData::BuildLayout()
     actionLay->addWidget(m_selGrid, 1);
     right->addWidget(actionBox, 1);
     auto* buttons = new QHBoxLayout;
-    m_rightsButton = new QPushButton(S(32729, "Advanced rights"), this);
+    m_rightsButton = new QPushButton(S(32729, "Edit action rights"), this);
     m_rightsButton->setObjectName(QStringLiteral("button32729"));
     connect(m_rightsButton, &QPushButton::clicked, this, &CControlData::OnRightsButton);
     auto* ok = new QPushButton(S(46320, "OK"), this);
@@ -337,7 +337,8 @@ void CControlData::BuildLayout()
     auto* actions = new QPushButton(S(1035, "Action manager"), this);
     actions->setObjectName(QStringLiteral("button1035"));
     connect(actions, &QPushButton::clicked, this, &CControlData::OnActionManager);
-    auto* density = new QPushButton(S(1735, "Density settings"), this);
+    // The density button is named after the tables it opens.
+    auto* density = new QPushButton(S(735, "Density Data"), this);
     density->setObjectName(QStringLiteral("button1735"));
     density->setEnabled(bool(m_setup.editDensity));
     connect(density, &QPushButton::clicked, this, &CControlData::OnDensityTables);
@@ -636,20 +637,33 @@ bool CControlData::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && RouteKey(watched, static_cast<QKeyEvent*>(event)))
         return true;
+    // Del and F2 in the part tree are the tree's own commands, also where a window around the
+    // editor (the main window of the docked editor) has a shortcut on the same key.
+    if (watched == m_tree && event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_F2)) {
+            key->accept();
+            return true;
+        }
+    }
     if (watched == m_tree && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         bool handled = false;
-        if (key->key() == Qt::Key_Delete && m_session.CurrentItem() >= 0) {
+        if (key->key() == Qt::Key_Delete) {
+            // Without a selected part the removal says it cannot be done.
             m_session.RemovePart(m_session.CurrentItem());
             FillTree();
             ShowPart();
             handled = true;
-        } else if (key->key() == Qt::Key_F2 && m_session.CurrentItem() >= 0) {
-            RunPartPicker([this](int type) {
-                m_session.RetypePart(m_session.CurrentItem(), type);
-                FillTree();
-            });
-            ShowPart();
+        } else if (key->key() == Qt::Key_F2) {
+            if (m_session.CurrentItem() >= 0) {
+                RunPartPicker([this](int type) {
+                    m_session.RetypePart(m_session.CurrentItem(), type);
+                    FillTree();
+                });
+                ShowPart();
+            }
             handled = true;
         }
         OnChainEdited();

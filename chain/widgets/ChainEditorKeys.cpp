@@ -221,12 +221,10 @@ void CControlData::PrintChain()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".TXT");
-    // What the editor shows is what is printed: the current part's and action's edits go into
-    // the chain first (a value that does not fit is told, and nothing is written).
-    if (!m_session.CommitCurrentEdits())
-        return;
+    // What the editor shows is printed; the printout changes nothing in the chain, and rows
+    // that cannot be stored yet are printed with the values the chain holds.
     QString error;
-    if (!WriteChainPrintout(path, m_session.Chain(), ChainPrintTexts::Load(m_setup.machineType, m_setup.valveNames),
+    if (!WriteChainPrintout(path, m_session.PrintedChain(), ChainPrintTexts::Load(m_setup.machineType, m_setup.valveNames),
                             m_setup.machineType, &error)) {
         if (TellFolderNotFlushed(path, windowTitle()))
             return;

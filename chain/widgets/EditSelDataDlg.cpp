@@ -1,5 +1,7 @@
 #include "chain/widgets/EditSelDataDlg.h"
 
+#include "chain/ChainText.h"
+
 #include "common/GridItems.h"
 #include "common/StringTable.h"
 #include "common/widgets/GridCtrlExt.h"
@@ -226,7 +228,9 @@ CEditSelData::CEditSelData(const NeedleSelectionRows& rows, int needles, bool ca
     root->addLayout(scrollRow);
 
     auto* commandsRow = new QHBoxLayout;
-    m_needlesLabel = new QLabel(S(IDS_NEEDLES, "Needles") + QStringLiteral(": %1").arg(m_edit.Needles()), this);
+    // A chain of more needles than the editor holds is named by its own count.
+    m_needlesLabel = new QLabel(S(IDS_NEEDLES, "Needles") + QStringLiteral(": ") + EditedNeedleCountText(needles, m_edit.Needles()),
+                                this);
     m_needlesLabel->setObjectName(QStringLiteral("static32684"));
     commandsRow->addWidget(m_needlesLabel);
     commandsRow->addStretch();

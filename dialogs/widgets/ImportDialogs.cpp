@@ -225,7 +225,7 @@ CLoadChainDlg::CLoadChainDlg(QWidget* parent) : QDialog(parent)
 
 int CLoadChainDlg::DoModal() { return exec() == QDialog::Accepted ? IDOK : IDCANCEL; }
 
-void CLoadChainDlg::SetNeedleCounts(int current, int file) { m_strInfo = ChainNeedleInfo(current, file); }
+void CLoadChainDlg::SetNeedleCounts(int current, long long file) { m_strInfo = ChainNeedleInfo(current, file); }
 
 void CLoadChainDlg::showEvent(QShowEvent* event)
 {

@@ -65,7 +65,7 @@ public:
     int DoModal();
 
     // The information text from the two total needle counts.
-    void SetNeedleCounts(int current, int file);
+    void SetNeedleCounts(int current, long long file);
 
     // 0 keep the needle count, 1 change it, -1 no choice (the needle controls are hidden).
     int m_nNeedleChoice = 0;

@@ -478,3 +478,138 @@ TEST_F(ChainEditSessionTest, TheAccessCodeIsWipedOnceCheckedAndCanBeRetyped)
 }
 
 } // namespace
+
+TEST_F(ChainEditSessionTest, PartsAppendedAfterTheEndPartAreListedWhereTheyLand)
+{
+    CChainEditSession session(kType);
+    session.Load(ThroughPatFile(MakeChain({0, 5, 12})), 20, true);
+    ASSERT_EQ(session.ItemCount(), 3);
+    // Two appends, two parts: each lands in the slot after the last listed one and is listed.
+    ASSERT_TRUE(session.AppendPart(7));
+    ASSERT_TRUE(session.AppendPart(9));
+    ASSERT_EQ(session.ItemCount(), 5);
+    EXPECT_EQ(session.Items()[3].slot, 3);
+    EXPECT_EQ(session.Items()[4].slot, 4);
+    EXPECT_EQ(session.Chain().parts[3].partType, 7);
+    EXPECT_EQ(session.Chain().parts[4].partType, 9);
+    EXPECT_EQ(session.ItemText(4), QStringLiteral("5.") + PartTypeNameOf(9));
+
+    // The appended part can be selected and edited in its own slot ...
+    ASSERT_TRUE(session.SelectItem(3));
+    EXPECT_EQ(session.CurrentSlot(), 3);
+    ASSERT_TRUE(session.SetField(PartField::Speed, 88));
+    ASSERT_TRUE(session.CommitCurrentEdits());
+    EXPECT_EQ(session.Chain().parts[3].speed, 88);
+    // ... a chain read back lists it again, and it can be removed.
+    CChainEditSession reread(kType);
+    reread.Load(ThroughPatFile(session.Chain()), 20, true);
+    ASSERT_EQ(reread.ItemCount(), 5);
+    EXPECT_EQ(reread.Chain().parts[3].speed, 88);
+    m_boxes.answers = {IDOK};
+    ASSERT_TRUE(reread.RemovePart(3));
+    EXPECT_EQ(reread.ItemCount(), 4);
+    EXPECT_EQ(reread.Chain().parts[3].partType, 9);
+    // Nothing can be inserted behind the end part.
+    EXPECT_FALSE(reread.InsertBlankPart(3));
+    EXPECT_TRUE(Shown(646));
+}
+
+TEST_F(ChainEditSessionTest, APartOfNoKnownTypeIsRefusedAndTheChainStays)
+{
+    CChainEditSession session(kType);
+    session.Load(MakeChain({0, 5, 12}), 20, false);
+    ASSERT_TRUE(session.SelectItem(1));
+    const PatternMainBlock before = session.Chain();
+    for (WORD type : {WORD(15), WORD(0xFFFF)}) {
+        ChainPart part;
+        std::memset(&part, 0xFF, sizeof part);
+        part.partType = type;
+        m_boxes.shown.clear();
+        m_boxes.answers = {IDOK};
+        EXPECT_FALSE(session.ReplaceCurrentPart(part)) << type;
+        ASSERT_EQ(m_boxes.shown.size(), 1u) << "told, and nothing asked";
+        EXPECT_TRUE(m_boxes.shown[0].text.contains(QString::number(type)));
+        EXPECT_EQ(std::memcmp(&session.Chain(), &before, sizeof before), 0);
+        EXPECT_EQ(session.ItemCount(), 3);
+        EXPECT_FALSE(session.IsModified());
+    }
+}
+
+TEST_F(ChainEditSessionTest, TheRemovalAsksAndRefusesWithAWarning)
+{
+    CChainEditSession session(kType);
+    session.Load(MakeChain({0, 5, 12}), 20, false);
+    m_boxes.answers = {IDCANCEL};
+    EXPECT_FALSE(session.RemovePart(1));
+    EXPECT_FALSE(session.RemovePart(-1));
+    ASSERT_EQ(m_boxes.shown.size(), 2u);
+    for (const auto& box : m_boxes.shown)
+        EXPECT_EQ(box.flags & MB_ICONMASK, UINT(MB_ICONWARNING)) << qPrintable(box.text);
+    EXPECT_TRUE(m_boxes.shown[0].text.contains(Text(499)));
+    EXPECT_TRUE(m_boxes.shown[1].text.contains(Text(498)));
+}
+
+TEST_F(ChainEditSessionTest, MessagesNameThePartsByTheNumbersOfTheList)
+{
+    // Start, leg, an empty slot, a leg and the end: the list shows the end part as part 4.
+    PatternMainBlock block = MakeChain({0, 5, 5, 5, 12});
+    ResetChainPart(block.parts[2]);
+    EXPECT_EQ(ChainPartNumber(block, 0), 1);
+    EXPECT_EQ(ChainPartNumber(block, 3), 3);
+    EXPECT_EQ(ChainPartNumber(block, 4), 4);
+    EXPECT_EQ(ChainPartNumber(block, 2), 3) << "a gap gets the number of the part after it";
+
+    ChainFault fault;
+    ASSERT_FALSE(ValidateChain(block, fault, kType));
+    EXPECT_EQ(fault.partIndex, 2);
+    EXPECT_EQ(fault.partNumber, 3);
+
+    CChainEditSession session(kType);
+    session.Load(block, 20, false);
+    struct Case
+    {
+        int errorType;
+        int slot;
+        std::vector<unsigned int> heelSlots;
+        QString expected;
+    };
+    const Case cases[] = {
+        {kChainErrPart, 3, {}, FormatChainText(Text(725), {QStringLiteral("3")})},
+        {kChainErrPart, 4, {}, FormatChainText(Text(725), {QStringLiteral("4")})},
+        {kChainErrHeelContinuous, 0, {3, 4}, QStringLiteral("3,4")},
+    };
+    for (const Case& c : cases) {
+        ChainFault f;
+        f.errorType = c.errorType;
+        f.partIndex = c.slot;
+        f.partFault.code = 3;
+        f.heelParts = c.heelSlots;
+        const QString text = session.FaultText(f);
+        EXPECT_TRUE(text.contains(c.expected)) << qPrintable(text);
+    }
+
+    // The action manager's usage list counts the listed parts as well.
+    SetRows(block.parts[3], {Row(4)});
+    QStringList usage;
+    BuildActionUsage(block, usage, ChainStringList(CurrentStringTable(), 564));
+    EXPECT_EQ(usage[3], QStringLiteral("3:") + PartTypeNameOf(5));
+}
+
+TEST_F(ChainEditSessionTest, ThePrintedChainHoldsTheShownEditsAndKeepsRowsThatCannotBeStored)
+{
+    PatternMainBlock block = WorkingChain();
+    // A command value far outside its range, as a file may hold it.
+    block.parts[1].commandSets[0][0] = BIT_CMD_UNION::Make(1, 500);
+    CChainEditSession session(kType);
+    session.Load(block, 20, false);
+    ASSERT_TRUE(session.SelectItem(1));
+    ASSERT_TRUE(session.SetField(PartField::Speed, 123));
+    const PatternMainBlock before = session.Chain();
+    m_boxes.shown.clear();
+    const PatternMainBlock printed = session.PrintedChain();
+    EXPECT_TRUE(m_boxes.shown.empty());
+    EXPECT_EQ(std::memcmp(&session.Chain(), &before, sizeof before), 0) << "nothing changes";
+    EXPECT_EQ(printed.parts[1].speed, 123) << "the shown field";
+    EXPECT_EQ(printed.parts[1].commandSets[0][0].value(), 500) << "the stored row";
+    EXPECT_EQ(printed.parts[1].commandSets[0][0].code(), 1);
+}

@@ -447,3 +447,83 @@ TEST(ChainEditorSubEditors, DensityTablesAndActionsComeBackIntoTheEditedChain)
 }
 
 } // namespace
+
+namespace {
+
+// Parts behind the end part are listed; Del in the tree removes the selected one.
+TEST_F(ChainEditorKeysTest, DelRemovesAPartBehindTheEndPart)
+{
+    PatternMainBlock chain = LegChain();
+    chain.parts[3] = MakePart(5);
+    chain.parts[4] = MakePart(7);
+    CControlData dlg(chain, EditorSetup(true));
+    dlg.show();
+    ASSERT_EQ(dlg.Tree()->topLevelItemCount(), 5);
+    dlg.Tree()->setCurrentItem(dlg.Tree()->topLevelItem(4));
+    ASSERT_EQ(dlg.Session().CurrentItem(), 4);
+    m_boxes.answers = {IDOK};
+    QTest::keyClick(dlg.Tree(), Qt::Key_Delete);
+    EXPECT_EQ(dlg.Tree()->topLevelItemCount(), 4);
+    EXPECT_EQ(dlg.Session().Chain().parts[1].partType, 5);
+    EXPECT_EQ(dlg.Session().Chain().parts[2].partType, 12);
+    EXPECT_EQ(dlg.Session().Chain().parts[3].partType, 5);
+    EXPECT_EQ(dlg.Session().Chain().parts[4].partType, kPartTypeCount);
+}
+
+} // namespace
+
+namespace {
+
+// The order of events of a designer's mouse and keys: a press on a row behind the end part, a
+// click into its speed field, typed digits, a press on the next row (the field loses the focus
+// first and hands over its value), Del on that row. The speed lands in the part typed into, Del
+// removes the selected part, and the chain's own parts stay as they were.
+TEST_F(ChainEditorKeysTest, ASpeedTypedIntoAPartBehindTheEndPartAndDelOnTheNextOneWithMouseAndKeys)
+{
+    // Two legs as the part-type picker appends them behind the end part.
+    PatternMainBlock chain = LegChain();
+    for (int slot : {3, 4}) {
+        ResetChainPart(chain.parts[slot]);
+        chain.parts[slot].partType = 5;
+    }
+    CControlData dlg(chain, EditorSetup(true));
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    QTreeWidget* tree = dlg.Tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 5);
+    const auto press = [&](int row) {
+        const QRect rect = tree->visualItemRect(tree->topLevelItem(row));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+    };
+
+    press(3);
+    ASSERT_EQ(dlg.Session().CurrentSlot(), 3);
+    QLineEdit* speed = dlg.FieldEdit(PartField::Speed);
+    QTest::mouseClick(speed, Qt::LeftButton);
+    ASSERT_TRUE(speed->hasFocus());
+    speed->selectAll();
+    QTest::keyClicks(speed, QStringLiteral("77"));
+    press(4);
+    ASSERT_EQ(dlg.Session().CurrentItem(), 4);
+    ASSERT_EQ(dlg.Session().CurrentSlot(), 4);
+    EXPECT_EQ(dlg.Session().Chain().parts[3].speed, 77) << "the typed speed did not reach its part";
+    EXPECT_TRUE(tree->hasFocus());
+
+    m_boxes.answers = {IDOK};
+    QTest::keyClick(tree, Qt::Key_Delete);
+    ASSERT_EQ(tree->topLevelItemCount(), 4);
+    const PatternMainBlock& after = dlg.Session().Chain();
+    const int types[] = {0, 5, 12, 5};
+    const int speeds[] = {100, 100, 100, 77};
+    for (int slot = 0; slot < 4; ++slot) {
+        EXPECT_EQ(after.parts[slot].partType, types[slot]) << "slot " << slot;
+        EXPECT_EQ(after.parts[slot].speed, speeds[slot]) << "slot " << slot;
+    }
+    EXPECT_EQ(after.parts[4].partType, kPartTypeCount) << "the selected part was not removed";
+    EXPECT_EQ(std::memcmp(&after.parts[1], &chain.parts[1], sizeof(ChainPart)), 0) << "the leg changed";
+    EXPECT_EQ(dlg.Session().CurrentItem(), 3);
+    EXPECT_EQ(speed->text(), QStringLiteral("77"));
+}
+
+} // namespace

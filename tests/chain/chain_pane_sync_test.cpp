@@ -237,7 +237,7 @@ TEST_F(ChainPaneLinkTest, ACommandTabChangeTakesTheWholeCurrentPartIntoTheDocume
 }
 
 // The docked editor asks and refuses the removal of a part without an icon; the modal editor
-// keeps its question and error icons.
+// shows its warning icon on both.
 TEST_F(ChainPaneLinkTest, RemovingAPartAsksAndRefusesWithoutAnIconInTheDockedEditor)
 {
     const struct
@@ -245,7 +245,7 @@ TEST_F(ChainPaneLinkTest, RemovingAPartAsksAndRefusesWithoutAnIconInTheDockedEdi
         bool plain;
         UINT question;
         UINT refusal;
-    } cases[] = {{true, 0, 0}, {false, MB_ICONQUESTION, MB_ICONERROR}};
+    } cases[] = {{true, 0, 0}, {false, MB_ICONWARNING, MB_ICONWARNING}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.plain);
         m_session.SetPlainRemoveBoxes(c.plain);

@@ -211,7 +211,7 @@ TEST(ChainPrintout, SixCircleRowsGiveSixLinesAndFourSets)
     PatternMainBlock block = MakeChain({kPartStart, kPartEnd}, 80);
     SetRows(block.parts[0], {Row(1), Row(2), Row(3), Row(4), Row(5), Row(6)});
     const QByteArray text = BuildChainPrintout(block, Texts(), 0);
-    EXPECT_EQ(LinesStartingWith(text, QStringLiteral("CY#CY-")).size(), 6);
+    EXPECT_EQ(LinesStartingWith(text, QStringLiteral("CY#:CY-")).size(), 6);
     EXPECT_EQ(LinesStartingWith(text, QStringLiteral("CY-")).size(), 4);
 }
 

@@ -10,6 +10,7 @@
 #include "tests/chain/ChainTestSupport.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -250,6 +251,30 @@ TEST_F(NeedleSelectionDialog, TheStripScrollsOnlyBeyondEightyEightNeedlesAndOnly
         EXPECT_FALSE(dlg.Edit().IsChanged());
         EXPECT_TRUE(m_boxes.shown.empty());
     }
+}
+
+// The label names the chain's own count; beyond the needles the editor holds it says so.
+TEST_F(NeedleSelectionDialog, TheNeedleLabelNamesTheChainsOwnCount)
+{
+    const CStringTable saved = CurrentStringTable();
+    ASSERT_TRUE(CurrentStringTable().LoadFile(QStringLiteral(HOS_SOURCE_DIR "/resources/strings/CHS/needle-selection.txt")));
+    const struct
+    {
+        int needles;
+        QString shown;
+    } cases[] = {
+        {200, QStringLiteral("200")},
+        {1024, QStringLiteral("1024")},
+        {100000, FormatChainText(CurrentStringTable().Get(46393), {QStringLiteral("100000"), QStringLiteral("1024")})},
+    };
+    for (const auto& c : cases) {
+        CEditSelData dlg(m_rows, c.needles, true);
+        const auto* label = dlg.findChild<QLabel*>(QStringLiteral("static32684"));
+        ASSERT_TRUE(label);
+        EXPECT_TRUE(label->text().endsWith(QStringLiteral(": ") + c.shown)) << qPrintable(label->text());
+    }
+    EXPECT_TRUE(CurrentStringTable().Get(46393).contains(QStringLiteral("%d")));
+    CurrentStringTable() = saved;
 }
 
 TEST_F(NeedleSelectionDialog, TheChainEditorOpensItWithItsRightsAndTakesAConfirmedChange)

@@ -213,6 +213,16 @@ TEST_F(ImportDialogs, ChainSectionsAndNeedleChoice)
     });
     ASSERT_TRUE(installed.RunLoadChain(pat));
     EXPECT_EQ(pat.needleChoice, 1);
+
+    // A count no chain can have is named as the file holds it, never as a clamped one.
+    LoadChainRequest huge = pat;
+    huge.needleChoice = 0;
+    huge.fileNeedles = 0xFFFFFFFFLL;
+    WhenOpen<CLoadChainDlg>([](CLoadChainDlg& dlg) {
+        EXPECT_EQ(dlg.InfoLabel()->text(), QStringLiteral("当前总针数\t:144\r\n文件总针数\t:4294967295"));
+        dlg.reject();
+    });
+    EXPECT_FALSE(installed.RunLoadChain(huge));
     EXPECT_EQ(pat.sections, (std::array<WORD, 5>{kChainSectionSupplied, kChainSectionSupplied, 0,
                                                   kChainSectionSupplied, kChainSectionSupplied}));
 

@@ -136,7 +136,7 @@ TEST_F(PatternFileDialogs, TruncatedAndHostileFilesGiveNoPicture)
 TEST(DialogFilters, EntriesBecomeNameFilters)
 {
     EXPECT_EQ(DialogNameFilters(QStringLiteral("PAT files(*.PAT)|*.PAT|All(*.PAT;*.COL)|*.PAT;*.COL||")),
-              (QStringList{"PAT files(*.PAT)", "All (*.PAT *.COL)"}));
+              (QStringList{"PAT files(*.PAT)", "All(*.PAT;*.COL) (*.PAT *.COL)"}));
     // The export's filter reads each type once.
     EXPECT_EQ(DialogNameFilters(QStringLiteral("PAT files(*.PAT)|*.PAT|DAQ files(*.DAQ)|*.DAQ||")),
               (QStringList{"PAT files(*.PAT)", "DAQ files(*.DAQ)"}));
@@ -301,7 +301,11 @@ TEST_F(PatternFileDialogs, ARequestWithoutPreviewGetsThePlainDialog)
     EXPECT_FALSE(dynamic_cast<CPatFileDialogBase*>(dialog.get()));
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
-    EXPECT_EQ(dialog->nameFilters(), QStringList{QString::fromUtf8("链条 (*.CAM *.PAT)")});
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QString::fromUtf8("链条(*.CAM;*.PAT) (*.CAM *.PAT)")});
+    // The designer reads the filter as it was given, its patterns included.
+    const auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_TRUE(types);
+    EXPECT_EQ(types->itemText(0), QString::fromUtf8("链条(*.CAM;*.PAT)"));
 }
 
 } // namespace

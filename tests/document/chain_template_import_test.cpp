@@ -351,4 +351,54 @@ TEST_F(ChainTemplateImport, TheEditorsLoadMarksTheDocumentWhenItsTablesChange)
     EXPECT_EQ(std::memcmp(&chain, &kept, sizeof kept), 0);
 }
 
+// A conversion that was chosen and fails imports nothing: it is told, and neither the chain nor
+// the pattern's tables change.
+TEST_F(ChainTemplateImport, AFailedNeedleConversionIsToldAndNothingIsImported)
+{
+    const auto file = PatternWith(200, 7, QStringLiteral("FILE"), 200);
+    auto pattern = PatternWith(144, 1, QStringLiteral("OWN"));
+    pattern->m_nWidth = 1000; // no chain runs on 1000 needles
+    const PatternMainBlock before = *pattern->m_pMainBlock;
+    boxes.shown.clear();
+    EXPECT_FALSE(ApplyChainTemplate(*pattern, *file, Choice({0, 1, 2, 3, 4}, 1), 0));
+    EXPECT_EQ(std::memcmp(pattern->m_pMainBlock.get(), &before, sizeof before), 0);
+    EXPECT_TRUE(AllBytes(pattern->m_heelColor, sizeof pattern->m_heelColor, 1));
+    EXPECT_TRUE(AllBytes(pattern->m_tuckLoop, sizeof pattern->m_tuckLoop, 1));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("1000")));
+    pattern->m_nWidth = 144;
+
+    // The chain editor's load the same way.
+    CSockDoc* doc = NewPattern();
+    ASSERT_TRUE(doc);
+    doc->m_pData->m_nWidth = 1000;
+    std::memset(doc->m_pData->m_heelColor, 1, sizeof doc->m_pData->m_heelColor);
+    OfferTemplate(pat, QStringLiteral("wide.pat"), *PatternWith(200, 7, QStringLiteral("WIDE"), 200));
+    importDialogs.answer = Choice({0, 1, 2}, 1);
+    PatternMainBlock chain = *PatternWith(120, 1, QStringLiteral("EDIT"))->m_pMainBlock;
+    const PatternMainBlock kept = chain;
+    boxes.shown.clear();
+    EXPECT_FALSE(LoadChainForEditor(doc, chain, nullptr));
+    EXPECT_EQ(std::memcmp(&chain, &kept, sizeof kept), 0);
+    EXPECT_TRUE(AllBytes(doc->m_pData->m_heelColor, sizeof doc->m_pData->m_heelColor, 1));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    doc->m_pData->m_nWidth = 144;
+}
+
+// The selection dialog names the count the file holds, however large.
+TEST_F(ChainTemplateImport, TheDialogShowsTheFilesOwnNeedleCount)
+{
+    CSockDoc* doc = NewPattern();
+    ASSERT_TRUE(doc);
+    auto huge = PatternWith(200, 7, QStringLiteral("HUGE"), 200);
+    huge->m_pMainBlock->totalNeedles = 0xFFFFFFFFu;
+    OfferTemplate(cam, QStringLiteral("huge.cam"), *huge);
+    importDialogs.answer.reset();
+    EXPECT_FALSE(doc->OnImportChainTemplate());
+    ASSERT_EQ(importDialogs.asked.size(), 1u);
+    EXPECT_EQ(importDialogs.asked[0].fileNeedles, 4294967295LL);
+    EXPECT_EQ(importDialogs.asked[0].needleChoice, 0);
+}
+
 } // namespace

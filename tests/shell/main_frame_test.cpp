@@ -257,7 +257,7 @@ TEST_F(MainFrameTest, ToolbarsPanesAndTheirPlaces)
         {ID_TOOL_OPTIONS, "", Qt::LeftDockWidgetArea, false},
         {ID_COLOUR_BAR, "颜色条", Qt::BottomDockWidgetArea, false},
         {ID_VIEW_MERGE_LIST, "视图合并", Qt::AllDockWidgetAreas, false},
-        {ID_CHAIN_PANE, "链条编辑器", Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea, false},
+        {ID_CHAIN_PANE, "链条编辑", Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea, false},
     };
     for (const auto& p : panes) {
         QDockWidget* pane = f.Pane(p.id);

@@ -134,7 +134,9 @@ protected:
     // looked for on the window's present geometry until it shows: under load a dialog may be
     // mapped before it is painted or placed.
     std::optional<QPoint> WaitForButton(qint64 pid, const TopWindow& shown, int fromRight, int timeoutMs = kWaitMs) const;
-    // The centre of the first place in area that shows text so.
+    // The centre of the first place in area that shows text so. The match allows a pixel here
+    // and there, so texts that differ in one digit ("2.Leg", "5.Leg", "6.Leg") match each other:
+    // where a window shows such neighbours, narrow the area or find the row from one that differs.
     std::optional<QPoint> FindText(const QRect& area, const QString& text) const;
     // The same, looked for until it shows: a window mapped or a page switched may not be
     // painted yet when it is first looked at.

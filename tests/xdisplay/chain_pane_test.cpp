@@ -1,9 +1,14 @@
 // The docked chain editor through the window system: its tab on the right side slides it out over
 // the pattern, a part's speed edited by mouse and keys, another part chosen in its tree, the pattern
-// saved with Ctrl+S and the chain read back from the file.
+// saved with Ctrl+S and the chain read back from the file. F2 in the pane's tree opens the
+// part-type picker, as in the modal editor, and not the modal editor of the main window. A part
+// appended behind the end part in the pane takes a typed speed that the saved file holds, and Del
+// removes it again, the chain's own parts as they were.
 #include "shell/FrameCommands.h"
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
+
+#include <QThread>
 
 namespace {
 
@@ -14,6 +19,43 @@ constexpr int kHeight = 30;
 
 class ChainPaneThroughX : public XDisplayTest
 {
+protected:
+    // Brings the docked editor to the front; the area it shows its fields in.
+    std::optional<QRect> ShowPane(const TopWindow& main)
+    {
+        // The pane slides out over most of a small window.
+        const QRect side(main.rect.left(), main.rect.top() + 60, main.rect.width(), main.rect.height() - 60);
+        Steady(main.rect);
+        if (!ShowsText(side, QStringLiteral("Total needles"))) {
+            // Collapsed at the right side, its tab (written downwards) slides it out.
+            const QRect strip(main.rect.right() - 60, main.rect.top() + 40, 61, main.rect.height() - 80);
+            std::optional<QPoint> tab;
+            WaitUntil([&] { return (tab = FindTextDownwards(strip, QStringLiteral("CAT Editor"))).has_value(); }, kWaitMs);
+            if (!tab)
+                return std::nullopt;
+            X().Click(*tab);
+        }
+        if (!WaitUntil([&] { return ShowsText(side, QStringLiteral("Total needles")); }, kWaitMs))
+            return std::nullopt;
+        Steady(side);
+        return side;
+    }
+
+    // Saves with Ctrl+S and reads the chain back; the report of the save goes away.
+    std::unique_ptr<CBASEDATA> SaveAndRead(QProcess* hosmera, const TopWindow& main, const QString& file)
+    {
+        const QByteArray before = testsupport::ReadAll(file);
+        X().Key(QStringLiteral("ctrl+s"));
+        if (!WaitForSavedPattern(Pid(hosmera), qint64(main.id), file, before))
+            return nullptr;
+        while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main.id), 2000)) {
+            X().Key(QStringLiteral("Return"));
+            if (!WaitForWindowGone(box->id, kWaitMs))
+                return nullptr;
+        }
+        std::unique_ptr<CBASEDATA> read = ReadPattern(file, kFileTypePAT);
+        return read && read->m_pMainBlock ? std::move(read) : nullptr;
+    }
 };
 
 TEST_F(ChainPaneThroughX, ASpeedEditedInTheDockedEditorIsInTheSavedFile)
@@ -25,19 +67,9 @@ TEST_F(ChainPaneThroughX, ASpeedEditedInTheDockedEditorIsInTheSavedFile)
     ASSERT_TRUE(main);
     Focus(*main);
 
-    // The pane slides out over most of a small window.
-    const QRect side(main->rect.left(), main->rect.top() + 60, main->rect.width(), main->rect.height() - 60);
-    Steady(main->rect);
-    if (!ShowsText(side, QStringLiteral("Total needles"))) {
-        // Collapsed at the right side, its tab (written downwards) slides it out.
-        const QRect strip(main->rect.right() - 60, main->rect.top() + 40, 61, main->rect.height() - 80);
-        std::optional<QPoint> tab;
-        WaitUntil([&] { return (tab = FindTextDownwards(strip, QStringLiteral("CAT Editor"))).has_value(); }, kWaitMs);
-        ASSERT_TRUE(tab) << "no tab of the docked chain editor";
-        X().Click(*tab);
-    }
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(side, QStringLiteral("Total needles")); }, kWaitMs)) << "the pane is not shown";
-    Steady(side);
+    const std::optional<QRect> shown = ShowPane(*main);
+    ASSERT_TRUE(shown) << "the pane is not shown";
+    const QRect side = *shown;
     const std::optional<QPoint> needles = WaitForText(side, QStringLiteral("Total needles"));
     const std::optional<QPoint> speedLabel = WaitForText(side, QStringLiteral("Speed"));
     ASSERT_TRUE(needles && speedLabel);
@@ -72,6 +104,116 @@ TEST_F(ChainPaneThroughX, ASpeedEditedInTheDockedEditorIsInTheSavedFile)
         PressOn(*box);
         ASSERT_TRUE(WaitForWindowGone(box->id, kWaitMs));
     }
+
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+TEST_F(ChainPaneThroughX, FTwoInThePanesTreeOpensThePartTypePickerNotTheEditor)
+{
+    const QString file = WriteSavablePattern(Path(QStringLiteral("docs/PANEF2.PAT")), kWidth, kHeight);
+    QProcess* hosmera = nullptr;
+    const std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
+    ASSERT_TRUE(main);
+    Focus(*main);
+    const std::optional<QRect> side = ShowPane(*main);
+    ASSERT_TRUE(side) << "the pane is not shown";
+    Steady(*side);
+    const std::optional<QPoint> second = FindText(*side, QStringLiteral("2.Leg"));
+    ASSERT_TRUE(second) << "the pane's tree does not list the leg";
+    X().Click(*second);
+
+    // F2 with the focus in the tree: the part-type picker, not the modal chain editor.
+    X().Key(QStringLiteral("F2"));
+    const std::optional<TopWindow> picker = WaitForDialog(Pid(hosmera), qint64(main->id));
+    ASSERT_TRUE(picker) << "F2 in the pane's tree opened nothing";
+    EXPECT_TRUE(picker->title.contains(QStringLiteral("Knitting part"))) << picker->title.toStdString();
+    X().CloseWindow(picker->id);
+    ASSERT_TRUE(WaitForWindowGone(picker->id, kWaitMs)) << "the picker stayed open";
+    EXPECT_FALSE(WaitForDialog(Pid(hosmera), qint64(main->id), 1000)) << "another window opened";
+
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+TEST_F(ChainPaneThroughX, ASpeedTypedIntoAPartAppendedBehindTheEndPartIsSavedAndDelRemovesIt)
+{
+    const QString file = WriteSavablePattern(Path(QStringLiteral("docs/PANEAPP.PAT")), kWidth, kHeight);
+    QProcess* hosmera = nullptr;
+    const std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
+    ASSERT_TRUE(main);
+    Focus(*main);
+    const std::optional<QRect> shown = ShowPane(*main);
+    ASSERT_TRUE(shown) << "the pane is not shown";
+    const QRect side = *shown;
+    Steady(side);
+    const std::optional<QPoint> speedLabel = FindText(side, QStringLiteral("Speed"));
+    ASSERT_TRUE(speedLabel);
+    const QRect fields(speedLabel->x(), speedLabel->y() - 14, 130, 28);
+    const std::optional<QPoint> speed = FindText(fields, QStringLiteral("100"));
+    ASSERT_TRUE(speed) << "no speed field showing 100";
+    const std::optional<QPoint> end = FindText(side, QStringLiteral("4.End"));
+    ASSERT_TRUE(end) << "the pane's tree does not list the end part";
+
+    // Append from the tree's menu; a double click on Leg in the picker.
+    X().Click(*end);
+    X().Click(*end, 3);
+    const std::optional<TopWindow> popup = WaitForPopup(Pid(hosmera));
+    ASSERT_TRUE(popup) << "no menu on the tree";
+    Steady(popup->rect);
+    const std::optional<QPoint> append = FindText(popup->rect, QStringLiteral("Append"));
+    ASSERT_TRUE(append) << "no Append in the tree's menu";
+    X().Click(*append);
+    ASSERT_TRUE(WaitForNoPopup(Pid(hosmera)));
+    const std::optional<TopWindow> picker = WaitForDialog(Pid(hosmera), qint64(main->id));
+    ASSERT_TRUE(picker) << "Append opened no picker";
+    Steady(picker->rect);
+    const std::optional<QPoint> leg = FindText(picker->rect, QStringLiteral("Leg"));
+    ASSERT_TRUE(leg) << "the picker does not list Leg";
+    X().MoveTo(*leg);
+    X().Click(*leg);
+    QThread::msleep(40);
+    X().Click(*leg);
+    X().CloseWindow(picker->id);
+    ASSERT_TRUE(WaitForWindowGone(picker->id, kWaitMs)) << "the picker stayed open";
+    Steady(side);
+
+    // The appended part is the row below the end part: the Down key from the end part selects it
+    // (its speed, 0, replaces the end part's 100), and a speed is typed into it.
+    X().Click(*end);
+    X().Key(QStringLiteral("Down"));
+    ASSERT_TRUE(WaitUntil([&] { return !ShowsText(fields, QStringLiteral("100")); }, kWaitMs)) << "the appended part is not shown";
+    X().Click(*speed);
+    X().Key(QStringLiteral("ctrl+a"));
+    X().Type(QStringLiteral("77"));
+    X().Key(QStringLiteral("Tab"));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(fields, QStringLiteral("77")); }, kWaitMs)) << "the typed speed is not shown";
+
+    std::unique_ptr<CBASEDATA> read = SaveAndRead(hosmera, *main, file);
+    ASSERT_TRUE(read) << "the pattern was not saved";
+    const int types[] = {0, 5, 5, 12, 5};
+    const int speeds[] = {100, 100, 100, 100, 77};
+    for (int slot = 0; slot < 5; ++slot) {
+        EXPECT_EQ(read->m_pMainBlock->parts[slot].partType, types[slot]) << "slot " << slot;
+        EXPECT_EQ(read->m_pMainBlock->parts[slot].speed, speeds[slot]) << "slot " << slot;
+    }
+
+    // Del on the appended part, its question answered with OK; saved again.
+    X().Click(*end);
+    X().Key(QStringLiteral("Down"));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(fields, QStringLiteral("77")); }, kWaitMs)) << "the appended part is not shown";
+    X().Key(QStringLiteral("Delete"));
+    const std::optional<TopWindow> question = WaitForDialog(Pid(hosmera), qint64(main->id));
+    ASSERT_TRUE(question) << "Del asked nothing";
+    WaitUntil([&] { return X().FocusedTopWindow() == question->id; }, kWaitMs);
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForWindowGone(question->id, kWaitMs));
+    Focus(*main);
+    read = SaveAndRead(hosmera, *main, file);
+    ASSERT_TRUE(read) << "the pattern was not saved after the removal";
+    for (int slot = 0; slot < 4; ++slot) {
+        EXPECT_EQ(read->m_pMainBlock->parts[slot].partType, types[slot]) << "slot " << slot;
+        EXPECT_EQ(read->m_pMainBlock->parts[slot].speed, speeds[slot]) << "slot " << slot;
+    }
+    EXPECT_EQ(read->m_pMainBlock->parts[4].partType, kPartTypeCount) << "the appended part is still in the file";
 
     EXPECT_FILE_MENU_OPENS(*main);
 }

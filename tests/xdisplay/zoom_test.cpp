@@ -11,8 +11,6 @@ using namespace xdisplay;
 
 constexpr int kWidth = 40;
 constexpr int kHeight = 30;
-// Generous, for a loaded machine.
-constexpr int kWaitMs = 20000;
 
 class ZoomThroughX : public XDisplayTest
 {
