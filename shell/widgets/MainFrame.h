@@ -12,6 +12,7 @@
 #include "platform/WinTypes.h"
 #include "shell/Languages.h"
 #include "shell/FrameCommandRules.h"
+#include "shell/FrameLayout.h"
 #include "shell/SettingsCommands.h"
 
 #include <QHash>
@@ -23,12 +24,14 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <vector>
 
 class CCATPane;
 class CChildFrame;
 class CColorBar;
 class CContextToolbar;
 class CTempCopies;
+class CToolbarCustomizer;
 struct MenuEntry;
 class CDocument;
 class CDrawView;
@@ -48,6 +51,7 @@ class QMdiSubWindow;
 class QMenu;
 class QTimer;
 class QToolBar;
+class QWidgetAction;
 
 class CMainFrame : public QMainWindow
 {
@@ -93,6 +97,8 @@ public:
     // A toolbar by its resource id (128, 248, 281, 291, 315).
     QToolBar* ToolBar(UINT resourceId) const;
     CContextToolbar* ContextToolbar() const { return m_contextToolbar; }
+    // The customisation of the toolbars and the designer's own toolbars (ids 59432..59441).
+    CToolbarCustomizer* ToolbarCustomizer() const { return m_customizer; }
     // The colour bar inside its pane (32804).
     CColorBar* ColorBar() const { return m_colorBar; }
     // A docking pane by its id (information bar 2065, tool box 32805, tool-options pane 32806,
@@ -260,6 +266,13 @@ private:
     void RetranslateActions();
     void CreateToolbars();
     void FillToolbar(QToolBar* bar, UINT resourceId);
+    // The toolbar customisation (MainFrameToolbars.cpp): the toolbars follow the designer's
+    // layout from the settings; a toolbar gets one action per button of its list.
+    void CreateToolbarCustomizer();
+    void FillToolbarButtons(QToolBar* bar, UINT barId, const std::vector<UINT>& buttons);
+    // The toolbar list (View menu and the bars' context menu).
+    void FillToolbarMenu(QMenu* menu);
+    static QString CustomizeText();
     QMenu* BuildPopupMenu(UINT menuId, QWidget* parent);
     void CreateStatusBar();
     void CreatePanes();
@@ -329,6 +342,17 @@ private:
     QHash<UINT, QAction*> m_actions;
     std::map<UINT, Handler> m_handlers;
     std::map<UINT, QToolBar*> m_toolbars;
+    // A toolbar button as it was shipped: its kind and its toolbar.
+    struct ToolbarButtonPlace
+    {
+        ToolbarButton button;
+        UINT toolbarId = 0;
+    };
+    std::map<UINT, ToolbarButtonPlace> m_buttonKinds;
+    // The buttons that are widgets: the view label, the chain name, undo and redo.
+    std::map<UINT, QWidgetAction*> m_widgetActions;
+    CToolbarCustomizer* m_customizer = nullptr;
+    QAction* m_customizeAction = nullptr;
     std::map<UINT, QDockWidget*> m_panes;
     CContextToolbar* m_contextToolbar = nullptr;
     CColorBar* m_colorBar = nullptr;
