@@ -99,6 +99,8 @@ public:
     CContextToolbar* ContextToolbar() const { return m_contextToolbar; }
     // The customisation of the toolbars and the designer's own toolbars (ids 59432..59441).
     CToolbarCustomizer* ToolbarCustomizer() const { return m_customizer; }
+    // The bars' context menu: the list of toolbars and "Customize...".
+    QMenu* createPopupMenu() override;
     // The colour bar inside its pane (32804).
     CColorBar* ColorBar() const { return m_colorBar; }
     // A docking pane by its id (information bar 2065, tool box 32805, tool-options pane 32806,
@@ -252,7 +254,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    QMenu* createPopupMenu() override;
     void showEvent(QShowEvent* event) override;
 
 private:
