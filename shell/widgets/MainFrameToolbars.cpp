@@ -86,6 +86,14 @@ void CMainFrame::CreateToolbarCustomizer()
                 continue;
             m_buttonKinds.emplace(button.id, ToolbarButtonPlace{button, def.id});
             known.insert(button.id);
+            // The picture of its toolbar, also for the buttons shown by a widget (undo, redo).
+            if (QAction* action = Action(button.id)) {
+                const ToolbarImages images = GetToolbarImages(def.id, machineType, IsHighColour());
+                CommandIconOptions options;
+                options.terry7F = images.cold == 398;
+                options.hot = images.hot != 0;
+                action->setIcon(CommandIcon(button.id, options));
+            }
         }
         shipped.push_back(std::move(bar));
     }

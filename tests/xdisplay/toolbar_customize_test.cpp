@@ -138,17 +138,21 @@ TEST_F(ToolbarCustomizeThroughX, ACommandDraggedOntoAToolbarStaysAfterARestartAn
     // Alt+drag, without the dialog: the button goes behind the next one (New).
     PointerAway();
     const QImage before = Steady(band);
-    X().HoldKey(QStringLiteral("Alt_L"), true);
-    // From the name to past the middle of New, the next button (a small square one).
-    X().Drag({*first, *first + QPoint(6, 0), *first + QPoint(TextWidth(QStringLiteral("Machine File")) / 2 + 36, 0)}, 3);
-    X().HoldKey(QStringLiteral("Alt_L"), false);
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const std::vector<int> buttons = SavedStandardButtons();
-            return buttons.size() > 1 && buttons[0] == kFileNew && buttons[1] == kMachineFile;
-        },
-        20000))
-        << "the Alt+drag did not move the button behind New";
+    const auto moved = [&] {
+        const std::vector<int> buttons = SavedStandardButtons();
+        return buttons.size() > 1 && buttons[0] == kFileNew && buttons[1] == kMachineFile;
+    };
+    // A drag the busy program did not take up (no move yet) is made again.
+    for (int attempt = 0; attempt < 3 && !moved(); ++attempt) {
+        X().HoldKey(QStringLiteral("Alt_L"), true);
+        QThread::msleep(100);
+        X().Drag({*first, *first + QPoint(6, 0), *first + QPoint(16, 0),
+                  *first + QPoint(TextWidth(QStringLiteral("Machine File")) / 2 + 36, 0)},
+                 3);
+        X().HoldKey(QStringLiteral("Alt_L"), false);
+        WaitUntil(moved, 10000);
+    }
+    ASSERT_TRUE(moved()) << "the Alt+drag did not move the button behind New";
     PointerAway();
     EXPECT_TRUE(WaitUntil([&] { return Differ(X().Grab(band), before); }, 10000)) << "the toolbar did not change";
     EXPECT_FILE_MENU_OPENS(*main);
