@@ -1,0 +1,169 @@
+// The heel editor's toolbar customisation through the window system: a right click on its
+// toolbar opens the bars' menu, its last entry "Customize..." the customisation dialog; the line
+// mode command is dragged out of the dialog's list onto the front of the toolbar. After a restart
+// the button is still there and opens the line style dialog; then an Alt+drag moves it behind the
+// next button (Apply), without the dialog.
+#include "tests/xdisplay/Driver.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QThread>
+
+#include <vector>
+
+namespace {
+
+using namespace xdisplay;
+
+constexpr int kLineMode = 32864;
+constexpr int kApply = 32859;
+// The heel editor speaks Chinese: its drawing menu and the line style command.
+const QString kDrawing = QStringLiteral("画图编辑");
+const QString kLineModeText = QStringLiteral("画线方式");
+
+class KelvaryToolbarCustomizeThroughX : public XDisplayTest
+{
+protected:
+    QString KelvarySettingsFile() const { return ConfigDir() + QStringLiteral("/Veltaworks/Kelvary.ini"); }
+
+    // The buttons of the standard toolbar as the settings keep them; empty when none are kept.
+    std::vector<int> SavedStandardButtons() const
+    {
+        QSettings settings(KelvarySettingsFile(), QSettings::IniFormat);
+        const QByteArray saved = settings.value(QStringLiteral("Settings/ToolbarLayout")).toString().toUtf8();
+        std::vector<int> buttons;
+        for (const QJsonValue bar : QJsonDocument::fromJson(saved).object().value(QStringLiteral("toolbars")).toArray())
+            if (bar.toObject().value(QStringLiteral("id")).toInt() == 128)
+                for (const QJsonValue id : bar.toObject().value(QStringLiteral("buttons")).toArray())
+                    buttons.push_back(id.toInt());
+        return buttons;
+    }
+
+    std::optional<TopWindow> StartKelvary()
+    {
+        kelvary = Start(QStringLiteral("kelvary"));
+        if (!kelvary) return std::nullopt;
+        return WaitForMainWindow(Pid(kelvary));
+    }
+
+    // The band of the window under its menu bar where the toolbar is drawn.
+    QRect ToolbarBand() const { return QRect(main->rect.left(), main->rect.top() + 22, main->rect.width(), 30); }
+
+    // Right clicks down the toolbar band at x until the bars' menu opens; its last entry,
+    // "Customize...", is chosen with the keys and the dialog waited for. The point clicked is
+    // kept.
+    std::optional<TopWindow> OpenCustomize(int x)
+    {
+        const QRect band = ToolbarBand();
+        for (int dy = 4; dy < band.height(); dy += 4) {
+            const QPoint at(x, band.top() + dy);
+            X().Click(at, 3);
+            const std::optional<TopWindow> menu = WaitForPopup(Pid(kelvary), 3000);
+            if (!menu) continue;
+            clicked = at;
+            QThread::msleep(200);
+            X().Key(QStringLiteral("Up"));
+            QThread::msleep(100);
+            X().Key(QStringLiteral("Return"));
+            EXPECT_TRUE(WaitForNoPopup(Pid(kelvary))) << "the bars' menu stayed open";
+            return WaitForDialog(Pid(kelvary), qint64(main->id));
+        }
+        ADD_FAILURE() << "no bars' menu on the toolbar";
+        return std::nullopt;
+    }
+
+    static int TextWidth(const QString& text)
+    {
+        QFont font(QStringLiteral("Sans Serif"));
+        font.setPointSize(9);
+        return QFontMetrics(font).horizontalAdvance(text);
+    }
+
+    void Quit()
+    {
+        X().CloseWindow(main->id);
+        ASSERT_TRUE(kelvary->waitForFinished(60000)) << "Kelvary did not end";
+    }
+
+    QProcess* kelvary = nullptr;
+    std::optional<TopWindow> main;
+    QPoint clicked;
+};
+
+TEST_F(KelvaryToolbarCustomizeThroughX, ACommandDraggedOntoTheToolbarStaysAfterARestartAndAltDragMovesIt)
+{
+    main = StartKelvary();
+    ASSERT_TRUE(main) << "Kelvary's window did not show";
+    Focus(*main);
+    PointerAway();
+    const QRect band = ToolbarBand();
+    const QImage shipped = Steady(band);
+
+    const std::optional<TopWindow> dialog = OpenCustomize(main->rect.left() + 24);
+    ASSERT_TRUE(dialog) << "the customisation dialog did not open";
+    // The line mode command of the "Drawing" menu, dragged onto the front of the toolbar.
+    const QRect left(dialog->rect.topLeft(), QSize(dialog->rect.width() * 2 / 5, dialog->rect.height()));
+    const QRect right(left.topRight() + QPoint(1, 0), QSize(dialog->rect.width() - left.width() - 1, dialog->rect.height()));
+    std::optional<QPoint> category;
+    ASSERT_TRUE(WaitUntil([&] { return (category = FindText(left, kDrawing)).has_value(); }, 10000))
+        << "no drawing menu in the dialog";
+    X().Click(*category);
+    std::optional<QPoint> command;
+    ASSERT_TRUE(WaitUntil([&] { return (command = FindText(right, kLineModeText)).has_value(); }, 10000))
+        << "no line style command in the list";
+    const QPoint drop(main->rect.left() + 12, clicked.y());
+    X().Drag({*command, *command + QPoint(20, 0), drop}, 6);
+    ASSERT_TRUE(WaitUntil([&] { return SavedStandardButtons().size() > 0 && SavedStandardButtons().front() == kLineMode; }, 20000))
+        << "the settings do not keep the command at the front of the toolbar";
+    const std::optional<QPoint> close = WaitForButton(Pid(kelvary), *dialog, 0);
+    ASSERT_TRUE(close);
+    X().Click(*close);
+    ASSERT_TRUE(WaitForWindowGone(dialog->id));
+    PointerAway();
+    const QImage customised = Steady(band);
+    ASSERT_TRUE(Differ(shipped, customised)) << "the toolbar did not change";
+    ASSERT_NO_FATAL_FAILURE(Quit());
+
+    // The next run shows the toolbar as the designer left it; its first button is the command.
+    main = StartKelvary();
+    ASSERT_TRUE(main) << "Kelvary's window did not show again";
+    Focus(*main);
+    PointerAway();
+    EXPECT_TRUE(WaitUntil([&] { return !Differ(X().Grab(band), customised); }, 20000)) << "the toolbar is not as it was left";
+    std::optional<QPoint> first;
+    ASSERT_TRUE(WaitUntil([&] { return (first = FindText(band, kLineModeText)).has_value(); }, 10000))
+        << "no line style button on the toolbar";
+    X().Click(*first);
+    const std::optional<TopWindow> lineMode = WaitForDialog(Pid(kelvary), qint64(main->id));
+    ASSERT_TRUE(lineMode) << "the button did not run the line style command";
+    X().CloseWindow(lineMode->id);
+    ASSERT_TRUE(WaitForWindowGone(lineMode->id));
+
+    // Alt+drag, without the dialog: the button goes behind the next one (Apply).
+    PointerAway();
+    const QImage before = Steady(band);
+    const auto moved = [&] {
+        const std::vector<int> buttons = SavedStandardButtons();
+        return buttons.size() > 1 && buttons[0] == kApply && buttons[1] == kLineMode;
+    };
+    // A drag the busy program did not take up (no move yet) is made again.
+    for (int attempt = 0; attempt < 3 && !moved(); ++attempt) {
+        X().HoldKey(QStringLiteral("Alt_L"), true);
+        QThread::msleep(100);
+        X().Drag({*first, *first + QPoint(6, 0), *first + QPoint(16, 0),
+                  *first + QPoint(TextWidth(kLineModeText) / 2 + 30, 0)},
+                 3);
+        X().HoldKey(QStringLiteral("Alt_L"), false);
+        WaitUntil(moved, 10000);
+    }
+    ASSERT_TRUE(moved()) << "the Alt+drag did not move the button behind Apply";
+    PointerAway();
+    EXPECT_TRUE(WaitUntil([&] { return Differ(X().Grab(band), before); }, 10000)) << "the toolbar did not change";
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+} // namespace
