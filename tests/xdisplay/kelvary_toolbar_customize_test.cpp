@@ -1,5 +1,6 @@
-// The heel editor's toolbar customisation through the window system: a right click on its
-// toolbar opens the bars' menu, its last entry "Customize..." the customisation dialog; the line
+// The heel editor's toolbar customisation through the window system: the customise button at the
+// end of its toolbar opens the customisation dialog, and so does the last entry, "Customize...",
+// of the bars' menu that a right click on the toolbar opens; the line
 // mode command is dragged out of the dialog's list onto the front of the toolbar. After a restart
 // the button is still there and opens the line style dialog; then an Alt+drag moves it behind the
 // next button (Apply), without the dialog.
@@ -13,6 +14,8 @@
 #include <QSettings>
 #include <QThread>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -103,6 +106,22 @@ TEST_F(KelvaryToolbarCustomizeThroughX, ACommandDraggedOntoTheToolbarStaysAfterA
     const QRect band = ToolbarBand();
     const QImage shipped = Steady(band);
 
+    // The customise button ends the toolbar: the rightmost dark stroke of the band's left half.
+    int buttonX = -1;
+    for (int x = shipped.width() / 2; x >= 0 && buttonX < 0; --x)
+        for (int y = 4; y < shipped.height() - 4 && buttonX < 0; ++y)
+            if (qGray(shipped.pixel(x, y)) < 90) buttonX = x - 3;
+    ASSERT_GE(buttonX, 0) << "no customise button on the toolbar";
+    X().Click(band.topLeft() + QPoint(buttonX, band.height() / 2));
+    const std::optional<TopWindow> fromButton = WaitForDialog(Pid(kelvary), qint64(main->id));
+    ASSERT_TRUE(fromButton) << "the customise button did not open the dialog";
+    ASSERT_TRUE(WaitUntil([&] { return FindText(fromButton->rect, kDrawing).has_value(); }, 10000)) << "the dialog shows no menus";
+    const std::optional<QPoint> closeFirst = WaitForButton(Pid(kelvary), *fromButton, 0);
+    ASSERT_TRUE(closeFirst);
+    X().Click(*closeFirst);
+    ASSERT_TRUE(WaitForWindowGone(fromButton->id)) << "Close did not close the dialog";
+
+    // The bars' menu opens it too.
     const std::optional<TopWindow> dialog = OpenCustomize(main->rect.left() + 24);
     ASSERT_TRUE(dialog) << "the customisation dialog did not open";
     // The line mode command of the "Drawing" menu, dragged onto the front of the toolbar.
@@ -116,9 +135,32 @@ TEST_F(KelvaryToolbarCustomizeThroughX, ACommandDraggedOntoTheToolbarStaysAfterA
     ASSERT_TRUE(WaitUntil([&] { return (command = FindText(right, kLineModeText)).has_value(); }, 10000))
         << "no line style command in the list";
     const QPoint drop(main->rect.left() + 12, clicked.y());
-    X().Drag({*command, *command + QPoint(20, 0), drop}, 6);
+    // The drag is held over the toolbar: the dialog stays on the screen, drawn above the window.
+    const auto shown = [&] {
+        const std::vector<TopWindow> windows = X().Windows();
+        const bool mapped = std::any_of(windows.begin(), windows.end(), [&](const TopWindow& w) { return w.id == dialog->id; });
+        return mapped && FindText(left, kDrawing).has_value();
+    };
+    X().MoveTo(*command);
+    QThread::msleep(30);
+    X().Press();
+    QPoint at = *command;
+    for (const QPoint& to : {*command + QPoint(20, 0), drop}) {
+        const QPoint d = to - at;
+        const int steps = std::max(1, std::max(std::abs(d.x()), std::abs(d.y())) / 6);
+        for (int i = 1; i <= steps; ++i) {
+            X().MoveTo(at + d * i / steps);
+            QThread::msleep(8);
+        }
+        at = to;
+    }
+    EXPECT_TRUE(WaitUntil(shown, 10000)) << "the dialog left the screen during the drag";
+    X().MoveTo(drop + QPoint(1, 0));
+    QThread::msleep(30);
+    X().Release();
     ASSERT_TRUE(WaitUntil([&] { return SavedStandardButtons().size() > 0 && SavedStandardButtons().front() == kLineMode; }, 20000))
         << "the settings do not keep the command at the front of the toolbar";
+    EXPECT_TRUE(WaitUntil(shown, 10000)) << "the dialog left the screen on the drop";
     const std::optional<QPoint> close = WaitForButton(Pid(kelvary), *dialog, 0);
     ASSERT_TRUE(close);
     X().Click(*close);
