@@ -46,11 +46,30 @@ protected:
         return buttons;
     }
 
+    // Kelvary on its own, or as Hosmera starts it: its window then a dialog-type window
+    // transient for Hosmera's, which the customisation dialog has to stay above as well.
     std::optional<TopWindow> StartKelvary()
     {
-        kelvary = Start(QStringLiteral("kelvary"));
+        QStringList arguments;
+        if (overHosmera) {
+            if (!hosmeraMain) hosmeraMain = StartHosmera(&hosmera);
+            if (!hosmeraMain) return std::nullopt;
+            arguments << QStringLiteral("--parent-window") << QString::number(hosmeraMain->id);
+        }
+        kelvary = Start(QStringLiteral("kelvary"), arguments);
         if (!kelvary) return std::nullopt;
-        return WaitForMainWindow(Pid(kelvary));
+        if (!overHosmera) return WaitForMainWindow(Pid(kelvary));
+        std::optional<TopWindow> found;
+        WaitUntil(
+            [&] {
+                // The largest window of the process.
+                for (const TopWindow& w : X().Windows(Pid(kelvary)))
+                    if (!w.overrideRedirect && (!found || w.rect.width() * w.rect.height() > found->rect.width() * found->rect.height()))
+                        found = w;
+                return found.has_value();
+            },
+            60000);
+        return found;
     }
 
     // The band of the window under its menu bar where the toolbar is drawn.
@@ -92,12 +111,17 @@ protected:
         ASSERT_TRUE(kelvary->waitForFinished(60000)) << "Kelvary did not end";
     }
 
+    void Scenario();
+
+    bool overHosmera = false;
     QProcess* kelvary = nullptr;
+    QProcess* hosmera = nullptr;
+    std::optional<TopWindow> hosmeraMain;
     std::optional<TopWindow> main;
     QPoint clicked;
 };
 
-TEST_F(KelvaryToolbarCustomizeThroughX, ACommandDraggedOntoTheToolbarStaysAfterARestartAndAltDragMovesIt)
+void KelvaryToolbarCustomizeThroughX::Scenario()
 {
     main = StartKelvary();
     ASSERT_TRUE(main) << "Kelvary's window did not show";
@@ -206,6 +230,17 @@ TEST_F(KelvaryToolbarCustomizeThroughX, ACommandDraggedOntoTheToolbarStaysAfterA
     PointerAway();
     EXPECT_TRUE(WaitUntil([&] { return Differ(X().Grab(band), before); }, 10000)) << "the toolbar did not change";
     EXPECT_FILE_MENU_OPENS(*main);
+}
+
+TEST_F(KelvaryToolbarCustomizeThroughX, ACommandDraggedOntoTheToolbarStaysAfterARestartAndAltDragMovesIt)
+{
+    Scenario();
+}
+
+TEST_F(KelvaryToolbarCustomizeThroughX, TheDialogStaysAboveTheWindowThatHosmeraStarted)
+{
+    overHosmera = true;
+    Scenario();
 }
 
 } // namespace
