@@ -24,6 +24,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+#include <QWindow>
 
 #include <set>
 
@@ -356,7 +357,20 @@ bool CToolbarCustomizer::OnMousePress(QObject* watched, QMouseEvent* event)
         return false;
     if (!IsCustomizing() && !(event->modifiers() & Qt::AltModifier))
         return false;
-    QToolBar* bar = WatchedBar(watched);
+    // The press is taken up where it reaches the window, before the window hands it to the
+    // button: right after a dialog run from a toolbar button has closed, the window may not hand
+    // the press on at all, and the move would be lost.
+    QToolBar* bar = nullptr;
+    if (auto* window = qobject_cast<QWindow*>(watched)) {
+        bar = WatchedBar(QApplication::widgetAt(event->globalPosition().toPoint()));
+        if (bar && bar->window()->windowHandle() != window)
+            bar = nullptr;
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (bar && modal && modal != bar->window())
+            bar = nullptr;
+    } else {
+        bar = WatchedBar(watched);
+    }
     if (!bar)
         return false;
     const QPoint pos = bar->mapFromGlobal(event->globalPosition().toPoint());

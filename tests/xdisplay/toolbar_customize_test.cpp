@@ -142,16 +142,13 @@ TEST_F(ToolbarCustomizeThroughX, ACommandDraggedOntoAToolbarStaysAfterARestartAn
         const std::vector<int> buttons = SavedStandardButtons();
         return buttons.size() > 1 && buttons[0] == kFileNew && buttons[1] == kMachineFile;
     };
-    // A drag the busy program did not take up (no move yet) is made again.
-    for (int attempt = 0; attempt < 3 && !moved(); ++attempt) {
-        X().HoldKey(QStringLiteral("Alt_L"), true);
-        QThread::msleep(100);
-        X().Drag({*first, *first + QPoint(6, 0), *first + QPoint(16, 0),
-                  *first + QPoint(TextWidth(QStringLiteral("Machine File")) / 2 + 36, 0)},
-                 3);
-        X().HoldKey(QStringLiteral("Alt_L"), false);
-        WaitUntil(moved, 10000);
-    }
+    X().HoldKey(QStringLiteral("Alt_L"), true);
+    QThread::msleep(100);
+    X().Drag({*first, *first + QPoint(6, 0), *first + QPoint(16, 0),
+              *first + QPoint(TextWidth(QStringLiteral("Machine File")) / 2 + 36, 0)},
+             3);
+    X().HoldKey(QStringLiteral("Alt_L"), false);
+    WaitUntil(moved, 10000);
     ASSERT_TRUE(moved()) << "the Alt+drag did not move the button behind New";
     PointerAway();
     EXPECT_TRUE(WaitUntil([&] { return Differ(X().Grab(band), before); }, 10000)) << "the toolbar did not change";
