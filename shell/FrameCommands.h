@@ -45,6 +45,7 @@ constexpr UINT ID_SAVE_PRINT_DOCUMENT = 33271;
 constexpr UINT ID_APP_EXIT = 57665;
 
 // View menu.
+constexpr UINT ID_CUSTOMIZE = 32770;     // the toolbar customisation dialog
 constexpr UINT ID_VIEW_TOOLBARS = 32771;
 constexpr UINT ID_VIEW_STATUS_BAR = 59393;
 constexpr UINT ID_VIEW_CONTROL_STRIP = 33267;

@@ -204,15 +204,6 @@ void CMainFrame::CreateToolBar()
     m_pToolBar->setObjectName(QStringLiteral("StandardToolBar"));
     m_pToolBar->setIconSize(QSize(16, 16));
     m_pToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    m_pToolBar->addAction(Action(kIdApply));
-    m_pToolBar->addSeparator();
-    for (UINT id : {kIdEditCut, kIdEditCopy, kIdEditPaste}) m_pToolBar->addAction(Action(id));
-    m_pToolBar->addSeparator();
-    for (UINT id : {kIdEditUndo, kIdEditRedo}) m_pToolBar->addAction(Action(id));
-    m_pToolBar->addSeparator();
-    for (UINT id : {kIdZoomIn, kIdZoomOut}) m_pToolBar->addAction(Action(id));
-    m_pToolBar->addSeparator();
-    for (UINT id : {kIdSavePattern, kIdNewPattern}) m_pToolBar->addAction(Action(id));
 
     // Undo and redo as split buttons with their drop-downs of action names.
     for (const UndoMode mode : {UndoMode::Undo, UndoMode::Redo}) {
@@ -229,10 +220,10 @@ void CMainFrame::CreateToolBar()
             if (m_pDoc) mode == UndoMode::Undo ? m_pDoc->Undo(n) : m_pDoc->Redo(n);
             UpdateCommandUI();
         });
-        m_pToolBar->insertWidget(action, button);
-        m_pToolBar->removeAction(action);
         (mode == UndoMode::Undo ? m_pUndoButton : m_pRedoButton) = button;
     }
+    // The buttons follow the designer's layout (KelvaryToolbars.cpp).
+    CreateToolbarCustomizer();
 }
 
 void CMainFrame::CreateBars()

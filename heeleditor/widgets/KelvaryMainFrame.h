@@ -12,12 +12,15 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <vector>
 
 class QAction;
 class QActionGroup;
 class QLabel;
 class QMenu;
 class QToolBar;
+class QWidgetAction;
+class CToolbarCustomizer;
 class CUndoButton;
 class CAutoHidePanes;
 
@@ -67,12 +70,21 @@ public:
 
     // Sets the look (32826..32835) and keeps it for the next run.
     void SetLook(int id);
+    // The customisation of the toolbars and the designer's own toolbars (ids 59432..59441).
+    CToolbarCustomizer* ToolbarCustomizer() const { return m_pCustomizer; }
+
+protected:
+    QMenu* createPopupMenu() override;
 
 private:
     QAction* AddCommand(UINT id, const QString& fallback, std::function<void()> handler);
     void CreateCommands();
     void CreateMenus();
     void CreateToolBar();
+    // The toolbar customisation (KelvaryToolbars.cpp): the toolbars follow the layout kept in the
+    // settings; a toolbar gets one action per button of its list.
+    void CreateToolbarCustomizer();
+    void FillToolbarButtons(QToolBar* bar, UINT barId, const std::vector<UINT>& buttons);
     void CreateBars();
     void CreateStatusBar();
     // The pins and side tabs of the panes, in the state kept from the last run.
@@ -110,6 +122,9 @@ private:
     QActionGroup* m_pLooks = nullptr;
     CAutoHidePanes* m_pAutoHide = nullptr;
     QHash<UINT, QAction*> m_actions;
+    // The undo and redo drop-downs as toolbar buttons.
+    QHash<UINT, QWidgetAction*> m_widgetActions;
+    CToolbarCustomizer* m_pCustomizer = nullptr;
 };
 
 } // namespace kelvary

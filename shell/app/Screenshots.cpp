@@ -16,6 +16,7 @@
 #include "common/widgets/AutoHidePanes.h"
 #include "common/widgets/ControlGallery.h"
 #include "common/widgets/GridShots.h"
+#include "common/widgets/ToolbarCustomizer.h"
 #include "dialogs/widgets/DialogShots.h"
 #include "dialogs/widgets/ParamDialogShots.h"
 #include "dialogs/widgets/PatFileDialog.h"
@@ -95,6 +96,7 @@
 #include <QPainter>
 #include <QUrl>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
@@ -1350,6 +1352,52 @@ bool MergedView(const Session& session, const QString& name, LCID language)
     return ok;
 }
 
+// The toolbar customisation dialog of a window on its commands page (the first command chosen)
+// or its toolbars page.
+bool CustomizeShot(CToolbarCustomizer* customizer, const Session& session, const QString& name, int page)
+{
+    CToolbarCustomizeDlg* dlg = customizer ? customizer->ShowDialog() : nullptr;
+    if (!dlg)
+        return false;
+    if (auto* tabs = dlg->findChild<QTabWidget*>())
+        tabs->setCurrentIndex(page);
+    dlg->Commands()->setCurrentRow(0);
+    Settle();
+    const bool ok = Save(dlg->grab(), session, name);
+    dlg->close();
+    Settle();
+    return ok;
+}
+
+bool CustomizeDialog(const Session& session, const QString& name, LCID language, int page)
+{
+    std::unique_ptr<CMainFrame> frame = ShowMainWindow(session, language, false);
+    if (!frame)
+        return false;
+    const bool ok = CustomizeShot(frame->ToolbarCustomizer(), session, name, page);
+    CloseMainWindow(std::move(frame));
+    return ok;
+}
+
+bool KelvaryCustomizeDialog(const Session& session, const QString& name, const char* abbrev)
+{
+    if (!UseKelvaryLanguage(abbrev))
+        return false;
+    kelvary::CanvasState canvas;
+    canvas.size = CanvasSizeBlock{40, 30};
+    canvas.pixels.assign(std::size_t(40 * 30), 0);
+    kelvary::HeelSettings heel;
+    kelvary::CKelvaryDoc doc;
+    kelvary::CMainFrame frame(canvas, heel);
+    frame.InitialUpdate(&doc);
+    frame.resize(kWindowSize);
+    frame.show();
+    Settle();
+    const bool ok = CustomizeShot(frame.ToolbarCustomizer(), session, name, 0);
+    frame.View()->DetachDocument();
+    return ok;
+}
+
 struct Shot
 {
     const char* name;
@@ -1460,6 +1508,12 @@ const std::vector<Shot> kShots = {
     {"local-copy-chs", [](const Session& s, const QString& n) { return NeedleSelection(s, n, 2052, 2); }},
     {"local-copy-enu", [](const Session& s, const QString& n) { return NeedleSelection(s, n, 1033, 2); }},
     {"access-code-dialog-enu", [](const Session& s, const QString& n) { return AccessCodeDialog(s, n, 1033); }},
+    {"customize-dialog-chs", [](const Session& s, const QString& n) { return CustomizeDialog(s, n, 2052, 0); }},
+    {"customize-dialog-enu", [](const Session& s, const QString& n) { return CustomizeDialog(s, n, 1033, 0); }},
+    {"customize-toolbars-chs", [](const Session& s, const QString& n) { return CustomizeDialog(s, n, 2052, 1); }},
+    {"customize-toolbars-enu", [](const Session& s, const QString& n) { return CustomizeDialog(s, n, 1033, 1); }},
+    {"kelvary-customize-chs", [](const Session& s, const QString& n) { return KelvaryCustomizeDialog(s, n, "CHS"); }},
+    {"kelvary-customize-enu", [](const Session& s, const QString& n) { return KelvaryCustomizeDialog(s, n, "ENU"); }},
     {"kelvary-window-chs", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "CHS", 0); }},
     {"kelvary-collapsed-pane-chs", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "CHS", 4); }},
     {"kelvary-collapsed-pane-enu", [](const Session& s, const QString& n) { return KelvaryWindow(s, n, "ENU", 4); }},

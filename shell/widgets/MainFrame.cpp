@@ -89,12 +89,6 @@ private:
     CMainFrame* m_frame;
 };
 
-bool IsHighColour()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return !screen || screen->depth() > 8;
-}
-
 Qt::ToolBarAreas ToolBarAreas(unsigned sides)
 {
     Qt::ToolBarAreas areas;
@@ -210,6 +204,7 @@ bool CMainFrame::LoadFrame()
     CreateNavigationActions();
     CreateToolbars();
     CreateUndoButtons();
+    CreateToolbarCustomizer();
     CreateStatusBar();
     CreatePanes();
     CreateAutoHidePanes();
@@ -513,8 +508,7 @@ void CMainFrame::FillMenu(QMenu* menu, const MenuEntry& popup)
                 menu->addAction(Action(ID_FILE_MRU_FILE1 + UINT(i)));
             break;
         case MenuItemKind::ToolbarList:
-            for (const ToolbarDef& def : FrameToolbars())
-                menu->addAction(m_toolbars.at(def.id)->toggleViewAction());
+            FillToolbarMenu(menu);
             break;
         case MenuItemKind::LineWidth:
             if (QAction* action = Action(entry.id))
@@ -532,15 +526,6 @@ QMenu* CMainFrame::BuildPopupMenu(UINT menuId, QWidget* parent)
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("Menu%1").arg(menuId));
     FillMenu(menu, popup);
-    return menu;
-}
-
-QMenu* CMainFrame::createPopupMenu()
-{
-    // The bars' context menu: the list of toolbars.
-    auto* menu = new QMenu(this);
-    for (const ToolbarDef& def : FrameToolbars())
-        menu->addAction(m_toolbars.at(def.id)->toggleViewAction());
     return menu;
 }
 
@@ -562,8 +547,10 @@ void CMainFrame::CreateToolbars()
         bar->setAllowedAreas(ToolBarAreas(def.sides));
         bar->setIconSize(QSize(16, 16));
         m_toolbars[def.id] = bar;
-        FillToolbar(bar, def.id);
     }
+    // The colours to process are filled here; the other toolbars follow the designer's layout
+    // (CreateToolbarCustomizer).
+    FillToolbar(m_contextToolbar, IDR_CONTEXT_TOOLBAR);
     // Standard, drawing settings and chain share the first row; the view toolbar has its own.
     addToolBar(Qt::TopToolBarArea, m_toolbars.at(IDR_MAINFRAME));
     addToolBar(Qt::TopToolBarArea, m_toolbars.at(IDR_DRAW_SETTINGS_TOOLBAR));
@@ -577,56 +564,11 @@ void CMainFrame::CreateToolbars()
 
 void CMainFrame::FillToolbar(QToolBar* bar, UINT resourceId)
 {
-    const int machineType = GetCurrentMachineType();
-    const ToolbarImages images = GetToolbarImages(resourceId, machineType, IsHighColour());
-    CommandIconOptions options;
-    options.terry7F = images.cold == 398;
-    options.hot = images.hot != 0;
+    std::vector<UINT> ids;
+    for (const ToolbarButton& button : ResetToolbar(resourceId, GetCurrentMachineType(), CurrentColumnGroups()))
+        ids.push_back(button.kind == ToolbarButtonKind::Separator ? 0 : button.id);
     bar->clear();
-    for (const ToolbarButton& button : ResetToolbar(resourceId, machineType, CurrentColumnGroups())) {
-        switch (button.kind) {
-        case ToolbarButtonKind::Separator:
-            bar->addSeparator();
-            break;
-        case ToolbarButtonKind::Label:
-            bar->addWidget(m_mapViewsLabel);
-            break;
-        case ToolbarButtonKind::ReadOnlyEdit:
-            bar->addWidget(m_chainName);
-            break;
-        case ToolbarButtonKind::ShapeMenuButton:
-        case ToolbarButtonKind::Command:
-        case ToolbarButtonKind::MenuButton: {
-            QAction* action = Action(button.id);
-            if (!action)
-                break;
-            action->setIcon(CommandIcon(button.id, options));
-            bar->addAction(action);
-            if (button.kind == ToolbarButtonKind::ShapeMenuButton) {
-                if (auto* tool = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
-                    tool->setMenu(BuildShapeMenu(
-                        tool, [this] { return CSettingsCommands::TemplateShapesEnabled(SettingsContext()); },
-                        [this] { UpdateCommandUI(); }));
-                    tool->setPopupMode(QToolButton::MenuButtonPopup);
-                }
-                break;
-            }
-            if (button.kind == ToolbarButtonKind::MenuButton) {
-                auto* tool = qobject_cast<QToolButton*>(bar->widgetForAction(action));
-                if (!tool)
-                    break;
-                tool->setMenu(BuildPopupMenu(button.menuId, tool));
-                if (button.id == ID_LINE_WIDTH) {
-                    tool->setPopupMode(QToolButton::InstantPopup);
-                    tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-                } else {
-                    tool->setPopupMode(QToolButton::MenuButtonPopup);
-                }
-            }
-            break;
-        }
-        }
-    }
+    FillToolbarButtons(bar, resourceId, ids);
 }
 
 QToolBar* CMainFrame::ToolBar(UINT resourceId) const

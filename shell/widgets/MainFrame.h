@@ -12,6 +12,7 @@
 #include "platform/WinTypes.h"
 #include "shell/Languages.h"
 #include "shell/FrameCommandRules.h"
+#include "shell/FrameLayout.h"
 #include "shell/SettingsCommands.h"
 
 #include <QHash>
@@ -23,6 +24,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <vector>
 
 class CAutoHidePanes;
 class CCATPane;
@@ -31,6 +33,7 @@ class CColorBar;
 class CContextHelpMode;
 class CContextToolbar;
 class CTempCopies;
+class CToolbarCustomizer;
 struct MenuEntry;
 class CDocument;
 class CDrawView;
@@ -50,6 +53,7 @@ class QMdiSubWindow;
 class QMenu;
 class QTimer;
 class QToolBar;
+class QWidgetAction;
 
 class CMainFrame : public QMainWindow
 {
@@ -95,6 +99,10 @@ public:
     // A toolbar by its resource id (128, 248, 281, 291, 315).
     QToolBar* ToolBar(UINT resourceId) const;
     CContextToolbar* ContextToolbar() const { return m_contextToolbar; }
+    // The customisation of the toolbars and the designer's own toolbars (ids 59432..59441).
+    CToolbarCustomizer* ToolbarCustomizer() const { return m_customizer; }
+    // The bars' context menu: the list of toolbars and "Customize...".
+    QMenu* createPopupMenu() override;
     // The colour bar inside its pane (32804).
     CColorBar* ColorBar() const { return m_colorBar; }
     // A docking pane by its id (information bar 2065, tool box 32805, tool-options pane 32806,
@@ -252,7 +260,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    QMenu* createPopupMenu() override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -266,6 +273,13 @@ private:
     void RetranslateActions();
     void CreateToolbars();
     void FillToolbar(QToolBar* bar, UINT resourceId);
+    // The toolbar customisation (MainFrameToolbars.cpp): the toolbars follow the designer's
+    // layout from the settings; a toolbar gets one action per button of its list.
+    void CreateToolbarCustomizer();
+    void FillToolbarButtons(QToolBar* bar, UINT barId, const std::vector<UINT>& buttons);
+    // The toolbar list (View menu and the bars' context menu).
+    void FillToolbarMenu(QMenu* menu);
+    static QString CustomizeText();
     QMenu* BuildPopupMenu(UINT menuId, QWidget* parent);
     void CreateStatusBar();
     void CreatePanes();
@@ -342,6 +356,17 @@ private:
     QHash<UINT, QAction*> m_actions;
     std::map<UINT, Handler> m_handlers;
     std::map<UINT, QToolBar*> m_toolbars;
+    // A toolbar button as it was shipped: its kind and its toolbar.
+    struct ToolbarButtonPlace
+    {
+        ToolbarButton button;
+        UINT toolbarId = 0;
+    };
+    std::map<UINT, ToolbarButtonPlace> m_buttonKinds;
+    // The buttons that are widgets: the view label, the chain name, undo and redo.
+    std::map<UINT, QWidgetAction*> m_widgetActions;
+    CToolbarCustomizer* m_customizer = nullptr;
+    QAction* m_customizeAction = nullptr;
     std::map<UINT, QDockWidget*> m_panes;
     CContextToolbar* m_contextToolbar = nullptr;
     CColorBar* m_colorBar = nullptr;

@@ -181,9 +181,8 @@ void CMainFrame::CreateUndoButtons()
                 mode == UndoMode::Undo ? doc->Undo(n) : doc->Redo(n);
             UpdateCommandUI();
         });
-        // The action stays the window's for the menus and the shortcuts.
-        bar->insertWidget(action, button);
-        bar->removeAction(action);
+        // The action stays the window's for the menus and the shortcuts; the toolbar shows the
+        // button in its place (CreateToolbarCustomizer).
         connect(bar, &QToolBar::iconSizeChanged, button, &QToolButton::setIconSize);
         connect(bar, &QToolBar::toolButtonStyleChanged, button, &QToolButton::setToolButtonStyle);
         (mode == UndoMode::Undo ? m_pUndoButton : m_pRedoButton) = button;

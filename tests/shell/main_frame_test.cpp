@@ -14,6 +14,11 @@
 #include "shell/widgets/AboutDlg.h"
 #include "common/widgets/AutoHidePanes.h"
 #include "shell/widgets/MainFrame.h"
+#include "common/ToolbarLayout.h"
+#include "common/widgets/ToolbarCustomizer.h"
+#include "common/widgets/UndoDropDown.h"
+#include "platform/SettingsStore.h"
+#include "shell/AppContext.h"
 #include "tests/shell/ShellTestSupport.h"
 
 #include <QDockWidget>
@@ -32,6 +37,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
 
 #include "common/InstallPaths.h"
 
@@ -793,3 +801,94 @@ TEST(ContextToolbar, KeepsItsLengthOnASharedRow)
 }
 
 } // namespace
+
+namespace {
+
+// The settings of the run in a folder of the test's own.
+class SettingsScope
+{
+public:
+    SettingsScope() : m_old(qgetenv("HOS_CONFIG_DIR")), m_had(qEnvironmentVariableIsSet("HOS_CONFIG_DIR"))
+    {
+        qputenv("HOS_CONFIG_DIR", QFile::encodeName(m_dir.path()));
+        store = std::make_unique<CSettingsStore>(QStringLiteral("Veltaworks"), QStringLiteral("Corvane/Hosmera"));
+        SetAppSettings(store.get());
+    }
+    ~SettingsScope()
+    {
+        SetAppSettings(nullptr);
+        store.reset();
+        if (m_had)
+            qputenv("HOS_CONFIG_DIR", m_old);
+        else
+            qunsetenv("HOS_CONFIG_DIR");
+    }
+    QString Layout() const { return store->GetString(QStringLiteral("Settings"), QStringLiteral("ToolbarLayout")); }
+
+    std::unique_ptr<CSettingsStore> store;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+    bool m_had;
+};
+
+} // namespace
+
+TEST_F(MainFrameTest, ToolbarsFollowTheSavedLayoutAndTheBarsMenuOpensTheCustomisation)
+{
+    SettingsScope settings;
+    // The designer's layout of the last run: the machine-file command in front of the standard
+    // toolbar, and a toolbar of the designer's own with the chain name box moved onto it.
+    settings.store->SetValue(QStringLiteral("Settings"), QStringLiteral("ToolbarLayout"),
+                             QStringLiteral(R"({"version":1,"toolbars":[{"id":128,"buttons":[33073,57600]},)"
+                                            R"({"id":248,"buttons":[33063]},{"id":59432,"name":"Mine","buttons":[33064,57664]}]})"));
+    CMainFrame& f = ShownFrame();
+    QToolBar* standard = f.ToolBar(IDR_MAINFRAME);
+    ASSERT_EQ(standard->actions().size(), 2);
+    EXPECT_EQ(standard->actions()[0], f.Action(ID_MACHINE_FILE));
+    CToolbarCustomizer* customizer = f.ToolbarCustomizer();
+    ASSERT_NE(customizer, nullptr);
+    QToolBar* mine = customizer->Toolbar(kFirstUserToolbarId);
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->widgetForAction(mine->actions().front()), f.ChainNameBox());
+    f.SetChainName(QStringLiteral("SOCK-1"));
+    EXPECT_EQ(f.ChainNameBox()->text(), QStringLiteral("SOCK-1"));
+
+    // The bars' menu: every toolbar (the designer's too), then "Customize...", which opens the
+    // dialog with the commands by their menu.
+    std::unique_ptr<QMenu> menu(f.createPopupMenu());
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->actions().contains(mine->toggleViewAction()));
+    EXPECT_TRUE(menu->actions().contains(f.ToolBar(IDR_CONTEXT_TOOLBAR)->toggleViewAction()));
+    QAction* customize = menu->actions().back();
+    EXPECT_EQ(customize->text(), QStringLiteral("&Customize..."));
+    customize->trigger();
+    CToolbarCustomizeDlg* dlg = customizer->Dialog();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->Categories()->item(0)->text(), QString::fromUtf8("文件"));
+    EXPECT_EQ(dlg->Categories()->item(dlg->Categories()->count() - 1)->text(), QString::fromUtf8("所有命令"));
+
+    // The standard toolbar's reset brings its shipped buttons back, undo and redo drop-downs
+    // with them, and the settings keep what changed.
+    EXPECT_TRUE(customizer->ResetToolbar(IDR_MAINFRAME));
+    EXPECT_TRUE(OnToolbar(IDR_MAINFRAME, ID_FILE_OPEN));
+    EXPECT_EQ(standard->widgetForAction(standard->actions()[standard->actions().indexOf(f.Action(ID_EDIT_PASTE)) + 2]),
+              f.UndoButton(UndoMode::Undo));
+    EXPECT_FALSE(settings.Layout().contains(QStringLiteral("\"id\":128")));
+    EXPECT_TRUE(settings.Layout().contains(QStringLiteral("59432")));
+    dlg->close();
+}
+
+TEST_F(MainFrameTest, AStaleSavedToolbarLayoutLeavesTheShippedToolbars)
+{
+    SettingsScope settings;
+    settings.store->SetValue(QStringLiteral("Settings"), QStringLiteral("ToolbarLayout"),
+                             QStringLiteral(R"({"version":1,"toolbars":[{"id":128,"buttons":[33073,4242]}]})"));
+    CMainFrame& f = Frame();
+    EXPECT_TRUE(OnToolbar(IDR_MAINFRAME, ID_FILE_OPEN));
+    EXPECT_FALSE(OnToolbar(IDR_MAINFRAME, ID_MACHINE_FILE));
+    EXPECT_EQ(f.ToolbarCustomizer()->Toolbar(kFirstUserToolbarId), nullptr);
+    EXPECT_TRUE(settings.Layout().isEmpty()) << "the shipped layout replaces the stale one";
+}

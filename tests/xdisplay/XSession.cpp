@@ -218,6 +218,18 @@ unsigned int XSession::CodeOfKey(const QString& name, bool* shifted) const
     return code;
 }
 
+void XSession::HoldKey(const QString& name, bool down)
+{
+    Display* dpy = Dpy(m_display);
+    const ::KeyCode code = XKeysymToKeycode(dpy, XStringToKeysym(name.toLatin1().constData()));
+    if (code == 0) {
+        ADD_FAILURE() << "no key " << name.toStdString();
+        return;
+    }
+    XTestFakeKeyEvent(dpy, code, down ? True : False, CurrentTime);
+    Sync();
+}
+
 void XSession::Key(const QString& combination)
 {
     Display* dpy = Dpy(m_display);

@@ -55,6 +55,8 @@ public:
     // A key combination such as "ctrl+shift+s", "Return", "F12", "alt+f" (X key names, the
     // modifiers ctrl, shift and alt before them).
     void Key(const QString& combination);
+    // Holds a key down (an X key name such as "Alt_L") or lets it go.
+    void HoldKey(const QString& name, bool down);
     // Types text (characters of the US keyboard), shifting where the character needs it.
     void Type(const QString& text);
 

@@ -1,0 +1,158 @@
+// The toolbar customisation through the window system: a right click on the standard toolbar
+// opens the bars' menu, its last entry "Customize..." the customisation dialog; the machine-file command is
+// dragged out of the dialog's list onto the front of the toolbar. After a restart the button is
+// still there and opens the access-code dialog of that command; then an Alt+drag moves it behind
+// the next button, without the dialog.
+#include "tests/xdisplay/Driver.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontMetrics>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QThread>
+
+#include <vector>
+
+namespace {
+
+using namespace xdisplay;
+
+constexpr int kMachineFile = 33073;
+constexpr int kFileNew = 57600;
+
+class ToolbarCustomizeThroughX : public XDisplayTest
+{
+protected:
+    // The buttons of the standard toolbar as the settings keep them; empty when none are kept.
+    std::vector<int> SavedStandardButtons() const
+    {
+        QSettings settings(SettingsFile(), QSettings::IniFormat);
+        const QByteArray saved = settings.value(QStringLiteral("Settings/ToolbarLayout")).toString().toUtf8();
+        std::vector<int> buttons;
+        for (const QJsonValue bar : QJsonDocument::fromJson(saved).object().value(QStringLiteral("toolbars")).toArray())
+            if (bar.toObject().value(QStringLiteral("id")).toInt() == 128)
+                for (const QJsonValue id : bar.toObject().value(QStringLiteral("buttons")).toArray())
+                    buttons.push_back(id.toInt());
+        return buttons;
+    }
+
+    // The band of the window under its menu bar where the first row of toolbars is drawn.
+    QRect ToolbarBand() const { return QRect(main->rect.left(), main->rect.top() + 18, main->rect.width(), 28); }
+
+    // Right clicks down the toolbar band at x until the bars' menu opens; its last entry,
+    // "Customize...", is chosen with the keys and the dialog waited for. The point clicked is
+    // kept.
+    std::optional<TopWindow> OpenCustomize(int x)
+    {
+        const QRect band = ToolbarBand();
+        for (int dy = 4; dy < band.height(); dy += 4) {
+            const QPoint at(x, band.top() + dy);
+            X().Click(at, 3);
+            const std::optional<TopWindow> menu = WaitForPopup(main->pid, 3000);
+            if (!menu) continue;
+            clicked = at;
+            QThread::msleep(200);
+            X().Key(QStringLiteral("Up"));
+            QThread::msleep(100);
+            X().Key(QStringLiteral("Return"));
+            EXPECT_TRUE(WaitForNoPopup(main->pid)) << "the bars' menu stayed open";
+            return WaitForDialog(main->pid, qint64(main->id));
+        }
+        ADD_FAILURE() << "no bars' menu on the toolbar";
+        return std::nullopt;
+    }
+
+    static int TextWidth(const QString& text)
+    {
+        QFont font(QStringLiteral("Sans Serif"));
+        font.setPointSize(9);
+        return QFontMetrics(font).horizontalAdvance(text);
+    }
+
+    void Quit(QProcess* process)
+    {
+        X().CloseWindow(main->id);
+        ASSERT_TRUE(process->waitForFinished(60000)) << "Hosmera did not end";
+    }
+
+    std::optional<TopWindow> main;
+    QPoint clicked;
+};
+
+TEST_F(ToolbarCustomizeThroughX, ACommandDraggedOntoAToolbarStaysAfterARestartAndAltDragMovesIt)
+{
+    QProcess* hosmera = nullptr;
+    main = StartHosmera(&hosmera, {}, QStringLiteral("en_US.UTF-8"));
+    ASSERT_TRUE(main);
+    Focus(*main);
+    PointerAway();
+    const QRect band = ToolbarBand();
+    const QImage shipped = Steady(band);
+
+    const std::optional<TopWindow> dialog = OpenCustomize(main->rect.left() + 24);
+    ASSERT_TRUE(dialog) << "the customisation dialog did not open";
+    // The machine-file command of the "Machine Files" menu, dragged onto the front of the toolbar.
+    const QRect left(dialog->rect.topLeft(), QSize(dialog->rect.width() * 2 / 5, dialog->rect.height()));
+    const QRect right(left.topRight() + QPoint(1, 0), QSize(dialog->rect.width() - left.width() - 1, dialog->rect.height()));
+    std::optional<QPoint> category;
+    ASSERT_TRUE(WaitUntil([&] { return (category = FindText(left, QStringLiteral("Machine Files"))).has_value(); }, 10000))
+        << "no Machine Files menu in the dialog";
+    X().Click(*category);
+    std::optional<QPoint> command;
+    ASSERT_TRUE(WaitUntil([&] { return (command = FindText(right, QStringLiteral("Machine File"))).has_value(); }, 10000))
+        << "no Machine File command in the list";
+    const QPoint drop(main->rect.left() + 12, clicked.y());
+    X().Drag({*command, *command + QPoint(20, 0), drop}, 6);
+    ASSERT_TRUE(WaitUntil([&] { return SavedStandardButtons().size() > 0 && SavedStandardButtons().front() == kMachineFile; }, 20000))
+        << "the settings do not keep the command at the front of the standard toolbar";
+    const std::optional<QPoint> close = WaitForButton(main->pid, *dialog, 0);
+    ASSERT_TRUE(close);
+    X().Click(*close);
+    ASSERT_TRUE(WaitForWindowGone(dialog->id));
+    PointerAway();
+    const QImage customised = Steady(band);
+    ASSERT_TRUE(Differ(shipped, customised)) << "the toolbar did not change";
+    ASSERT_NO_FATAL_FAILURE(Quit(hosmera));
+
+    // The next run shows the toolbar as the designer left it; its first button is the command.
+    main = StartHosmera(&hosmera, {}, QStringLiteral("en_US.UTF-8"));
+    ASSERT_TRUE(main);
+    Focus(*main);
+    PointerAway();
+    EXPECT_TRUE(WaitUntil([&] { return !Differ(X().Grab(band), customised); }, 20000)) << "the toolbar is not as it was left";
+    // The command has no picture: its button shows its name.
+    std::optional<QPoint> first;
+    ASSERT_TRUE(WaitUntil([&] { return (first = FindText(band, QStringLiteral("Machine File"))).has_value(); }, 10000))
+        << "no Machine File button on the toolbar";
+    X().Click(*first);
+    const std::optional<TopWindow> code = WaitForDialog(main->pid, qint64(main->id));
+    ASSERT_TRUE(code) << "the button did not run the machine-file command";
+    EXPECT_TRUE(code->title.contains(QStringLiteral("password"), Qt::CaseInsensitive)) << code->title.toStdString();
+    // Closed, which cancels the command.
+    X().CloseWindow(code->id);
+    ASSERT_TRUE(WaitForWindowGone(code->id));
+
+    // Alt+drag, without the dialog: the button goes behind the next one (New).
+    PointerAway();
+    const QImage before = Steady(band);
+    const auto moved = [&] {
+        const std::vector<int> buttons = SavedStandardButtons();
+        return buttons.size() > 1 && buttons[0] == kFileNew && buttons[1] == kMachineFile;
+    };
+    X().HoldKey(QStringLiteral("Alt_L"), true);
+    QThread::msleep(100);
+    X().Drag({*first, *first + QPoint(6, 0), *first + QPoint(16, 0),
+              *first + QPoint(TextWidth(QStringLiteral("Machine File")) / 2 + 36, 0)},
+             3);
+    X().HoldKey(QStringLiteral("Alt_L"), false);
+    WaitUntil(moved, 10000);
+    ASSERT_TRUE(moved()) << "the Alt+drag did not move the button behind New";
+    PointerAway();
+    EXPECT_TRUE(WaitUntil([&] { return Differ(X().Grab(band), before); }, 10000)) << "the toolbar did not change";
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+} // namespace
