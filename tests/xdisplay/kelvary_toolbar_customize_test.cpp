@@ -139,7 +139,7 @@ void KelvaryToolbarCustomizeThroughX::Scenario()
     X().Click(band.topLeft() + QPoint(buttonX, band.height() / 2));
     const std::optional<TopWindow> fromButton = WaitForDialog(Pid(kelvary), qint64(main->id));
     ASSERT_TRUE(fromButton) << "the customise button did not open the dialog";
-    ASSERT_TRUE(WaitUntil([&] { return FindText(fromButton->rect, kDrawing).has_value(); }, 10000)) << "the dialog shows no menus";
+    ASSERT_TRUE(WaitUntil([&] { return FindText(fromButton->rect, kDrawing).has_value(); }, kWaitMs)) << "the dialog shows no menus";
     const std::optional<QPoint> closeFirst = WaitForButton(Pid(kelvary), *fromButton, 0);
     ASSERT_TRUE(closeFirst);
     X().Click(*closeFirst);
@@ -152,11 +152,11 @@ void KelvaryToolbarCustomizeThroughX::Scenario()
     const QRect left(dialog->rect.topLeft(), QSize(dialog->rect.width() * 2 / 5, dialog->rect.height()));
     const QRect right(left.topRight() + QPoint(1, 0), QSize(dialog->rect.width() - left.width() - 1, dialog->rect.height()));
     std::optional<QPoint> category;
-    ASSERT_TRUE(WaitUntil([&] { return (category = FindText(left, kDrawing)).has_value(); }, 10000))
+    ASSERT_TRUE(WaitUntil([&] { return (category = FindText(left, kDrawing)).has_value(); }, kWaitMs))
         << "no drawing menu in the dialog";
     X().Click(*category);
     std::optional<QPoint> command;
-    ASSERT_TRUE(WaitUntil([&] { return (command = FindText(right, kLineModeText)).has_value(); }, 10000))
+    ASSERT_TRUE(WaitUntil([&] { return (command = FindText(right, kLineModeText)).has_value(); }, kWaitMs))
         << "no line style command in the list";
     const QPoint drop(main->rect.left() + 12, clicked.y());
     // The drag is held over the toolbar: the dialog stays on the screen, drawn above the window.
@@ -178,13 +178,13 @@ void KelvaryToolbarCustomizeThroughX::Scenario()
         }
         at = to;
     }
-    EXPECT_TRUE(WaitUntil(shown, 10000)) << "the dialog left the screen during the drag";
+    EXPECT_TRUE(WaitUntil(shown, kWaitMs)) << "the dialog left the screen during the drag";
     X().MoveTo(drop + QPoint(1, 0));
     QThread::msleep(30);
     X().Release();
-    ASSERT_TRUE(WaitUntil([&] { return SavedStandardButtons().size() > 0 && SavedStandardButtons().front() == kLineMode; }, 20000))
+    ASSERT_TRUE(WaitUntil([&] { return SavedStandardButtons().size() > 0 && SavedStandardButtons().front() == kLineMode; }, kWaitMs))
         << "the settings do not keep the command at the front of the toolbar";
-    EXPECT_TRUE(WaitUntil(shown, 10000)) << "the dialog left the screen on the drop";
+    EXPECT_TRUE(WaitUntil(shown, kWaitMs)) << "the dialog left the screen on the drop";
     const std::optional<QPoint> close = WaitForButton(Pid(kelvary), *dialog, 0);
     ASSERT_TRUE(close);
     X().Click(*close);
@@ -199,9 +199,9 @@ void KelvaryToolbarCustomizeThroughX::Scenario()
     ASSERT_TRUE(main) << "Kelvary's window did not show again";
     Focus(*main);
     PointerAway();
-    EXPECT_TRUE(WaitUntil([&] { return !Differ(X().Grab(band), customised); }, 20000)) << "the toolbar is not as it was left";
+    EXPECT_TRUE(WaitUntil([&] { return !Differ(X().Grab(band), customised); }, kWaitMs)) << "the toolbar is not as it was left";
     std::optional<QPoint> first;
-    ASSERT_TRUE(WaitUntil([&] { return (first = FindText(band, kLineModeText)).has_value(); }, 10000))
+    ASSERT_TRUE(WaitUntil([&] { return (first = FindText(band, kLineModeText)).has_value(); }, kWaitMs))
         << "no line style button on the toolbar";
     X().Click(*first);
     const std::optional<TopWindow> lineMode = WaitForDialog(Pid(kelvary), qint64(main->id));
@@ -222,10 +222,10 @@ void KelvaryToolbarCustomizeThroughX::Scenario()
               *first + QPoint(TextWidth(kLineModeText) / 2 + 30, 0)},
              3);
     X().HoldKey(QStringLiteral("Alt_L"), false);
-    WaitUntil(moved, 10000);
+    WaitUntil(moved, kWaitMs);
     ASSERT_TRUE(moved()) << "the Alt+drag did not move the button behind Apply";
     PointerAway();
-    EXPECT_TRUE(WaitUntil([&] { return Differ(X().Grab(band), before); }, 10000)) << "the toolbar did not change";
+    EXPECT_TRUE(WaitUntil([&] { return Differ(X().Grab(band), before); }, kWaitMs)) << "the toolbar did not change";
     EXPECT_FILE_MENU_OPENS(*main);
 }
 

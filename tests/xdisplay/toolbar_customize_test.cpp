@@ -98,15 +98,15 @@ TEST_F(ToolbarCustomizeThroughX, ACommandDraggedOntoAToolbarStaysAfterARestartAn
     const QRect left(dialog->rect.topLeft(), QSize(dialog->rect.width() * 2 / 5, dialog->rect.height()));
     const QRect right(left.topRight() + QPoint(1, 0), QSize(dialog->rect.width() - left.width() - 1, dialog->rect.height()));
     std::optional<QPoint> category;
-    ASSERT_TRUE(WaitUntil([&] { return (category = FindText(left, QStringLiteral("Machine Files"))).has_value(); }, 10000))
+    ASSERT_TRUE(WaitUntil([&] { return (category = FindText(left, QStringLiteral("Machine Files"))).has_value(); }, kWaitMs))
         << "no Machine Files menu in the dialog";
     X().Click(*category);
     std::optional<QPoint> command;
-    ASSERT_TRUE(WaitUntil([&] { return (command = FindText(right, QStringLiteral("Machine File"))).has_value(); }, 10000))
+    ASSERT_TRUE(WaitUntil([&] { return (command = FindText(right, QStringLiteral("Machine File"))).has_value(); }, kWaitMs))
         << "no Machine File command in the list";
     const QPoint drop(main->rect.left() + 12, clicked.y());
     X().Drag({*command, *command + QPoint(20, 0), drop}, 6);
-    ASSERT_TRUE(WaitUntil([&] { return SavedStandardButtons().size() > 0 && SavedStandardButtons().front() == kMachineFile; }, 20000))
+    ASSERT_TRUE(WaitUntil([&] { return SavedStandardButtons().size() > 0 && SavedStandardButtons().front() == kMachineFile; }, kWaitMs))
         << "the settings do not keep the command at the front of the standard toolbar";
     const std::optional<QPoint> close = WaitForButton(main->pid, *dialog, 0);
     ASSERT_TRUE(close);
@@ -122,10 +122,10 @@ TEST_F(ToolbarCustomizeThroughX, ACommandDraggedOntoAToolbarStaysAfterARestartAn
     ASSERT_TRUE(main);
     Focus(*main);
     PointerAway();
-    EXPECT_TRUE(WaitUntil([&] { return !Differ(X().Grab(band), customised); }, 20000)) << "the toolbar is not as it was left";
+    EXPECT_TRUE(WaitUntil([&] { return !Differ(X().Grab(band), customised); }, kWaitMs)) << "the toolbar is not as it was left";
     // The command has no picture: its button shows its name.
     std::optional<QPoint> first;
-    ASSERT_TRUE(WaitUntil([&] { return (first = FindText(band, QStringLiteral("Machine File"))).has_value(); }, 10000))
+    ASSERT_TRUE(WaitUntil([&] { return (first = FindText(band, QStringLiteral("Machine File"))).has_value(); }, kWaitMs))
         << "no Machine File button on the toolbar";
     X().Click(*first);
     const std::optional<TopWindow> code = WaitForDialog(main->pid, qint64(main->id));
@@ -148,10 +148,10 @@ TEST_F(ToolbarCustomizeThroughX, ACommandDraggedOntoAToolbarStaysAfterARestartAn
               *first + QPoint(TextWidth(QStringLiteral("Machine File")) / 2 + 36, 0)},
              3);
     X().HoldKey(QStringLiteral("Alt_L"), false);
-    WaitUntil(moved, 10000);
+    WaitUntil(moved, kWaitMs);
     ASSERT_TRUE(moved()) << "the Alt+drag did not move the button behind New";
     PointerAway();
-    EXPECT_TRUE(WaitUntil([&] { return Differ(X().Grab(band), before); }, 10000)) << "the toolbar did not change";
+    EXPECT_TRUE(WaitUntil([&] { return Differ(X().Grab(band), before); }, kWaitMs)) << "the toolbar did not change";
     EXPECT_FILE_MENU_OPENS(*main);
 }
 
