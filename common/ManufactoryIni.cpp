@@ -38,6 +38,15 @@ int ReadValveCount(const QString& ini) { return GetPrivateProfileInt(Dotted("mac
 
 QString ReadAutoSaveFileName(const QString& ini) { return ReadString(ini, QStringLiteral("TMP"), QStringLiteral("filename")); }
 
+QUrl ReadAboutSite(const QString& ini)
+{
+    const QUrl url(ReadString(ini, QStringLiteral("about"), QStringLiteral("site")).trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()
+        || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+        return {};
+    return url;
+}
+
 QString ReadAutoSaveCreateTime(const QString& ini) { return ReadString(ini, QStringLiteral("TMP"), QStringLiteral("createTime")); }
 
 QString ReadSelectedValveFile(const QString& ini)

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 // Most entries ReadIniNumberedList reads, whatever count the caller gives (a count comes from
 // an ini file).
@@ -20,6 +21,9 @@ QString ReadValveFile(const QString& ini);          // [machine.valve] valve.fil
 int ReadValveCount(const QString& ini);             // [machine.valve] valve.count, default 80
 QString ReadAutoSaveFileName(const QString& ini);   // [TMP] filename
 QString ReadAutoSaveCreateTime(const QString& ini); // [TMP] createTime
+// [about] site: the maker's site the about boxes link to. Only an http or https address with a
+// host is taken, so the link never starts anything else; empty (no link) otherwise.
+QUrl ReadAboutSite(const QString& ini);
 // [machine] "<n>.valve" for n = [machine] selected (default 0) + 1.
 QString ReadSelectedValveFile(const QString& ini);
 // Writes [machine] selected; a negative index is written as 0. False when the file could not

@@ -3,7 +3,6 @@
 #include "common/StringTable.h"
 #include "heeleditor/HeelColours.h"
 #include "heeleditor/HeelExpansion.h"
-#include "platform/PrivateProfile.h"
 
 #include <QStringList>
 
@@ -79,16 +78,6 @@ QString LockPaneText(UINT indicatorId, bool on)
     case kIdIndicatorScroll: return LoadResString(indicatorId, QStringLiteral("SCRL"));
     default: return {};
     }
-}
-
-QUrl AboutSite(const QString& manufactoryIni)
-{
-    const QUrl url(GetPrivateProfileString(QStringLiteral("about"), QStringLiteral("site"), QString(), manufactoryIni).trimmed(),
-                   QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty()
-        || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
-        return {};
-    return url;
 }
 
 QString CanvasSizeText(const QString& format, int width, int height)

@@ -10,7 +10,6 @@
 #include <QPalette>
 #include <QRgb>
 #include <QString>
-#include <QUrl>
 
 #include <cstdint>
 #include <vector>
@@ -95,10 +94,6 @@ inline constexpr UINT IDS_ABOUT_TITLE = 41920;
 inline constexpr UINT IDS_ABOUT_VERSION = 41921;
 inline constexpr UINT IDS_ABOUT_NOTICE = 41922;
 inline constexpr UINT IDS_ABOUT_LINK = 41923;
-// The maker's site the link opens: the installation's manufactory.ini [about] site=, a web
-// address only; empty (no link shown) otherwise.
-QUrl AboutSite(const QString& manufactoryIni);
-
 // The status bar's canvas text: the format (string 124, "%d" twice: width, then height) with its
 // first two "%d" replaced; nothing else of the format is read as a directive.
 QString CanvasSizeText(const QString& format, int width, int height);

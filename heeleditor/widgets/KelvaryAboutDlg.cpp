@@ -1,11 +1,11 @@
 #include "heeleditor/widgets/KelvaryAboutDlg.h"
 
 #include "common/StringTable.h"
+#include "common/widgets/LinkButton.h"
 #include "heeleditor/KelvaryFrameRules.h"
 #include "heeleditor/KelvaryStrings.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -46,15 +46,8 @@ CAboutDlg::CAboutDlg(const QUrl& site, QWidget* parent) : QDialog(parent), m_sit
     column->addWidget(version);
     column->addWidget(notice);
 
-    auto* link = new QPushButton(LoadResString(IDS_ABOUT_LINK, QStringLiteral("Visit the Veltaworks web site")), this);
+    QPushButton* link = MakeLinkButton(LoadResString(IDS_ABOUT_LINK, QStringLiteral("Visit the Veltaworks web site")), site, this);
     link->setObjectName(Name(kLinkButton));
-    link->setFlat(true);
-    link->setCursor(Qt::PointingHandCursor);
-    QFont underlined = link->font();
-    underlined.setUnderline(true);
-    link->setFont(underlined);
-    link->setVisible(!site.isEmpty());
-    connect(link, &QPushButton::clicked, this, [site] { QDesktopServices::openUrl(site); });
     auto* ok = new QPushButton(LoadResString(IDS_OK, QStringLiteral("OK")), this);
     ok->setObjectName(Name(kOkButton));
     ok->setDefault(true);

@@ -1,5 +1,6 @@
 #include "heeleditor/widgets/KelvaryMainFrame.h"
 
+#include "common/ManufactoryIni.h"
 #include "common/StringTable.h"
 #include "common/widgets/AutoHidePanes.h"
 #include "common/widgets/UndoDropDown.h"
@@ -321,7 +322,7 @@ void CMainFrame::UpdateLockPanes()
 
 void CMainFrame::OnAbout()
 {
-    CAboutDlg dlg(AboutSite(GetManufactoryIniPath()), this);
+    CAboutDlg dlg(ReadAboutSite(GetManufactoryIniPath()), this);
     dlg.exec();
 }
 

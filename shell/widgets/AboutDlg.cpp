@@ -1,8 +1,9 @@
 #include "shell/widgets/AboutDlg.h"
 
 #include "common/InstallPaths.h"
+#include "common/ManufactoryIni.h"
 #include "common/StringTable.h"
-#include "platform/PrivateProfile.h"
+#include "common/widgets/LinkButton.h"
 #include "shell/AppContext.h"
 #include "shell/Folders.h"
 #include "shell/FrameCommandRules.h"
@@ -10,7 +11,6 @@
 #include "shell/FrameStrings.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -18,18 +18,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-QUrl CAboutDlg::MakerSite()
-{
-    // The installation names the maker's site ([about] site= in manufactory.ini); only a web
-    // address is taken, so the button never starts anything else.
-    const QUrl url(GetPrivateProfileString(QStringLiteral("about"), QStringLiteral("site"), QString(),
-                                           GetManufactoryIniPath()).trimmed(),
-                   QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty()
-        || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
-        return {};
-    return url;
-}
+QUrl CAboutDlg::MakerSite() { return ReadAboutSite(GetManufactoryIniPath()); }
 
 namespace {
 
@@ -58,16 +47,9 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CDialogEx(parent)
     layout->addSpacing(6);
     layout->addWidget(notice);
 
-    auto* link = new QPushButton(LoadResString(IDS_ABOUT_LINK, QStringLiteral("Visit the Veltaworks web site")), this);
+    QPushButton* link =
+        MakeLinkButton(LoadResString(IDS_ABOUT_LINK, QStringLiteral("Visit the Veltaworks web site")), MakerSite(), this);
     link->setObjectName(Name(kLinkButton));
-    link->setFlat(true);
-    link->setCursor(Qt::PointingHandCursor);
-    QFont underlined = link->font();
-    underlined.setUnderline(true);
-    link->setFont(underlined);
-    const QUrl site = MakerSite();
-    link->setVisible(!site.isEmpty());
-    connect(link, &QPushButton::clicked, this, [site] { QDesktopServices::openUrl(site); });
 
     auto* faq = new QPushButton(LoadResString(IDS_ABOUT_FAQ, QStringLiteral("Version Notes")), this);
     faq->setObjectName(Name(kFaqButton));

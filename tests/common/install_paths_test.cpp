@@ -3,6 +3,7 @@
 #include "platform/PrivateProfile.h"
 #include "tests/support/TestSupport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -154,4 +155,34 @@ TEST_F(InstallPathsTest, ReadsContactKeysAndNumberedLists)
         EXPECT_EQ(out, c.expected) << c.name;
     }
     EXPECT_EQ(ReadIniNumberedList(nullptr, list, QStringLiteral("s"), 2), 0);
+}
+
+TEST(ManufactoryIni, TheAboutSiteIsOnlyAWebAddress)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ini = dir.filePath(QStringLiteral("manufactory.ini"));
+    const struct
+    {
+        const char* content; // null: no file
+        const char* site;    // empty: no link
+    } cases[] = {
+        {nullptr, ""},
+        {"[about]\r\nsite=https://www.example.com/maker\r\n", "https://www.example.com/maker"},
+        {"[about]\r\nsite=http://example.com\r\n", "http://example.com"},
+        {"[about]\r\nsite=file:///etc/passwd\r\n", ""},
+        {"[about]\r\nsite=javascript:alert(1)\r\n", ""},
+        {"[about]\r\nsite=/usr/bin/xterm\r\n", ""},
+        {"[about]\r\nsite=\r\n", ""},
+        {"[other]\r\nsite=https://www.example.com\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(ini);
+        if (c.content) {
+            QFile file(ini);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content);
+        }
+        EXPECT_EQ(ReadAboutSite(ini).toString(), QString::fromLatin1(c.site)) << (c.content ? c.content : "(none)");
+    }
 }

@@ -78,36 +78,6 @@ TEST(HeelFrameRules, LooksSizeTextAndStoreMessages)
     EXPECT_TRUE(text.startsWith(QStringLiteral("The heel picture was not applied: The cells"))) << text.toStdString();
 }
 
-TEST(HeelFrameRules, TheAboutLinkTakesOnlyAWebAddressOfTheInstallation)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString ini = dir.filePath(QStringLiteral("manufactory.ini"));
-    const struct
-    {
-        const char* content; // null: no file
-        const char* site;    // empty: no link
-    } cases[] = {
-        {nullptr, ""},
-        {"[about]\r\nsite=https://www.example.com/kelvary\r\n", "https://www.example.com/kelvary"},
-        {"[about]\r\nsite=http://example.com\r\n", "http://example.com"},
-        {"[about]\r\nsite=file:///etc/passwd\r\n", ""},
-        {"[about]\r\nsite=javascript:alert(1)\r\n", ""},
-        {"[about]\r\nsite=/usr/bin/xterm\r\n", ""},
-        {"[about]\r\nsite=\r\n", ""},
-        {"[other]\r\nsite=https://www.example.com\r\n", ""},
-    };
-    for (const auto& c : cases) {
-        QFile::remove(ini);
-        if (c.content) {
-            QFile file(ini);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(c.content);
-        }
-        EXPECT_EQ(AboutSite(ini).toString(), QString::fromLatin1(c.site)) << (c.content ? c.content : "(none)");
-    }
-}
-
 TEST(HeelFrameRules, ScriptLinesAreReadOrRefusedWithTheirLine)
 {
     const ScriptParse ok = ParseKelvaryScript(QStringLiteral("# a comment\n\ntool 3\n fore 2 \npress 1 2\nmove 3 2\n"
