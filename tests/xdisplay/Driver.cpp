@@ -3,12 +3,17 @@
 
 #include "shell/ToolBoxContent.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
 #include <QThread>
 #include <QTransform>
 
@@ -22,7 +27,7 @@ namespace {
 
 std::atomic<int> g_started{0};
 
-QString ProgramPath(const QString& program) { return QStringLiteral(HOS_BINARY_DIR "/bin/") + program; }
+QString ProgramPath(const QString& program) { return testsupport::BinaryDir() + QStringLiteral("/bin/") + program; }
 
 bool IsNormal(const TopWindow& w) { return !w.overrideRedirect && !w.IsToolTip(); }
 
@@ -183,7 +188,7 @@ void XDisplayTest::TearDown()
 void XDisplayTest::SaveFailurePicture() const
 {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const QString folder = QStringLiteral(HOS_BINARY_DIR "/xdisplay-failures");
+    const QString folder = testsupport::BinaryDir() + QStringLiteral("/xdisplay-failures");
     QDir().mkpath(folder);
     const QString file = QStringLiteral("%1/%2.%3.png").arg(folder, QString::fromLatin1(info->test_suite_name()),
                                                             QString::fromLatin1(info->name()).replace(u'/', u'_'));
@@ -395,6 +400,64 @@ std::optional<TopWindow> XDisplayTest::StartHosmera(QProcess** process, const QS
         }
     }
     return WaitForMainWindow(pid);
+}
+
+int XDisplayTest::TextWidth(const QString& text)
+{
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setPointSizeF(9);
+    return QFontMetrics(font).horizontalAdvance(text);
+}
+
+std::vector<int> XDisplayTest::SavedToolbarButtons(const QString& settingsFile, int toolbarId)
+{
+    QSettings settings(settingsFile, QSettings::IniFormat);
+    const QByteArray saved = settings.value(QStringLiteral("Settings/ToolbarLayout")).toString().toUtf8();
+    std::vector<int> buttons;
+    for (const QJsonValue bar : QJsonDocument::fromJson(saved).object().value(QStringLiteral("toolbars")).toArray())
+        if (bar.toObject().value(QStringLiteral("id")).toInt() == toolbarId)
+            for (const QJsonValue id : bar.toObject().value(QStringLiteral("buttons")).toArray())
+                buttons.push_back(id.toInt());
+    return buttons;
+}
+
+std::optional<TopWindow> XDisplayTest::OpenCustomizeFromBars(qint64 pid, const TopWindow& main, const QRect& band, int x,
+                                                             QPoint* clicked)
+{
+    for (int dy = 4; dy < band.height(); dy += 4) {
+        const QPoint at(x, band.top() + dy);
+        X().Click(at, 3);
+        const std::optional<TopWindow> menu = WaitForPopup(pid, 3000);
+        if (!menu) continue;
+        *clicked = at;
+        QThread::msleep(200);
+        X().Key(QStringLiteral("Up"));
+        QThread::msleep(100);
+        X().Key(QStringLiteral("Return"));
+        EXPECT_TRUE(WaitForNoPopup(pid)) << "the bars' menu stayed open";
+        return WaitForDialog(pid, qint64(main.id));
+    }
+    ADD_FAILURE() << "no bars' menu on the toolbar";
+    return std::nullopt;
+}
+
+std::optional<QPoint> XDisplayTest::FindCustomizeCommand(const TopWindow& dialog, const QString& menu,
+                                                         const QString& command) const
+{
+    const QRect menus(dialog.rect.topLeft(), QSize(dialog.rect.width() * 2 / 5, dialog.rect.height()));
+    const QRect commands(menus.topRight() + QPoint(1, 0), QSize(dialog.rect.width() - menus.width() - 1, dialog.rect.height()));
+    const std::optional<QPoint> category = WaitForText(menus, menu);
+    if (!category) return std::nullopt;
+    X().Click(*category);
+    return WaitForText(commands, command);
+}
+
+void XDisplayTest::AltDrag(const QPoint& button, int dx) const
+{
+    X().HoldKey(QStringLiteral("Alt_L"), true);
+    QThread::msleep(100);
+    X().Drag({button, button + QPoint(6, 0), button + QPoint(16, 0), button + QPoint(dx, 0)}, 3);
+    X().HoldKey(QStringLiteral("Alt_L"), false);
 }
 
 void XDisplayTest::PointerAway() { X().MoveTo(QPoint(X().ScreenSize().width() - 2, X().ScreenSize().height() - 2)); }

@@ -147,6 +147,24 @@ protected:
     // Where a picture shows the text; its centre in the picture.
     static std::optional<QPoint> FindTextIn(const QImage& picture, const QString& text);
 
+    // How wide text is drawn in the programs' default font (Sans Serif, 9 points).
+    static int TextWidth(const QString& text);
+
+    // Toolbar customisation, the same in both programs.
+    // The buttons of a toolbar (its resource id; 128 is the standard one) as the settings file of
+    // a program keeps them; empty when none are kept.
+    static std::vector<int> SavedToolbarButtons(const QString& settingsFile, int toolbarId = 128);
+    // Right clicks down band (the window's toolbar row) at x until the bars' menu of process pid
+    // opens; its last entry, "Customize...", is chosen with the keys and the dialog waited for.
+    // The point that opened the menu goes to *clicked.
+    std::optional<TopWindow> OpenCustomizeFromBars(qint64 pid, const TopWindow& main, const QRect& band, int x, QPoint* clicked);
+    // In the toolbar customisation dialog: clicks the menu in its list of menus (the left two
+    // fifths) and finds the command in its list of commands; the command's centre.
+    std::optional<QPoint> FindCustomizeCommand(const TopWindow& dialog, const QString& menu, const QString& command) const;
+    // Drags a toolbar button dx pixels along its toolbar with Alt held, as a designer moves a
+    // button without the customisation dialog.
+    void AltDrag(const QPoint& button, int dx) const;
+
     // The picture of rect once painting there has ended.
     QImage Steady(const QRect& rect) const;
 

@@ -186,7 +186,7 @@ void XSession::DoubleClick(QPoint p, int button)
     Sync();
 }
 
-void XSession::Drag(const std::vector<QPoint>& points, int step)
+void XSession::Drag(const std::vector<QPoint>& points, int step, const std::function<void()>& whileHeld)
 {
     if (points.empty()) return;
     MoveTo(points.front());
@@ -202,6 +202,7 @@ void XSession::Drag(const std::vector<QPoint>& points, int step)
         }
         at = to;
     }
+    if (whileHeld) whileHeld();
     QThread::msleep(30);
     Release();
 }

@@ -50,8 +50,8 @@ public:
     // Two clicks at p close enough in time to make a double click, however busy the machine.
     void DoubleClick(QPoint p, int button = 1);
     // Presses at the first point, moves through the others in steps of at most step pixels and
-    // releases at the last.
-    void Drag(const std::vector<QPoint>& points, int step = 4);
+    // releases at the last; whileHeld, when given, runs at the last point before the release.
+    void Drag(const std::vector<QPoint>& points, int step = 4, const std::function<void()>& whileHeld = {});
     // A key combination such as "ctrl+shift+s", "Return", "F12", "alt+f" (X key names, the
     // modifiers ctrl, shift and alt before them).
     void Key(const QString& combination);

@@ -49,7 +49,7 @@ protected:
         if (!WaitForSavedPattern(Pid(hosmera), qint64(main.id), file, before))
             return nullptr;
         while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main.id), 2000)) {
-            X().Key(QStringLiteral("Return"));
+            PressOn(*box);
             if (!WaitForWindowGone(box->id, kWaitMs))
                 return nullptr;
         }
@@ -61,7 +61,6 @@ protected:
 TEST_F(ChainPaneThroughX, ASpeedEditedInTheDockedEditorIsInTheSavedFile)
 {
     const QString file = WriteSavablePattern(Path(QStringLiteral("docs/PANE.PAT")), kWidth, kHeight);
-    const QByteArray before = testsupport::ReadAll(file);
     QProcess* hosmera = nullptr;
     const std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
     ASSERT_TRUE(main);
@@ -93,17 +92,10 @@ TEST_F(ChainPaneThroughX, ASpeedEditedInTheDockedEditorIsInTheSavedFile)
         << "the second part's fields are not shown";
 
     // Ctrl+S saves the pattern with the edited chain.
-    X().Key(QStringLiteral("ctrl+s"));
-    const bool saved = WaitForSavedPattern(Pid(hosmera), qint64(main->id), file, before);
-    ASSERT_TRUE(saved) << "the pattern was not saved";
-    const std::unique_ptr<CBASEDATA> read = ReadPattern(file, kFileTypePAT);
-    ASSERT_TRUE(read && read->m_pMainBlock);
+    const std::unique_ptr<CBASEDATA> read = SaveAndRead(hosmera, *main, file);
+    ASSERT_TRUE(read) << "the pattern was not saved";
     EXPECT_EQ(read->m_pMainBlock->parts[0].speed, 123);
     EXPECT_EQ(read->m_pMainBlock->parts[1].speed, 100) << "the other parts are as they were";
-    while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 2000)) {
-        PressOn(*box);
-        ASSERT_TRUE(WaitForWindowGone(box->id, kWaitMs));
-    }
 
     EXPECT_FILE_MENU_OPENS(*main);
 }

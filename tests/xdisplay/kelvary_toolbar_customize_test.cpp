@@ -6,16 +6,9 @@
 // next button (Apply), without the dialog.
 #include "tests/xdisplay/Driver.h"
 
-#include <QFont>
-#include <QFontMetrics>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QSettings>
 #include <QThread>
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -33,18 +26,7 @@ class KelvaryToolbarCustomizeThroughX : public XDisplayTest
 protected:
     QString KelvarySettingsFile() const { return ConfigDir() + QStringLiteral("/Veltaworks/Kelvary.ini"); }
 
-    // The buttons of the standard toolbar as the settings keep them; empty when none are kept.
-    std::vector<int> SavedStandardButtons() const
-    {
-        QSettings settings(KelvarySettingsFile(), QSettings::IniFormat);
-        const QByteArray saved = settings.value(QStringLiteral("Settings/ToolbarLayout")).toString().toUtf8();
-        std::vector<int> buttons;
-        for (const QJsonValue bar : QJsonDocument::fromJson(saved).object().value(QStringLiteral("toolbars")).toArray())
-            if (bar.toObject().value(QStringLiteral("id")).toInt() == 128)
-                for (const QJsonValue id : bar.toObject().value(QStringLiteral("buttons")).toArray())
-                    buttons.push_back(id.toInt());
-        return buttons;
-    }
+    std::vector<int> SavedStandardButtons() const { return SavedToolbarButtons(KelvarySettingsFile()); }
 
     // Kelvary on its own, or as Hosmera starts it: its window then a dialog-type window
     // transient for Hosmera's, which the customisation dialog has to stay above as well.
@@ -75,34 +57,9 @@ protected:
     // The band of the window under its menu bar where the toolbar is drawn.
     QRect ToolbarBand() const { return QRect(main->rect.left(), main->rect.top() + 22, main->rect.width(), 30); }
 
-    // Right clicks down the toolbar band at x until the bars' menu opens; its last entry,
-    // "Customize...", is chosen with the keys and the dialog waited for. The point clicked is
-    // kept.
     std::optional<TopWindow> OpenCustomize(int x)
     {
-        const QRect band = ToolbarBand();
-        for (int dy = 4; dy < band.height(); dy += 4) {
-            const QPoint at(x, band.top() + dy);
-            X().Click(at, 3);
-            const std::optional<TopWindow> menu = WaitForPopup(Pid(kelvary), 3000);
-            if (!menu) continue;
-            clicked = at;
-            QThread::msleep(200);
-            X().Key(QStringLiteral("Up"));
-            QThread::msleep(100);
-            X().Key(QStringLiteral("Return"));
-            EXPECT_TRUE(WaitForNoPopup(Pid(kelvary))) << "the bars' menu stayed open";
-            return WaitForDialog(Pid(kelvary), qint64(main->id));
-        }
-        ADD_FAILURE() << "no bars' menu on the toolbar";
-        return std::nullopt;
-    }
-
-    static int TextWidth(const QString& text)
-    {
-        QFont font(QStringLiteral("Sans Serif"));
-        font.setPointSize(9);
-        return QFontMetrics(font).horizontalAdvance(text);
+        return OpenCustomizeFromBars(Pid(kelvary), *main, ToolbarBand(), x, &clicked);
     }
 
     void Quit()
@@ -149,15 +106,9 @@ void KelvaryToolbarCustomizeThroughX::Scenario()
     const std::optional<TopWindow> dialog = OpenCustomize(main->rect.left() + 24);
     ASSERT_TRUE(dialog) << "the customisation dialog did not open";
     // The line mode command of the "Drawing" menu, dragged onto the front of the toolbar.
+    const std::optional<QPoint> command = FindCustomizeCommand(*dialog, kDrawing, kLineModeText);
+    ASSERT_TRUE(command) << "no line style command under the drawing menu in the dialog";
     const QRect left(dialog->rect.topLeft(), QSize(dialog->rect.width() * 2 / 5, dialog->rect.height()));
-    const QRect right(left.topRight() + QPoint(1, 0), QSize(dialog->rect.width() - left.width() - 1, dialog->rect.height()));
-    std::optional<QPoint> category;
-    ASSERT_TRUE(WaitUntil([&] { return (category = FindText(left, kDrawing)).has_value(); }, kWaitMs))
-        << "no drawing menu in the dialog";
-    X().Click(*category);
-    std::optional<QPoint> command;
-    ASSERT_TRUE(WaitUntil([&] { return (command = FindText(right, kLineModeText)).has_value(); }, kWaitMs))
-        << "no line style command in the list";
     const QPoint drop(main->rect.left() + 12, clicked.y());
     // The drag is held over the toolbar: the dialog stays on the screen, drawn above the window.
     const auto shown = [&] {
@@ -165,23 +116,8 @@ void KelvaryToolbarCustomizeThroughX::Scenario()
         const bool mapped = std::any_of(windows.begin(), windows.end(), [&](const TopWindow& w) { return w.id == dialog->id; });
         return mapped && FindText(left, kDrawing).has_value();
     };
-    X().MoveTo(*command);
-    QThread::msleep(30);
-    X().Press();
-    QPoint at = *command;
-    for (const QPoint& to : {*command + QPoint(20, 0), drop}) {
-        const QPoint d = to - at;
-        const int steps = std::max(1, std::max(std::abs(d.x()), std::abs(d.y())) / 6);
-        for (int i = 1; i <= steps; ++i) {
-            X().MoveTo(at + d * i / steps);
-            QThread::msleep(8);
-        }
-        at = to;
-    }
-    EXPECT_TRUE(WaitUntil(shown, kWaitMs)) << "the dialog left the screen during the drag";
-    X().MoveTo(drop + QPoint(1, 0));
-    QThread::msleep(30);
-    X().Release();
+    X().Drag({*command, *command + QPoint(20, 0), drop, drop + QPoint(1, 0)}, 6,
+             [&] { EXPECT_TRUE(WaitUntil(shown, kWaitMs)) << "the dialog left the screen during the drag"; });
     ASSERT_TRUE(WaitUntil([&] { return SavedStandardButtons().size() > 0 && SavedStandardButtons().front() == kLineMode; }, kWaitMs))
         << "the settings do not keep the command at the front of the toolbar";
     EXPECT_TRUE(WaitUntil(shown, kWaitMs)) << "the dialog left the screen on the drop";
@@ -216,12 +152,7 @@ void KelvaryToolbarCustomizeThroughX::Scenario()
         const std::vector<int> buttons = SavedStandardButtons();
         return buttons.size() > 1 && buttons[0] == kApply && buttons[1] == kLineMode;
     };
-    X().HoldKey(QStringLiteral("Alt_L"), true);
-    QThread::msleep(100);
-    X().Drag({*first, *first + QPoint(6, 0), *first + QPoint(16, 0),
-              *first + QPoint(TextWidth(kLineModeText) / 2 + 30, 0)},
-             3);
-    X().HoldKey(QStringLiteral("Alt_L"), false);
+    AltDrag(*first, TextWidth(kLineModeText) / 2 + 30);
     WaitUntil(moved, kWaitMs);
     ASSERT_TRUE(moved()) << "the Alt+drag did not move the button behind Apply";
     PointerAway();

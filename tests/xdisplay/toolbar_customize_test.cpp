@@ -6,12 +6,6 @@
 #include "tests/xdisplay/Driver.h"
 
 #include <QFile>
-#include <QFont>
-#include <QFontMetrics>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QSettings>
 #include <QThread>
 
 #include <vector>
@@ -26,51 +20,12 @@ constexpr int kFileNew = 57600;
 class ToolbarCustomizeThroughX : public XDisplayTest
 {
 protected:
-    // The buttons of the standard toolbar as the settings keep them; empty when none are kept.
-    std::vector<int> SavedStandardButtons() const
-    {
-        QSettings settings(SettingsFile(), QSettings::IniFormat);
-        const QByteArray saved = settings.value(QStringLiteral("Settings/ToolbarLayout")).toString().toUtf8();
-        std::vector<int> buttons;
-        for (const QJsonValue bar : QJsonDocument::fromJson(saved).object().value(QStringLiteral("toolbars")).toArray())
-            if (bar.toObject().value(QStringLiteral("id")).toInt() == 128)
-                for (const QJsonValue id : bar.toObject().value(QStringLiteral("buttons")).toArray())
-                    buttons.push_back(id.toInt());
-        return buttons;
-    }
+    std::vector<int> SavedStandardButtons() const { return SavedToolbarButtons(SettingsFile()); }
 
     // The band of the window under its menu bar where the first row of toolbars is drawn.
     QRect ToolbarBand() const { return QRect(main->rect.left(), main->rect.top() + 18, main->rect.width(), 28); }
 
-    // Right clicks down the toolbar band at x until the bars' menu opens; its last entry,
-    // "Customize...", is chosen with the keys and the dialog waited for. The point clicked is
-    // kept.
-    std::optional<TopWindow> OpenCustomize(int x)
-    {
-        const QRect band = ToolbarBand();
-        for (int dy = 4; dy < band.height(); dy += 4) {
-            const QPoint at(x, band.top() + dy);
-            X().Click(at, 3);
-            const std::optional<TopWindow> menu = WaitForPopup(main->pid, 3000);
-            if (!menu) continue;
-            clicked = at;
-            QThread::msleep(200);
-            X().Key(QStringLiteral("Up"));
-            QThread::msleep(100);
-            X().Key(QStringLiteral("Return"));
-            EXPECT_TRUE(WaitForNoPopup(main->pid)) << "the bars' menu stayed open";
-            return WaitForDialog(main->pid, qint64(main->id));
-        }
-        ADD_FAILURE() << "no bars' menu on the toolbar";
-        return std::nullopt;
-    }
-
-    static int TextWidth(const QString& text)
-    {
-        QFont font(QStringLiteral("Sans Serif"));
-        font.setPointSize(9);
-        return QFontMetrics(font).horizontalAdvance(text);
-    }
+    std::optional<TopWindow> OpenCustomize(int x) { return OpenCustomizeFromBars(main->pid, *main, ToolbarBand(), x, &clicked); }
 
     void Quit(QProcess* process)
     {
@@ -95,15 +50,9 @@ TEST_F(ToolbarCustomizeThroughX, ACommandDraggedOntoAToolbarStaysAfterARestartAn
     const std::optional<TopWindow> dialog = OpenCustomize(main->rect.left() + 24);
     ASSERT_TRUE(dialog) << "the customisation dialog did not open";
     // The machine-file command of the "Machine Files" menu, dragged onto the front of the toolbar.
-    const QRect left(dialog->rect.topLeft(), QSize(dialog->rect.width() * 2 / 5, dialog->rect.height()));
-    const QRect right(left.topRight() + QPoint(1, 0), QSize(dialog->rect.width() - left.width() - 1, dialog->rect.height()));
-    std::optional<QPoint> category;
-    ASSERT_TRUE(WaitUntil([&] { return (category = FindText(left, QStringLiteral("Machine Files"))).has_value(); }, kWaitMs))
-        << "no Machine Files menu in the dialog";
-    X().Click(*category);
-    std::optional<QPoint> command;
-    ASSERT_TRUE(WaitUntil([&] { return (command = FindText(right, QStringLiteral("Machine File"))).has_value(); }, kWaitMs))
-        << "no Machine File command in the list";
+    const std::optional<QPoint> command =
+        FindCustomizeCommand(*dialog, QStringLiteral("Machine Files"), QStringLiteral("Machine File"));
+    ASSERT_TRUE(command) << "no Machine File command under Machine Files in the dialog";
     const QPoint drop(main->rect.left() + 12, clicked.y());
     X().Drag({*command, *command + QPoint(20, 0), drop}, 6);
     ASSERT_TRUE(WaitUntil([&] { return SavedStandardButtons().size() > 0 && SavedStandardButtons().front() == kMachineFile; }, kWaitMs))
@@ -142,12 +91,7 @@ TEST_F(ToolbarCustomizeThroughX, ACommandDraggedOntoAToolbarStaysAfterARestartAn
         const std::vector<int> buttons = SavedStandardButtons();
         return buttons.size() > 1 && buttons[0] == kFileNew && buttons[1] == kMachineFile;
     };
-    X().HoldKey(QStringLiteral("Alt_L"), true);
-    QThread::msleep(100);
-    X().Drag({*first, *first + QPoint(6, 0), *first + QPoint(16, 0),
-              *first + QPoint(TextWidth(QStringLiteral("Machine File")) / 2 + 36, 0)},
-             3);
-    X().HoldKey(QStringLiteral("Alt_L"), false);
+    AltDrag(*first, TextWidth(QStringLiteral("Machine File")) / 2 + 36);
     WaitUntil(moved, kWaitMs);
     ASSERT_TRUE(moved()) << "the Alt+drag did not move the button behind New";
     PointerAway();
