@@ -4,6 +4,7 @@
 #include "chain/ChainBlock.h"
 #include "chain/ChainText.h"
 #include "common/StringTable.h"
+#include "tests/support/TestSupport.h"
 
 #include <QString>
 
@@ -16,7 +17,7 @@ inline const CStringTable& Strings()
 {
     static const CStringTable table = [] {
         CStringTable t;
-        t.LoadFile(QStringLiteral(HOS_SOURCE_DIR "/resources/strings/CHS/chain.txt"));
+        t.LoadFile(testsupport::SourceDir() + QStringLiteral("/resources/strings/CHS/chain.txt"));
         return t;
     }();
     return table;

@@ -4,6 +4,7 @@
 
 #include "chain/ChainPrintout.h"
 #include "platform/Cp936.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,7 +100,7 @@ QStringList LinesStartingWith(const QByteArray& text, const QString& start)
 
 TEST(ChainPrintout, MatchesTheHandWrittenPrintout)
 {
-    QFile golden(QStringLiteral(HOS_SOURCE_DIR "/tests/fixtures/chain/printout-start-end.txt"));
+    QFile golden(testsupport::SourceDir() + QStringLiteral("/tests/fixtures/chain/printout-start-end.txt"));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     const QByteArray expected = golden.readAll();
     const QByteArray actual = BuildChainPrintout(SmallChain(), Texts(), 0);

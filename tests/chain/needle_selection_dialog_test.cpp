@@ -8,6 +8,7 @@
 #include "common/widgets/GridCtrlExt.h"
 #include "platform/MessageBox.h"
 #include "tests/chain/ChainTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -200,7 +201,7 @@ TEST_F(NeedleSelectionDialog, WithoutRightsClicksAndKeysAreRefusedAndOkStaysOpen
 {
     // The boxes say it in the shipped words.
     const CStringTable saved = CurrentStringTable();
-    ASSERT_TRUE(CurrentStringTable().LoadFile(QStringLiteral(HOS_SOURCE_DIR "/resources/strings/CHS/chain-editor.txt")));
+    ASSERT_TRUE(CurrentStringTable().LoadFile(testsupport::SourceDir() + QStringLiteral("/resources/strings/CHS/chain-editor.txt")));
     struct Restore
     {
         const CStringTable& table;
@@ -257,7 +258,7 @@ TEST_F(NeedleSelectionDialog, TheStripScrollsOnlyBeyondEightyEightNeedlesAndOnly
 TEST_F(NeedleSelectionDialog, TheNeedleLabelNamesTheChainsOwnCount)
 {
     const CStringTable saved = CurrentStringTable();
-    ASSERT_TRUE(CurrentStringTable().LoadFile(QStringLiteral(HOS_SOURCE_DIR "/resources/strings/CHS/needle-selection.txt")));
+    ASSERT_TRUE(CurrentStringTable().LoadFile(testsupport::SourceDir() + QStringLiteral("/resources/strings/CHS/needle-selection.txt")));
     const struct
     {
         int needles;

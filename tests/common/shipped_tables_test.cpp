@@ -3,6 +3,8 @@
 // asks for; each line of a fragment is a comment or an entry; an id given twice in one language
 // has one text; a translation keeps the placeholders of the Chinese text and, for a list, its
 // number of entries.
+#include "tests/support/TestSupport.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -18,7 +20,7 @@
 
 namespace {
 
-const QString kSourceDir = QStringLiteral(HOS_SOURCE_DIR);
+const QString kSourceDir = testsupport::SourceDir();
 
 struct Entry
 {

@@ -141,7 +141,7 @@ protected:
         m_savedStrings = strings;
         QByteArray text;
         for (const char* part : {"chain", "common", "machines", "document"})
-            text += ReadAll(QStringLiteral(HOS_SOURCE_DIR "/resources/strings/CHS/%1.txt").arg(QLatin1String(part))) + "\n";
+            text += ReadAll(testsupport::SourceDir() + QStringLiteral("/resources/strings/CHS/%1.txt").arg(QLatin1String(part))) + "\n";
         strings.Clear();
         strings.LoadText(text);
         SetDocManager(&manager);

@@ -17,7 +17,7 @@ public:
     {
         QByteArray text;
         for (const char* part : fragments)
-            text += testsupport::ReadAll(QStringLiteral(HOS_SOURCE_DIR "/resources/strings/%1/%2.txt")
+            text += testsupport::ReadAll(testsupport::SourceDir() + QStringLiteral("/resources/strings/%1/%2.txt")
                                              .arg(QLatin1String(language), QLatin1String(part)))
                     + "\n";
         CurrentStringTable().LoadText(text);

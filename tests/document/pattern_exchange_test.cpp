@@ -8,6 +8,7 @@
 #include "patterndata/FileTypes.h"
 #include "tools/MoveTool.h"
 #include "tools/ToolIds.h"
+#include "tests/support/TestSupport.h"
 
 namespace doctest {
 namespace {
@@ -78,7 +79,7 @@ protected:
         m_saved = CurrentStringTable();
         QByteArray text;
         for (const char* part : {"common", "document", "pattern-import"})
-            text += ReadAll(QStringLiteral(HOS_SOURCE_DIR "/resources/strings/CHS/%1.txt").arg(QLatin1String(part))) + "\n";
+            text += ReadAll(testsupport::SourceDir() + QStringLiteral("/resources/strings/CHS/%1.txt").arg(QLatin1String(part))) + "\n";
         CurrentStringTable().Clear();
         CurrentStringTable().LoadText(text);
         shell.machineType = 0;

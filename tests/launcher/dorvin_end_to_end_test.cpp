@@ -24,7 +24,7 @@ using testsupport::WriteAll;
 
 namespace {
 
-const QString kRecorder = QStringLiteral(HOS_BINARY_DIR "/bin/dorvin_record_args");
+const QString kRecorder = testsupport::BinaryDir() + QStringLiteral("/bin/dorvin_record_args");
 const QString kPrefix = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\");
 
 // The arguments the recorder wrote, or nothing when it did not run within a few seconds.

@@ -161,7 +161,7 @@ protected:
 
 TEST_F(MachineDlgTest, ShippedInstallationChoosesAndBuildsTheMachine)
 {
-    ASSERT_TRUE(CopyTree(QStringLiteral(HOS_SOURCE_DIR "/resources/install"), m_dir.path()));
+    ASSERT_TRUE(CopyTree(testsupport::SourceDir() + QStringLiteral("/resources/install"), m_dir.path()));
     CMachineDlg dlg;
     dlg.SetInterfaceLanguage(2052);
     ASSERT_TRUE(dlg.Create());

@@ -67,7 +67,7 @@ protected:
         m_saved = CurrentStringTable();
         QByteArray text;
         for (const char* part : {"machine-file", "document", "chain", "patfile-dialogs", "document-views", "grids"})
-            text += testsupport::ReadAll(QStringLiteral(HOS_SOURCE_DIR "/resources/strings/CHS/%1.txt")
+            text += testsupport::ReadAll(testsupport::SourceDir() + QStringLiteral("/resources/strings/CHS/%1.txt")
                                              .arg(QLatin1String(part))) + "\n";
         CurrentStringTable().LoadText(text);
     }

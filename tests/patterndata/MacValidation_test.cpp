@@ -15,7 +15,7 @@ protected:
     {
         m_saved = CurrentStringTable();
         CurrentStringTable().LoadText(
-            testsupport::ReadAll(QStringLiteral(HOS_SOURCE_DIR "/resources/strings/CHS/machine-file.txt")));
+            testsupport::ReadAll(testsupport::SourceDir() + QStringLiteral("/resources/strings/CHS/machine-file.txt")));
         InitMachineParamBlock(block);
     }
     void TearDown() override { CurrentStringTable() = m_saved; }

@@ -538,7 +538,7 @@ TEST(FuzzSeeds, WrittenOnRequest)
             ASSERT_TRUE(testsupport::WriteAll(path, seed)) << path.toStdString();
         }
     }
-    const QString install = QStringLiteral(HOS_SOURCE_DIR "/resources/install");
+    const QString install = testsupport::SourceDir() + QStringLiteral("/resources/install");
     const struct
     {
         const char* pattern;

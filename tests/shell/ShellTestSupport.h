@@ -43,11 +43,11 @@ inline QString BuiltTablePath(const QString& abbrev)
 inline CStringTable FrameFragment(const QString& abbrev)
 {
     CStringTable table;
-    table.LoadText(testsupport::ReadAll(QStringLiteral(HOS_SOURCE_DIR "/resources/strings/%1/shell-frame.txt").arg(abbrev)));
+    table.LoadText(testsupport::ReadAll(testsupport::SourceDir() + QStringLiteral("/resources/strings/%1/shell-frame.txt").arg(abbrev)));
     // The control strip's commands, which the frame's menus and toolbar carry, keep their texts
     // with the document window's.
     CStringTable window;
-    window.LoadText(testsupport::ReadAll(QStringLiteral(HOS_SOURCE_DIR "/resources/strings/%1/document-window.txt").arg(abbrev)));
+    window.LoadText(testsupport::ReadAll(testsupport::SourceDir() + QStringLiteral("/resources/strings/%1/document-window.txt").arg(abbrev)));
     table.Overlay(window);
     return table;
 }
@@ -129,7 +129,7 @@ inline bool CopyTree(const QString& from, const QString& to)
     return true;
 }
 
-inline QString ShippedInstallation() { return QStringLiteral(HOS_SOURCE_DIR "/resources/install"); }
+inline QString ShippedInstallation() { return testsupport::SourceDir() + QStringLiteral("/resources/install"); }
 
 // Every test gets its own home (backup and template folders), settings, runtime and program
 // folders (the program folder empty, or a copy of the shipped installation), and the language and

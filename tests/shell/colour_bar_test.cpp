@@ -23,6 +23,7 @@
 #include "tools/SmallTools.h"
 #include "tools/ToolIds.h"
 #include "tools/ToolSettings.h"
+#include "tests/support/TestSupport.h"
 
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -352,7 +353,7 @@ protected:
         for (const char* name : {kCanvasMappingPrefixEnv, heelhandover::kKelvaryProgramEnv, "HOS_FAKE_KELVARY_MODE"})
             ASSERT_FALSE(qEnvironmentVariableIsSet(name)) << name;
         qputenv(kCanvasMappingPrefixEnv, QByteArray("hostest") + QByteArray::number(QCoreApplication::applicationPid()) + "_");
-        qputenv(heelhandover::kKelvaryProgramEnv, QByteArray(HOS_BINARY_DIR "/bin/fake_kelvary"));
+        qputenv(heelhandover::kKelvaryProgramEnv, (testsupport::BinaryDir() + QStringLiteral("/bin/fake_kelvary")).toLocal8Bit());
         UseMachine(48);
         Drop(Pattern(QStringLiteral("HEEL.PAT"), {11}));
         ASSERT_TRUE(Doc());
@@ -550,7 +551,7 @@ TEST_F(HeelHandOverTest, AMissingHeelEditorIsReported)
     ExpectUnchanged();
 
     // Elsewhere the command does nothing: the main layer, or a machine without the heel layer.
-    qputenv(heelhandover::kKelvaryProgramEnv, QByteArray(HOS_BINARY_DIR "/bin/fake_kelvary"));
+    qputenv(heelhandover::kKelvaryProgramEnv, (testsupport::BinaryDir() + QStringLiteral("/bin/fake_kelvary")).toLocal8Bit());
     qputenv("HOS_FAKE_KELVARY_MODE", "apply");
     m_boxes.shown.clear();
     ChooseTab(0);

@@ -6,6 +6,7 @@
 #include "platform/PrivateProfile.h"
 #include "shell/AppContext.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -30,7 +31,7 @@ TEST(Installation, InstallsHosmeraBesideDorvinAndRegistersIt)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DESTDIR"), stage);
     install.setProcessEnvironment(env);
-    install.start(cmake, {QStringLiteral("--install"), QStringLiteral(HOS_BINARY_DIR), QStringLiteral("--prefix"), prefix});
+    install.start(cmake, {QStringLiteral("--install"), testsupport::BinaryDir(), QStringLiteral("--prefix"), prefix});
     ASSERT_TRUE(install.waitForFinished(300000));
     ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
 
@@ -92,7 +93,7 @@ TEST(Installation, InstallsHosmeraBesideDorvinAndRegistersIt)
     // A small program that records its arguments stands in for the installed Hosmera.
     const QString hosmera = prefix + QStringLiteral("/bin/hosmera");
     ASSERT_TRUE(QFile::remove(hosmera));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(HOS_BINARY_DIR "/bin/dorvin_record_args"), hosmera));
+    ASSERT_TRUE(QFile::copy(testsupport::BinaryDir() + QStringLiteral("/bin/dorvin_record_args"), hosmera));
     ASSERT_TRUE(QFile::setPermissions(hosmera, QFile::permissions(hosmera) | QFileDevice::ExeOwner));
     const QString pattern = dir.filePath(QStringLiteral("docs/花型 one.PAT"));
     ASSERT_TRUE(testsupport::WriteAll(pattern, PatFileFor(QString::fromUtf8("Corvane机械"))));

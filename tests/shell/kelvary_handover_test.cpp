@@ -21,6 +21,7 @@
 #include "tests/shell/ShellTestSupport.h"
 #include "tools/SmallTools.h"
 #include "tools/ToolIds.h"
+#include "tests/support/TestSupport.h"
 
 #include <QMdiArea>
 #include <QMimeData>
@@ -46,7 +47,7 @@ protected:
         for (const char* name : {kCanvasMappingPrefixEnv, heelhandover::kKelvaryProgramEnv, "HOS_KELVARY_SCRIPT"})
             ASSERT_FALSE(qEnvironmentVariableIsSet(name)) << name;
         qputenv(kCanvasMappingPrefixEnv, QByteArray("hose2e") + QByteArray::number(QCoreApplication::applicationPid()) + "_");
-        qputenv(heelhandover::kKelvaryProgramEnv, QByteArray(HOS_BINARY_DIR "/bin/kelvary"));
+        qputenv(heelhandover::kKelvaryProgramEnv, (testsupport::BinaryDir() + QStringLiteral("/bin/kelvary")).toLocal8Bit());
         ASSERT_TRUE(CurrentStringTable().LoadFile(shelltest::BuiltTablePath(QStringLiteral("CHS"))));
         SetCurrentLanguage(2052);
         SetCurrentFileType(kFileTypePAT);

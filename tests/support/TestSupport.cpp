@@ -13,6 +13,10 @@
 
 namespace testsupport {
 
+QString SourceDir() { return QStringLiteral(HOS_SOURCE_DIR); }
+
+QString BinaryDir() { return QStringLiteral(HOS_BINARY_DIR); }
+
 QString FixturePath(const QString& relative)
 {
     return QDir(QStringLiteral(HOS_FIXTURE_DIR)).filePath(relative);

@@ -9,6 +9,10 @@
 
 namespace testsupport {
 
+// The source tree and the build tree. Only the support library is compiled with these paths, so
+// the test files themselves compile the same in every checkout and the compiler cache serves them.
+QString SourceDir();
+QString BinaryDir();
 // A fixture file under tests/fixtures.
 QString FixturePath(const QString& relative);
 // The build tree's program folder (where the executables and the Language folder are).
