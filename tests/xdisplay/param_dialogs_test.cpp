@@ -178,8 +178,14 @@ TEST_F(ParamDialogsThroughX, HeelColourTuckLoopAndMainFeederEditsByKeysAndMouseA
     const QPoint leadEdit(lead->x() + 60, lead->y());
     X().Click(leadEdit);
     X().Key(QStringLiteral("ctrl+a"));
-    X().Type(QStringLiteral("12"));
-    EXPECT_TRUE(WaitUntil([&] { return ShowsText(feeder->rect, QStringLiteral("12")); }, kWaitMs)) << "the typed lead is not shown";
+    // Escape and Return in the middle of the typing reach the edit and go no further: the dialog
+    // neither cancels nor confirms, so the second digit still lands in the lead.
+    X().Type(QStringLiteral("1"));
+    X().Key(QStringLiteral("Escape"));
+    X().Key(QStringLiteral("Return"));
+    X().Type(QStringLiteral("2"));
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(feeder->rect, QStringLiteral("12")); }, kWaitMs))
+        << "the typed lead is not shown (Escape or Return closed the dialog?)";
     ASSERT_NO_FATAL_FAILURE(ConfirmWithOk(*feeder));
 
     ASSERT_NO_FATAL_FAILURE(SaveWithCtrlS());

@@ -130,6 +130,8 @@ TEST_F(PictureImportThroughX, TheImportedPictureIsTheReductionThePreviewShowed)
     for (int fromBottom = 34; fromBottom <= 44 && okLine.empty(); fromBottom += 2)
         okLine = ButtonsRightToLeft(Pid(hosmera), *transform, fromBottom);
     ASSERT_FALSE(okLine.empty()) << "the colour transform dialog shows no OK button";
+    // Escape goes to the grid and does not cancel: the click on OK after it still converts.
+    X().Key(QStringLiteral("Escape"));
     X().Click(okLine.front());
     ASSERT_TRUE(WaitForWindowGone(transform->id, kWaitMs)) << "OK did not confirm the colour transform dialog";
 
