@@ -3,6 +3,7 @@
 #include "platform/LastError.h"
 #include "platform/MessageBox.h"
 #include "platform/SafeFile.h"
+#include "patterndata/SaveOutcome.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -245,6 +246,7 @@ bool SaveShapeFiles(const ShapeSet& shapes, const QString& folder)
 {
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) return false;
     QStringList failures;
+    QString unflushed;
     for (int size = SHAPE_MIN_SIZE; size <= SHAPE_MAX_SIZE; ++size) {
         const ShapeArray* array = shapes[static_cast<std::size_t>(size - SHAPE_MIN_SIZE)].get();
         // A size without shapes keeps its file: a bare header would lose them.
@@ -257,14 +259,21 @@ bool SaveShapeFiles(const ShapeSet& shapes, const QString& folder)
             path,
             [&](QIODevice& dev) { return WriteShapeFileHeader(header, dev) && WriteShapeFileBody(*array, dev, size); },
             &error);
-        if (!ok) failures << QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), error);
+        if (ok) continue;
+        // A file in place whose folder could not be flushed is saved; the user is warned below.
+        if (safefile::WrittenButFolderNotFlushed()) {
+            if (unflushed.isEmpty()) unflushed = path;
+            continue;
+        }
+        failures << QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), error);
     }
     // The other sizes are still written; the failed ones keep their files and are shown at once.
-    if (!failures.isEmpty()) {
+    if (!failures.isEmpty())
         HosMessageBox(failures.join(QStringLiteral("\n")), QString(), MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
-    return true;
+    // All the files share the one folder: one warning, naming the first of them, says it.
+    if (!unflushed.isEmpty())
+        HosMessageBox(FolderNotFlushedText(unflushed), QString(), MB_OK | MB_ICONWARNING);
+    return failures.isEmpty();
 }
 
 void WordsFromDibRows(const BYTE* rows, int count, WORD* words)

@@ -120,7 +120,8 @@ int CopyShapes(const ShapeSet& source, ShapeSet& destination);
 ShapeSet LoadShapeFiles(const QString& folder);
 // Writes every size that has an array, each file replaced only once fully written. False when
 // the folder does not exist or a file could not be written (shown in a message box; the file
-// that was there stays as it was).
+// that was there stays as it was). A file in place whose folder could not be flushed to disk
+// counts as written: one warning (message 48350) tells the user.
 bool SaveShapeFiles(const ShapeSet& shapes, const QString& folder);
 
 // A 1-bit N x N picture with the colour table (colour 0, colour 1), all cells colour 1; null

@@ -89,6 +89,45 @@ private:
     CMainFrame* m_frame;
 };
 
+// The keypad keys of the frame's key table (keypad + and -). Qt matches the window's shortcuts
+// without the keypad flag on X11, where keypad + arrives as a plain +, so these keys are no
+// shortcuts: the key press is run here, before the widget with the focus sees it, unless that
+// widget takes typed text.
+class CKeypadAccelerators : public QObject
+{
+public:
+    explicit CKeypadAccelerators(CMainFrame* frame) : QObject(frame), m_frame(frame) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return QObject::eventFilter(watched, event);
+        const auto* widget = static_cast<QWidget*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!(key->modifiers() & Qt::KeypadModifier) || widget->window() != m_frame
+            || widget->testAttribute(Qt::WA_InputMethodEnabled))
+            return QObject::eventFilter(watched, event);
+        const Qt::KeyboardModifiers mask =
+            Qt::KeypadModifier | Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+        const QKeyCombination pressed(key->modifiers() & mask, Qt::Key(key->key()));
+        for (const Accelerator& accelerator : FrameAccelerators()) {
+            if (accelerator.keys != pressed)
+                continue;
+            m_frame->UpdateCommandUI();
+            QAction* action = m_frame->Action(accelerator.id);
+            if (!action || !action->isEnabled())
+                break;
+            action->trigger();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    CMainFrame* m_frame;
+};
+
 Qt::ToolBarAreas ToolBarAreas(unsigned sides)
 {
     Qt::ToolBarAreas areas;
@@ -230,6 +269,7 @@ bool CMainFrame::LoadFrame()
     // A key of this window is matched against the command states as they are now, not as the
     // last idle update left them: Ctrl+S right after a stroke saves it.
     qApp->installEventFilter(new CShortcutStateUpdate(this));
+    qApp->installEventFilter(new CKeypadAccelerators(this));
 
     UpdateTitle();
     SetMachineIcon();
@@ -268,7 +308,8 @@ void CMainFrame::CreateActions()
 
     QHash<UINT, QList<QKeySequence>> shortcuts;
     for (const Accelerator& accelerator : FrameAccelerators())
-        shortcuts[accelerator.id].append(QKeySequence(accelerator.keys));
+        if (!(accelerator.keys.keyboardModifiers() & Qt::KeypadModifier)) // see CKeypadAccelerators
+            shortcuts[accelerator.id].append(QKeySequence(accelerator.keys));
     // Ctrl+G switches the grid as its button does.
     shortcuts[ID_TOGGLE_GRID].append(QKeySequence(Qt::CTRL | Qt::Key_G));
     for (auto it = shortcuts.begin(); it != shortcuts.end(); ++it)

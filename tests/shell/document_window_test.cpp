@@ -265,6 +265,11 @@ TEST_F(DocumentWindowTest, APatternShowsItsLayersAndItsViewsMoveTogether)
     EXPECT_EQ(anchor.x, 40);
     EXPECT_EQ(anchor.y, 50);
     EXPECT_EQ(frame->StatusPane(4)->text(), QStringLiteral("600%"));
+    // The keypad's + and - zoom one step each.
+    QTest::keyClick(view, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(view->CellSize(), 8);
+    QTest::keyClick(view, Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(view->CellSize(), 6);
 
     // The user scrolls one view: the pattern views follow sideways, every view up and down, the
     // control strip never sideways.

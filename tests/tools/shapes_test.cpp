@@ -1,11 +1,15 @@
 #include "platform/LastError.h"
+#include "patterndata/SaveOutcome.h"
 #include "platform/MessageBox.h"
+#include "platform/SafeFileSeam.h"
 #include "tests/support/TestSupport.h"
 #include "tools/TemplateShapes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -182,6 +186,54 @@ TEST(TemplateShapes, SavingKeepsWhatCannotBeReplaced)
     EXPECT_FALSE(saved);
     EXPECT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(testsupport::ReadAll(five), old);
+}
+
+// Files renamed into place whose folder could not be flushed are saved: one warning (not an
+// error) says so, and the save succeeds unless another size really failed.
+TEST(TemplateShapes, FilesWhoseFolderIsNotFlushedAreSavedWithAWarning)
+{
+    safefile::SafeFileOps unflushed = safefile::SystemFileOps();
+    unflushed.syncFolder = [](int) {
+        errno = EIO;
+        return -1;
+    };
+    const ShapeSet marked = MarkedSet();
+    struct Case
+    {
+        const char* name;
+        bool blockSix; // a folder in the place of 6x6.SHP: that size really fails
+    };
+    const Case cases[] = {{"every file unflushed", false}, {"one size failing besides", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        if (c.blockSix) {
+            ASSERT_TRUE(testsupport::WriteAll(QDir(dir.path()).filePath("6x6.SHP/inside"), "x"));
+        }
+        CScriptedMessageBoxes boxes;
+        CMessageBoxServiceScope scope(&boxes);
+        bool saved = false;
+        {
+            safefile::ScopedFileOps injected(unflushed);
+            saved = SaveShapeFiles(marked, dir.path());
+        }
+        EXPECT_EQ(saved, !c.blockSix);
+        ASSERT_EQ(boxes.shown.size(), c.blockSix ? 2u : 1u);
+        if (c.blockSix) {
+            EXPECT_TRUE(boxes.shown[0].text.contains("6x6.SHP"));
+            EXPECT_EQ(boxes.shown[0].flags & MB_ICONMASK, MB_ICONEXCLAMATION);
+        }
+        const auto& warning = boxes.shown.back();
+        EXPECT_EQ(warning.text, FolderNotFlushedText(GetShapeFilePath(SHAPE_MIN_SIZE, dir.path())));
+        EXPECT_EQ(warning.flags & MB_ICONMASK, MB_ICONWARNING);
+        // The files hold the new shapes.
+        const ShapeSet read = LoadShapeFiles(dir.path());
+        for (int n = SHAPE_MIN_SIZE; n <= SHAPE_MAX_SIZE; ++n) {
+            if (c.blockSix && n == 6) continue;
+            const std::size_t i = static_cast<std::size_t>(n - SHAPE_MIN_SIZE);
+            EXPECT_EQ(*read[i], *marked[i]) << "size " << n;
+        }
+    }
 }
 
 TEST(TemplateShapes, NamesPathsHeadersAndIds)

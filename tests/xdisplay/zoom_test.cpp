@@ -1,7 +1,8 @@
 // Zooming and paging from the keyboard through the window system: the mouse rests over a cell
-// and the zoom keys of the main window (F12, =, -, F11, F10) and a page down are pressed in turn
-// without touching the mouse; after each zoom the cell stays under the pointer, and after every
-// key the cross-hair is at the pointer and the status bar's cell label names the cell under it.
+// and the zoom keys of the main window (F12, =, keypad +, -, keypad -, F11, F10) and a page down
+// are pressed in turn without touching the mouse; after each zoom the cell stays under the
+// pointer, and after every key the cross-hair is at the pointer and the status bar's cell label
+// names the cell under it.
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
 
@@ -68,9 +69,10 @@ TEST_F(ZoomThroughX, ZoomAndPageKeysKeepTheCrossHairAndCellLabelWithTheRestingPo
     const QRect labelRect(*labelAt - QPoint(30, 8), QSize(60, 16));
     const QImage restingLabel = Steady(labelRect);
 
-    // In and in (F12, =), out and out (-, F11), to the smallest, to the largest (the pattern
-    // outgrows the window and scrolls) and back (F10): the mouse is not moved in between.
-    const char* const keys[] = {"F12", "equal", "minus", "F11", "F10", "F10", "F10"};
+    // In, in and in (F12, =, keypad +), out, out and out (-, keypad -, F11), to the smallest, to
+    // the largest (the pattern outgrows the window and scrolls) and back (F10): the mouse is not
+    // moved in between.
+    const char* const keys[] = {"F12", "equal", "KP_Add", "minus", "KP_Subtract", "F11", "F10", "F10", "F10"};
     for (const char* key : keys) {
         SCOPED_TRACE(key);
         const QImage before = X().Grab(main->rect);
