@@ -2,6 +2,7 @@
 
 #include "common/ColorTable.h"
 #include "common/PictureReduction.h"
+#include "common/SaveOutcome.h"
 #include "common/StringTable.h"
 #include "common/WaitCursor.h"
 #include "document/ColourCommands.h"
@@ -11,7 +12,6 @@
 #include "document/SockDoc.h"
 #include "document/ViewInput.h"
 #include "patterndata/PatFile.h"
-#include "patterndata/SaveOutcome.h"
 #include "platform/MessageBox.h"
 #include "platform/SafeFile.h"
 #include "tools/MoveTool.h"

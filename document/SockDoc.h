@@ -3,11 +3,11 @@
 // checks that guard a save, the backup copy on removable drives and the copy to a USB drive.
 #pragma once
 
+#include "common/SaveOutcome.h"
 #include "document/DocFramework.h"
 #include "document/DocumentServices.h"
 #include "document/ViewLayers.h"
 #include "patterndata/PatternData.h"
-#include "patterndata/SaveOutcome.h"
 
 #include <QString>
 

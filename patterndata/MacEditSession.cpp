@@ -1,11 +1,11 @@
 #include "patterndata/MacEditSession.h"
 
 #include "chain/ChainBlock.h"
+#include "common/SaveOutcome.h"
 #include "common/StringTable.h"
 #include "machines/Machine.h"
 #include "patterndata/MacDoc.h"
 #include "patterndata/MacValidation.h"
-#include "patterndata/SaveOutcome.h"
 #include "platform/LastError.h"
 #include "platform/SafeFile.h"
 

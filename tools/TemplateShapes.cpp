@@ -1,9 +1,9 @@
 #include "tools/TemplateShapes.h"
 
+#include "common/SaveOutcome.h"
 #include "platform/LastError.h"
 #include "platform/MessageBox.h"
 #include "platform/SafeFile.h"
-#include "patterndata/SaveOutcome.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -2,9 +2,9 @@
 
 #include "chain/ChainText.h"
 #include "chain/widgets/ChainTemplateFiles.h"
+#include "common/SaveOutcome.h"
 #include "common/StringTable.h"
 #include "patterndata/ChainFiles.h"
-#include "patterndata/SaveOutcome.h"
 #include "platform/LastError.h"
 #include "platform/MessageBox.h"
 

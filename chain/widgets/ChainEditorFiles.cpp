@@ -5,8 +5,8 @@
 #include "chain/widgets/ChainEditorDlg.h"
 
 #include "chain/widgets/ChainTemplateFiles.h"
+#include "common/SaveOutcome.h"
 #include "common/StringTable.h"
-#include "patterndata/SaveOutcome.h"
 #include "platform/MessageBox.h"
 
 #include <QDir>

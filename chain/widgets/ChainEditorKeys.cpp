@@ -7,10 +7,10 @@
 #include "chain/ChainText.h"
 #include "chain/widgets/ChainEditorDlg.h"
 #include "chain/widgets/GridClipboard.h"
+#include "common/SaveOutcome.h"
 #include "common/StringTable.h"
 #include "common/widgets/GridCtrlExt.h"
 #include "machines/MachineTables.h"
-#include "patterndata/SaveOutcome.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>

@@ -2,13 +2,13 @@
 
 #include "chain/ChainEditSession.h"
 #include "chain/CommandRules.h"
+#include "common/SaveOutcome.h"
 #include "common/StringTable.h"
 #include "patterndata/ChainFiles.h"
-#include "platform/LastError.h"
-#include "platform/MessageBox.h"
 #include "patterndata/DocHandler.h"
 #include "patterndata/PatternData.h"
-#include "patterndata/SaveOutcome.h"
+#include "platform/LastError.h"
+#include "platform/MessageBox.h"
 
 #include <QFileInfo>
 

@@ -1,9 +1,9 @@
 #include "dialogs/widgets/MacDlg.h"
 
 #include "chain/widgets/ResetChainDlg.h"
+#include "common/SaveOutcome.h"
 #include "common/StringTable.h"
 #include "dialogs/widgets/MacPages.h"
-#include "patterndata/SaveOutcome.h"
 #include "platform/MessageBox.h"
 
 #include <QAction>

@@ -2,11 +2,11 @@
 // rows (and refusing when they cannot be stored), the whole-action commands with their
 // questions and rights, action files, the texts of the labels and the close decisions.
 #include "chain/widgets/ActionEditSession.h"
+#include "common/SaveOutcome.h"
 #include "common/StringTable.h"
 #include "patterndata/ChainFiles.h"
-#include "patterndata/SaveOutcome.h"
-#include "platform/SafeFileSeam.h"
 #include "platform/MessageBox.h"
+#include "platform/SafeFileSeam.h"
 #include "tests/chain/ChainTestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -4,14 +4,14 @@
 // copied from one editor into another.
 #include "chain/ChainEditSession.h"
 #include "chain/widgets/ChainTemplateFiles.h"
+#include "common/SaveOutcome.h"
 #include "common/StringTable.h"
+#include "patterndata/ChainFiles.h"
 #include "patterndata/DocHandler.h"
 #include "patterndata/DocHandlers.h"
-#include "patterndata/ChainFiles.h"
 #include "patterndata/PatternData.h"
-#include "patterndata/SaveOutcome.h"
-#include "platform/SafeFileSeam.h"
 #include "platform/MessageBox.h"
+#include "platform/SafeFileSeam.h"
 #include "tests/chain/ChainTestSupport.h"
 #include "tests/support/TestSupport.h"
 

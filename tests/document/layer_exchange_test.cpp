@@ -1,10 +1,10 @@
 // The pattern view's picture and clipboard exchange: our cell format round-trips a block exactly
 // and refuses hostile data, pictures from outside are compared with the view's legend, delete and
 // clear leave no empty undo entry, and the BMP files read back cell for cell.
+#include "common/SaveOutcome.h"
 #include "common/StringTable.h"
 #include "document/DocumentServices.h"
 #include "document/LayerExchange.h"
-#include "patterndata/SaveOutcome.h"
 #include "platform/MessageBox.h"
 #include "platform/SafeFileSeam.h"
 #include "tests/document/ToolDocFixture.h"

@@ -1,5 +1,5 @@
+#include "common/SaveOutcome.h"
 #include "platform/LastError.h"
-#include "patterndata/SaveOutcome.h"
 #include "platform/MessageBox.h"
 #include "platform/SafeFileSeam.h"
 #include "tests/support/TestSupport.h"

@@ -1,4 +1,4 @@
-#include "patterndata/SaveOutcome.h"
+#include "common/SaveOutcome.h"
 
 #include "common/StringTable.h"
 #include "platform/MessageBox.h"
