@@ -27,6 +27,14 @@ namespace {
 
 std::atomic<int> g_started{0};
 
+// The programs' default font on the xcb platform: Sans Serif of 9 points at 96 dpi.
+QFont ProgramFont()
+{
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setPointSizeF(9);
+    return font;
+}
+
 QString ProgramPath(const QString& program) { return testsupport::BinaryDir() + QStringLiteral("/bin/") + program; }
 
 bool IsNormal(const TopWindow& w) { return !w.overrideRedirect && !w.IsToolTip(); }
@@ -402,12 +410,7 @@ std::optional<TopWindow> XDisplayTest::StartHosmera(QProcess** process, const QS
     return WaitForMainWindow(pid);
 }
 
-int XDisplayTest::TextWidth(const QString& text)
-{
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setPointSizeF(9);
-    return QFontMetrics(font).horizontalAdvance(text);
-}
+int XDisplayTest::TextWidth(const QString& text) { return QFontMetrics(ProgramFont()).horizontalAdvance(text); }
 
 std::vector<int> XDisplayTest::SavedToolbarButtons(const QString& settingsFile, int toolbarId)
 {
@@ -656,8 +659,7 @@ std::optional<QPoint> XDisplayTest::FindTextIn(const QImage& picture, const QStr
 {
     // The text drawn here as the program draws it, both reduced to dark and light pixels; a
     // place where nearly all dark pixels of the text are dark and nearly no light one is.
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setPointSizeF(9);
+    const QFont font = ProgramFont();
     const QFontMetrics metrics(font);
     QImage drawn(metrics.horizontalAdvance(text) + 4, metrics.height() + 4, QImage::Format_RGB32);
     drawn.fill(Qt::white);
