@@ -44,6 +44,17 @@ constexpr int kOwnRubberColumnType = 16;
 QPoint g_lastMouseGlobal;
 bool g_hasLastMouse = false;
 
+// Whether QCursor::pos() asks a window system for the pointer; the offscreen and minimal
+// platforms only keep the last place it was set to.
+bool PointerIsQueried()
+{
+    static const bool queried = [] {
+        const QString platform = QGuiApplication::platformName();
+        return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+    }();
+    return queried;
+}
+
 void NoteMouse(const QMouseEvent& event)
 {
     g_lastMouseGlobal = event.globalPosition().toPoint();
@@ -332,8 +343,11 @@ void CDrawView::RepaintWithPartner()
 
 QPoint CDrawView::CursorPos() const
 {
-    const QPoint global = m_pDoc && m_pDoc->m_bTrackingMouse && g_hasLastMouse ? g_lastMouseGlobal : QCursor::pos();
-    return viewport()->mapFromGlobal(global);
+    // A window system with a pointer is asked where it is: a mouse event still queued, or one Qt
+    // made up after a layout change, can name a place the pointer has left since (a zoom warps
+    // it). Without one (offscreen), the last mouse event over a view is all there is.
+    const bool lastEvent = !PointerIsQueried() && m_pDoc && m_pDoc->m_bTrackingMouse && g_hasLastMouse;
+    return viewport()->mapFromGlobal(lastEvent ? g_lastMouseGlobal : QCursor::pos());
 }
 
 void CDrawView::MoveCursorTo(QPoint client)

@@ -1,8 +1,8 @@
 // Zooming and paging from the keyboard through the window system: the mouse rests over a cell
-// and the zoom keys of the main window (F12, =, -, F11, F10) and a page down are pressed in turn
-// without touching the mouse; after each zoom the cell stays under the pointer, and after every
-// key the cross-hair is at the pointer and the status bar's cell label names the cell under it.
-// The keypad's + and - zoom in and out a step.
+// and the zoom keys of the main window (F12, =, keypad +, -, keypad -, F11, F10) and a page down
+// are pressed in turn without touching the mouse; after each zoom the cell stays under the
+// pointer, and after every key the cross-hair is at the pointer and the status bar's cell label
+// names the cell under it.
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
 
@@ -69,9 +69,10 @@ TEST_F(ZoomThroughX, ZoomAndPageKeysKeepTheCrossHairAndCellLabelWithTheRestingPo
     const QRect labelRect(*labelAt - QPoint(30, 8), QSize(60, 16));
     const QImage restingLabel = Steady(labelRect);
 
-    // In and in (F12, =), out and out (-, F11), to the smallest, to the largest (the pattern
-    // outgrows the window and scrolls) and back (F10): the mouse is not moved in between.
-    const char* const keys[] = {"F12", "equal", "minus", "F11", "F10", "F10", "F10"};
+    // In, in and in (F12, =, keypad +), out, out and out (-, keypad -, F11), to the smallest, to
+    // the largest (the pattern outgrows the window and scrolls) and back (F10): the mouse is not
+    // moved in between.
+    const char* const keys[] = {"F12", "equal", "KP_Add", "minus", "KP_Subtract", "F11", "F10", "F10", "F10"};
     for (const char* key : keys) {
         SCOPED_TRACE(key);
         const QImage before = X().Grab(main->rect);
@@ -105,33 +106,6 @@ TEST_F(ZoomThroughX, ZoomAndPageKeysKeepTheCrossHairAndCellLabelWithTheRestingPo
     EXPECT_TRUE(WaitUntil([&] { return Differ(X().Grab(labelRect), restingLabel) && namesALowerRow(); }, kWaitMs))
         << "the cell label still names the cell scrolled away";
     EXPECT_TRUE(WaitUntil([&] { return CrossHairAtPointer(*main); }, kWaitMs)) << "the cross-hair is not at the pointer";
-
-    EXPECT_FILE_MENU_OPENS(*main);
-}
-
-TEST_F(ZoomThroughX, TheKeypadPlusAndMinusZoomInAndOutAStep)
-{
-    const QString file = WriteSavablePattern(Path(QStringLiteral("docs/KEYPAD.PAT")), kWidth, kHeight);
-    QProcess* hosmera = nullptr;
-    const std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
-    ASSERT_TRUE(main);
-    Focus(*main);
-    const std::optional<PatternGrid> grid = LocatePattern(*main, kWidth, kHeight);
-    ASSERT_TRUE(grid) << "the pattern is not shown";
-    X().MoveTo(grid->At(12, 9));
-
-    // The zoom pane of the status bar, right of the pattern size.
-    const QRect bar(main->rect.left(), main->rect.bottom() - 26, main->rect.width(), 27);
-    const std::optional<QPoint> size = WaitForText(bar, QStringLiteral("W = 40, H = 30"));
-    ASSERT_TRUE(size) << "no pattern size in the status bar";
-    const QRect zoomPane(size->x() + 60, bar.top(), 90, bar.height());
-    const QImage shown = Steady(zoomPane);
-
-    X().Key(QStringLiteral("KP_Add"));
-    ASSERT_TRUE(WaitUntil([&] { return Differ(X().Grab(zoomPane), shown); }, kWaitMs)) << "keypad + did not zoom in";
-    X().Key(QStringLiteral("KP_Subtract"));
-    EXPECT_TRUE(WaitUntil([&] { return !Differ(X().Grab(zoomPane), shown); }, kWaitMs))
-        << "keypad - did not zoom back out to where the view was";
 
     EXPECT_FILE_MENU_OPENS(*main);
 }
