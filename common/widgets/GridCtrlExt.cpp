@@ -9,10 +9,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolBar>
+#include <QWheelEvent>
 #include <qdrawutil.h>
 
 namespace {
@@ -366,15 +368,65 @@ void CGridCtrlExt::paintEvent(QPaintEvent* event)
 
 // ---- CTipGridCtrl ----
 
-CTipGridCtrl::CTipGridCtrl(int gridId, QWidget* parent)
-    : CGridCtrlExt(gridId, parent), m_pTip(new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput))
+namespace {
+
+// The tip lies over the cell it names, so the mouse that reaches it is meant for what lies
+// under it. It asks the window system to let input through, but on X11 that is lost each time
+// the tip shows, so what it gets anyway it hides for and hands on.
+class CCellTip : public QLabel
+{
+public:
+    explicit CCellTip(QWidget* owner)
+        : QLabel(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput)
+    {
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { HandOn(*event); }
+    void mouseReleaseEvent(QMouseEvent* event) override { HandOn(*event); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { HandOn(*event); }
+    void mouseMoveEvent(QMouseEvent* event) override { HandOn(*event); }
+    void wheelEvent(QWheelEvent* event) override
+    {
+        hide();
+        const QPoint global = event->globalPosition().toPoint();
+        if (QWidget* under = QApplication::widgetAt(global)) {
+            QWheelEvent copy(under->mapFromGlobal(event->globalPosition()), event->globalPosition(), event->pixelDelta(),
+                             event->angleDelta(), event->buttons(), event->modifiers(), event->phase(), event->inverted());
+            QApplication::sendEvent(under, &copy);
+        }
+    }
+
+private:
+    void HandOn(const QMouseEvent& event)
+    {
+        hide();
+        const QPoint global = event.globalPosition().toPoint();
+        QWidget* under = QApplication::widgetAt(global);
+        if (!under || under == this)
+            return;
+        // A click gives the focus as the window system's own would.
+        if (event.type() == QEvent::MouseButtonPress)
+            for (QWidget* w = under; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+                const QWidget* focus = w->focusProxy() ? w->focusProxy() : w;
+                if (w->isEnabled() && (focus->focusPolicy() & Qt::ClickFocus)) {
+                    w->setFocus(Qt::MouseFocusReason);
+                    break;
+                }
+            }
+        QMouseEvent copy(event.type(), under->mapFromGlobal(event.globalPosition()), event.globalPosition(), event.button(),
+                         event.buttons(), event.modifiers());
+        QApplication::sendEvent(under, &copy);
+    }
+};
+
+} // namespace
+
+CTipGridCtrl::CTipGridCtrl(int gridId, QWidget* parent) : CGridCtrlExt(gridId, parent), m_pTip(new CCellTip(this))
 {
     setMouseTracking(true);
     verticalHeader()->setMouseTracking(true);
     verticalHeader()->viewport()->installEventFilter(this);
-    // The tip lies over the cell it names: clicks must go through it to the cell, also at the
-    // window system, where the widget attribute alone does not reach.
-    m_pTip->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_pTip->setAttribute(Qt::WA_ShowWithoutActivating);
     m_pTip->setForegroundRole(QPalette::ToolTipText);
     m_pTip->setBackgroundRole(QPalette::ToolTipBase);

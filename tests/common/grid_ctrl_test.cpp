@@ -341,6 +341,24 @@ TEST_F(GridCtrl, TipsShowTheRangeTheWholeTextAndTheRowName)
     EXPECT_EQ(hover(rows->viewport(), QPoint(5, rows->sectionViewportPosition(2) + 3)), QStringLiteral("CY-3"));
 }
 
+TEST_F(GridCtrl, AClickThatReachesATipGoesToTheCellUnderIt)
+{
+    // On X11 the tip can get the mouse though it asks to let it through.
+    grid.SetCurrentCell(2, kRange);
+    const QPoint centre = CellCentre(1, kRange);
+    QTest::mouseMove(grid.viewport(), centre);
+    ASSERT_TRUE(grid.IsToolTipVisible());
+    QLabel* tip = grid.ToolTipLabel();
+    const QPoint global = grid.viewport()->mapToGlobal(centre);
+    grid.clearFocus();
+
+    QTest::mousePress(tip, Qt::LeftButton, {}, tip->mapFromGlobal(global));
+    EXPECT_FALSE(grid.IsToolTipVisible());
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(grid.currentIndex(), Model()->index(1, kRange));
+    EXPECT_TRUE(grid.hasFocus()) << "the click gives the grid the focus";
+}
+
 TEST_F(GridCtrl, BackgroundBrushSelectedRowsAndToolbarButtons)
 {
     const QPoint belowRows(10, grid.rowViewportPosition(2) + grid.rowHeight(2) + 10);
