@@ -285,7 +285,21 @@ std::optional<TopWindow> XDisplayTest::WaitForDialog(qint64 pid, qint64 mainId, 
             return found.has_value();
         },
         timeoutMs);
-    if (found) SteadyPicture(XSession::Get(), found->rect);
+    if (!found) return found;
+    // A dialog can be placed or sized again once it shows: the place it keeps once its picture
+    // has settled is the one clicks are aimed from.
+    WaitUntil(
+        [&] {
+            SteadyPicture(XSession::Get(), found->rect);
+            for (const TopWindow& w : XSession::Get().Windows(pid))
+                if (w.id == found->id) {
+                    const bool moved = w.rect != found->rect;
+                    found = w;
+                    return !moved;
+                }
+            return true;
+        },
+        timeoutMs);
     return found;
 }
 

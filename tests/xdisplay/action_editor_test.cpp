@@ -5,6 +5,9 @@
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+
 namespace {
 
 using namespace xdisplay;
@@ -107,16 +110,21 @@ TEST_F(ActionEditorThroughX, AValvePositionEditedInTheEditorOpenedFromTheMenuIsI
     X().Key(QStringLiteral("ctrl+a"));
     X().Type(QStringLiteral("150"));
     X().Key(QStringLiteral("Return"));
-    EXPECT_TRUE(WaitUntil([&] { return ShowsText(editor->rect, QStringLiteral("150")); }, kWaitMs)) << "the typed position is not shown";
+    const QRect cellRect(*cell - QPoint(40, 10), QSize(80, 20));
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(cellRect, QStringLiteral("150")); }, kWaitMs)) << "the typed position is not shown in its cell";
 
     // OK left of Cancel in the editor's bottom-right corner.
-    X().Click(editor->rect.bottomRight() - QPoint(137, 22));
+    const std::optional<QPoint> editorOk = WaitForButton(Pid(hosmera), *editor, 1);
+    ASSERT_TRUE(editorOk) << "no OK in the action editor";
+    X().Click(*editorOk);
     ASSERT_TRUE(AnswerUntilGone(*editor)) << "the editor stayed open";
 
     Focus(*main);
+    const QDateTime written = QFileInfo(file).lastModified();
     X().Key(QStringLiteral("ctrl+s"));
     const bool saved = WaitForSavedPattern(Pid(hosmera), qint64(main->id), file, before);
-    ASSERT_TRUE(saved) << "the pattern was not saved";
+    ASSERT_TRUE(saved) << "the pattern was not saved; the file was "
+                       << (QFileInfo(file).lastModified() == written ? "not written again" : "written again without the edit");
     const std::unique_ptr<CBASEDATA> read = ReadPattern(file, kFileTypePAT);
     ASSERT_TRUE(read && read->m_pMainBlock);
     EXPECT_EQ(GetValvePosition(1, read->m_pMainBlock->actions[0]), 150);
