@@ -388,9 +388,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override { HandOn(*event); }
     void wheelEvent(QWheelEvent* event) override
     {
-        hide();
-        const QPoint global = event->globalPosition().toPoint();
-        if (QWidget* under = QApplication::widgetAt(global)) {
+        if (QWidget* under = Uncover(event->globalPosition())) {
             QWheelEvent copy(under->mapFromGlobal(event->globalPosition()), event->globalPosition(), event->pixelDelta(),
                              event->angleDelta(), event->buttons(), event->modifiers(), event->phase(), event->inverted());
             QApplication::sendEvent(under, &copy);
@@ -398,12 +396,18 @@ protected:
     }
 
 private:
-    void HandOn(const QMouseEvent& event)
+    // Hides the tip; the widget under it at that place, if any.
+    QWidget* Uncover(const QPointF& global)
     {
         hide();
-        const QPoint global = event.globalPosition().toPoint();
-        QWidget* under = QApplication::widgetAt(global);
-        if (!under || under == this)
+        QWidget* under = QApplication::widgetAt(global.toPoint());
+        return under == this ? nullptr : under;
+    }
+
+    void HandOn(const QMouseEvent& event)
+    {
+        QWidget* under = Uncover(event.globalPosition());
+        if (!under)
             return;
         // A click gives the focus as the window system's own would.
         if (event.type() == QEvent::MouseButtonPress)
