@@ -235,6 +235,12 @@ QProcess* XDisplayTest::Start(const QString& program, const QStringList& argumen
     // Hosmera: the leak check of the offscreen runners covers them, not this layer.
     set("ASAN_OPTIONS", QStringLiteral("detect_leaks=0:abort_on_error=0"));
     set("UBSAN_OPTIONS", QStringLiteral("print_stacktrace=1:halt_on_error=1"));
+    for (const auto& [name, value] : m_environment) {
+        if (value.isNull())
+            env.remove(name);
+        else
+            env.insert(name, value);
+    }
     process->setProcessEnvironment(env);
     process->setWorkingDirectory(Path(QStringLiteral("home")));
     const QString log = Path(QStringLiteral("%1-%2.log").arg(program).arg(number));

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace xdisplay {
@@ -66,6 +67,9 @@ protected:
     // locale the designer's system runs in.
     QProcess* Start(const QString& program, const QStringList& arguments = {}, const QString& locale = QStringLiteral("zh_CN.UTF-8"));
     qint64 Pid(QProcess* process) const { return process ? process->processId() : 0; }
+    // Sets a variable of the environment of the programs started from now on in this test, or,
+    // with a null value, takes it out of it.
+    void SetProgramEnvironment(const QString& name, const QString& value) { m_environment.emplace_back(name, value); }
 
     // The windows of a process: its main window (the largest normal one), its dialogs, its
     // menus and drop-downs.
@@ -180,6 +184,7 @@ protected:
 
 private:
     std::vector<std::unique_ptr<QProcess>> m_programs;
+    std::vector<std::pair<QString, QString>> m_environment; // SetProgramEnvironment, in order
     void SaveFailurePicture() const;
 };
 
