@@ -76,6 +76,10 @@ protected:
     std::optional<TopWindow> MainWindow(qint64 pid) const;
     // A window of pid that is not main, no menu and no tooltip, waited for.
     std::optional<TopWindow> WaitForDialog(qint64 pid, qint64 mainId, int timeoutMs = kWaitMs) const;
+    // A window once its picture has settled and it keeps its place: a dialog can be placed or
+    // sized again once it shows, by the program or the window manager. shown itself when it is
+    // gone.
+    TopWindow Settled(const TopWindow& shown, int timeoutMs = kWaitMs) const;
     std::optional<TopWindow> WaitForMainWindow(qint64 pid, int timeoutMs = kLongWaitMs) const;
     // A popup (override-redirect) window of pid, waited for.
     std::optional<TopWindow> WaitForPopup(qint64 pid, int timeoutMs = kWaitMs) const;
