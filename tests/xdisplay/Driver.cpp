@@ -600,7 +600,13 @@ std::optional<PatternGrid> XDisplayTest::LocatePattern(const TopWindow& main, in
         const bool changed = WaitUntil([&] { return Differ(X().Grab(rect), before); }, kSwitchMs);
         const QImage after = SteadyPicture(X(), rect);
         X().Key(QStringLiteral("ctrl+g"));
-        WaitUntil([&] { return !Differ(X().Grab(rect), before); }, changed ? kWaitMs : kSwitchMs);
+        // The grid goes again: the picture leaves the one with the grid and settles. It need not
+        // come back to the very picture before (a label or hover mark may have changed meanwhile).
+        if (changed)
+            WaitUntil([&] { return Differ(X().Grab(rect), after); }, kWaitMs);
+        else
+            WaitUntil([&] { return !Differ(X().Grab(rect), before); }, kSwitchMs);
+        SteadyPicture(X(), rect);
         std::optional<PatternGrid> grid;
         if (changed) {
             // The changed pixels that hang together; the pattern view's grid is the largest.
