@@ -31,6 +31,7 @@ constexpr UINT IDS_NEEDLE_RANGE = 722;         // 链条总针数超出了%d-%d�
 constexpr UINT IDS_DATA_FULL = 726;            // 数据已满!
 constexpr UINT IDS_FIELD_RANGE = 46301;        // 数值 %d 超出该项的范围 (%d - %d)!
 constexpr UINT IDS_COMMAND_ROW_RANGE = 46302;  // 第%d组指令第%d行: 设置值 %d 超出范围 %d - %d。
+constexpr UINT IDS_COMMAND_ROW_CODE = 46307;   // 第%d组指令第%d行: 没有指令 %d。
 constexpr UINT IDS_CIRCLE_ROW_FIELD = 46303;   // 圈控制第%d行的数值超出范围。
 constexpr UINT IDS_VALVE_ROW_FIELD = 46304;    // 动作%d的气阀第%d行的数值超出范围。
 constexpr UINT IDS_SELECTOR_ROW_FIELD = 46305; // 动作%d的选针器%s的选针资料号超出范围。
@@ -170,6 +171,24 @@ const QStringList& CommandStateLists::ForCode(int code, int machineType) const
     case 28: return sign;
     default: return state;
     }
+}
+
+PartTreeMenuEntries PartTreeMenu(bool selected, int items, bool clipPart, bool docked)
+{
+    const bool full = items >= kChainPartSlots;
+    PartTreeMenuEntries menu;
+    menu.append = !full;
+    menu.import = true;
+    if (!selected)
+        return menu;
+    menu.remove = true;
+    menu.insertMenu = !full;
+    menu.insertCopied = menu.insertMenu && (clipPart || docked);
+    menu.copy = true;
+    menu.paste = clipPart;
+    menu.change = true;
+    menu.exportPart = true;
+    return menu;
 }
 
 QString CommandSetTabLabel(int set, int cy)
@@ -611,7 +630,8 @@ bool CChainEditSession::SetCommandCell(int set, int row, int column, long long v
     CommandRow& r = m_cmdRows[std::size_t(set)][std::size_t(row)];
     switch (column) {
     case 0:
-        if (!Fits(value, 0, 31))
+        // A code no command has stays as typed, marked in its cell; the set is not stored with it.
+        if (!Fits(value, 0, 0xFFFF))
             return false;
         r.code = int(value);
         if (r.state >= m_states.ForCode(r.code, m_nMachineType).size())
@@ -684,6 +704,12 @@ bool CChainEditSession::StoreCommandSet(int set, ChainPart& part, QString* where
             continue;
         if (h >= kCommandSetRows)
             break;
+        if (!Fits(row.code, 0, kMaxCommandCode)) {
+            if (where)
+                *where = FormatChainText(Text(IDS_COMMAND_ROW_CODE, "Command set %d, row %d: there is no command %d."),
+                                         {Num(set + 1), Num(h + 1), Num(row.code)});
+            return false;
+        }
         // A command without a value keeps the value it was read with; the others must lie in
         // their range, and never beyond the nine bits of the field.
         if (!CommandHasNoValue(m_nMachineType, row.code)) {

@@ -73,6 +73,24 @@ struct ChainTreeItem
 // end part too). Item k is shown as part number k + 1 but addresses its own slot.
 std::vector<ChainTreeItem> ListChainParts(const PatternMainBlock& block);
 
+// The entries the part tree's menu offers. Without a selected part only append and import stay;
+// an empty part clipboard drops paste, and in the modal editor also the insert of the copied
+// part (the docked editor keeps it: it inserts a blank block then); a full chain drops append
+// and the insert submenu.
+struct PartTreeMenuEntries
+{
+    bool append = false;
+    bool remove = false;
+    bool insertMenu = false; // the submenu: blank block, new part and (insertCopied) copied part
+    bool insertCopied = false;
+    bool copy = false;
+    bool paste = false;
+    bool change = false;
+    bool import = false;
+    bool exportPart = false;
+};
+PartTreeMenuEntries PartTreeMenu(bool selected, int items, bool clipPart, bool docked);
+
 // One row of a command-set grid.
 struct CommandRow
 {

@@ -380,6 +380,39 @@ TEST_F(ChainPaneLinkTest, DensityTablesReachTheDocumentAlsoWithAnEmptyTree)
     EXPECT_EQ(m_session.Chain().sinkerDensity[2], 7);
 }
 
+// The density dialog's OK stores its tables while a command row of the current part cannot be
+// stored: the row waits in the pane as typed, the part's field edits go in beside the tables.
+TEST_F(ChainPaneLinkTest, DensityTablesAreStoredWhileARowOfThePartCannotBe)
+{
+    ASSERT_TRUE(m_link.SelectItem(1));
+    ASSERT_TRUE(m_session.SetCommandCell(0, 0, 1, 600));
+    ASSERT_TRUE(m_session.SetField(PartField::Speed, 177));
+    const BIT_CMD_UNION storedRow = m_doc.parts[1].commandSets[0][0];
+    m_boxes.shown.clear();
+    m_marks = 0;
+    BYTE cylinder[16]{}, edge[16]{}, sinker[16]{};
+    cylinder[0] = 9;
+    edge[3] = 4;
+    m_link.SetDensityTables(cylinder, edge, sinker);
+    EXPECT_EQ(m_doc.cylinderDensity[0], 9);
+    EXPECT_EQ(m_doc.edgeDensity[3], 4);
+    EXPECT_EQ(m_session.Chain().cylinderDensity[0], 9) << "the pane shows the tables too";
+    EXPECT_EQ(m_doc.parts[1].speed, 177);
+    EXPECT_EQ(m_doc.parts[1].commandSets[0][0].raw, storedRow.raw) << "the row that cannot be stored is not";
+    EXPECT_GE(m_marks, 1);
+    EXPECT_TRUE(m_boxes.shown.empty()) << "nothing is refused";
+    EXPECT_EQ(m_session.CurrentItem(), 1);
+    EXPECT_EQ(m_session.CommandRows(0)[0].value, 600) << "the typed row stays for the designer to mend";
+
+    // Leaving the part still tells what is wrong with the row; mended, it goes in.
+    EXPECT_FALSE(m_link.SelectItem(2));
+    EXPECT_TRUE(Shown(46));
+    ASSERT_TRUE(m_session.SetCommandCell(0, 0, 1, 60));
+    EXPECT_TRUE(m_link.SelectItem(2));
+    EXPECT_EQ(m_doc.parts[1].commandSets[0][0].value(), 60);
+    EXPECT_EQ(m_doc.cylinderDensity[0], 9);
+}
+
 // A document without a chain block gives the pane a default chain, and the pane writes nowhere;
 // nor once the block it was loaded from is gone.
 TEST_F(ChainPaneLinkTest, WithoutAChainBlockThePaneHoldsADefaultChainAndWritesNowhere)

@@ -3,7 +3,9 @@
 // pattern window shows the other pattern's chain, and nothing of one pattern lands in the other.
 #include "chain/MainLoopTable.h"
 #include "chain/widgets/CatPaneDlg.h"
+#include "chain/widgets/GridClipboard.h"
 #include "chain/widgets/PasswordDlg.h"
+#include "common/widgets/GridCtrlExt.h"
 #include "document/HosmeraDocManager.h"
 #include "document/SockDoc.h"
 #include "machines/widgets/MachineDlg.h"
@@ -417,6 +419,62 @@ TEST_F(ChainPaneWindow, ASaveWithARowThePaneCannotStoreIsRefusedAndTheRowKept)
     EXPECT_EQ(testsupport::ReadAll(path), before);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(pane->Session().CommandRows(0)[0].value, 70000);
+    doc->SetModifiedFlag(FALSE);
+    m_boxes.answers = {IDNO};
+}
+
+// With the focus in the pane's command grid, Ctrl+A, Ctrl+C and Ctrl+V are the editor's: they
+// select and copy the grid's rows, and a cell block on the clipboard is not pasted into the
+// pattern; the main window's select all, copy and paste never run.
+TEST_F(ChainPaneWindow, TheEditorsKeysInThePanesGridNeverReachThePattern)
+{
+    const QString path = Write(QStringLiteral("keys.PAT"), PatternWithChain(100));
+    CHosmeraApp app(&m_boxes);
+    CCATPaneDlg* pane = OpenWithPane(app, path);
+    ASSERT_TRUE(pane);
+    CMainFrame* frame = app.MainFrame();
+    auto* doc = dynamic_cast<CSockDoc*>(frame->ActiveDocument());
+    ASSERT_TRUE(doc && doc->GetChainBlock());
+    doc->GetChainBlock()->parts[1].commandSets[0][0] = BIT_CMD_UNION::Make(1, 5);
+    doc->GetChainBlock()->parts[1].commandSets[0][1] = BIT_CMD_UNION::Make(2, 6);
+    frame->UpdateCatPane();
+    Select(pane, 1);
+    // A pattern selection and a cell block on the clipboard, as the designer left them.
+    frame->UpdateCommandUI();
+    frame->Action(ID_EDIT_SELECT_ALL)->trigger();
+    frame->UpdateCommandUI();
+    frame->Action(ID_EDIT_COPY)->trigger();
+    frame->UpdateCommandUI();
+    ASSERT_TRUE(frame->Action(ID_EDIT_PASTE)->isEnabled()) << "a cell block is on the clipboard";
+
+    int patternCommands = 0;
+    for (UINT id : {ID_EDIT_SELECT_ALL, ID_EDIT_COPY, ID_EDIT_PASTE})
+        QObject::connect(frame->Action(id), &QAction::triggered, frame, [&patternCommands] { ++patternCommands; });
+    const int set = pane->Session().CurrentCommandSet();
+    ASSERT_GE(set, 0);
+    CTipGridCtrl* grid = pane->CommandGrid(set);
+    ASSERT_EQ(grid->GetGridModel()->rowCount(), 2);
+    grid->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->hasFocus());
+
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(SelectedGridRows(grid), (std::set<int>{0, 1})) << "the grid's rows are selected";
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(ClipboardCommandRows().size(), 2u) << "the command rows are on the clipboard";
+
+    // A cell block on the clipboard again: Ctrl+V in the grid pastes nothing anywhere.
+    frame->UpdateCommandUI();
+    frame->Action(ID_EDIT_SELECT_ALL)->trigger();
+    frame->UpdateCommandUI();
+    frame->Action(ID_EDIT_COPY)->trigger();
+    ASSERT_TRUE(ClipboardCommandRows().empty());
+    grid->setFocus();
+    patternCommands = 0;
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(patternCommands, 0) << "the main window's select all, copy or paste ran";
+    EXPECT_EQ(pane->Session().CommandRows(set).size(), 2u);
     doc->SetModifiedFlag(FALSE);
     m_boxes.answers = {IDNO};
 }
