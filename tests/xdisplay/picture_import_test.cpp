@@ -130,8 +130,18 @@ TEST_F(PictureImportThroughX, TheImportedPictureIsTheReductionThePreviewShowed)
     for (int fromBottom = 34; fromBottom <= 44 && okLine.empty(); fromBottom += 2)
         okLine = ButtonsRightToLeft(Pid(hosmera), *transform, fromBottom);
     ASSERT_FALSE(okLine.empty()) << "the colour transform dialog shows no OK button";
-    // Escape goes to the grid and does not cancel: the click on OK after it still converts.
+    // Return and Escape go to the grid: neither runs OK nor cancels, and the dialog stays up.
+    X().Key(QStringLiteral("Return"));
     X().Key(QStringLiteral("Escape"));
+    Steady(transform->rect);
+    const auto stillShown = [&] {
+        for (const TopWindow& w : X().Windows(Pid(hosmera)))
+            if (w.id == transform->id)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(stillShown()) << "Return or Escape closed the colour transform dialog";
+    // The click on OK still converts.
     X().Click(okLine.front());
     ASSERT_TRUE(WaitForWindowGone(transform->id, kWaitMs)) << "OK did not confirm the colour transform dialog";
 
