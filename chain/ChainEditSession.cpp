@@ -645,7 +645,7 @@ bool CChainEditSession::SetCommandCell(int set, int row, int column, long long v
         break;
     default: return false;
     }
-    m_bModified = true;
+    PartRowsEdited();
     return true;
 }
 
@@ -658,7 +658,7 @@ bool CChainEditSession::InsertCommandRow(int set, int at)
         return Refuse(Text(IDS_DATA_FULL, "The data are full!"));
     at = std::clamp(at, 0, int(rows.size()));
     rows.insert(rows.begin() + at, CommandRow{});
-    m_bModified = true;
+    PartRowsEdited();
     return true;
 }
 
@@ -674,7 +674,7 @@ bool CChainEditSession::DeleteCommandRows(int set, const std::set<int>& selected
     for (auto it = selected.rbegin(); it != selected.rend(); ++it)
         if (*it >= 0 && *it < int(rows.size()))
             rows.erase(rows.begin() + *it);
-    m_bModified = true;
+    PartRowsEdited();
     return true;
 }
 
@@ -743,6 +743,13 @@ int CChainEditSession::LinkedSet(int row) const
     return 0;
 }
 
+void CChainEditSession::PartRowsEdited()
+{
+    m_bModified = true;
+    if (m_partRowsEdited)
+        m_partRowsEdited();
+}
+
 bool CChainEditSession::SetCircleCell(int row, int column, long long value)
 {
     if (row < 0 || row >= m_nCircleRows)
@@ -781,7 +788,7 @@ bool CChainEditSession::SetCircleCell(int row, int column, long long value)
         break;
     default: return false;
     }
-    m_bModified = true;
+    PartRowsEdited();
     return true;
 }
 
@@ -802,6 +809,7 @@ bool CChainEditSession::InsertCircleRow(int at)
     ++m_nCircleRows;
     if (m_nCircleRow >= w)
         ++m_nCircleRow;
+    PartRowsEdited();
     return true;
 }
 
@@ -821,9 +829,9 @@ bool CChainEditSession::DeleteCircleRow(int row)
             cy = BYTE(cy - 1);
     }
     --m_nCircleRows;
-    m_bModified = true;
     m_nCircleRow = -1;
     SelectCircleRow(m_nCircleRows > 0 ? 0 : -1);
+    PartRowsEdited();
     return true;
 }
 
@@ -991,7 +999,7 @@ bool CChainEditSession::PasteCommandRows(int set, int at, const std::vector<BIT_
     for (const BIT_CMD_UNION& w : words)
         pasted.push_back(CommandRow{w.code(), w.value(), w.state()});
     rows.insert(rows.begin() + at, pasted.begin(), pasted.end());
-    m_bModified = true;
+    PartRowsEdited();
     return true;
 }
 
@@ -1063,7 +1071,10 @@ bool CChainEditSession::ClearGridRows(int grid)
     case kGridValves: m_valveRows.clear(); break;
     case kGridSelectors: m_selRows.clear(); break;
     }
-    m_bModified = true;
+    if (partGrid)
+        PartRowsEdited();
+    else
+        m_bModified = true;
     return true;
 }
 

@@ -154,6 +154,10 @@ public:
     // Takes a copy of the block; the backup is the same copy. Selects the first listed part.
     void Load(const PatternMainBlock& block, int patternHeight, bool advanced);
     void SetFeederLabelSource(FeederLabelSource source) { m_feederLabel = std::move(source); }
+    // Called after every change of the current part's rows (command sets and circle-control
+    // rows: a cell, an inserted, deleted, pasted or cleared row), which the chain block takes
+    // only when the part is stored.
+    void SetPartRowsEditedHandler(std::function<void()> handler) { m_partRowsEdited = std::move(handler); }
     void SetCaption(const QString& caption) { m_caption = caption; }
     void SetAdvanced(bool advanced) { m_bAdvanced = advanced; }
     bool IsAdvanced() const { return m_bAdvanced; }
@@ -367,6 +371,8 @@ private:
     bool CanInsertAt(int item) const;
     QString FeederLabel(int selector) const;
     void RelinkAfterCircleInsert(int at);
+    // A row of the current part changed: modified, and the handler is told.
+    void PartRowsEdited();
 
     int m_nMachineType;
     int m_nPatternHeight = 0;
@@ -375,6 +381,7 @@ private:
     QString m_caption;
     QString m_strName;
     FeederLabelSource m_feederLabel;
+    std::function<void()> m_partRowsEdited;
     CommandStateLists m_states;
     QStringList m_partTypes;
     QStringList m_cmdNames;

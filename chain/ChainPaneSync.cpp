@@ -211,6 +211,13 @@ void ShowChain(CChainEditSession& session, const PatternMainBlock& block)
 
 } // namespace
 
+CChainPaneLink::CChainPaneLink(CChainEditSession& session) : m_session(session)
+{
+    m_session.SetPartRowsEditedHandler([this] { m_sync.MarkModified(); });
+}
+
+CChainPaneLink::~CChainPaneLink() { m_session.SetPartRowsEditedHandler(nullptr); }
+
 void CChainPaneLink::Load(CChainPaneSync::BlockSource source, CChainPaneSync::Marker markModified, int patternHeight)
 {
     m_nPatternHeight = patternHeight;

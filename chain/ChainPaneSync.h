@@ -91,7 +91,12 @@ class CChainEditSession;
 class CChainPaneLink
 {
 public:
-    explicit CChainPaneLink(CChainEditSession& session) : m_session(session) {}
+    // The session's row edits mark the document modified: the rows go in with the next part
+    // change, OK or save, and the save must be offered until then.
+    explicit CChainPaneLink(CChainEditSession& session);
+    ~CChainPaneLink();
+    CChainPaneLink(const CChainPaneLink&) = delete;
+    CChainPaneLink& operator=(const CChainPaneLink&) = delete;
 
     // Loads the document's chain (a default chain without one) into the session, without rights.
     void Load(CChainPaneSync::BlockSource source, CChainPaneSync::Marker markModified, int patternHeight);

@@ -200,12 +200,12 @@ TEST_F(ChainPaneLinkTest, ACommandTabChangeTakesTheWholeCurrentPartIntoTheDocume
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_doc = PaneChain();
-        m_marks = 0;
         m_boxes.shown.clear();
         LoadPane();
         ASSERT_TRUE(m_link.SelectItem(1));
         ASSERT_TRUE(m_session.SetCommandCell(0, 0, 1, 60));
         ASSERT_TRUE(m_session.SetField(PartField::Sinker2, 9));
+        m_marks = 0; // the row edit marked the document; what does the tab change do
         const PatternMainBlock elsewhere = [&] {
             PatternMainBlock b = m_doc;
             c.elsewhere(b);
@@ -517,6 +517,58 @@ TEST_F(ChainPaneLinkTest, APartCommandThatChangedTheChainMarksTheDocumentAtOnce)
         EXPECT_TRUE(c.inChain(m_doc));
         EXPECT_TRUE(Same(m_doc, m_session.Chain()));
     }
+}
+
+// A row edit of the current part's grids marks the document modified at once, so that a save is
+// offered; the rows go in with the save's flush (or the part change, or OK), never before.
+TEST_F(ChainPaneLinkTest, ARowEditInThePartsGridsMarksTheDocumentAndTheFlushTakesIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::deque<int> answers;
+        std::function<bool(CChainEditSession&)> edit;
+        std::function<bool(const PatternMainBlock&)> inChain;
+    };
+    const Case cases[] = {
+        {"rows pasted", {}, [](CChainEditSession& s) { return s.PasteCommandRows(0, 0, {BIT_CMD_UNION::Make(17, 20)}); },
+         [](const PatternMainBlock& b) { return b.parts[1].commandSets[0][0].raw == BIT_CMD_UNION::Make(17, 20).raw; }},
+        {"a command value typed", {}, [](CChainEditSession& s) { return s.SetCommandCell(0, 0, 1, 60); },
+         [](const PatternMainBlock& b) { return b.parts[1].commandSets[0][0].value() == 60; }},
+        {"a command row deleted", {IDOK}, [](CChainEditSession& s) { return s.DeleteCommandRows(0, {0}); },
+         [](const PatternMainBlock& b) { return b.parts[1].commandSets[0][0].raw == 0; }},
+        {"the command rows cleared", {IDOK}, [](CChainEditSession& s) { return s.ClearGridRows(CChainEditSession::kGridCommandSet); },
+         [](const PatternMainBlock& b) { return b.parts[1].commandSets[0][0].raw == 0; }},
+        {"a circle-control loop count typed", {}, [](CChainEditSession& s) { return s.SetCircleCell(0, 2, 9); },
+         [](const PatternMainBlock& b) { return b.parts[1].circleControl[0].raw == Row(3, 9).raw; }},
+        {"a circle-control row inserted", {}, [](CChainEditSession& s) { return s.InsertCircleRow(0); },
+         [](const PatternMainBlock& b) { return b.parts[1].circleControl[1].raw == Row(3, 2).raw; }},
+        {"a circle-control row deleted", {IDOK}, [](CChainEditSession& s) { return s.DeleteCircleRow(1); },
+         [](const PatternMainBlock& b) { return b.parts[1].circleControl[1].raw == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc = PaneChain();
+        LoadPane();
+        ASSERT_TRUE(m_link.SelectItem(1));
+        const PatternMainBlock before = m_doc;
+        m_marks = 0;
+        m_boxes.answers = c.answers;
+        ASSERT_TRUE(c.edit(m_session));
+        EXPECT_GT(m_marks, 0) << "the document is not marked modified";
+        EXPECT_TRUE(Same(m_doc, before)) << "the rows wait for the part change, OK or save";
+        EXPECT_FALSE(c.inChain(m_doc));
+        EXPECT_TRUE(m_link.Flush());
+        EXPECT_TRUE(c.inChain(m_doc)) << "the flush of a save did not take the rows";
+    }
+    // Once the document is gone nothing is marked.
+    m_doc = PaneChain();
+    LoadPane();
+    ASSERT_TRUE(m_link.SelectItem(1));
+    m_link.Detach();
+    m_marks = 0;
+    ASSERT_TRUE(m_session.PasteCommandRows(0, 0, {BIT_CMD_UNION::Make(17, 20)}));
+    EXPECT_EQ(m_marks, 0);
 }
 
 // A save or close takes the pane's chain first. Rows that cannot be stored stop neither: the

@@ -479,6 +479,51 @@ TEST_F(ChainPaneWindow, TheEditorsKeysInThePanesGridNeverReachThePattern)
     m_boxes.answers = {IDNO};
 }
 
+// Rows pasted with Ctrl+V into the pane's command grid are in the file that a save right after
+// the paste writes, without another part chosen first.
+TEST_F(ChainPaneWindow, RowsPastedIntoThePanesGridAreInASaveRightAfterThePaste)
+{
+    const QString path = Write(QStringLiteral("paste.PAT"), PatternWithChain(100, true));
+    CHosmeraApp app(&m_boxes);
+    CCATPaneDlg* pane = OpenWithPane(app, path);
+    ASSERT_TRUE(pane);
+    CMainFrame* frame = app.MainFrame();
+    auto* doc = dynamic_cast<CSockDoc*>(frame->ActiveDocument());
+    ASSERT_TRUE(doc && doc->GetChainBlock());
+    doc->GetChainBlock()->parts[1].commandSets[0][0] = BIT_CMD_UNION::Make(1, 5);
+    doc->GetChainBlock()->parts[1].commandSets[0][1] = BIT_CMD_UNION::Make(17, 20);
+    UpdateChainChecksum(*doc->GetChainBlock());
+    frame->UpdateCatPane();
+    Select(pane, 1);
+    const int set = pane->Session().CurrentCommandSet();
+    ASSERT_EQ(set, 0);
+    CTipGridCtrl* grid = pane->CommandGrid(set);
+    ASSERT_EQ(grid->GetGridModel()->rowCount(), 2);
+    grid->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(ClipboardCommandRows().size(), 2u);
+    m_boxes.answers = {IDOK};
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(pane->Session().CommandRows(set).size(), 4u) << "the rows were not pasted";
+    EXPECT_TRUE(doc->IsModified()) << "the paste did not mark the pattern";
+
+    m_boxes.answers = {};
+    frame->UpdateCommandUI();
+    ASSERT_TRUE(frame->Action(ID_FILE_SAVE)->isEnabled()) << "Save is not offered after the paste";
+    frame->Action(ID_FILE_SAVE)->trigger();
+    QApplication::processEvents();
+    const std::unique_ptr<CBASEDATA> saved = Saved(path);
+    ASSERT_TRUE(saved && saved->m_pMainBlock);
+    const BIT_CMD_UNION* rows = saved->m_pMainBlock->parts[1].commandSets[0];
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(rows[r].raw, (r % 2 ? BIT_CMD_UNION::Make(17, 20) : BIT_CMD_UNION::Make(1, 5)).raw) << "row " << r;
+    EXPECT_EQ(rows[4].raw, 0u);
+    EXPECT_FALSE(doc->IsModified());
+}
+
 // A left-button release on any child of the pane (a field, the tree) lays the pane out at its
 // working width again, as one on its dock does; a release elsewhere in the window does not.
 TEST_F(ChainPaneWindow, AReleaseOnAChildOfThePaneGivesItItsWorkingWidth)
