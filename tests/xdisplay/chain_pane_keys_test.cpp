@@ -1,7 +1,7 @@
 // The docked chain editor's command grid through the window system with the window manager
 // running: a value cell's range tip stays up while the pointer rests on it; Ctrl+A, Ctrl+C and
 // Ctrl+V in the grid select, copy and paste its command rows (the question answered with
-// Return) and never the pattern, and the saved file holds the pasted rows.
+// Return) and never the pattern, and a save right after the paste writes the pasted rows.
 #include "chain/MainLoopTable.h"
 #include "shell/FrameCommands.h"
 #include "tests/xdisplay/Driver.h"
@@ -117,12 +117,8 @@ TEST_F(ChainPaneKeysThroughX, TheGridsTipStaysAndItsKeysCopyAndPasteRowsNotThePa
     PressOn(*question);
     ASSERT_TRUE(WaitForWindowGone(question->id, kWaitMs));
 
-    // The next part chosen in the tree takes the leg into the pattern; Ctrl+S: the leg's first
+    // Ctrl+S at once, the leg still chosen: the save takes the pasted rows, and the leg's first
     // set holds its two rows twice.
-    X().Click(*leg);
-    X().Key(QStringLiteral("Down"));
-    ASSERT_TRUE(WaitUntil([&] { return !ShowsText(side, QStringLiteral("Low Speed")); }, kWaitMs)) << "the next part is not shown";
-    Focus(*main);
     X().Key(QStringLiteral("ctrl+s"));
     ASSERT_TRUE(WaitForSavedPattern(Pid(hosmera), qint64(main->id), file, before)) << "the pattern was not saved";
     while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 2000)) {
