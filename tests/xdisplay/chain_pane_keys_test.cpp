@@ -1,7 +1,9 @@
 // The docked chain editor's command grid through the window system with the window manager
 // running: a value cell's range tip stays up while the pointer rests on it; Ctrl+A, Ctrl+C and
 // Ctrl+V in the grid select, copy and paste its command rows (the question answered with
-// Return) and never the pattern, and a save right after the paste writes the pasted rows.
+// Return) and never the pattern, and a save right after the paste writes the pasted rows. The
+// density dialog opened from the pane stores its tables also while a command row of the part
+// lies out of range.
 #include "chain/MainLoopTable.h"
 #include "shell/FrameCommands.h"
 #include "tests/xdisplay/Driver.h"
@@ -134,6 +136,99 @@ TEST_F(ChainPaneKeysThroughX, TheGridsTipStaysAndItsKeysCopyAndPasteRowsNotThePa
     // The pattern got no paste: its cells are as they were.
     for (int c : ColourCells(*read))
         ASSERT_EQ(c, 0) << "a cell of the pattern changed";
+
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+// A command value out of range (600) typed into the leg's row, then the density dialog of the
+// pane: its OK stores the tables, nothing is refused, and the row stays as typed. Once the row is
+// mended, Ctrl+S saves both.
+TEST_F(ChainPaneKeysThroughX, DensityTablesConfirmedBesideARowOutOfRangeAreStoredAndSaved)
+{
+    const QString file = WritePatternWithRows(Path(QStringLiteral("docs/DENSITY.PAT")));
+    const QByteArray before = testsupport::ReadAll(file);
+    QProcess* hosmera = nullptr;
+    const std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
+    ASSERT_TRUE(main);
+    Focus(*main);
+    const std::optional<QRect> shown = ShowPane(*main);
+    ASSERT_TRUE(shown) << "the pane is not shown";
+    const QRect side = *shown;
+    const std::optional<QPoint> leg = WaitForText(side, QStringLiteral("2.Leg"));
+    ASSERT_TRUE(leg) << "the pane's tree does not list the leg";
+    X().Click(*leg);
+    const std::optional<QPoint> lowSpeed = WaitForText(side, QStringLiteral("Low Speed"));
+    ASSERT_TRUE(lowSpeed) << "the leg's command rows are not shown";
+    const QRect valueRow(lowSpeed->x() + 30, lowSpeed->y() - 10, 260, 20);
+    const std::optional<QPoint> value = WaitForText(valueRow, QStringLiteral("20"));
+    ASSERT_TRUE(value) << "no value 20 right of Low Speed";
+
+    // 600 typed over the value.
+    X().Click(*value);
+    X().Type(QStringLiteral("600"));
+    X().Key(QStringLiteral("Return"));
+    // A value out of range shows on red.
+    const auto markedRed = [&] {
+        const QColor c = X().Grab(QRect(*value + QPoint(-12, 0), QSize(1, 1))).pixelColor(0, 0);
+        return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+    };
+    ASSERT_TRUE(WaitUntil(markedRed, kWaitMs)) << "the typed 600 is not shown marked";
+
+    // The pane's density button; the first cylinder density has the keyboard.
+    // (Light text on a dark button: read in the inverted picture.)
+    std::optional<QPoint> button;
+    WaitUntil(
+        [&] {
+            QImage picture = X().Grab(side);
+            picture.invertPixels();
+            if (const std::optional<QPoint> at = FindTextIn(picture, QStringLiteral("Density Data")))
+                button = side.topLeft() + *at;
+            return button.has_value();
+        },
+        kWaitMs);
+    ASSERT_TRUE(button) << "no density button in the pane";
+    X().Click(*button);
+    const std::optional<TopWindow> density = WaitForDialog(Pid(hosmera), qint64(main->id));
+    ASSERT_TRUE(density) << "the density button opened no dialog";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == density->id; }, kWaitMs)) << "the dialog took no focus";
+    Steady(density->rect);
+    X().Type(QStringLiteral("42"));
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(density->rect, QStringLiteral("42")); }, kWaitMs)) << "the typed density is not shown";
+    // OK left of Cancel in the bottom-right corner, where the dialog stands once settled.
+    const auto clickOk = [&](const TopWindow& dialog) {
+        QRect at = dialog.rect;
+        for (const TopWindow& w : X().Windows(Pid(hosmera)))
+            if (w.id == dialog.id)
+                at = w.rect;
+        Steady(at);
+        X().Click(at.bottomRight() - QPoint(137, 22));
+        return WaitForWindowGone(dialog.id, kWaitMs);
+    };
+    ASSERT_TRUE(clickOk(*density)) << "OK did not close the density dialog";
+
+    // Nothing was refused: no message, and the row still shows 600 for the designer to mend
+    // (the pane, which slid away while the dialog had the focus, brought back).
+    EXPECT_FALSE(WaitForDialog(Pid(hosmera), qint64(main->id), 0).has_value()) << "a message came up";
+    ASSERT_TRUE(ShowPane(*main)) << "the pane is not shown again";
+    ASSERT_TRUE(WaitUntil(markedRed, kWaitMs)) << "the typed row is gone";
+
+    // The row mended to 30; Ctrl+S writes the tables and the row.
+    X().Click(*value);
+    X().Type(QStringLiteral("30"));
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitUntil([&] { return !markedRed(); }, kWaitMs)) << "the mended row is still marked";
+    X().Key(QStringLiteral("ctrl+s"));
+    ASSERT_TRUE(WaitForSavedPattern(Pid(hosmera), qint64(main->id), file, before)) << "the pattern was not saved";
+    while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 2000)) {
+        PressOn(*box);
+        ASSERT_TRUE(WaitForWindowGone(box->id, kWaitMs));
+    }
+    const std::unique_ptr<CBASEDATA> read = ReadPattern(file, kFileTypePAT);
+    ASSERT_TRUE(read && read->m_pMainBlock);
+    EXPECT_EQ(read->m_pMainBlock->cylinderDensity[0], 42);
+    EXPECT_EQ(read->m_pMainBlock->parts[1].commandSets[0][0].raw, BIT_CMD_UNION::Make(1, 5).raw);
+    EXPECT_EQ(read->m_pMainBlock->parts[1].commandSets[0][1].raw, BIT_CMD_UNION::Make(17, 30).raw);
 
     EXPECT_FILE_MENU_OPENS(*main);
 }
