@@ -31,6 +31,7 @@ constexpr UINT IDS_NEEDLE_RANGE = 722;         // 链条总针数超出了%d-%d�
 constexpr UINT IDS_DATA_FULL = 726;            // 数据已满!
 constexpr UINT IDS_FIELD_RANGE = 46301;        // 数值 %d 超出该项的范围 (%d - %d)!
 constexpr UINT IDS_COMMAND_ROW_RANGE = 46302;  // 第%d组指令第%d行: 设置值 %d 超出范围 %d - %d。
+constexpr UINT IDS_COMMAND_ROW_CODE = 46307;   // 第%d组指令第%d行: 没有指令 %d。
 constexpr UINT IDS_CIRCLE_ROW_FIELD = 46303;   // 圈控制第%d行的数值超出范围。
 constexpr UINT IDS_VALVE_ROW_FIELD = 46304;    // 动作%d的气阀第%d行的数值超出范围。
 constexpr UINT IDS_SELECTOR_ROW_FIELD = 46305; // 动作%d的选针器%s的选针资料号超出范围。
@@ -170,6 +171,24 @@ const QStringList& CommandStateLists::ForCode(int code, int machineType) const
     case 28: return sign;
     default: return state;
     }
+}
+
+PartTreeMenuEntries PartTreeMenu(bool selected, int items, bool clipPart, bool docked)
+{
+    const bool full = items >= kChainPartSlots;
+    PartTreeMenuEntries menu;
+    menu.append = !full;
+    menu.import = true;
+    if (!selected)
+        return menu;
+    menu.remove = true;
+    menu.insertMenu = !full;
+    menu.insertCopied = menu.insertMenu && (clipPart || docked);
+    menu.copy = true;
+    menu.paste = clipPart;
+    menu.change = true;
+    menu.exportPart = true;
+    return menu;
 }
 
 QString CommandSetTabLabel(int set, int cy)
@@ -611,7 +630,8 @@ bool CChainEditSession::SetCommandCell(int set, int row, int column, long long v
     CommandRow& r = m_cmdRows[std::size_t(set)][std::size_t(row)];
     switch (column) {
     case 0:
-        if (!Fits(value, 0, 31))
+        // A code no command has stays as typed, marked in its cell; the set is not stored with it.
+        if (!Fits(value, 0, 0xFFFF))
             return false;
         r.code = int(value);
         if (r.state >= m_states.ForCode(r.code, m_nMachineType).size())
@@ -625,7 +645,7 @@ bool CChainEditSession::SetCommandCell(int set, int row, int column, long long v
         break;
     default: return false;
     }
-    m_bModified = true;
+    PartRowsEdited();
     return true;
 }
 
@@ -638,7 +658,7 @@ bool CChainEditSession::InsertCommandRow(int set, int at)
         return Refuse(Text(IDS_DATA_FULL, "The data are full!"));
     at = std::clamp(at, 0, int(rows.size()));
     rows.insert(rows.begin() + at, CommandRow{});
-    m_bModified = true;
+    PartRowsEdited();
     return true;
 }
 
@@ -654,7 +674,7 @@ bool CChainEditSession::DeleteCommandRows(int set, const std::set<int>& selected
     for (auto it = selected.rbegin(); it != selected.rend(); ++it)
         if (*it >= 0 && *it < int(rows.size()))
             rows.erase(rows.begin() + *it);
-    m_bModified = true;
+    PartRowsEdited();
     return true;
 }
 
@@ -684,6 +704,12 @@ bool CChainEditSession::StoreCommandSet(int set, ChainPart& part, QString* where
             continue;
         if (h >= kCommandSetRows)
             break;
+        if (!Fits(row.code, 0, kMaxCommandCode)) {
+            if (where)
+                *where = FormatChainText(Text(IDS_COMMAND_ROW_CODE, "Command set %d, row %d: there is no command %d."),
+                                         {Num(set + 1), Num(h + 1), Num(row.code)});
+            return false;
+        }
         // A command without a value keeps the value it was read with; the others must lie in
         // their range, and never beyond the nine bits of the field.
         if (!CommandHasNoValue(m_nMachineType, row.code)) {
@@ -715,6 +741,13 @@ int CChainEditSession::LinkedSet(int row) const
         if (m_curPart.commandSetCY[s] == row + 1)
             return s + 1;
     return 0;
+}
+
+void CChainEditSession::PartRowsEdited()
+{
+    m_bModified = true;
+    if (m_partRowsEdited)
+        m_partRowsEdited();
 }
 
 bool CChainEditSession::SetCircleCell(int row, int column, long long value)
@@ -755,7 +788,7 @@ bool CChainEditSession::SetCircleCell(int row, int column, long long value)
         break;
     default: return false;
     }
-    m_bModified = true;
+    PartRowsEdited();
     return true;
 }
 
@@ -776,6 +809,7 @@ bool CChainEditSession::InsertCircleRow(int at)
     ++m_nCircleRows;
     if (m_nCircleRow >= w)
         ++m_nCircleRow;
+    PartRowsEdited();
     return true;
 }
 
@@ -795,9 +829,9 @@ bool CChainEditSession::DeleteCircleRow(int row)
             cy = BYTE(cy - 1);
     }
     --m_nCircleRows;
-    m_bModified = true;
     m_nCircleRow = -1;
     SelectCircleRow(m_nCircleRows > 0 ? 0 : -1);
+    PartRowsEdited();
     return true;
 }
 
@@ -965,7 +999,7 @@ bool CChainEditSession::PasteCommandRows(int set, int at, const std::vector<BIT_
     for (const BIT_CMD_UNION& w : words)
         pasted.push_back(CommandRow{w.code(), w.value(), w.state()});
     rows.insert(rows.begin() + at, pasted.begin(), pasted.end());
-    m_bModified = true;
+    PartRowsEdited();
     return true;
 }
 
@@ -1037,7 +1071,10 @@ bool CChainEditSession::ClearGridRows(int grid)
     case kGridValves: m_valveRows.clear(); break;
     case kGridSelectors: m_selRows.clear(); break;
     }
-    m_bModified = true;
+    if (partGrid)
+        PartRowsEdited();
+    else
+        m_bModified = true;
     return true;
 }
 

@@ -73,6 +73,24 @@ struct ChainTreeItem
 // end part too). Item k is shown as part number k + 1 but addresses its own slot.
 std::vector<ChainTreeItem> ListChainParts(const PatternMainBlock& block);
 
+// The entries the part tree's menu offers. Without a selected part only append and import stay;
+// an empty part clipboard drops paste, and in the modal editor also the insert of the copied
+// part (the docked editor keeps it: it inserts a blank block then); a full chain drops append
+// and the insert submenu.
+struct PartTreeMenuEntries
+{
+    bool append = false;
+    bool remove = false;
+    bool insertMenu = false; // the submenu: blank block, new part and (insertCopied) copied part
+    bool insertCopied = false;
+    bool copy = false;
+    bool paste = false;
+    bool change = false;
+    bool import = false;
+    bool exportPart = false;
+};
+PartTreeMenuEntries PartTreeMenu(bool selected, int items, bool clipPart, bool docked);
+
 // One row of a command-set grid.
 struct CommandRow
 {
@@ -136,6 +154,10 @@ public:
     // Takes a copy of the block; the backup is the same copy. Selects the first listed part.
     void Load(const PatternMainBlock& block, int patternHeight, bool advanced);
     void SetFeederLabelSource(FeederLabelSource source) { m_feederLabel = std::move(source); }
+    // Called after every change of the current part's rows (command sets and circle-control
+    // rows: a cell, an inserted, deleted, pasted or cleared row), which the chain block takes
+    // only when the part is stored.
+    void SetPartRowsEditedHandler(std::function<void()> handler) { m_partRowsEdited = std::move(handler); }
     void SetCaption(const QString& caption) { m_caption = caption; }
     void SetAdvanced(bool advanced) { m_bAdvanced = advanced; }
     bool IsAdvanced() const { return m_bAdvanced; }
@@ -349,6 +371,8 @@ private:
     bool CanInsertAt(int item) const;
     QString FeederLabel(int selector) const;
     void RelinkAfterCircleInsert(int at);
+    // A row of the current part changed: modified, and the handler is told.
+    void PartRowsEdited();
 
     int m_nMachineType;
     int m_nPatternHeight = 0;
@@ -357,6 +381,7 @@ private:
     QString m_caption;
     QString m_strName;
     FeederLabelSource m_feederLabel;
+    std::function<void()> m_partRowsEdited;
     CommandStateLists m_states;
     QStringList m_partTypes;
     QStringList m_cmdNames;

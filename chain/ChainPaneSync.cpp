@@ -211,6 +211,13 @@ void ShowChain(CChainEditSession& session, const PatternMainBlock& block)
 
 } // namespace
 
+CChainPaneLink::CChainPaneLink(CChainEditSession& session) : m_session(session)
+{
+    m_session.SetPartRowsEditedHandler([this] { m_sync.MarkModified(); });
+}
+
+CChainPaneLink::~CChainPaneLink() { m_session.SetPartRowsEditedHandler(nullptr); }
+
 void CChainPaneLink::Load(CChainPaneSync::BlockSource source, CChainPaneSync::Marker markModified, int patternHeight)
 {
     m_nPatternHeight = patternHeight;
@@ -286,15 +293,21 @@ bool CChainPaneLink::Confirm()
 
 void CChainPaneLink::SetDensityTables(const BYTE cylinder[16], const BYTE edge[16], const BYTE sinker[16])
 {
-    if (!m_session.CommitCurrentEdits())
+    // The tables are stored whatever the state of the current part's rows: rows that cannot be
+    // stored yet stay in the pane as typed (the part change tells what is wrong with them), and
+    // the part's fields go in beside the tables.
+    const bool partStored = m_session.StoreCurrentPart();
+    m_session.SetDensityTables(std::span<const BYTE, 16>(cylinder, 16), std::span<const BYTE, 16>(edge, 16),
+                               std::span<const BYTE, 16>(sinker, 16));
+    if (!m_sync.HasDocument())
         return;
     PatternMainBlock block = m_session.Chain();
-    std::memcpy(block.cylinderDensity, cylinder, sizeof block.cylinderDensity);
-    std::memcpy(block.edgeDensity, edge, sizeof block.edgeDensity);
-    std::memcpy(block.sinkerDensity, sinker, sizeof block.sinkerDensity);
-    const PaneWrite result = m_sync.WriteChain(block);
-    if (!Follow(result))
-        ShowChain(m_session, block);
+    const int slot = m_session.CurrentSlot();
+    if (!partStored && slot >= 0 && slot < kChainPartSlots)
+        CopyWriteThroughFields(block.parts[slot], m_session.CurrentPart());
+    Follow(m_sync.WriteChain(block));
+    if (!partStored)
+        m_sync.MarkModified(); // the document lacks the rows that wait in the pane
 }
 
 bool CChainPaneLink::Flush(bool quiet)

@@ -91,7 +91,12 @@ class CChainEditSession;
 class CChainPaneLink
 {
 public:
-    explicit CChainPaneLink(CChainEditSession& session) : m_session(session) {}
+    // The session's row edits mark the document modified: the rows go in with the next part
+    // change, OK or save, and the save must be offered until then.
+    explicit CChainPaneLink(CChainEditSession& session);
+    ~CChainPaneLink();
+    CChainPaneLink(const CChainPaneLink&) = delete;
+    CChainPaneLink& operator=(const CChainPaneLink&) = delete;
 
     // Loads the document's chain (a default chain without one) into the session, without rights.
     void Load(CChainPaneSync::BlockSource source, CChainPaneSync::Marker markModified, int patternHeight);
@@ -125,7 +130,8 @@ public:
     // message when the part cannot be stored.
     bool Confirm();
     // New density tables from the density dialog: into the chain and the document, with or
-    // without a current part.
+    // without a current part, and also while the part's rows cannot be stored (they wait in
+    // the pane as typed, and the document is marked modified).
     void SetDensityTables(const BYTE cylinder[16], const BYTE edge[16], const BYTE sinker[16]);
     // Before the pane is loaded again, the document's chain is edited elsewhere, or the document
     // is saved or closed: what the pane holds goes into the document. When the current part's

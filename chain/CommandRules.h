@@ -20,6 +20,7 @@ struct CommandValueRange
 };
 
 constexpr int kMaxCommandValue = 511; // the nine bits of the value field
+constexpr int kMaxCommandCode = 31;   // the five bits of the code field
 
 // The value cell of these commands is read-only and not range-checked.
 bool CommandHasNoValue(int machineType, int code);

@@ -238,9 +238,12 @@ bool CActionEditSession::CopyActions(const std::vector<int>& checked)
 {
     if (!Valid(CurrentAction()) || !StorePending())
         return false;
-    std::vector<int> taken = EditRight() ? ValidActions(checked) : std::vector<int>{CurrentAction()};
-    if (taken.empty())
-        taken = {CurrentAction()};
+    const std::vector<int> taken = EditRight() ? ValidActions(checked) : std::vector<int>{CurrentAction()};
+    if (taken.empty()) {
+        // Nothing checked: the current action is copied without a question.
+        m_clipActions.assign(1, Chain().actions[CurrentAction() - 1]);
+        return true;
+    }
     if (Ask(Text(IDS_ASK_COPY_LIST, "Do you want to copy the actions ") + ActionList(taken) + QStringLiteral(" ?\n"), MB_OKCANCEL) !=
         IDOK)
         return false;
@@ -284,6 +287,8 @@ bool CActionEditSession::ImportAction(const QString& chosen)
         if (cause == ERROR_FILE_NOT_FOUND || cause == ERROR_HANDLE_EOF || cause == ERROR_INVALID_DATA)
             HosMessageBox(Text(IDS_FILE_MISSING, "The file %1 does not exist or could not be loaded!\n").arg(path), m_caption,
                           MB_OK | MB_ICONERROR);
+        else // a file that is there but cannot be opened or read: the file error with its reason
+            HosMessageBox(error, m_caption, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     m_rows.ReplaceAction(CurrentAction(), action);

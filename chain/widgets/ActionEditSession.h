@@ -76,8 +76,9 @@ public:
     // --- whole actions; checked are the checked tree items (any order, invalid ones ignored)
     // Resets the checked actions, or the current one when none is checked; asks first.
     bool RemoveActions(const std::vector<int>& checked);
-    // Copies the checked actions (with the edit right) or the current one into the action
-    // clipboard after asking; no right needed.
+    // Copies the checked actions (with the edit right) or the current one (without it) into the
+    // action clipboard after asking; with the right and nothing checked the current action is
+    // copied without a question. No right needed.
     bool CopyActions(const std::vector<int>& checked);
     // Overwrites actions from the current one on with the clipboard, clipped at action 50.
     bool PasteActions();

@@ -330,8 +330,7 @@ void CActEditDlg::OnImport()
         m_session.ImportAction(QString()); // tells that the right is missing
         return;
     }
-    const QString filter = QStringLiteral("%1(*.%2)").arg(S(IDS_ACTION_FILE, "Chain action file"), QStringLiteral("TSA"));
-    const QString chosen = QFileDialog::getOpenFileName(this, windowTitle(), QString(), filter);
+    const QString chosen = AskActionFile(true);
     if (!chosen.isEmpty() && m_session.ImportAction(chosen))
         Refresh();
 }
@@ -342,10 +341,24 @@ void CActEditDlg::OnExport()
         m_session.ExportAction(QString());
         return;
     }
-    const QString filter = QStringLiteral("%1(*.%2)").arg(S(IDS_ACTION_FILE, "Chain action file"), QStringLiteral("TSA"));
-    const QString chosen = QFileDialog::getSaveFileName(this, windowTitle(), QString(), filter);
+    const QString chosen = AskActionFile(false);
     if (!chosen.isEmpty())
         m_session.ExportAction(chosen);
+}
+
+QString CActEditDlg::AskActionFile(bool open)
+{
+    QFileDialog dialog(this, windowTitle());
+    dialog.setObjectName(open ? QStringLiteral("ActionOpenFileDialog") : QStringLiteral("ActionSaveFileDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("%1(*.%2)").arg(S(IDS_ACTION_FILE, "Chain action file"), QStringLiteral("TSA")));
+    // A name typed without its extension stands for the action file of that name.
+    dialog.setDefaultSuffix(QStringLiteral("TSA"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 void CActEditDlg::OnNeedleData()
@@ -362,6 +375,9 @@ void CActEditDlg::OnRightButton()
     CPasswordDlg dlg(m_setup.accessCheck, this);
     if (dlg.exec() != QDialog::Accepted || !dlg.IsGranted())
         return;
+    // The main window keeps the right for the rest of the run, so the next opening asks no more.
+    if (m_setup.rightGranted)
+        m_setup.rightGranted();
     m_session.SetEditRight(true);
     ApplyRight();
     Refresh();

@@ -22,6 +22,8 @@ struct ActionEditorSetup
     int firstAction = 1;
     bool editRight = false;
     CAccessCodeCheck::Check accessCheck; // for the edit-right button
+    // The edit-right button granted the right: the opener keeps it for the rest of the run.
+    std::function<void()> rightGranted;
 };
 
 class CActEditDlg : public CDialogEx
@@ -59,6 +61,8 @@ private:
     void OnSelectorCell(int row, int column);
     void OnImport();
     void OnExport();
+    // The action file to read or write (a name without extension gets "TSA"); empty: cancelled.
+    QString AskActionFile(bool open);
     void OnNeedleData();
     void OnRightButton();
     void OnOK();

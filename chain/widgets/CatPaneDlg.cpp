@@ -4,6 +4,7 @@
 #include "common/widgets/GridCtrlExt.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -33,6 +34,19 @@ ChainEditorSetup PaneSetup(ChainEditorSetup setup)
 PatternMainBlock DefaultChain()
 {
     return PaneChainFor(nullptr);
+}
+
+// The keys of the chain editor's routing: Enter, and Ctrl with A, C or V.
+bool IsEditorKey(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return true;
+    case Qt::Key_A:
+    case Qt::Key_C:
+    case Qt::Key_V: return (key.modifiers() & Qt::ControlModifier) != 0;
+    default: return false;
+    }
 }
 
 } // namespace
@@ -100,6 +114,19 @@ bool CCATPaneDlg::OnInitDialog()
     for (QShortcut* shortcut : findChildren<QShortcut*>())
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
     return true;
+}
+
+bool CCATPaneDlg::event(QEvent* event)
+{
+    // Before a key press the main window's shortcuts (select all, copy and paste of the pattern)
+    // would take Ctrl+A, Ctrl+C and Ctrl+V, and Enter, from any control of the pane that does not
+    // claim them itself. The editor's own key routing sees them first, as in the modal editor: a
+    // key it does not handle goes to the control with the focus and no further.
+    if (event->type() == QEvent::ShortcutOverride && IsEditorKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return CControlData::event(event);
 }
 
 void CCATPaneDlg::LoadDocument(Document document)

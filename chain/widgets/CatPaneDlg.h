@@ -50,6 +50,9 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // The keys the editor routes itself never reach the main window's shortcuts while the focus
+    // is inside the pane.
+    bool event(QEvent* event) override;
     bool LeavePart(int item) override;
     void OnPartEdited() override;
     // Whatever a part command of the tree changed marks the document at once.

@@ -572,23 +572,23 @@ void CControlData::OnTreeMenu(const QPoint& pos)
     TakeClipboardPart();
     if (QTreeWidgetItem* hit = m_tree->itemAt(pos))
         m_tree->setCurrentItem(hit);
-    const bool selected = m_tree->currentItem() != nullptr;
-    const bool full = m_session.ItemCount() >= kChainPartSlots;
+    const PartTreeMenuEntries entries =
+        PartTreeMenu(m_tree->currentItem() != nullptr, m_session.ItemCount(), m_session.HasClipPart(), m_setup.partAreaOnly);
     QMenu menu(this);
-    QAction* append = full ? nullptr : menu.addAction(S(33038, "Append"));
-    QAction* remove = selected ? menu.addAction(MenuText(33039, "Delete\tDel")) : nullptr;
+    QAction* append = entries.append ? menu.addAction(S(33038, "Append")) : nullptr;
+    QAction* remove = entries.remove ? menu.addAction(MenuText(33039, "Delete\tDel")) : nullptr;
     QAction *blank = nullptr, *copied = nullptr, *fresh = nullptr;
-    if (selected && !full) {
+    if (entries.insertMenu) {
         QMenu* insert = menu.addMenu(S(46314, "Insert"));
         blank = insert->addAction(S(33040, "Insert blank block"));
-        copied = m_session.HasClipPart() ? insert->addAction(S(33070, "Insert copied part")) : nullptr;
+        copied = entries.insertCopied ? insert->addAction(S(33070, "Insert copied part")) : nullptr;
         fresh = insert->addAction(S(33071, "Insert new part"));
     }
-    QAction* copy = selected ? menu.addAction(S(33041, "Copy")) : nullptr;
-    QAction* paste = selected && m_session.HasClipPart() ? menu.addAction(S(33042, "Paste")) : nullptr;
-    QAction* change = selected ? menu.addAction(MenuText(33043, "Change\tF2")) : nullptr;
-    QAction* import = selected ? menu.addAction(S(33036, "Import")) : nullptr;
-    QAction* exportPart = selected ? menu.addAction(S(33037, "Export")) : nullptr;
+    QAction* copy = entries.copy ? menu.addAction(S(33041, "Copy")) : nullptr;
+    QAction* paste = entries.paste ? menu.addAction(S(33042, "Paste")) : nullptr;
+    QAction* change = entries.change ? menu.addAction(MenuText(33043, "Change\tF2")) : nullptr;
+    QAction* import = entries.import ? menu.addAction(S(33036, "Import")) : nullptr;
+    QAction* exportPart = entries.exportPart ? menu.addAction(S(33037, "Export")) : nullptr;
     QAction* chosen = menu.exec(m_tree->viewport()->mapToGlobal(pos));
     if (!chosen)
         return;

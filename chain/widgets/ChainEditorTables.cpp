@@ -35,6 +35,7 @@ void CControlData::OnActionManager()
     setup.firstAction = m_session.CurrentAction() >= 1 ? m_session.CurrentAction() : 1;
     setup.editRight = m_session.IsAdvanced();
     setup.accessCheck = m_setup.accessCheck;
+    setup.rightGranted = m_setup.rightGranted;
     PatternMainBlock chain = m_session.Chain();
     if (RunActionEditorDialog(this, chain, std::move(setup)))
         m_session.TakeActions(chain);

@@ -20,7 +20,7 @@ constexpr UINT IDS_OK = 46320;
 } // namespace
 
 CPasswordDlg::CPasswordDlg(CAccessCodeCheck::Check check, QWidget* parent)
-    : CDialogEx(parent), m_check(std::move(check)), m_edit(new QLineEdit(this)), m_show(new QCheckBox(this))
+    : QDialog(parent), m_check(std::move(check)), m_edit(new QLineEdit(this)), m_show(new QCheckBox(this))
 {
     setObjectName(QStringLiteral("CPasswordDlg"));
     setWindowTitle(LoadResString(IDS_ENTER_CODE, QStringLiteral("Please enter the access password...")));
@@ -31,6 +31,7 @@ CPasswordDlg::CPasswordDlg(CAccessCodeCheck::Check check, QWidget* parent)
     m_show->setText(LoadResString(IDS_SHOW_CODE, QStringLiteral("Show password")));
     auto* ok = new QPushButton(LoadResString(IDS_OK, QStringLiteral("OK")), this);
     ok->setObjectName(QStringLiteral("button1"));
+    ok->setDefault(true);
     auto* exit = new QPushButton(LoadResString(IDS_EXIT, QStringLiteral("Exit")), this);
     exit->setObjectName(QStringLiteral("button2"));
 

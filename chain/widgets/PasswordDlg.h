@@ -1,15 +1,17 @@
 // The access code dialog of the advanced rights: the typed code is checked against the
 // installation's hashed codes when OK is pressed and wiped at once; a wrong code is told and can
-// be typed again. The opener learns only whether the rights were granted.
+// be typed again. The opener learns only whether the rights were granted. A standard dialog:
+// Enter presses OK (the code is checked) and Escape leaves it as "退出" does.
 #pragma once
 
 #include "chain/ChainEditSession.h"
-#include "common/widgets/DialogEx.h"
+
+#include <QDialog>
 
 class QCheckBox;
 class QLineEdit;
 
-class CPasswordDlg : public CDialogEx
+class CPasswordDlg : public QDialog
 {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -372,7 +373,9 @@ namespace {
 
 // The tip lies over the cell it names, so the mouse that reaches it is meant for what lies
 // under it. It asks the window system to let input through, but on X11 that is lost each time
-// the tip shows, so what it gets anyway it hides for and hands on.
+// the tip shows, so what it gets anyway it hides for and hands on. The pointer that the tip
+// takes from its grid (the grid is told it left) keeps the tip up while it rests on the tip;
+// once it leaves the tip for anything but its grid, the tip goes.
 class CCellTip : public QLabel
 {
 public:
@@ -381,7 +384,18 @@ public:
     {
     }
 
+    // The pointer rests on the shown tip.
+    bool HoldsPointer() const { return isVisible() && geometry().contains(QCursor::pos()); }
+
 protected:
+    void leaveEvent(QEvent* event) override
+    {
+        // Back on its grid the pointer's next move decides what the grid shows.
+        const QWidget* owner = parentWidget();
+        if (!owner || !owner->isVisible() || !QRect(owner->mapToGlobal(QPoint(0, 0)), owner->size()).contains(QCursor::pos()))
+            hide();
+        QLabel::leaveEvent(event);
+    }
     void mousePressEvent(QMouseEvent* event) override { HandOn(*event); }
     void mouseReleaseEvent(QMouseEvent* event) override { HandOn(*event); }
     void mouseDoubleClickEvent(QMouseEvent* event) override { HandOn(*event); }
@@ -495,7 +509,11 @@ bool CTipGridCtrl::viewportEvent(QEvent* event)
         TrackToolTip(viewport()->mapTo(this, move->position().toPoint()));
         break;
     }
-    case QEvent::Leave: HideTip(); break;
+    case QEvent::Leave:
+        // A tip shown under the pointer takes it from the grid: it stays up while it holds it.
+        if (!static_cast<CCellTip*>(m_pTip)->HoldsPointer())
+            HideTip();
+        break;
     case QEvent::ToolTip: return true; // the grid shows its own tips
     default: break;
     }
@@ -508,7 +526,7 @@ bool CTipGridCtrl::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::MouseMove) {
             const auto* move = static_cast<QMouseEvent*>(event);
             TrackToolTip(verticalHeader()->viewport()->mapTo(this, move->position().toPoint()));
-        } else if (event->type() == QEvent::Leave) {
+        } else if (event->type() == QEvent::Leave && !static_cast<CCellTip*>(m_pTip)->HoldsPointer()) {
             HideTip();
         }
     }

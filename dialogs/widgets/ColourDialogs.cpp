@@ -125,7 +125,7 @@ void CColorChange::OnOK()
 // ---------------------------------------------------------------------------------------------
 // Re-colour
 
-CChongSeDlg::CChongSeDlg(QWidget* parent) : QDialog(parent)
+CChongSeDlg::CChongSeDlg(QWidget* parent) : CDialogEx(parent)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowTitle(LoadResString(IDS_RECOLOUR_CAPTION, QStringLiteral("Multiple Needle Selection")));
@@ -140,7 +140,6 @@ CChongSeDlg::CChongSeDlg(QWidget* parent) : QDialog(parent)
     buttons->addStretch(1);
     m_ok = new QPushButton(LoadResString(IDS_RECOLOUR_RUN, QStringLiteral("Run")), this);
     m_ok->setObjectName(QStringLiteral("IDOK"));
-    m_ok->setDefault(true);
     m_cancel = new QPushButton(CancelText(), this);
     m_cancel->setObjectName(QStringLiteral("IDCANCEL"));
     buttons->addWidget(m_ok);
@@ -160,17 +159,9 @@ int CChongSeDlg::ColumnOfKind(int kind) const
     return -1;
 }
 
-void CChongSeDlg::showEvent(QShowEvent* event)
+bool CChongSeDlg::OnInitDialog()
 {
-    if (!m_initialised) {
-        m_initialised = true;
-        OnInitDialog();
-    }
-    QDialog::showEvent(event);
-}
-
-void CChongSeDlg::OnInitDialog()
-{
+    CDialogEx::OnInitDialog();
     m_rows = RecolourRows(m_colorSet);
     m_grid->setColumnCount(int(m_columns.size()) + 2);
     m_grid->setRowCount(int(m_rows.size()));
@@ -212,6 +203,7 @@ void CChongSeDlg::OnInitDialog()
                            m_grid->horizontalHeader()->sizeHint().height() + rows * m_grid->verticalHeader()->defaultSectionSize()
                                + m_grid->frameWidth() * 2 + 4);
     adjustSize();
+    return true;
 }
 
 void CChongSeDlg::OnOK()

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "common/ColorTable.h"
+#include "common/widgets/DialogEx.h"
 #include "document/DocumentServices.h"
 #include "platform/WinTypes.h"
 
@@ -59,7 +60,9 @@ private:
     bool m_initialised = false;
 };
 
-class CChongSeDlg : public QDialog
+// On the program's dialog base: Enter and Escape do not close it (Enter would run the
+// re-colour).
+class CChongSeDlg : public CDialogEx
 {
     Q_OBJECT
 public:
@@ -80,10 +83,9 @@ public:
     int ColumnOfKind(int kind) const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    bool OnInitDialog() override;
 
 private:
-    void OnInitDialog();
     void OnOK();
 
     std::vector<ColourViewSelection> m_colorSet;
@@ -91,5 +93,4 @@ private:
     QTableWidget* m_grid = nullptr; // 100
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
-    bool m_initialised = false;
 };

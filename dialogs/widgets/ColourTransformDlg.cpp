@@ -40,7 +40,7 @@ QString LegendName(const QList<tagCOLOROBJ>& legend, COLORREF colour)
 
 } // namespace
 
-CCrTransformDlg::CCrTransformDlg(QWidget* parent) : QDialog(parent)
+CCrTransformDlg::CCrTransformDlg(QWidget* parent) : CDialogEx(parent)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowTitle(LoadResString(IDS_TRANSFORM_CAPTION, QStringLiteral("Colour Transform")));
@@ -75,7 +75,6 @@ CCrTransformDlg::CCrTransformDlg(QWidget* parent) : QDialog(parent)
     side->addStretch(1);
     m_ok = new QPushButton(LoadResString(IDS_SMALL_OK, QStringLiteral("OK")), this);
     m_ok->setObjectName(QStringLiteral("IDOK"));
-    m_ok->setDefault(true);
     m_cancel = new QPushButton(LoadResString(IDS_SMALL_CANCEL, QStringLiteral("Cancel")), this);
     m_cancel->setObjectName(QStringLiteral("IDCANCEL"));
     side->addWidget(m_ok);
@@ -94,7 +93,7 @@ void CCrTransformDlg::showEvent(QShowEvent* event)
                                             IDS_TRANSFORM_COLOURS, m_model.m_nSrcColorCount));
     m_targetInfo->setText(TransformInfoText(IDS_TRANSFORM_TARGET_INFO, m_model.m_nDstWidth, m_model.m_nDstHeight,
                                             IDS_TRANSFORM_SHOWN_COLOURS, m_model.m_nDstColorCount));
-    QDialog::showEvent(event);
+    CDialogEx::showEvent(event);
 }
 
 void CCrTransformDlg::FillGrid()
@@ -164,16 +163,6 @@ void CCrTransformDlg::OnOK()
     delete bar;
     QApplication::restoreOverrideCursor();
     accept();
-}
-
-void CCrTransformDlg::keyPressEvent(QKeyEvent* event)
-{
-    // Escape ends a cell edit; it never closes the dialog.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 bool CCrTransformDlg::Run(QWidget* parent, const QImage& picture, const QList<tagCOLOROBJ>& sourceColors,

@@ -4,9 +4,10 @@
 // Order of use: SetSourceColors (optional), SetTargetColors, SetSourceBitmap, the target size
 // (Model().m_nDstWidth, m_nDstHeight),
 // DoModal; after IDOK m_hResult holds the converted picture (null when none could be made).
-// Escape does not close the dialog.
+// On the program's dialog base: Enter and Escape do not close it (Escape ends a cell edit).
 #pragma once
 
+#include "common/widgets/DialogEx.h"
 #include "dialogs/ColourTransform.h"
 
 #include <QDialog>
@@ -20,7 +21,7 @@ class QProgressBar;
 class QPushButton;
 class QTableWidget;
 
-class CCrTransformDlg : public QDialog
+class CCrTransformDlg : public CDialogEx
 {
     Q_OBJECT
 public:
@@ -55,7 +56,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FillGrid();

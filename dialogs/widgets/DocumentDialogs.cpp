@@ -181,5 +181,6 @@ bool CDocumentDialogs::RunActionEditor(CSockDoc&, PatternMainBlock& block, bool 
     setup.valveNames = shell.CurrentValveNames();
     setup.editRight = editRight;
     setup.accessCheck = [](const QString& code) { return DocumentShell().CheckAccessCode(code); };
+    setup.rightGranted = [] { DocumentShell().GrantAccess(); };
     return RunActionEditorDialog(Parent(), block, std::move(setup));
 }

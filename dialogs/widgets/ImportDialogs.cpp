@@ -74,7 +74,7 @@ void AddOkCancel(QDialog* dialog, QVBoxLayout* layout, QPushButton*& ok, QPushBu
 
 // ---------------------------------------------------------------------------------------------
 
-CLoadConform::CLoadConform(QWidget* parent) : QDialog(parent)
+CLoadConform::CLoadConform(QWidget* parent) : CDialogEx(parent)
 {
     setWindowTitle(LoadResString(kIdsConformCaption, QStringLiteral("Select")));
     auto* layout = new QVBoxLayout(this);
@@ -99,17 +99,9 @@ CLoadConform::CLoadConform(QWidget* parent) : QDialog(parent)
 
 int CLoadConform::DoModal() { return exec() == QDialog::Accepted ? IDOK : IDCANCEL; }
 
-void CLoadConform::showEvent(QShowEvent* event)
+bool CLoadConform::OnInitDialog()
 {
-    if (!m_initialised) {
-        m_initialised = true;
-        OnInitDialog();
-    }
-    QDialog::showEvent(event);
-}
-
-void CLoadConform::OnInitDialog()
-{
+    CDialogEx::OnInitDialog();
     m_partChoices.fill(0);
     const QStringList titles = GridTitles();
     m_partGrid->setColumnCount(3);
@@ -176,6 +168,7 @@ void CLoadConform::OnInitDialog()
             header->setTextAlignment(Qt::AlignCenter);
     m_colourGrid->setColumnWidth(0, std::max(m_colourGrid->columnWidth(0), 110));
     m_colourGrid->setColumnWidth(1, 30);
+    return true;
 }
 
 void CLoadConform::OnOK()

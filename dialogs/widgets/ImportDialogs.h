@@ -5,6 +5,7 @@
 
 #include "common/ColorTable.h"
 #include "dialogs/ImportDialogRules.h"
+#include "common/widgets/DialogEx.h"
 #include "platform/WinTypes.h"
 
 #include <QDialog>
@@ -19,7 +20,8 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 
-class CLoadConform : public QDialog
+// On the program's dialog base: Enter and Escape do not close it.
+class CLoadConform : public CDialogEx
 {
     Q_OBJECT
 public:
@@ -43,10 +45,9 @@ public:
     QPushButton* CancelButton() const { return m_cancel; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    bool OnInitDialog() override;
 
 private:
-    void OnInitDialog();
     void OnOK();
 
     QTableWidget* m_partGrid = nullptr;   // 101
@@ -54,7 +55,6 @@ private:
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
     std::vector<int> m_colourRows; // the colour index of each colour row
-    bool m_initialised = false;
 };
 
 class CLoadChainDlg : public QDialog

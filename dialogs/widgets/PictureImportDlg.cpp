@@ -132,6 +132,9 @@ void CFileDialogEx::UpdateLevelControls(int bitCount)
         for (QAbstractButton* button : m_levels->buttons())
             button->setChecked(false);
         m_levels->setExclusive(true);
+        // No level is chosen any more: the next picture is not reduced either, so the preview
+        // and the import follow what the panel shows.
+        m_preview->Picture().m_bReduce = FALSE;
     }
     for (QAbstractButton* button : m_levels->buttons())
         button->setEnabled(enabled);
@@ -210,7 +213,10 @@ void CFileDialogEx::accept()
         UpdateLevelControls(picture.BitCount());
         m_info->setText(PictureInfoText(picture.Width(), picture.Height(), picture.BitCount()));
     }
-    // The chosen level applies to the picture taken, whether or not it was previewed.
+    // The chosen level applies to the picture taken, whether or not it was previewed; without a
+    // checked level button nothing is reduced.
+    if (m_levels->checkedId() < 0)
+        picture.m_bReduce = FALSE;
     const bool reduced = m_preview->ApplyColourReduction();
     if (m_newWidth->text().isEmpty()) m_newWidth->setText(QString::number(picture.Width()));
     if (m_newHeight->text().isEmpty()) m_newHeight->setText(QString::number(picture.Height()));

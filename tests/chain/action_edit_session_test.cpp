@@ -236,20 +236,24 @@ TEST_F(ActionEditSessionTest, CopyAndPasteWholeActions)
     {
         bool right;
         std::vector<int> checked;
-        QString listed;
-        std::vector<int> copied;
+        QString listed; // the question's list; empty: nothing is asked
     };
     const Case cases[] = {
-        {false, {7, 9}, QStringLiteral("3"), {3}}, // without the right only the selected action
-        {true, {9, 7, 3}, QStringLiteral("3,7,9"), {3, 7, 9}},
-        {true, {}, QStringLiteral("3"), {3}},
+        {false, {7, 9}, QStringLiteral("3")}, // without the right only the selected action
+        {true, {9, 7, 3}, QStringLiteral("3,7,9")},
+        {true, {}, QString()},      // with the right and nothing checked: the current one, unasked
+        {true, {0, 51}, QString()}, // checked items that name no action count as none
     };
     for (const Case& c : cases) {
         CActionEditSession s(kType);
         s.Load(m_given, 3, c.right);
+        m_boxes.shown.clear();
         m_boxes.answers = {IDOK};
         ASSERT_TRUE(s.CopyActions(c.checked));
-        EXPECT_EQ(LastText(), Text(760) + c.listed + QStringLiteral(" ?\n"));
+        if (c.listed.isEmpty())
+            EXPECT_TRUE(m_boxes.shown.empty()) << LastText().toStdString();
+        else
+            EXPECT_EQ(LastText(), Text(760) + c.listed + QStringLiteral(" ?\n"));
         EXPECT_TRUE(s.HasClipActions());
     }
 
@@ -311,6 +315,16 @@ TEST_F(ActionEditSessionTest, ActionFilesReplaceTheCurrentActionOnlyWhenRead)
         EXPECT_TRUE(LastText().contains(dir.filePath(name + QStringLiteral(".TSA"))));
         EXPECT_EQ(GetValvePosition(1, s.Chain().actions[2]), 444);
     }
+
+    // A file that is there but cannot be read (a folder of that name) is told as a file error
+    // naming it; nothing changes.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.TSA")));
+    m_boxes.shown.clear();
+    EXPECT_FALSE(s.ImportAction(dir.filePath(QStringLiteral("folder"))));
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_TRUE(LastText().contains(QDir::toNativeSeparators(dir.filePath(QStringLiteral("folder.TSA"))))) << LastText().toStdString();
+    EXPECT_NE(LastText(), Text(147).arg(dir.filePath(QStringLiteral("folder.TSA"))));
+    EXPECT_EQ(GetValvePosition(1, s.Chain().actions[2]), 444);
 }
 
 // An action file in place whose folder could not be flushed is exported, with a warning.

@@ -66,6 +66,41 @@ TEST_F(ChainDialogsTest, TheAccessCodeDialogRefusesAWrongCodeAndTakesTheRightOne
     EXPECT_TRUE(dlg.CodeEdit()->text().isEmpty());
 }
 
+// A standard dialog: Enter in the code presses OK (a wrong code is told and the dialog stays),
+// Escape leaves it without the right.
+TEST_F(ChainDialogsTest, TheAccessCodeDialogTakesEnterAsOkAndEscapeAsExit)
+{
+    {
+        CPasswordDlg dlg([](const QString& code) { return code == QStringLiteral("4711"); });
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        dlg.CodeEdit()->setFocus();
+        QTest::keyClicks(dlg.CodeEdit(), QStringLiteral("1234"));
+        m_boxes.shown.clear();
+        QTest::keyClick(dlg.CodeEdit(), Qt::Key_Return);
+        EXPECT_EQ(m_boxes.shown.size(), 1u) << "the wrong code is told";
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_FALSE(dlg.IsGranted());
+        dlg.CodeEdit()->setFocus();
+        QTest::keyClicks(dlg.CodeEdit(), QStringLiteral("4711"));
+        QTest::keyClick(dlg.CodeEdit(), Qt::Key_Enter);
+        EXPECT_TRUE(dlg.IsGranted());
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    }
+    {
+        CPasswordDlg dlg([](const QString&) { return true; });
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        dlg.CodeEdit()->setFocus();
+        QTest::keyClicks(dlg.CodeEdit(), QStringLiteral("4711"));
+        QTest::keyClick(dlg.CodeEdit(), Qt::Key_Escape);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+        EXPECT_FALSE(dlg.IsGranted());
+    }
+}
+
 TEST_F(ChainDialogsTest, TheEditorFollowsTheRightsAndMarksAnInvalidAction)
 {
     PatternMainBlock block = MakeChain({0, 5, 12});

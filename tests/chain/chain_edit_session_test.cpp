@@ -3,6 +3,7 @@
 // the action switch, the needle count and the confirm and close decisions, on chains that went
 // through the program's own PAT writer and reader.
 #include "chain/ChainEditSession.h"
+#include "chain/ChainText.h"
 #include "common/StringTable.h"
 #include "patterndata/DocHandlers.h"
 #include "patterndata/FileTypes.h"
@@ -248,6 +249,75 @@ TEST_F(ChainEditSessionTest, CommandRowsRoundTripAndABadValueKeepsTheWholeSet)
     while (session.CommandRows(0).size() < 8)
         ASSERT_TRUE(session.InsertCommandRow(0, 0));
     EXPECT_FALSE(session.InsertCommandRow(0, 0));
+}
+
+// A typed code no command has stays in its row as typed (the grid marks it); the set is not
+// stored with it, and the message names the row and the code.
+TEST_F(ChainEditSessionTest, ACommandCodeThatFitsNoCommandStaysAsTypedAndBlocksTheStore)
+{
+    CChainEditSession session(kType);
+    session.Load(WorkingChain(), 20, false);
+    ASSERT_TRUE(session.SelectItem(1));
+    ASSERT_TRUE(session.SetCommandCell(0, 1, 0, 99));
+    EXPECT_EQ(session.CommandRows(0)[1].code, 99);
+    EXPECT_FALSE(session.SetCommandCell(0, 1, 0, 0x10000)) << "beyond the cell's 16 bits";
+    EXPECT_EQ(session.CommandRows(0)[1].code, 99);
+    m_boxes.shown.clear();
+    EXPECT_FALSE(session.SelectItem(2));
+    EXPECT_TRUE(Shown(46));
+    const QString where = FormatChainText(Text(46307), {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("99")});
+    ASSERT_FALSE(m_boxes.shown.empty());
+    EXPECT_TRUE(m_boxes.shown.back().text.contains(where)) << m_boxes.shown.back().text.toStdString();
+    EXPECT_EQ(session.Chain().parts[1].commandSets[0][2].raw, BIT_CMD_UNION::Make(2, 60, 1).raw) << "the stored set stays";
+    EXPECT_FALSE(session.CommandClipRows(0, {1}).has_value());
+    // Mended, the row is stored.
+    ASSERT_TRUE(session.SetCommandCell(0, 1, 0, 4));
+    ASSERT_TRUE(session.SetCommandCell(0, 1, 1, 10));
+    EXPECT_TRUE(session.SelectItem(2));
+    EXPECT_EQ(session.Chain().parts[1].commandSets[0][1].code(), 4);
+    EXPECT_EQ(session.Chain().parts[1].commandSets[0][1].value(), 10);
+}
+
+// What the part tree's menu offers, in the modal and the docked editor.
+TEST(PartTreeMenuTest, EntriesFollowTheSelectionTheClipboardAndAFullChain)
+{
+    struct Case
+    {
+        bool selected;
+        int items;
+        bool clip;
+        bool docked;
+        PartTreeMenuEntries want;
+    };
+    //                                  append remove insert copied copy paste change import export
+    const PartTreeMenuEntries all{true, true, true, true, true, true, true, true, true};
+    const PartTreeMenuEntries none{true, false, false, false, false, false, false, true, false};
+    PartTreeMenuEntries noClip = all;
+    noClip.insertCopied = false;
+    noClip.paste = false;
+    PartTreeMenuEntries noClipDocked = all;
+    noClipDocked.paste = false;
+    PartTreeMenuEntries full = all;
+    full.append = full.insertMenu = full.insertCopied = false;
+    PartTreeMenuEntries fullNone = none;
+    fullNone.append = false;
+    const Case cases[] = {
+        {true, 5, true, false, all},
+        {true, 5, true, true, all},
+        {false, 0, false, false, none}, // an empty tree: append and import stay
+        {false, 5, true, true, none},
+        {true, 5, false, false, noClip},
+        {true, 5, false, true, noClipDocked}, // the docked editor keeps "insert copied part"
+        {true, 72, true, false, full},
+        {false, 72, false, true, fullNone},
+    };
+    for (const Case& c : cases) {
+        const PartTreeMenuEntries got = PartTreeMenu(c.selected, c.items, c.clip, c.docked);
+        const auto flags = [](const PartTreeMenuEntries& e) {
+            return std::vector<bool>{e.append, e.remove, e.insertMenu, e.insertCopied, e.copy, e.paste, e.change, e.import, e.exportPart};
+        };
+        EXPECT_EQ(flags(got), flags(c.want)) << c.selected << " " << c.items << " " << c.clip << " " << c.docked;
+    }
 }
 
 TEST_F(ChainEditSessionTest, ACommandWithoutAValueKeepsItsStaleValueAndDoesNotBlock)

@@ -13,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/SafeFileSeam.h"
 #include "tests/chain/ChainTestSupport.h"
+#include "tests/support/KeyInput.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -149,6 +150,23 @@ TEST_F(ChainEditorKeysTest, CommandRowsCopiedInOneEditorPasteInAnother)
     std::set<int> rows;
     CGridCtrlExt::GetSelectedRowSet(*target, rows);
     EXPECT_EQ(rows, (std::set<int>{0, 1, 2}));
+}
+
+// A command code typed that no command has stays in its cell as "99:" with the fault word, in
+// red, until the designer mends it.
+TEST_F(ChainEditorKeysTest, ATypedCommandCodeThatFitsNoCommandIsShownMarked)
+{
+    auto dlg = Open(false);
+    QApplication::setActiveWindow(dlg.get());
+    CTipGridCtrl* grid = dlg->CommandGrid(0);
+    testsupport::TypeInCell(grid, 0, 0, QStringLiteral("99"));
+    QApplication::processEvents();
+    EXPECT_EQ(dlg->Session().CommandRows(0)[0].code, 99);
+    const QModelIndex cell = grid->GetGridModel()->index(0, 0);
+    EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), QStringLiteral("99:") + LoadResString(590, QStringLiteral("Invalid")));
+    const auto* item = grid->GetGridModel()->GetItem(0, 0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetCellBackground(), kInvalidCellColour);
 }
 
 TEST_F(ChainEditorKeysTest, ValveRowsPasteOnlyWithTheRightAndAfterTheQuestion)

@@ -200,12 +200,12 @@ TEST_F(ChainPaneLinkTest, ACommandTabChangeTakesTheWholeCurrentPartIntoTheDocume
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_doc = PaneChain();
-        m_marks = 0;
         m_boxes.shown.clear();
         LoadPane();
         ASSERT_TRUE(m_link.SelectItem(1));
         ASSERT_TRUE(m_session.SetCommandCell(0, 0, 1, 60));
         ASSERT_TRUE(m_session.SetField(PartField::Sinker2, 9));
+        m_marks = 0; // the row edit marked the document; what does the tab change do
         const PatternMainBlock elsewhere = [&] {
             PatternMainBlock b = m_doc;
             c.elsewhere(b);
@@ -380,6 +380,39 @@ TEST_F(ChainPaneLinkTest, DensityTablesReachTheDocumentAlsoWithAnEmptyTree)
     EXPECT_EQ(m_session.Chain().sinkerDensity[2], 7);
 }
 
+// The density dialog's OK stores its tables while a command row of the current part cannot be
+// stored: the row waits in the pane as typed, the part's field edits go in beside the tables.
+TEST_F(ChainPaneLinkTest, DensityTablesAreStoredWhileARowOfThePartCannotBe)
+{
+    ASSERT_TRUE(m_link.SelectItem(1));
+    ASSERT_TRUE(m_session.SetCommandCell(0, 0, 1, 600));
+    ASSERT_TRUE(m_session.SetField(PartField::Speed, 177));
+    const BIT_CMD_UNION storedRow = m_doc.parts[1].commandSets[0][0];
+    m_boxes.shown.clear();
+    m_marks = 0;
+    BYTE cylinder[16]{}, edge[16]{}, sinker[16]{};
+    cylinder[0] = 9;
+    edge[3] = 4;
+    m_link.SetDensityTables(cylinder, edge, sinker);
+    EXPECT_EQ(m_doc.cylinderDensity[0], 9);
+    EXPECT_EQ(m_doc.edgeDensity[3], 4);
+    EXPECT_EQ(m_session.Chain().cylinderDensity[0], 9) << "the pane shows the tables too";
+    EXPECT_EQ(m_doc.parts[1].speed, 177);
+    EXPECT_EQ(m_doc.parts[1].commandSets[0][0].raw, storedRow.raw) << "the row that cannot be stored is not";
+    EXPECT_GE(m_marks, 1);
+    EXPECT_TRUE(m_boxes.shown.empty()) << "nothing is refused";
+    EXPECT_EQ(m_session.CurrentItem(), 1);
+    EXPECT_EQ(m_session.CommandRows(0)[0].value, 600) << "the typed row stays for the designer to mend";
+
+    // Leaving the part still tells what is wrong with the row; mended, it goes in.
+    EXPECT_FALSE(m_link.SelectItem(2));
+    EXPECT_TRUE(Shown(46));
+    ASSERT_TRUE(m_session.SetCommandCell(0, 0, 1, 60));
+    EXPECT_TRUE(m_link.SelectItem(2));
+    EXPECT_EQ(m_doc.parts[1].commandSets[0][0].value(), 60);
+    EXPECT_EQ(m_doc.cylinderDensity[0], 9);
+}
+
 // A document without a chain block gives the pane a default chain, and the pane writes nowhere;
 // nor once the block it was loaded from is gone.
 TEST_F(ChainPaneLinkTest, WithoutAChainBlockThePaneHoldsADefaultChainAndWritesNowhere)
@@ -484,6 +517,58 @@ TEST_F(ChainPaneLinkTest, APartCommandThatChangedTheChainMarksTheDocumentAtOnce)
         EXPECT_TRUE(c.inChain(m_doc));
         EXPECT_TRUE(Same(m_doc, m_session.Chain()));
     }
+}
+
+// A row edit of the current part's grids marks the document modified at once, so that a save is
+// offered; the rows go in with the save's flush (or the part change, or OK), never before.
+TEST_F(ChainPaneLinkTest, ARowEditInThePartsGridsMarksTheDocumentAndTheFlushTakesIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::deque<int> answers;
+        std::function<bool(CChainEditSession&)> edit;
+        std::function<bool(const PatternMainBlock&)> inChain;
+    };
+    const Case cases[] = {
+        {"rows pasted", {}, [](CChainEditSession& s) { return s.PasteCommandRows(0, 0, {BIT_CMD_UNION::Make(17, 20)}); },
+         [](const PatternMainBlock& b) { return b.parts[1].commandSets[0][0].raw == BIT_CMD_UNION::Make(17, 20).raw; }},
+        {"a command value typed", {}, [](CChainEditSession& s) { return s.SetCommandCell(0, 0, 1, 60); },
+         [](const PatternMainBlock& b) { return b.parts[1].commandSets[0][0].value() == 60; }},
+        {"a command row deleted", {IDOK}, [](CChainEditSession& s) { return s.DeleteCommandRows(0, {0}); },
+         [](const PatternMainBlock& b) { return b.parts[1].commandSets[0][0].raw == 0; }},
+        {"the command rows cleared", {IDOK}, [](CChainEditSession& s) { return s.ClearGridRows(CChainEditSession::kGridCommandSet); },
+         [](const PatternMainBlock& b) { return b.parts[1].commandSets[0][0].raw == 0; }},
+        {"a circle-control loop count typed", {}, [](CChainEditSession& s) { return s.SetCircleCell(0, 2, 9); },
+         [](const PatternMainBlock& b) { return b.parts[1].circleControl[0].raw == Row(3, 9).raw; }},
+        {"a circle-control row inserted", {}, [](CChainEditSession& s) { return s.InsertCircleRow(0); },
+         [](const PatternMainBlock& b) { return b.parts[1].circleControl[1].raw == Row(3, 2).raw; }},
+        {"a circle-control row deleted", {IDOK}, [](CChainEditSession& s) { return s.DeleteCircleRow(1); },
+         [](const PatternMainBlock& b) { return b.parts[1].circleControl[1].raw == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc = PaneChain();
+        LoadPane();
+        ASSERT_TRUE(m_link.SelectItem(1));
+        const PatternMainBlock before = m_doc;
+        m_marks = 0;
+        m_boxes.answers = c.answers;
+        ASSERT_TRUE(c.edit(m_session));
+        EXPECT_GT(m_marks, 0) << "the document is not marked modified";
+        EXPECT_TRUE(Same(m_doc, before)) << "the rows wait for the part change, OK or save";
+        EXPECT_FALSE(c.inChain(m_doc));
+        EXPECT_TRUE(m_link.Flush());
+        EXPECT_TRUE(c.inChain(m_doc)) << "the flush of a save did not take the rows";
+    }
+    // Once the document is gone nothing is marked.
+    m_doc = PaneChain();
+    LoadPane();
+    ASSERT_TRUE(m_link.SelectItem(1));
+    m_link.Detach();
+    m_marks = 0;
+    ASSERT_TRUE(m_session.PasteCommandRows(0, 0, {BIT_CMD_UNION::Make(17, 20)}));
+    EXPECT_EQ(m_marks, 0);
 }
 
 // A save or close takes the pane's chain first. Rows that cannot be stored stop neither: the

@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
@@ -357,6 +358,43 @@ TEST_F(GridCtrl, AClickThatReachesATipGoesToTheCellUnderIt)
     QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, centre);
     EXPECT_EQ(grid.currentIndex(), Model()->index(1, kRange));
     EXPECT_TRUE(grid.hasFocus()) << "the click gives the grid the focus";
+}
+
+// A tip shown under the pointer takes it from the grid, which is told the pointer left: the tip
+// stays while the pointer rests on it, and goes once the pointer leaves it and the grid.
+TEST_F(GridCtrl, ATipThatTakesThePointerFromItsGridStaysUntilThePointerLeavesBoth)
+{
+    const QPoint centre = CellCentre(1, kRange);
+    QTest::mouseMove(grid.viewport(), CellCentre(2, kState)); // the pointer comes from elsewhere
+    QTest::mouseMove(grid.viewport(), centre);
+    ASSERT_TRUE(grid.IsToolTipVisible());
+    QLabel* tip = grid.ToolTipLabel();
+    const QPoint global = grid.viewport()->mapToGlobal(centre);
+    ASSERT_TRUE(tip->geometry().contains(global));
+
+    QCursor::setPos(global);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(grid.viewport(), &leave);
+    EXPECT_TRUE(grid.IsToolTipVisible()) << "the grid's leave hid the tip under the pointer";
+    EXPECT_EQ(grid.GetToolTipText(), QStringLiteral("1 - 20"));
+
+    // Off the tip onto another cell of its grid: the grid decides, and shows that cell's tip.
+    QCursor::setPos(grid.viewport()->mapToGlobal(CellCentre(0, kRange)));
+    QTest::mouseMove(grid.viewport(), CellCentre(0, kRange));
+    QEvent tipLeft(QEvent::Leave);
+    QApplication::sendEvent(tip, &tipLeft);
+    EXPECT_TRUE(grid.IsToolTipVisible());
+    // Off the tip and the grid: it goes.
+    QCursor::setPos(grid.mapToGlobal(QPoint(-50, -50)));
+    QApplication::sendEvent(tip, &tipLeft);
+    EXPECT_FALSE(grid.IsToolTipVisible());
+    // And the grid's own leave hides a tip the pointer is not on.
+    QTest::mouseMove(grid.viewport(), CellCentre(2, kState));
+    QTest::mouseMove(grid.viewport(), centre);
+    ASSERT_TRUE(grid.IsToolTipVisible());
+    QCursor::setPos(grid.mapToGlobal(QPoint(-50, -50)));
+    QApplication::sendEvent(grid.viewport(), &leave);
+    EXPECT_FALSE(grid.IsToolTipVisible());
 }
 
 TEST_F(GridCtrl, BackgroundBrushSelectedRowsAndToolbarButtons)

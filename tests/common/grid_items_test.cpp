@@ -332,6 +332,10 @@ TEST(CmdGridItem, OptionsInDisplayOrderAndNumbersNotAllowed)
     EXPECT_EQ(item.GetCellBackground(), kInvalidCellColour);
     EXPECT_FALSE(item.TextToVar(QStringLiteral("70000")));
     EXPECT_EQ(item.GetNumber(), 11);
+    // A code beyond every command is kept and marked the same way.
+    EXPECT_TRUE(item.TextToVar(QStringLiteral("99")));
+    EXPECT_EQ(item.FormatItem(), U("99:无效"));
+    EXPECT_EQ(item.GetCellBackground(), kInvalidCellColour);
     EXPECT_TRUE(item.TextToVar(QStringLiteral("0")));
     EXPECT_EQ(item.FormatItem(), U(" 0.空"));
 

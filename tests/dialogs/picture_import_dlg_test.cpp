@@ -231,4 +231,26 @@ TEST_F(PictureImportDlgTest, TheImportTakesExactlyThePreviewedReduction)
     EXPECT_EQ(previews[1], previews[0]) << "the same reduction in a second dialog";
 }
 
+// A level chosen for one picture, then a palette picture (the levels clear and grey out), then
+// the first picture again: no level is checked, so neither the preview nor the import is reduced.
+TEST_F(PictureImportDlgTest, LevelsClearedByAPalettePictureReduceNoLaterPicture)
+{
+    CFileDialogEx dlg(nullptr, QString());
+    dlg.setDirectory(m_dir.path());
+    dlg.show();
+    dlg.OnFileSelected(Path("grainy.png"));
+    QTest::mouseClick(dlg.LevelButton(1), Qt::LeftButton); // three levels
+    ASSERT_EQ(PreviewValues(dlg), (std::set<int>{1, 2, 3}));
+    dlg.OnFileSelected(Path("palette.png"));
+    ASSERT_FALSE(dlg.LevelButton(1)->isChecked());
+    dlg.OnFileSelected(Path("grainy.png"));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FALSE(dlg.LevelButton(i)->isChecked()) << i;
+    EXPECT_GT(PreviewValues(dlg).size(), 3u) << "the preview shows the picture unreduced";
+    ChooseByName(dlg, QStringLiteral("grainy.png"));
+    ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.Result().levels, 0);
+    EXPECT_EQ(PictureToImport(dlg.Result()), dlg.Result().picture) << "the picture as loaded is imported";
+}
+
 } // namespace

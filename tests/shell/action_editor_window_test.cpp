@@ -197,6 +197,37 @@ TEST_F(ActionEditorWindow, KeyEditsOfTwoActionsReachTheDocumentAfterOk)
     EXPECT_TRUE(m_doc->IsModified());
 }
 
+// The code typed at the editor's right button is kept by the main window: the next opening has
+// the right without asking, and so have the other commands behind the code.
+TEST_F(ActionEditorWindow, TheRightGrantedInTheEditorHoldsForTheNextOpening)
+{
+    bool first = false;
+    OnNextModal<CActEditDlg>([&](CActEditDlg* editor) {
+        EXPECT_FALSE(editor->Session().EditRight());
+        GrantRight(editor);
+        first = editor->Session().EditRight();
+        editor->reject();
+    });
+    m_command->trigger();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(m_frame->AccessGrant().IsGranted(AccessClientIndex()));
+
+    bool second = false;
+    bool asked = false;
+    OnNextModal<CPasswordDlg>([&](CPasswordDlg* dlg) {
+        asked = true;
+        dlg->reject();
+    }, 30);
+    OnNextModal<CActEditDlg>([&](CActEditDlg* editor) {
+        second = editor->Session().EditRight();
+        EXPECT_FALSE(Button(editor, "button32729")->isEnabled());
+        editor->reject();
+    });
+    m_command->trigger();
+    EXPECT_TRUE(second) << "the right of the first opening";
+    EXPECT_FALSE(asked);
+}
+
 TEST_F(ActionEditorWindow, CancelAndUnchangedOkLeaveTheDocumentAsItWas)
 {
     const PatternMainBlock before = *m_doc->GetChainBlock();

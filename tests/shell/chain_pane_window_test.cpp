@@ -3,7 +3,9 @@
 // pattern window shows the other pattern's chain, and nothing of one pattern lands in the other.
 #include "chain/MainLoopTable.h"
 #include "chain/widgets/CatPaneDlg.h"
+#include "chain/widgets/GridClipboard.h"
 #include "chain/widgets/PasswordDlg.h"
+#include "common/widgets/GridCtrlExt.h"
 #include "document/HosmeraDocManager.h"
 #include "document/SockDoc.h"
 #include "machines/widgets/MachineDlg.h"
@@ -419,6 +421,107 @@ TEST_F(ChainPaneWindow, ASaveWithARowThePaneCannotStoreIsRefusedAndTheRowKept)
     EXPECT_EQ(pane->Session().CommandRows(0)[0].value, 70000);
     doc->SetModifiedFlag(FALSE);
     m_boxes.answers = {IDNO};
+}
+
+// With the focus in the pane's command grid, Ctrl+A, Ctrl+C and Ctrl+V are the editor's: they
+// select and copy the grid's rows, and a cell block on the clipboard is not pasted into the
+// pattern; the main window's select all, copy and paste never run.
+TEST_F(ChainPaneWindow, TheEditorsKeysInThePanesGridNeverReachThePattern)
+{
+    const QString path = Write(QStringLiteral("keys.PAT"), PatternWithChain(100));
+    CHosmeraApp app(&m_boxes);
+    CCATPaneDlg* pane = OpenWithPane(app, path);
+    ASSERT_TRUE(pane);
+    CMainFrame* frame = app.MainFrame();
+    auto* doc = dynamic_cast<CSockDoc*>(frame->ActiveDocument());
+    ASSERT_TRUE(doc && doc->GetChainBlock());
+    doc->GetChainBlock()->parts[1].commandSets[0][0] = BIT_CMD_UNION::Make(1, 5);
+    doc->GetChainBlock()->parts[1].commandSets[0][1] = BIT_CMD_UNION::Make(2, 6);
+    frame->UpdateCatPane();
+    Select(pane, 1);
+    // A pattern selection and a cell block on the clipboard, as the designer left them.
+    frame->UpdateCommandUI();
+    frame->Action(ID_EDIT_SELECT_ALL)->trigger();
+    frame->UpdateCommandUI();
+    frame->Action(ID_EDIT_COPY)->trigger();
+    frame->UpdateCommandUI();
+    ASSERT_TRUE(frame->Action(ID_EDIT_PASTE)->isEnabled()) << "a cell block is on the clipboard";
+
+    int patternCommands = 0;
+    for (UINT id : {ID_EDIT_SELECT_ALL, ID_EDIT_COPY, ID_EDIT_PASTE})
+        QObject::connect(frame->Action(id), &QAction::triggered, frame, [&patternCommands] { ++patternCommands; });
+    const int set = pane->Session().CurrentCommandSet();
+    ASSERT_GE(set, 0);
+    CTipGridCtrl* grid = pane->CommandGrid(set);
+    ASSERT_EQ(grid->GetGridModel()->rowCount(), 2);
+    grid->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->hasFocus());
+
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(SelectedGridRows(grid), (std::set<int>{0, 1})) << "the grid's rows are selected";
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(ClipboardCommandRows().size(), 2u) << "the command rows are on the clipboard";
+
+    // A cell block on the clipboard again: Ctrl+V in the grid pastes nothing anywhere.
+    frame->UpdateCommandUI();
+    frame->Action(ID_EDIT_SELECT_ALL)->trigger();
+    frame->UpdateCommandUI();
+    frame->Action(ID_EDIT_COPY)->trigger();
+    ASSERT_TRUE(ClipboardCommandRows().empty());
+    grid->setFocus();
+    patternCommands = 0;
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(patternCommands, 0) << "the main window's select all, copy or paste ran";
+    EXPECT_EQ(pane->Session().CommandRows(set).size(), 2u);
+    doc->SetModifiedFlag(FALSE);
+    m_boxes.answers = {IDNO};
+}
+
+// Rows pasted with Ctrl+V into the pane's command grid are in the file that a save right after
+// the paste writes, without another part chosen first.
+TEST_F(ChainPaneWindow, RowsPastedIntoThePanesGridAreInASaveRightAfterThePaste)
+{
+    const QString path = Write(QStringLiteral("paste.PAT"), PatternWithChain(100, true));
+    CHosmeraApp app(&m_boxes);
+    CCATPaneDlg* pane = OpenWithPane(app, path);
+    ASSERT_TRUE(pane);
+    CMainFrame* frame = app.MainFrame();
+    auto* doc = dynamic_cast<CSockDoc*>(frame->ActiveDocument());
+    ASSERT_TRUE(doc && doc->GetChainBlock());
+    doc->GetChainBlock()->parts[1].commandSets[0][0] = BIT_CMD_UNION::Make(1, 5);
+    doc->GetChainBlock()->parts[1].commandSets[0][1] = BIT_CMD_UNION::Make(17, 20);
+    UpdateChainChecksum(*doc->GetChainBlock());
+    frame->UpdateCatPane();
+    Select(pane, 1);
+    const int set = pane->Session().CurrentCommandSet();
+    ASSERT_EQ(set, 0);
+    CTipGridCtrl* grid = pane->CommandGrid(set);
+    ASSERT_EQ(grid->GetGridModel()->rowCount(), 2);
+    grid->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(ClipboardCommandRows().size(), 2u);
+    m_boxes.answers = {IDOK};
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(pane->Session().CommandRows(set).size(), 4u) << "the rows were not pasted";
+    EXPECT_TRUE(doc->IsModified()) << "the paste did not mark the pattern";
+
+    m_boxes.answers = {};
+    frame->UpdateCommandUI();
+    ASSERT_TRUE(frame->Action(ID_FILE_SAVE)->isEnabled()) << "Save is not offered after the paste";
+    frame->Action(ID_FILE_SAVE)->trigger();
+    QApplication::processEvents();
+    const std::unique_ptr<CBASEDATA> saved = Saved(path);
+    ASSERT_TRUE(saved && saved->m_pMainBlock);
+    const BIT_CMD_UNION* rows = saved->m_pMainBlock->parts[1].commandSets[0];
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(rows[r].raw, (r % 2 ? BIT_CMD_UNION::Make(17, 20) : BIT_CMD_UNION::Make(1, 5)).raw) << "row " << r;
+    EXPECT_EQ(rows[4].raw, 0u);
+    EXPECT_FALSE(doc->IsModified());
 }
 
 // A left-button release on any child of the pane (a field, the tree) lays the pane out at its

@@ -323,8 +323,10 @@ TEST_F(ChainKeysThroughX, APartFileOfNoKnownPartTypeIsRefusedAndTheChainStays)
     // One message, no question; the part stays listed.
     const std::optional<TopWindow> message = WaitForOtherDialog(*editor);
     ASSERT_TRUE(message) << "the part file was taken without a word";
-    Steady(message->rect);
-    EXPECT_TRUE(ShowsText(message->rect, QStringLiteral("65535"))) << "the message does not name the part type";
+    // Read where the box stands once placed and painted; a loaded machine may still move it or
+    // draw its text after it took the keys.
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(Settled(*message).rect, QStringLiteral("65535")); }, kWaitMs))
+        << "the message does not name the part type";
     X().Key(QStringLiteral("Return"));
     ASSERT_TRUE(WaitForWindowGone(message->id, kWaitMs));
     EXPECT_FALSE(WaitUntil([&] { return OtherDialog(*editor).has_value(); }, 2000)) << "a question followed the refusal";

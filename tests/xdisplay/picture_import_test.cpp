@@ -1,7 +1,9 @@
 // Picture import through the window system: a photo-like picture chosen in the picture dialog
 // opened from the File menu, reduced to three levels by a click, shown so in the preview, taken
 // with OK through the colour transform dialog, placed with Return and saved with Ctrl+S; the
-// saved cells are the preview's reduction.
+// saved cells are the preview's reduction. A level chosen for a picture and cleared by a palette
+// picture chosen next reduces the first picture no more when it is chosen again: the import is
+// what the panel shows.
 #include "common/ColorTable.h"
 #include "common/PictureReduction.h"
 #include "tests/xdisplay/Driver.h"
@@ -34,6 +36,18 @@ QImage PhotoLike()
             image.setPixel(x, y, qRgb(std::clamp(x * 2 + n, 0, 255), std::clamp(y * 3 - n, 0, 255),
                                       std::clamp(255 - x - y + n, 0, 255)));
         }
+    return image;
+}
+
+// Six upright stripes of six colours.
+QImage SixStripes()
+{
+    static const QRgb colours[6] = {qRgb(230, 20, 20), qRgb(20, 200, 20), qRgb(20, 20, 230),
+                                    qRgb(230, 230, 20), qRgb(20, 220, 220), qRgb(220, 20, 220)};
+    QImage image(120, 80, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, colours[x / 20]);
     return image;
 }
 
@@ -130,8 +144,18 @@ TEST_F(PictureImportThroughX, TheImportedPictureIsTheReductionThePreviewShowed)
     for (int fromBottom = 34; fromBottom <= 44 && okLine.empty(); fromBottom += 2)
         okLine = ButtonsRightToLeft(Pid(hosmera), *transform, fromBottom);
     ASSERT_FALSE(okLine.empty()) << "the colour transform dialog shows no OK button";
-    // Escape goes to the grid and does not cancel: the click on OK after it still converts.
+    // Return and Escape go to the grid: neither runs OK nor cancels, and the dialog stays up.
+    X().Key(QStringLiteral("Return"));
     X().Key(QStringLiteral("Escape"));
+    Steady(transform->rect);
+    const auto stillShown = [&] {
+        for (const TopWindow& w : X().Windows(Pid(hosmera)))
+            if (w.id == transform->id)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(stillShown()) << "Return or Escape closed the colour transform dialog";
+    // The click on OK still converts.
     X().Click(okLine.front());
     ASSERT_TRUE(WaitForWindowGone(transform->id, kWaitMs)) << "OK did not confirm the colour transform dialog";
 
@@ -206,6 +230,143 @@ TEST_F(PictureImportThroughX, TheImportedPictureIsTheReductionThePreviewShowed)
             if (x >= reduction.Width() || y >= reduction.Height()) {
                 ASSERT_EQ(cells[std::size_t(y) * kWidth + x], 0) << "outside the picture at " << x << "," << y;
             }
+
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+TEST_F(PictureImportThroughX, ALevelClearedByAPalettePictureReducesTheFirstPictureNoMore)
+{
+    const QString file = WriteSavablePattern(Path(QStringLiteral("docs/STRIPES.PAT")), kWidth, kHeight);
+    const QByteArray before = testsupport::ReadAll(file);
+    const QString pictures = Path(QStringLiteral("pictures"));
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    const QString stripes = pictures + QStringLiteral("/stripes.png");
+    ASSERT_TRUE(SixStripes().save(stripes));
+    QImage palette(60, 40, QImage::Format_Indexed8);
+    palette.setColorCount(2);
+    palette.setColor(0, qRgb(0, 0, 0));
+    palette.setColor(1, qRgb(255, 255, 255));
+    palette.fill(1);
+    ASSERT_TRUE(palette.save(pictures + QStringLiteral("/palette.png")));
+
+    CPictureReduction reduction;
+    ASSERT_TRUE(reduction.LoadPicture(stripes));
+    reduction.m_nClusters = 3;
+    reduction.m_bReduce = TRUE;
+    std::fill(std::begin(reduction.m_nParams), std::end(reduction.m_nParams), 0);
+    ASSERT_TRUE(reduction.ApplyColourReduction());
+    const QImage reduced = reduction.Preview().convertToFormat(QImage::Format_ARGB32);
+
+    QProcess* hosmera = nullptr;
+    const std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(main->rect, QStringLiteral("W = 160, H = 100")); }, kWaitMs))
+        << "the pattern did not open";
+    Focus(*main);
+    const QRect bar(main->rect.topLeft(), QSize(main->rect.width(), 22));
+    ASSERT_TRUE(ClickText(bar, QStringLiteral("ile"))) << "no File menu title";
+    const std::optional<TopWindow> menu = WaitForPopup(Pid(hosmera));
+    ASSERT_TRUE(menu) << "the File menu did not open";
+    Steady(menu->rect);
+    ASSERT_TRUE(ClickText(menu->rect, QStringLiteral("Import Bitmap"))) << "the File menu shows no Import Bitmap";
+    std::optional<TopWindow> dialog = WaitForDialog(Pid(hosmera), qint64(main->id));
+    ASSERT_TRUE(dialog) << "no picture dialog";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == dialog->id; }, kWaitMs));
+    dialog = Settled(*dialog);
+    X().Type(pictures);
+    X().Key(QStringLiteral("Return"));
+    // Clicks name in the list until the panel tells the picture's width.
+    const auto choose = [&](const QString& name, const QString& info) {
+        return WaitUntil(
+            [&] {
+                if (const std::optional<QPoint> at = FindText(dialog->rect, name)) X().Click(*at);
+                return WaitUntil([&] { return ShowsText(dialog->rect, info); }, 2000);
+            },
+            30000);
+    };
+
+    // The stripes reduced to three levels, shown so.
+    ASSERT_TRUE(choose(QStringLiteral("stripes.png"), QStringLiteral("width 120"))) << "stripes.png previewed no 120 x 80 picture";
+    const std::optional<QPoint> two = FindText(dialog->rect, QStringLiteral("2 levels"));
+    ASSERT_TRUE(two) << "no 2 levels button";
+    const QRect rightOfTwo(QPoint(two->x() + 40, two->y() - 12), QPoint(dialog->rect.right(), two->y() + 12));
+    ASSERT_TRUE(ClickText(rightOfTwo, QStringLiteral("3 levels"))) << "no 3 levels button";
+    ASSERT_TRUE(WaitUntil([&] { return FindPicture(reduced, dialog->rect).has_value(); }, kWaitMs))
+        << "the preview does not show the three-level reduction";
+
+    // The palette picture (the levels clear and grey out), then the stripes again: no level is
+    // checked, and the preview shows the six stripes, not the reduction.
+    ASSERT_TRUE(choose(QStringLiteral("palette.png"), QStringLiteral("width 60"))) << "palette.png previewed no 60 x 40 picture";
+    ASSERT_TRUE(choose(QStringLiteral("stripes.png"), QStringLiteral("width 120"))) << "stripes.png previewed no 120 x 80 picture";
+    Steady(dialog->rect);
+    EXPECT_FALSE(FindPicture(reduced, dialog->rect).has_value()) << "the preview still shows the three-level reduction";
+
+    X().Key(QStringLiteral("alt+o"));
+    if (!WaitForWindowGone(dialog->id, kWaitMs)) {
+        ASSERT_TRUE(ClickText(dialog->rect, QStringLiteral("Open"))) << "no Open button";
+        ASSERT_TRUE(WaitForWindowGone(dialog->id, kWaitMs)) << "the picture dialog stayed";
+    }
+    std::optional<TopWindow> transform = WaitForDialog(Pid(hosmera), qint64(main->id));
+    ASSERT_TRUE(transform) << "no colour transform dialog";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == transform->id; }, kWaitMs));
+    transform = Settled(*transform);
+    std::vector<QPoint> okLine;
+    for (int fromBottom = 34; fromBottom <= 44 && okLine.empty(); fromBottom += 2)
+        okLine = ButtonsRightToLeft(Pid(hosmera), *transform, fromBottom);
+    ASSERT_FALSE(okLine.empty()) << "the colour transform dialog shows no OK button";
+    X().Click(okLine.front());
+    ASSERT_TRUE(WaitForWindowGone(transform->id, kWaitMs)) << "OK did not confirm the colour transform dialog";
+
+    // The block floats at the top-left of the view: six stripes of six colours.
+    const QImage source = SixStripes();
+    const auto sixStripes = [&](const QImage& candidate) {
+        std::map<QRgb, QRgb> shownFor;
+        for (int y = 2; y < source.height() - 2; ++y)
+            for (int x = 2; x < source.width() - 2; ++x) {
+                if (x % 20 < 2 || x % 20 > 17) continue; // the dashed outline may cross a seam
+                const auto [it, fresh] = shownFor.emplace(source.pixel(x, y), candidate.pixel(x, y));
+                if (!fresh && it->second != candidate.pixel(x, y)) return false;
+            }
+        std::set<QRgb> distinct;
+        for (const auto& [from, to] : shownFor) distinct.insert(to);
+        return distinct.size() == 6;
+    };
+    PointerAway();
+    std::optional<QPoint> block;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const QImage screen = X().Grab(main->rect);
+            for (int y = 60; y < 140 && !block; ++y)
+                for (int x = 150; x < 260 && !block; ++x)
+                    if (screen.pixel(x, y) != screen.pixel(x - 1, y) && screen.pixel(x, y) != screen.pixel(x, y - 1)
+                        && sixStripes(screen.copy(x, y, source.width(), source.height())))
+                        block = QPoint(x, y);
+            return block.has_value();
+        },
+        10000))
+        << "the placed block does not show six stripes";
+    ASSERT_TRUE(block);
+    X().Click(main->rect.topLeft() + *block + QPoint(source.width() / 2, source.height() / 2));
+    X().Key(QStringLiteral("Return"));
+    X().Key(QStringLiteral("ctrl+s"));
+    ASSERT_TRUE(WaitForSavedPattern(Pid(hosmera), qint64(main->id), file, before)) << "the pattern was not saved";
+    while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 3000)) {
+        X().Key(QStringLiteral("Return"));
+        ASSERT_TRUE(WaitForWindowGone(box->id, kWaitMs));
+    }
+    const std::unique_ptr<CBASEDATA> saved = ReadPattern(file, kFileTypePAT);
+    ASSERT_TRUE(saved);
+    const std::vector<int> cells = ColourCells(*saved);
+    // Each stripe one colour of its own: six, not the three levels.
+    std::set<int> colours;
+    for (int stripe = 0; stripe < 6; ++stripe) {
+        const int colour = cells[std::size_t(40) * kWidth + stripe * 20 + 10];
+        colours.insert(colour);
+        for (int y = 0; y < source.height(); ++y)
+            for (int x = stripe * 20; x < stripe * 20 + 20; ++x)
+                ASSERT_EQ(cells[std::size_t(y) * kWidth + x], colour) << "stripe " << stripe << " at " << x << "," << y;
+    }
+    EXPECT_EQ(colours.size(), 6u) << "the stripes were imported reduced";
 
     EXPECT_FILE_MENU_OPENS(*main);
 }

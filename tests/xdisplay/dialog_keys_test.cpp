@@ -1,0 +1,104 @@
+// Dialogs on the program's dialog base through the window system, with the window manager
+// running: Return and Escape leave the multiple needle-selection (re-colour) dialog and the
+// pattern import conversion dialog up; only their buttons close them.
+#include "tests/xdisplay/Driver.h"
+#include "tests/xdisplay/Patterns.h"
+
+namespace {
+
+using namespace xdisplay;
+
+constexpr int kWidth = 40;
+constexpr int kHeight = 30;
+
+class DialogKeysThroughX : public XDisplayTest
+{
+protected:
+    void Open(const QString& name)
+    {
+        file = WriteSavablePattern(Path(QStringLiteral("docs/") + name), kWidth, kHeight);
+        main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
+        ASSERT_TRUE(main);
+        Focus(*main);
+    }
+    bool Shown(const TopWindow& dialog) const
+    {
+        for (const TopWindow& w : X().Windows(Pid(hosmera)))
+            if (w.id == dialog.id)
+                return true;
+        return false;
+    }
+    // The dialog takes the keys; Return and Escape are pressed; it is still up once its picture
+    // has settled. Then its rightmost button (Cancel) closes it.
+    void ExpectKeysLeaveItUp(const TopWindow& shown, const char* what, const QString& heading)
+    {
+        ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == shown.id; }, kWaitMs)) << what << " took no focus";
+        const TopWindow dialog = Settled(shown);
+        ASSERT_TRUE(WaitUntil([&] { return ShowsText(Settled(dialog).rect, heading); }, kWaitMs))
+            << "the dialog shown is not " << what;
+        X().Key(QStringLiteral("Return"));
+        X().Key(QStringLiteral("Escape"));
+        Settled(dialog);
+        ASSERT_TRUE(Shown(dialog)) << "Return or Escape closed " << what;
+        EXPECT_EQ(X().FocusedTopWindow(), dialog.id) << what << " lost the keys";
+        std::vector<QPoint> buttons;
+        for (int fromBottom = 18; fromBottom <= 44 && buttons.empty(); fromBottom += 2)
+            buttons = ButtonsRightToLeft(Pid(hosmera), Settled(dialog), fromBottom);
+        ASSERT_FALSE(buttons.empty()) << what << " shows no buttons";
+        X().Click(buttons.front());
+        ASSERT_TRUE(WaitForWindowGone(dialog.id, kWaitMs)) << "its Cancel did not close " << what;
+    }
+
+    QString file;
+    QProcess* hosmera = nullptr;
+    std::optional<TopWindow> main;
+};
+
+TEST_F(DialogKeysThroughX, ReturnAndEscapeLeaveTheMultipleNeedleSelectionDialogUp)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(QStringLiteral("RECOLOUR.PAT")));
+    const std::optional<PatternGrid> grid = LocatePattern(*main, kWidth, kHeight);
+    ASSERT_TRUE(grid) << "the pattern is not shown";
+    // The view's menu by a right click on a cell: Repeat Colour opens the dialog.
+    X().Click(grid->origin + QPoint(grid->cell * 5, grid->cell * 5), 3);
+    const std::optional<TopWindow> popup = WaitForPopup(Pid(hosmera));
+    ASSERT_TRUE(popup) << "the view's menu did not open";
+    Steady(popup->rect);
+    const std::optional<QPoint> item = WaitForText(popup->rect, QStringLiteral("Repeat Colour"));
+    ASSERT_TRUE(item) << "the view's menu shows no Repeat Colour";
+    X().Click(*item);
+    const std::optional<TopWindow> dialog = WaitForDialog(Pid(hosmera), qint64(main->id));
+    ASSERT_TRUE(dialog) << "Repeat Colour opened no dialog";
+    ASSERT_NO_FATAL_FAILURE(ExpectKeysLeaveItUp(*dialog, "the multiple needle-selection dialog", QStringLiteral("1F Main Feed")));
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+TEST_F(DialogKeysThroughX, ReturnAndEscapeLeaveThePatternImportConversionDialogUp)
+{
+    const QString other = WriteSavablePattern(Path(QStringLiteral("docs/OTHER.PAT")), kWidth, kHeight);
+    ASSERT_NO_FATAL_FAILURE(Open(QStringLiteral("IMPORT.PAT")));
+    // File > Import Pattern, by the mouse; the other pattern's path typed into the file dialog.
+    const QRect bar(main->rect.topLeft(), QSize(main->rect.width(), 22));
+    const std::optional<QPoint> title = WaitForText(bar, QStringLiteral("ile"));
+    ASSERT_TRUE(title) << "no File menu title";
+    X().Click(*title);
+    const std::optional<TopWindow> menu = WaitForPopup(Pid(hosmera));
+    ASSERT_TRUE(menu) << "the File menu did not open";
+    Steady(menu->rect);
+    const std::optional<QPoint> item = WaitForText(menu->rect, QStringLiteral("Import Pattern"));
+    ASSERT_TRUE(item) << "the File menu shows no Import Pattern";
+    X().Click(*item);
+    const std::optional<TopWindow> chooser = WaitForDialog(Pid(hosmera), qint64(main->id));
+    ASSERT_TRUE(chooser) << "Import Pattern opened no file dialog";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == chooser->id; }, kWaitMs)) << "the file dialog took no focus";
+    Settled(*chooser);
+    X().Type(other);
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForWindowGone(chooser->id, kWaitMs)) << "the file dialog stayed";
+    const std::optional<TopWindow> dialog = WaitForDialog(Pid(hosmera), qint64(main->id), kLongWaitMs);
+    ASSERT_TRUE(dialog) << "no conversion dialog";
+    ASSERT_NO_FATAL_FAILURE(ExpectKeysLeaveItUp(*dialog, "the pattern import conversion dialog", QStringLiteral("Convert to")));
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+} // namespace
