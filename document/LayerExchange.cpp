@@ -10,6 +10,7 @@
 #include "document/DocumentStrings.h"
 #include "document/SelectionCommands.h"
 #include "document/SockDoc.h"
+#include "document/ToolSelection.h"
 #include "document/ViewInput.h"
 #include "patterndata/PatFile.h"
 #include "platform/MessageBox.h"
@@ -500,6 +501,9 @@ bool PlaceFloatingBlockAt(IInputView& view, const CFloatingBlock& block, POINT a
     CSockDoc* doc = view.Document();
     if (!doc || !block.IsValid())
         return false;
+    // A block still floating (an earlier paste, a moved selection) is placed where it is shown
+    // before the new one takes the tool: a paste never drops the designer's last one.
+    CommitFloatingBlock(*doc);
     doc->SetTool(tooltype::kClipboardMove, false);
     auto* tool = dynamic_cast<CClipboardMove*>(doc->GetTool());
     if (!tool)
@@ -514,6 +518,8 @@ bool PlaceFloatingBlockAt(IInputView& view, const CFloatingBlock& block, POINT a
     view.RefreshFloatingColours();
     CopySettings(*tool);
     DocumentShell().UpdateContextToolbar(tool->HasFloatingBitmap());
+    // The block on the pattern is a change: closing asks, and the save places and writes it.
+    doc->SetModifiedFlag(TRUE);
     InvalidateAll(*doc);
     return true;
 }
