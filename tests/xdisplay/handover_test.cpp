@@ -165,6 +165,27 @@ TEST_F(HandOverThroughX, ClicksDuringTheWaitChangeNothingAndTheAppliedHeelComesB
     const QRect penArea(*ToolButton(*main, kFreePen) - QPoint(kToolBoxImageSize, kToolBoxImageSize), QSize(60, 60));
     EXPECT_TRUE(FindPicture(ToolBoxPicture(kFreePen, ToolBoxImage::Selected), penArea)) << "the tool changed during the wait";
 
+    // The heel floats; choosing the line tool places it as a click outside would: once the tool
+    // box shows the line tool chosen, the stroke is still in the layer, Ctrl+Z takes the placed
+    // heel back and Ctrl+Y brings it again.
+    ChooseTool(*main, kLine);
+    const QRect lineArea(*lineTool - QPoint(kToolBoxImageSize, kToolBoxImageSize), QSize(60, 60));
+    ASSERT_TRUE(WaitUntil([&] { return FindPicture(ToolBoxPicture(kLine, ToolBoxImage::Selected), lineArea).has_value(); }, kWaitMs))
+        << "the line tool is not shown chosen";
+    PointerAway();
+    EXPECT_TRUE(WaitUntil(strokeBack, kWaitMs)) << "the tool change dropped the heel:\n" << Describe(ShownCells(*grid), kWidth);
+    Focus(*main);
+    X().Key(QStringLiteral("ctrl+z"));
+    const auto strokeGone = [&] {
+        const std::vector<Shown> shown = ShownCells(*grid);
+        for (int c = 2; c <= 8; ++c)
+            if (shown[std::size_t(2 * kWidth + c)] == Shown::Ink) return false;
+        return true;
+    };
+    EXPECT_TRUE(WaitUntil(strokeGone, kWaitMs)) << "Ctrl+Z did not take the placed heel back:\n" << Describe(ShownCells(*grid), kWidth);
+    X().Key(QStringLiteral("ctrl+y"));
+    EXPECT_TRUE(WaitUntil(strokeBack, kWaitMs)) << "Ctrl+Y did not bring the heel again:\n" << Describe(ShownCells(*grid), kWidth);
+
     EXPECT_FILE_MENU_OPENS(*main);
 }
 
