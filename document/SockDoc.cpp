@@ -197,9 +197,17 @@ BOOL CSockDoc::LoadDocument(const QString& path)
         data = ReadPatternFile(path, handler, MachineType(), &error);
     if (!data) {
         // A file no reader accepts does not open as an empty document.
+        // The box names the file and what is wrong with it.
         QString text = LoadResString(kIdsFailedToOpen, QStringLiteral("Failed to open document."));
-        if (!error.isEmpty())
-            text += QLatin1Char('\n') + error;
+        if (error.isEmpty()) {
+            // The reader took the bytes but found no pattern in them.
+            const QFileInfo info(path);
+            error = QDir::toNativeSeparators(path) + QLatin1Char('\n')
+                    + (info.isFile() && info.size() == 0
+                           ? LoadResString(kIdsOpenEmptyFile, QStringLiteral("The file is empty."))
+                           : LoadResString(kIdsOpenBadFile, QStringLiteral("The file is truncated or damaged, or it is not a pattern of this kind.")));
+        }
+        text += QLatin1Char('\n') + error;
         HosMessageBox(text, PromptCaption(), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
