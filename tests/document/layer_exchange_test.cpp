@@ -600,7 +600,10 @@ TEST_F(FloatingBlockTest, UndoDropsOnlyTheFloatingBlock)
     const std::string painted = Picture();
     ASSERT_EQ(UndoCount(), 1);
     Float(Source::Paste);
+    ASSERT_FALSE(shell.contextToolbar.empty());
+    EXPECT_TRUE(shell.contextToolbar.back()) << "the colours of the block are offered";
     doc->Editing().OnEditUndo(*doc);
+    EXPECT_FALSE(shell.contextToolbar.back()) << "the block's colours toolbar goes with it";
     EXPECT_EQ(Picture(), painted);
     EXPECT_EQ(UndoCount(), 1) << "the paint before the paste stays";
     EXPECT_FALSE(HoldsFloatingBlock(Tool()));
