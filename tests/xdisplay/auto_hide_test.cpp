@@ -163,7 +163,7 @@ TEST_F(AutoHideThroughX, PinningAPaneAgainKeepsTheActivePattern)
     std::optional<QPoint> tab;
     ASSERT_TRUE(WaitUntil([&] { return (tab = FindTextDownwards(LeftStrip(*main), QStringLiteral("Tools"))).has_value(); }, kWaitMs))
         << "the tool box did not collapse to a tab on the left";
-    EXPECT_EQ(title(), active) << "unpinning switched the pattern";
+    EXPECT_EQ(title().toStdString(), active.toStdString()) << "unpinning switched the pattern";
 
     // Slid out by its tab, then pinned by its lying pin.
     X().Click(*tab);
@@ -178,9 +178,9 @@ TEST_F(AutoHideThroughX, PinningAPaneAgainKeepsTheActivePattern)
     ASSERT_TRUE(WaitUntil([&] { return !FindTextDownwards(LeftStrip(*main), QStringLiteral("Tools")).has_value() && ToolButton(*main, 1).has_value(); },
                           kWaitMs))
         << "the tool box is not docked again";
-    EXPECT_EQ(title(), active) << "pinning switched the pattern";
+    EXPECT_EQ(title().toStdString(), active.toStdString()) << "pinning switched the pattern";
     EXPECT_FILE_MENU_OPENS(*main);
-    EXPECT_EQ(title(), active);
+    EXPECT_EQ(title().toStdString(), active.toStdString());
 }
 
 } // namespace
