@@ -403,6 +403,53 @@ TEST_F(DocumentSave, AFloatingBlockMakesThePatternModifiedAndIsSavedWithIt)
         UnregisterTool(type);
 }
 
+// The reasons the system gives, a FIFO where a pattern was expected and a write that fails with
+// an input/output error, are shown in the language of the interface.
+TEST_F(DocumentSave, TheReasonsOfAFailedOpenAndSaveSpeakTheInterfaceLanguage)
+{
+    struct Case
+    {
+        const char* language;
+        const char* notRegular;
+        const char* inputOutput;
+    };
+    const Case cases[] = {
+        {"CHS", "这不是普通文件。", "输入/输出错误"},
+        {"ENU", "This is not a regular file.", "Input/output error"},
+    };
+    CSockDoc* doc = OpenGood("good.pat");
+    ASSERT_TRUE(doc);
+    const CStringTable chinese = CurrentStringTable();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        CStringTable reasons;
+        reasons.LoadText(ReadAll(testsupport::SourceDir() + QStringLiteral("/resources/strings/%1/file-reasons.txt").arg(QLatin1String(c.language))));
+        ASSERT_GT(reasons.Count(), 0);
+        CurrentStringTable() = chinese;
+        CurrentStringTable().Overlay(reasons);
+
+        const QString fifo = Path(QStringLiteral("fifo-%1.pat").arg(QLatin1String(c.language)));
+        ASSERT_TRUE(testsupport::MakeSpecialFile(testsupport::SpecialFile::Fifo, fifo));
+        boxes.shown.clear();
+        EXPECT_TRUE(testsupport::RunFreeingFifo(fifo, [&] { EXPECT_EQ(manager.OpenDocumentFile(fifo), nullptr); }));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(boxes.shown[0].text.contains(QString::fromUtf8(c.notRegular))) << boxes.shown[0].text.toStdString();
+
+        safefile::SafeFileOps ops = safefile::SystemFileOps();
+        ops.write = [](int, const void*, long long) -> long long {
+            errno = EIO;
+            return -1;
+        };
+        safefile::ScopedFileOps scope(ops);
+        doc->SetModifiedFlag(TRUE);
+        boxes.shown.clear();
+        EXPECT_FALSE(doc->DoFileSave());
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(boxes.shown[0].text.contains(QString::fromUtf8(c.inputOutput))) << boxes.shown[0].text.toStdString();
+    }
+    CurrentStringTable() = chinese;
+}
+
 TEST_F(DocumentSave, PatternSizeSettersClampAndKeepTheCells)
 {
     CSockDoc* doc = OpenGood("size.pat");

@@ -7,6 +7,7 @@
 #include "document/LayerExchange.h"
 #include "document/ToolSelection.h"
 #include "platform/MessageBox.h"
+#include "platform/ReasonTexts.h"
 #include "platform/SafeFileSeam.h"
 #include "tests/document/ToolDocFixture.h"
 #include "tools/Rotate.h"
@@ -340,7 +341,7 @@ TEST_F(LayerExchangeTest, BmpExportsReadBackCellForCell)
     EXPECT_EQ(RgbToColorRef(block.pixel(2, 1)), ColorTable[1]);
 }
 
-// A disk that fills up during an export: each export says so, and the picture that was there
+// A disk that fills up during an export: each export says so and why, and the picture that was there
 // stays whole.
 TEST_F(LayerExchangeTest, PictureExportsThatFailKeepThePreviousPicture)
 {
@@ -370,7 +371,10 @@ TEST_F(LayerExchangeTest, PictureExportsThatFailKeepThePreviousPicture)
         SCOPED_TRACE(name);
         boxes.shown.clear();
         EXPECT_FALSE(run());
-        EXPECT_EQ(boxes.shown.size(), 1u) << "the failure is reported";
+        ASSERT_EQ(boxes.shown.size(), 1u) << "the failure is reported";
+        // The box names the file and the reason: the disk is full.
+        EXPECT_TRUE(boxes.shown[0].text.contains(path)) << boxes.shown[0].text.toStdString();
+        EXPECT_TRUE(boxes.shown[0].text.contains(reasontext::ErrnoText(ENOSPC))) << boxes.shown[0].text.toStdString();
         QFile after(path);
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_EQ(after.readAll(), old);
