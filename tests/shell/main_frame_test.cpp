@@ -921,3 +921,39 @@ TEST_F(MainFrameTest, TheToolOptionsPaneHidesWithTheToolBox)
     EXPECT_FALSE(again.AutoHidePanes()->IsPinned(again.Pane(ID_TOOL_BOX)));
     EXPECT_FALSE(again.Pane(ID_TOOL_OPTIONS)->isVisible()) << "the empty options column came back after the restart";
 }
+
+// The customisation opened after a language switch lists the menus and the toolbars by their
+// names in the new language.
+TEST_F(MainFrameTest, TheCustomisationAfterALanguageSwitchNamesMenusAndToolbarsInTheNewLanguage)
+{
+    CMainFrame& f = ShownFrame();
+    f.SetLanguageSwitcher([](int index, QString*) {
+        if (index == CurrentLanguageIndex())
+            return LanguageSwitch::Unchanged;
+        SetCurrentLanguage(kLanguageIds[index]);
+        LoadBuiltTable(GetLanguageAbbrev(kLanguageIds[index]));
+        return LanguageSwitch::Switched;
+    });
+    const auto texts = [](QListWidget* list) {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    };
+    CToolbarCustomizeDlg* chinese = f.ToolbarCustomizer()->ShowDialog();
+    ASSERT_NE(chinese, nullptr);
+    EXPECT_TRUE(texts(chinese->Toolbars()).contains(QString::fromUtf8("标准")));
+    chinese->close();
+    QTest::qWait(20);
+
+    f.Action(ID_LANGUAGE_FIRST + 1)->trigger(); // English
+    CToolbarCustomizeDlg* english = f.ToolbarCustomizer()->ShowDialog();
+    ASSERT_NE(english, nullptr);
+    const QStringList bars = texts(english->Toolbars());
+    EXPECT_TRUE(bars.contains(QStringLiteral("Standard"))) << bars.join(u',').toStdString();
+    EXPECT_FALSE(bars.contains(QString::fromUtf8("标准"))) << bars.join(u',').toStdString();
+    const QStringList menus = texts(english->Categories());
+    EXPECT_TRUE(menus.contains(QStringLiteral("File"))) << menus.join(u',').toStdString();
+    EXPECT_FALSE(menus.contains(QString::fromUtf8("文件"))) << menus.join(u',').toStdString();
+    english->close();
+}
