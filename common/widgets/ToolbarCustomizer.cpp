@@ -9,6 +9,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
+#include <QCursor>
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -446,6 +447,15 @@ void CToolbarCustomizer::StartButtonDrag()
     const Qt::DropAction result = drag->exec(Qt::MoveAction);
     m_dragging = false;
     qApp->removeEventFilter(&escape);
+    // The drag took the pointer's enter and leave reports: a button the pointer has left while
+    // it ran is not left lit as if it were still under it.
+    if (QWidget* source = press.widget; source && source->testAttribute(Qt::WA_UnderMouse)
+                                        && !source->rect().contains(source->mapFromGlobal(QCursor::pos()))) {
+        source->setAttribute(Qt::WA_UnderMouse, false);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(source, &leave);
+        source->update();
+    }
     // Dropped on no toolbar: the button leaves its toolbar.
     if (result == Qt::IgnoreAction && !drag->target() && !escape.pressed)
         Later([this, barId, index = press.index] { RemoveButton(barId, index); });
