@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -88,6 +89,37 @@ std::int64_t ParseLeadingNumber(const QString& text)
     for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i)
         n = std::min(kSaturation, n * 10 + (text.at(i).unicode() - '0'));
     return negative ? -n : n;
+}
+
+namespace {
+
+// The relative luminance of a colour (sRGB), 0 for black to 1 for white.
+double Luminance(QRgb colour)
+{
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) + 0.0722 * linear(qBlue(colour));
+}
+
+// The contrast of two colours, 1 (the same) to 21 (black on white).
+double Contrast(QRgb a, QRgb b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+QRgb ReadableTextColour(QRgb text, QRgb background)
+{
+    // Below this contrast (the usual rule for body text) a small digit is hard to make out.
+    constexpr double kReadable = 4.5;
+    if (Contrast(text, background) >= kReadable)
+        return text;
+    const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
+    return Contrast(black, background) >= Contrast(white, background) ? black : white;
 }
 
 ColourCellLayout LayoutColourCell(const RECT& cell)

@@ -112,6 +112,11 @@ struct ColourCellLayout
 };
 ColourCellLayout LayoutColourCell(const RECT& cell);
 
+// The colour of a cell's text on its own background: the given one (the grid's text, or its grey
+// for a cell that cannot be edited) while it reads there, else black or white, whichever stands
+// out more (a grey number on a green or cyan heading cell is hard to read).
+QRgb ReadableTextColour(QRgb text, QRgb background);
+
 // A cell of a grid: a value, options, the enabled and changed flags and a background of its own.
 // Derived kinds change how the value is shown and how a typed text is taken.
 class CGridItem

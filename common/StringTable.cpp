@@ -1,5 +1,6 @@
 #include "common/StringTable.h"
 
+#include "platform/ReasonTexts.h"
 #include "platform/SafeFile.h"
 
 #include <QDir>
@@ -69,6 +70,15 @@ QString CStringTable::TablePath(const QString& languageFolder, const QString& pr
 {
     return QDir(languageFolder).filePath(program + abbrev + QStringLiteral(".strings"));
 }
+
+namespace {
+
+// The platform layer's reasons (a file that is no regular file, the system's error texts) come
+// from this table, so that they speak the interface language.
+[[maybe_unused]] const bool g_reasonTextsFromTable =
+    (reasontext::SetTextSource([](UINT id, const QString& english) { return LoadResString(id, english); }), true);
+
+} // namespace
 
 CStringTable& CurrentStringTable()
 {

@@ -7,6 +7,8 @@
 constexpr UINT kIdsUntitled = 61440;       // "Untitled"
 constexpr UINT kIdsAskToSave = 61441;      // "Save changes to %1?"
 constexpr UINT kIdsFailedToOpen = 61442;   // "Failed to open document."
+constexpr UINT kIdsOpenEmptyFile = 61470;  // "The file is empty."
+constexpr UINT kIdsOpenBadFile = 61471;    // the file is truncated, damaged or of another kind
 constexpr UINT kIdsSaveAsTitle = 61443;    // "Save As"
 constexpr UINT kIdsSaveCopyAsTitle = 61444; // "Save Copy As"
 constexpr UINT kIdsOpenTitle = 61445;      // "Open"

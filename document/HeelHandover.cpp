@@ -5,6 +5,7 @@
 #include "document/DocumentStrings.h"
 #include "document/LayerExchange.h"
 #include "document/SockDoc.h"
+#include "document/ToolSelection.h"
 #include "document/ViewInput.h"
 #include "patterndata/PatternData.h"
 #include "platform/MessageBox.h"
@@ -72,6 +73,9 @@ Outcome HandOverLayer(IInputView& view, int machineType, const ProcessRunner& ru
     if (!CanHandOver(machineType, &view)) return Outcome::NotApplicable;
     CSockDoc* doc = view.Document();
     if (!doc->m_pData) return Outcome::NotApplicable;
+    // A block still floating in the pattern is placed first: the heel editor gets the layer as
+    // the designer sees it.
+    CommitFloatingBlock(*doc);
     const qint64 width = doc->m_pData->m_nWidth, height = doc->m_pData->m_nHeight;
     const CCellLayer& layer = view.Layers().m_bmpWork;
     if (!IsPatternSize(width, height) || layer.Width() != width || layer.Height() != height)
@@ -121,11 +125,15 @@ Outcome HandOverLayer(IInputView& view, int machineType, const ProcessRunner& ru
     // float like an applied result, for the designer to drop or discard.
     const bool applied =
         !(back->Width() == layer.Width() && back->Height() == layer.Height() && back->PackedCells() == cells);
+    const BOOL wasModified = doc->CDocument::IsModified();
     if (!exchange::PlaceFloatingBlock(view, CFloatingBlock(*back))) {
         Message(IDS_HANDOVER_BAD_RESULT,
                 QStringLiteral("The heel editor returned data that does not fit a pattern. The pattern was not changed."));
         return Outcome::BadResult;
     }
+    // The layer's own cells floating where they were change nothing yet.
+    if (!applied)
+        doc->SetModifiedFlag(wasModified);
     return applied ? Outcome::Placed : Outcome::NotApplied;
 }
 

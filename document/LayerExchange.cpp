@@ -10,6 +10,7 @@
 #include "document/DocumentStrings.h"
 #include "document/SelectionCommands.h"
 #include "document/SockDoc.h"
+#include "document/ToolSelection.h"
 #include "document/ViewInput.h"
 #include "patterndata/PatFile.h"
 #include "platform/MessageBox.h"
@@ -379,23 +380,36 @@ QImage IndexedImage(const CCellLayer& cells)
 // Through the safe write, as pattern saves are: a write, flush or close that fails is a failed
 // export, and the picture that was there stays as it was. A picture in place whose folder could
 // not be flushed is false too, with the last error saying so (safefile::WrittenButFolderNotFlushed).
-bool WriteImageBmp(const QImage& image, const QString& path)
+// The reason of a failure goes to reason when given.
+bool WriteImageBmp(const QImage& image, const QString& path, QString* reason = nullptr)
 {
     // A code left by an earlier write must not be read as this one's.
     SetLastError(ERROR_SUCCESS);
     if (image.isNull())
         return false;
-    return safefile::WriteFileWith(path, [&image](QIODevice& device) {
-        QImageWriter writer(&device, "BMP");
-        return writer.write(image);
-    });
+    return safefile::WriteFileWith(
+        path,
+        [&image](QIODevice& device) {
+            QImageWriter writer(&device, "BMP");
+            return writer.write(image);
+        },
+        reason);
+}
+
+// The picture could not be written: the file and the reason the system gave.
+void TellPictureNotWritten(const QString& path, const QString& reason)
+{
+    QString text = LoadResString(IDS_PICTURE_WRITE_FAILED, QStringLiteral("The picture could not be written to %1.")).arg(path);
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    HosMessageBox(text, Caption(), MB_OK);
 }
 
 } // namespace
 
-bool WriteCellsBmp(const CCellLayer& cells, const QString& path)
+bool WriteCellsBmp(const CCellLayer& cells, const QString& path, QString* reason)
 {
-    return WriteImageBmp(IndexedImage(cells), path);
+    return WriteImageBmp(IndexedImage(cells), path, reason);
 }
 
 QImage BuildPrintImage(const CCellLayer& layer)
@@ -500,6 +514,9 @@ bool PlaceFloatingBlockAt(IInputView& view, const CFloatingBlock& block, POINT a
     CSockDoc* doc = view.Document();
     if (!doc || !block.IsValid())
         return false;
+    // A block still floating (an earlier paste, a moved selection) is placed where it is shown
+    // before the new one takes the tool: a paste never drops the designer's last one.
+    CommitFloatingBlock(*doc);
     doc->SetTool(tooltype::kClipboardMove, false);
     auto* tool = dynamic_cast<CClipboardMove*>(doc->GetTool());
     if (!tool)
@@ -514,6 +531,8 @@ bool PlaceFloatingBlockAt(IInputView& view, const CFloatingBlock& block, POINT a
     view.RefreshFloatingColours();
     CopySettings(*tool);
     DocumentShell().UpdateContextToolbar(tool->HasFloatingBitmap());
+    // The block on the pattern is a change: closing asks, and the save places and writes it.
+    doc->SetModifiedFlag(TRUE);
     InvalidateAll(*doc);
     return true;
 }
@@ -554,10 +573,11 @@ bool ExportLayer(IInputView& view, const QString& path)
     const CCellLayer& work = view.Layers().m_bmpWork;
     if (work.IsEmpty())
         return false;
-    if (!WriteCellsBmp(work, path)) {
+    QString reason;
+    if (!WriteCellsBmp(work, path, &reason)) {
         if (TellFolderNotFlushed(path, Caption()))
             return true;
-        Message(IDS_PICTURE_WRITE_FAILED, QStringLiteral("The picture could not be written to %1."), path);
+        TellPictureNotWritten(path, reason);
         return false;
     }
     return true;
@@ -574,10 +594,11 @@ bool ExportFloatingBlock(IInputView& view, const QString& path)
     for (int y = 0; y < cells.Height(); ++y)
         for (int x = 0; x < cells.Width(); ++x)
             cells.Set(x, y, BYTE(std::max(tool->m_hBlock.Get(x, y), 0)));
-    if (!WriteCellsBmp(cells, path)) {
+    QString reason;
+    if (!WriteCellsBmp(cells, path, &reason)) {
         if (TellFolderNotFlushed(path, Caption()))
             return true;
-        Message(IDS_PICTURE_WRITE_FAILED, QStringLiteral("The picture could not be written to %1."), path);
+        TellPictureNotWritten(path, reason);
         return false;
     }
     return true;
@@ -593,10 +614,11 @@ bool ExportPrintDocument(IInputView& view, const QString& path)
         Message(IDS_PRINT_TOO_LARGE, QStringLiteral("The pattern is too large for a printable copy."));
         return false;
     }
-    if (!WriteImageBmp(image, path)) {
+    QString reason;
+    if (!WriteImageBmp(image, path, &reason)) {
         if (TellFolderNotFlushed(path, Caption()))
             return true;
-        Message(IDS_PICTURE_WRITE_FAILED, QStringLiteral("The picture could not be written to %1."), path);
+        TellPictureNotWritten(path, reason);
         return false;
     }
     return true;

@@ -97,8 +97,9 @@ std::unique_ptr<QMimeData> BlockToMimeData(const CFloatingBlock& block);
 // A picture file read as outside input (LoadPictureFile); a null picture when it cannot be read
 // or is larger than any pattern, with the reason in error when given.
 QImage ReadPictureFile(const QString& path, PictureLoadError* error = nullptr);
-// Cells written as an 8-bit BMP with the table colours; false when the file cannot be written.
-bool WriteCellsBmp(const CCellLayer& cells, const QString& path);
+// Cells written as an 8-bit BMP with the table colours; false when the file cannot be written,
+// with the reason in reason when given.
+bool WriteCellsBmp(const CCellLayer& cells, const QString& path, QString* reason = nullptr);
 // The printable copy: every cell kPrintScale pixels square with a grid line at every multiple of
 // kPrintScale; a null picture for an empty layer or one above kMaxPrintBytes.
 QImage BuildPrintImage(const CCellLayer& layer);

@@ -7,6 +7,9 @@
 #include "common/WaitCursor.h"
 #include "document/DocumentStrings.h"
 #include "document/SockDocSync.h"
+#include "document/ToolSelection.h"
+#include "tools/MoveTool.h"
+#include "tools/ToolIds.h"
 #include "machines/ClientNames.h"
 #include "machines/MachineTables.h"
 #include "patterndata/DocHandler.h"
@@ -194,9 +197,17 @@ BOOL CSockDoc::LoadDocument(const QString& path)
         data = ReadPatternFile(path, handler, MachineType(), &error);
     if (!data) {
         // A file no reader accepts does not open as an empty document.
+        // The box names the file and what is wrong with it.
         QString text = LoadResString(kIdsFailedToOpen, QStringLiteral("Failed to open document."));
-        if (!error.isEmpty())
-            text += QLatin1Char('\n') + error;
+        if (error.isEmpty()) {
+            // The reader took the bytes but found no pattern in them.
+            const QFileInfo info(path);
+            error = QDir::toNativeSeparators(path) + QLatin1Char('\n')
+                    + (info.isFile() && info.size() == 0
+                           ? LoadResString(kIdsOpenEmptyFile, QStringLiteral("The file is empty."))
+                           : LoadResString(kIdsOpenBadFile, QStringLiteral("The file is truncated or damaged, or it is not a pattern of this kind.")));
+        }
+        text += QLatin1Char('\n') + error;
         HosMessageBox(text, PromptCaption(), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
@@ -236,6 +247,8 @@ BOOL CSockDoc::OnSaveDocument(const QString& path)
         // No format writes this extension: refuse before anything is touched.
         return ShowSaveFailed(path);
     }
+    // A block still floating is placed where the designer sees it, so that the file holds it.
+    CommitFloatingBlock(*this);
     // The docked chain editor's edits go in first, so that the checks and the file see them; rows
     // it cannot store yet stop the save with the message of what is wrong, and stay there.
     if (!DocumentShell().FlushChainPane(this, false))
@@ -346,6 +359,20 @@ void CSockDoc::MakeBackupCopy(const QString& savedPath)
     if (folder.isEmpty())
         return;
     CopyFileWithPrompt(savedPath, AddBackslash(folder) + QFileInfo(savedPath).fileName(), 0, FALSE);
+}
+
+BOOL CSockDoc::IsModified() const
+{
+    if (CDocument::IsModified())
+        return TRUE;
+    const CMoveTool* tool = m_pEditing ? m_pEditing->CurrentTool() : nullptr;
+    if (!HoldsFloatingBlock(tool))
+        return FALSE;
+    // Placing a block marks the pattern by itself; the heel editor's own cells handed back
+    // unchanged only count once they are moved from where they came.
+    if (tool->m_nToolType == tooltype::kClipboardMove)
+        return tool->m_ptCur.x != tool->m_ptStart.x || tool->m_ptCur.y != tool->m_ptStart.y;
+    return TRUE;
 }
 
 BOOL CSockDoc::SaveModified()

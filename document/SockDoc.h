@@ -48,6 +48,10 @@ public:
     // The docked chain editor's edits of this pattern go in before the question, so that they
     // are asked about and saved with the rest.
     BOOL SaveModified() override;
+    // A block that floats on the pattern (pasted, imported, handed back, moved) is a change
+    // not yet saved, as any committed one is; the heel editor's cells handed back as they went
+    // out are none until they are moved.
+    BOOL IsModified() const override;
 
     // --- pattern operations
     BOOL SyncLayersToData();

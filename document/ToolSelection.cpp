@@ -3,9 +3,36 @@
 #include "document/SockDoc.h"
 #include "tools/Cutout.h"
 #include "tools/MoveTool.h"
+#include "tools/Rotate.h"
+#include "tools/SmallTools.h"
 #include "tools/ToolIds.h"
 
-bool HoldsMovedBlock(const CMoveTool* tool)
+namespace {
+
+// The block a rotate, flip or roll tool lifted itself (it still has the selection it came from)
+// and changed: turned, flipped, rolled or picked up.
+bool HoldsChangedTransform(const CMoveTool& tool)
+{
+    const auto* rotate = dynamic_cast<const CRotate*>(&tool);
+    if (!rotate || !tool.HasFloatingBitmap() || !tool.HasSelection())
+        return false;
+    switch (tool.m_nToolType) {
+    case tooltype::kRotate:
+        return tool.m_bFlagA != 0 || tool.m_bDragging != 0 || tool.m_fAngle != 0;
+    case tooltype::kFlip:
+        return tool.m_bDragging != 0 || (tool.m_settings.m_nFlip & 3) != 0;
+    case tooltype::kRoll:
+        if (const auto* roll = dynamic_cast<const CRoll*>(&tool))
+            return roll->m_nRollX != 0 || roll->m_nRollY != 0;
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool HoldsFloatingBlock(const CMoveTool* tool)
 {
     if (!tool)
         return false;
@@ -13,6 +40,10 @@ bool HoldsMovedBlock(const CMoveTool* tool)
         return cutout->IsMoved();
     if (const auto* wand = dynamic_cast<const CMagicWand*>(tool); wand && tool->m_nToolType == tooltype::kMagicWand)
         return wand->IsMoved();
+    if (const auto* clip = dynamic_cast<const CClipboardMove*>(tool); clip && tool->m_nToolType == tooltype::kClipboardMove)
+        return clip->m_nPasteState == CClipboardMove::kPasted && clip->HasFloatingBitmap();
+    if (HoldsChangedTransform(*tool))
+        return true;
     if (tool->m_nToolType != tooltype::kSelMove)
         return false;
     RECT sel{};
@@ -22,21 +53,30 @@ bool HoldsMovedBlock(const CMoveTool* tool)
     return hasSelection && tool->HasFloatingBitmap() && tool->m_bFlagA != 0;
 }
 
+bool CommitFloatingBlock(CSockDoc& doc, int viewKind)
+{
+    CMoveTool* tool = doc.GetTool();
+    if (!HoldsFloatingBlock(tool))
+        return false;
+    // A lasso or wand block still on the mouse lands where it is shown.
+    if (auto* cutout = dynamic_cast<CCutout*>(tool))
+        cutout->EndDrag();
+    else if (auto* wand = dynamic_cast<CMagicWand*>(tool))
+        wand->EndDrag();
+    // A turn that still follows the mouse stays at the angle shown.
+    if (auto* rotate = dynamic_cast<CRotate*>(tool))
+        rotate->m_bRotating = 0;
+    tool->m_bReady = 1;
+    return doc.Editing().CommitToolAction(doc, viewKind >= 0 ? viewKind : tool->m_nViewKind);
+}
+
 bool SelectTool(CSockDoc& doc, int toolId, int viewKind)
 {
-    bool committed = false;
-    if (CMoveTool* tool = doc.GetTool(); HoldsMovedBlock(tool)) {
-        // A lasso or wand block still on the mouse lands where it is shown.
-        if (auto* cutout = dynamic_cast<CCutout*>(tool))
-            cutout->EndDrag();
-        else if (auto* wand = dynamic_cast<CMagicWand*>(tool))
-            wand->EndDrag();
-        tool->m_bReady = 1;
-        committed = doc.Editing().CommitToolAction(doc, viewKind);
-    }
+    const bool committed = CommitFloatingBlock(doc, viewKind);
     // After a commit the document's next tool is the one the history made; the chosen tool
-    // follows too, so that the document, the tool box and the options agree.
-    if (!committed || doc.Editing().CurrentToolId() != toolId)
+    // follows too, so that the document, the tool box and the options agree. A tool the history
+    // keeps on the mouse after its commit (a stamp) is not the designer's choice either.
+    if (!committed || doc.Editing().CurrentToolId() != toolId || HoldsFloatingBlock(doc.GetTool()))
         doc.SetTool(toolId, true);
     for (IDocumentView* view : doc.m_pViews)
         if (view)

@@ -2,6 +2,7 @@
 
 #include "document/SockDoc.h"
 #include "document/ToolFactory.h"
+#include "document/ToolSelection.h"
 #include "tools/Rotate.h"
 #include "tools/ToolIds.h"
 #include "tools/ToolSettings.h"
@@ -569,8 +570,23 @@ void CDocumentEditing::ClearHistory()
     m_nRedoLimit = 0;
 }
 
+bool CDocumentEditing::CanUndo() const
+{
+    return m_nUndoPos > 0 || HoldsFloatingBlock(m_pTool.get());
+}
+
 void CDocumentEditing::OnEditUndo(CSockDoc& doc)
 {
+    if (HoldsFloatingBlock(m_pTool.get())) {
+        // The block placed last (pasted, moved, turned) is the step to take back: it is
+        // dropped, the layer keeps what it held, and the action before it stays.
+        m_pTool->Reset();
+        DocumentShell().UpdateContextToolbar(false);
+        for (IDocumentView* view : doc.m_pViews)
+            if (view)
+                view->Invalidate();
+        return;
+    }
     if (m_pTool) {
         m_pTool->Reset();
         if (m_pTool->m_nToolType == tooltype::kMirrorV)

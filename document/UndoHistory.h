@@ -66,7 +66,8 @@ public:
     CMoveTool* CurrentTool() const override { return m_pTool.get(); }
     void OnEditUndo(CSockDoc& doc) override;
     void OnEditRedo(CSockDoc& doc) override;
-    bool CanUndo() const override { return m_nUndoPos > 0; }
+    // A floating block can always be taken back: Undo drops it.
+    bool CanUndo() const override;
     bool CanRedo() const override { return m_nRedoLimit != 0; }
 
     // --- the steps

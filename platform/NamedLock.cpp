@@ -1,4 +1,5 @@
 #include "platform/NamedLock.h"
+#include "platform/ReasonTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +37,7 @@ bool CNamedLock::Create(const QString& name, const QString& folder, QString* err
     // Never follow a link someone else put in the folder; the file is the user's alone.
     m_fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_fd < 0) {
-        if (error) *error = QStringLiteral("%1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno)));
+        if (error) *error = QStringLiteral("%1: %2").arg(m_path, reasontext::ErrnoText(errno));
         return false;
     }
     m_owner = ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;

@@ -1,4 +1,5 @@
 #include "platform/NamedMapping.h"
+#include "platform/ReasonTexts.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -18,7 +19,7 @@ constexpr int kMaxNameLength = 250;
 
 QString ErrnoText(const QString& what)
 {
-    return QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(errno)));
+    return QStringLiteral("%1: %2").arg(what, reasontext::ErrnoText(errno));
 }
 
 bool InRange(qint64 offset, qint64 count, qint64 size)

@@ -1,6 +1,7 @@
 #include "platform/SafeFile.h"
 
 #include "platform/LastError.h"
+#include "platform/ReasonTexts.h"
 #include "platform/SafeFileSeam.h"
 
 #include <QFile>
@@ -45,10 +46,13 @@ long long ReadSome(int fd, void* data, long long size)
     return g_ops.read ? g_ops.read(fd, data, size) : SystemRead(fd, data, size);
 }
 
-QString ErrnoText(int code) { return qt_error_string(code); }
+QString ErrnoText(int code) { return reasontext::ErrnoText(code); }
 
 // A device, a pipe, a socket or a folder where a file was expected.
-QString NotRegularText() { return QStringLiteral("This is not a regular file."); }
+QString NotRegularText()
+{
+    return reasontext::Text(reasontext::IDS_NOT_REGULAR_FILE, QStringLiteral("This is not a regular file."));
+}
 
 void Fail(QString* error, const QString& reason, DWORD code)
 {
@@ -67,7 +71,7 @@ int OpenForReading(const QString& path, struct stat* st, QString* error)
 {
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty()) {
-        Fail(error, QStringLiteral("No file name was given."), ERROR_FILE_NOT_FOUND);
+        Fail(error, reasontext::Text(reasontext::IDS_NO_FILE_NAME, QStringLiteral("No file name was given.")), ERROR_FILE_NOT_FOUND);
         return -1;
     }
     // A first look by name spares opening a device at all.
@@ -125,7 +129,7 @@ bool ReadGuarded(const QString& path, QByteArray* out, qint64 maxBytes, bool ref
     struct stat st;
     const int fd = OpenForReading(path, &st, error);
     if (fd < 0) return false;
-    const QString tooLarge = QStringLiteral("The file is too large.");
+    const QString tooLarge = reasontext::Text(reasontext::IDS_FILE_TOO_LARGE, QStringLiteral("The file is too large."));
     if (refuseLonger && st.st_size > maxBytes) {
         ::close(fd);
         Fail(error, tooLarge, ERROR_BAD_FORMAT);
@@ -267,7 +271,7 @@ bool WriteFileWith(const QString& path, const std::function<bool(QIODevice&)>& p
     const QString folder = target.absolutePath();
     const QString targetName = target.fileName();
     if (targetName.isEmpty()) {
-        Fail(error, QStringLiteral("No file name was given."), ERROR_ACCESS_DENIED);
+        Fail(error, reasontext::Text(reasontext::IDS_NO_FILE_NAME, QStringLiteral("No file name was given.")), ERROR_ACCESS_DENIED);
         return false;
     }
     const QByteArray targetBytes = QFile::encodeName(target.absoluteFilePath());
@@ -320,7 +324,7 @@ bool WriteFileWith(const QString& path, const std::function<bool(QIODevice&)>& p
     if (!producer(device)) {
         const QString reason = error && !error->isEmpty() ? *error
                                : device.Failure() != 0   ? ErrnoText(device.Failure())
-                                                         : QStringLiteral("The file could not be written.");
+                                                         : reasontext::Text(reasontext::IDS_FILE_NOT_WRITTEN, QStringLiteral("The file could not be written."));
         return abandon(reason, true);
     }
     if (device.Failure() != 0) return abandon(ErrnoText(device.Failure()), true);

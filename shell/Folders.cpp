@@ -183,5 +183,10 @@ bool OpenFaqFile()
         return false;
     }
     // Handed over as a URL, never through a command line.
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        return true;
+    HosMessageBox(LoadResString(IDS_ABOUT_FAQ_NOT_OPENED, QStringLiteral("The version notes file %1 could not be opened: no program to show it could start."))
+                      .arg(QDir::toNativeSeparators(path)),
+                  QString(), MB_OK | MB_ICONINFORMATION);
+    return false;
 }

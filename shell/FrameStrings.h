@@ -53,3 +53,4 @@ constexpr UINT IDS_ABOUT_LINK = 45221;       // the link text to the maker's web
 constexpr UINT IDS_ABOUT_FAQ = 45222;        // the button that opens the help text
 constexpr UINT IDS_ABOUT_OK = 45223;
 constexpr UINT IDS_ABOUT_FAQ_MISSING = 45224; // the help text is not in the program folder
+constexpr UINT IDS_ABOUT_FAQ_NOT_OPENED = 45272; // %1: the version notes no viewer could show

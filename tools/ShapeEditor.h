@@ -20,6 +20,7 @@ constexpr UINT IDS_SHAPE_EDITOR_OK = 47622;
 constexpr UINT IDS_SHAPE_EDITOR_CANCEL = 47623;
 constexpr UINT IDS_SHAPES_NOT_SAVED = 47624;       // %1: the folder
 constexpr UINT IDS_SHAPES_PROMPT = 552;            // "提示"
+constexpr UINT IDS_SHAPES_FILES_NOT_SAVED = 47625; // the headline above the files that failed
 
 class ShapeEditorModel
 {

@@ -1,9 +1,11 @@
 #include "tools/TemplateShapes.h"
 
 #include "common/SaveOutcome.h"
+#include "common/StringTable.h"
 #include "platform/LastError.h"
 #include "platform/MessageBox.h"
 #include "platform/SafeFile.h"
+#include "tools/ShapeEditor.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -269,7 +271,10 @@ bool SaveShapeFiles(const ShapeSet& shapes, const QString& folder)
     }
     // The other sizes are still written; the failed ones keep their files and are shown at once.
     if (!failures.isEmpty())
-        HosMessageBox(failures.join(QStringLiteral("\n")), QString(), MB_OK | MB_ICONEXCLAMATION);
+        HosMessageBox(LoadResString(IDS_SHAPES_FILES_NOT_SAVED,
+                                    QStringLiteral("These template shape files could not be saved; the files there were are kept:"))
+                          + QLatin1Char('\n') + failures.join(QStringLiteral("\n")),
+                      LoadResString(IDS_SHAPES_PROMPT, QStringLiteral("Prompt")), MB_OK | MB_ICONEXCLAMATION);
     // All the files share the one folder: one warning, naming the first of them, says it.
     if (!unflushed.isEmpty())
         HosMessageBox(FolderNotFlushedText(unflushed), QString(), MB_OK | MB_ICONWARNING);

@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
@@ -416,8 +418,38 @@ void CAutoHidePanes::SetPinned(QDockWidget* dock, bool pinned)
     emit stateChanged();
 }
 
+bool CAutoHidePanes::InPanes(const QWidget* widget) const
+{
+    if (!widget)
+        return false;
+    if (widget == m_pSlider || m_pSlider->isAncestorOf(widget))
+        return true;
+    for (const Entry& entry : m_entries)
+        if (widget == entry.dock || entry.dock->isAncestorOf(widget))
+            return true;
+    return false;
+}
+
+void CAutoHidePanes::GiveFocusBack()
+{
+    if (!InPanes(QApplication::focusWidget()))
+        return;
+    QWidget* back = m_focusBefore;
+    if (back && (InPanes(back) || back->window() != m_pWindow || !back->isVisible()))
+        back = nullptr;
+    if (!back)
+        if (auto* area = m_pWindow->findChild<QMdiArea*>())
+            if (QMdiSubWindow* sub = area->activeSubWindow())
+                back = sub->widget() && sub->widget()->focusWidget() ? sub->widget()->focusWidget() : sub;
+    if (back)
+        back->setFocus(Qt::OtherFocusReason);
+    else
+        m_pWindow->setFocus(Qt::OtherFocusReason);
+}
+
 void CAutoHidePanes::Collapse(Entry& entry)
 {
+    GiveFocusBack();
     QDockWidget* dock = entry.dock;
     if (dock->isFloating())
         dock->setFloating(false);
@@ -456,6 +488,7 @@ void CAutoHidePanes::Collapse(Entry& entry)
 
 void CAutoHidePanes::Dock(Entry& entry)
 {
+    GiveFocusBack();
     QDockWidget* dock = entry.dock;
     if (m_layout.Shown() == entry.key) {
         m_pAnimation->stop();
@@ -632,6 +665,7 @@ void CAutoHidePanes::SlideBack(bool animate)
     QDockWidget* dock = ShownPane();
     if (!dock)
         return;
+    GiveFocusBack();
     const AutoHidePaneState& state = State(*Find(dock));
     m_layout.SlideBack();
     for (Entry& entry : m_entries)
@@ -676,8 +710,10 @@ void CAutoHidePanes::CheckSlideBack()
         SlideBack();
 }
 
-void CAutoHidePanes::OnFocusChanged(QWidget*, QWidget* now)
+void CAutoHidePanes::OnFocusChanged(QWidget* old, QWidget* now)
 {
+    if (old && !InPanes(old) && old->window() == m_pWindow && InPanes(now))
+        m_focusBefore = old;
     if (m_layout.Shown().isEmpty() || !now || now->window() != m_pWindow)
         return;
     if (now == m_pSlider || m_pSlider->isAncestorOf(now))

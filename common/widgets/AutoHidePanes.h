@@ -154,6 +154,12 @@ private:
     bool PointerOver() const;
     void OnFocusChanged(QWidget* old, QWidget* now);
     void Follow();
+    // The widget lies in the slider or in one of the panes, docked or collapsed.
+    bool InPanes(const QWidget* widget) const;
+    // Before a pane that holds the focus is moved or hidden, the focus goes back to where it was
+    // before it entered the panes (the window's active document), so that hiding the pane does
+    // not hand it to the next widget of the focus chain (another document's view).
+    void GiveFocusBack();
 
     QMainWindow* m_pWindow;
     CAutoHideLayout m_layout;
@@ -164,6 +170,7 @@ private:
     QTimer* m_pHoverTimer = nullptr;
     QTimer* m_pLeaveTimer = nullptr;
     QPointer<CAutoHideTab> m_hoveredTab;
+    QPointer<QWidget> m_focusBefore; // the focus before it entered the panes
     QString m_strPinToolTip;
     int m_nSlideMs = 150;
 };

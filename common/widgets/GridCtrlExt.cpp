@@ -54,6 +54,10 @@ void CGridItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         if (item->IsEditable())
             text = option.palette.color(QPalette::HighlightedText);
     }
+    // On a cell's own colour the text is made readable (a grey number on a green heading is not);
+    // the grey of the read-only headings keeps its look.
+    if (own.isValid() && item->GetCellBackground() != kHeadingCellColour)
+        text = QColor::fromRgb(ReadableTextColour(text.rgb(), background.rgb()));
     painter->fillRect(rect, background);
     if (selected && own.isValid()) {
         painter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));

@@ -9,9 +9,11 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
+#include <QCursor>
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -184,6 +186,9 @@ void CToolbarCustomizer::Apply()
             bar->setObjectName(QStringLiteral("ToolBar%1").arg(layoutBar.id));
             bar->setIconSize(QSize(16, 16));
             m_window->addToolBar(Qt::TopToolBarArea, bar);
+            // A toolbar made while the window is up shows at once (and its list row is ticked).
+            if (m_window->isVisible())
+                bar->show();
             m_bars[layoutBar.id] = bar;
             Watch(bar);
         }
@@ -401,6 +406,25 @@ bool CToolbarCustomizer::OnMouseMove(QMouseEvent* event)
     return true;
 }
 
+namespace {
+
+// Notes an Escape pressed while a button is dragged; the key goes on to the drag, which ends.
+class EscapeWatch : public QObject
+{
+public:
+    bool pressed = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            pressed = true;
+        return false;
+    }
+};
+
+} // namespace
+
 void CToolbarCustomizer::StartButtonDrag()
 {
     const Press press = m_press;
@@ -414,11 +438,26 @@ void CToolbarCustomizer::StartButtonDrag()
     drag->setMimeData(data);
     if (press.widget)
         drag->setPixmap(press.widget->grab());
+    // Escape ends the drag as a drop on no toolbar does; only the drop takes the button off. The
+    // drag's own key filter eats every key, so ours goes in front of it once the drag runs.
+    EscapeWatch escape;
+    qApp->installEventFilter(&escape);
+    QTimer::singleShot(0, &escape, [&escape] { qApp->installEventFilter(&escape); });
     m_dragging = true;
     const Qt::DropAction result = drag->exec(Qt::MoveAction);
     m_dragging = false;
+    qApp->removeEventFilter(&escape);
+    // The drag took the pointer's enter and leave reports: a button the pointer has left while
+    // it ran is not left lit as if it were still under it.
+    if (QWidget* source = press.widget; source && source->testAttribute(Qt::WA_UnderMouse)
+                                        && !source->rect().contains(source->mapFromGlobal(QCursor::pos()))) {
+        source->setAttribute(Qt::WA_UnderMouse, false);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(source, &leave);
+        source->update();
+    }
     // Dropped on no toolbar: the button leaves its toolbar.
-    if (result == Qt::IgnoreAction && !drag->target())
+    if (result == Qt::IgnoreAction && !drag->target() && !escape.pressed)
         Later([this, barId, index = press.index] { RemoveButton(barId, index); });
 }
 
@@ -558,8 +597,9 @@ CToolbarCustomizeDlg::CToolbarCustomizeDlg(CToolbarCustomizer& customizer, QWidg
     setWindowTitle(StripAccel(Text(IDS_CUSTOMIZE_TITLE, "Customize")));
     resize(520, 400);
 
+    // The names in the language the program shows now.
     for (const ToolbarCommandCategory& category : m_customizer.m_categories)
-        m_categories->addItem(category.name);
+        m_categories->addItem(category.nameOf ? category.nameOf() : category.name);
     connect(m_categories, &QListWidget::currentRowChanged, this, &CToolbarCustomizeDlg::ShowCategory);
     connect(m_commands, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         m_description->setText(item ? item->data(Qt::ToolTipRole).toString() : QString());

@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QListWidget>
 #include <QObject>
+
+#include <functional>
 #include <QPointer>
 #include <QPoint>
 #include <QString>
@@ -31,6 +33,8 @@ struct ToolbarCommandCategory
 {
     QString name;
     std::vector<UINT> commands;
+    // The name in the present language, where it can follow a language switch; name otherwise.
+    std::function<QString()> nameOf = {};
 };
 
 // The string-table ids of the customisation's texts (the same ids in both programs' tables).

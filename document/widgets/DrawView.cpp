@@ -326,6 +326,14 @@ void CDrawView::SetActive(bool active)
 
 void CDrawView::Activate()
 {
+    // A view the program makes active (the target of a layer copy) comes to the front of the
+    // pattern pane as well.
+    if (CChildFrame* frame = Frame())
+        if (CTabbedView* tabs = frame->GetTabbedView()) {
+            const int index = tabs->indexOf(this);
+            if (index >= 0 && tabs->isTabVisible(index) && tabs->currentIndex() != index)
+                tabs->setCurrentIndex(index);
+        }
     if (CChildFrame* frame = Frame())
         frame->SetActiveView(this);
     if (!hasFocus())
@@ -698,7 +706,8 @@ void CDrawView::paintEvent(QPaintEvent* /*event*/)
                         wand->DrawOutline(overlay);
                 };
             }
-            if (!strip)
+            // The marquee belongs to the layer the block or the selection lies in.
+            if (!strip && (tool->m_nViewKind < 0 || tool->m_nViewKind == m_nKind))
                 input.frame = [tool](QPainter& painter, int cellSize) { tool->DrawFrame(painter, cellSize); };
         }
         if (doc->m_bTrackingMouse) {

@@ -313,7 +313,9 @@ void CMachineDlg::PaintHeaderAndContact(QPainter& painter)
     painter.setBrush(Qt::white);
     painter.drawPath(titlePath);
 
-    const QRectF contact = ToRectF(m_layout.contact);
+    // The contact lines keep a margin above and below, so that the last one stays clear of the
+    // box's caption strip under the panel.
+    const QRectF contact = ToRectF(m_layout.contact).adjusted(0, 6, 0, -6);
     const qreal contactLeft = contact.left() + 15;
     m_nContactFontSize = FitFontSize(m_strContact, QStringLiteral("Arial"), true, m_nContactFontSize,
                                      contact.right() - contactLeft, contact.height());

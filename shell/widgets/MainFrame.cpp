@@ -899,6 +899,10 @@ void CMainFrame::OnLanguage(UINT id)
 void CMainFrame::OnLanguageChanged()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Message boxes without a caption of their own (the save question) are captioned with the
+    // machine's name in the new language.
+    if (const QString name = MachineDisplayName(); !name.isEmpty())
+        SetApplicationName(name);
     UpdateTitle();
     RetitlePanes();
     UpdateToolbarTitles();

@@ -314,6 +314,8 @@ private:
     // the last run (MainFrameAutoHide.cpp).
     void CreateAutoHidePanes();
     void SaveAutoHideState();
+    // The tool-options pane hides while the tool box is collapsed at its side.
+    void FollowToolBoxWithOptions();
     void RetranslateAutoHidePanes();
 
     void OnCommand(UINT id);

@@ -55,6 +55,27 @@ void CMainFrame::CreateAutoHidePanes()
             m_pAutoHide->Restore(saved);
     }
     connect(m_pAutoHide, &CAutoHidePanes::stateChanged, this, &CMainFrame::SaveAutoHideState);
+    connect(m_pAutoHide, &CAutoHidePanes::stateChanged, this, &CMainFrame::FollowToolBoxWithOptions);
+    FollowToolBoxWithOptions();
+}
+
+void CMainFrame::FollowToolBoxWithOptions()
+{
+    // The options pane belongs under the tool box: while the tool box hides at its side, the
+    // options pane goes with it instead of leaving an empty column; pinned again, both are back.
+    QDockWidget* toolBox = Pane(ID_TOOL_BOX);
+    QDockWidget* options = Pane(ID_TOOL_OPTIONS);
+    if (!toolBox || !options || !m_pAutoHide)
+        return;
+    if (!m_pAutoHide->IsPinned(toolBox)) {
+        options->hide();
+        return;
+    }
+    if (!options->isVisibleTo(this)) {
+        // Hidden, it kept its place under the tool box.
+        options->show();
+        FitPropertiesPane();
+    }
 }
 
 void CMainFrame::SaveAutoHideState()

@@ -101,8 +101,15 @@ void CMainFrame::CreateToolbarCustomizer()
     // The commands by the menu that holds them, then every command.
     std::vector<ToolbarCommandCategory> categories;
     std::set<UINT> all = known;
-    for (const MenuEntry& popup : BuildMenu(IDR_PATTERN_MENU, CurrentMenuContext())) {
+    const std::vector<MenuEntry> menu = BuildMenu(IDR_PATTERN_MENU, CurrentMenuContext());
+    for (std::size_t place = 0; place < menu.size(); ++place) {
+        const MenuEntry& popup = menu[place];
         ToolbarCommandCategory category{StripMenuLabel(popup.text), {}};
+        // The menu's name in the language shown when the list is filled.
+        category.nameOf = [this, place, fallback = category.name] {
+            const std::vector<MenuEntry> now = BuildMenu(IDR_PATTERN_MENU, CurrentMenuContext());
+            return place < now.size() ? StripMenuLabel(now[place].text) : fallback;
+        };
         for (UINT id : MenuCommandIds(popup.items)) {
             if (!Action(id) || id == ID_VIEW_TOOLBARS || (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + 16))
                 continue;
@@ -114,7 +121,9 @@ void CMainFrame::CreateToolbarCustomizer()
             categories.push_back(std::move(category));
     }
     categories.push_back(ToolbarCommandCategory{StripMenuLabel(LoadResString(IDS_CUSTOMIZE_ALL_COMMANDS, QStringLiteral("All Commands"))),
-                                                std::vector<UINT>(all.begin(), all.end())});
+                                                std::vector<UINT>(all.begin(), all.end()), [] {
+                                                    return StripMenuLabel(LoadResString(IDS_CUSTOMIZE_ALL_COMMANDS, QStringLiteral("All Commands")));
+                                                }});
 
     CToolbarLayout layout(
         std::move(shipped), [all](UINT id) { return all.count(id) > 0; },

@@ -59,6 +59,14 @@ void CBCGPToolBoxButtonEx::enterEvent(QEnterEvent* event)
 {
     m_bHighlighted = true;
     update();
+    // One button is lit at a time: a leave the window system did not report (a fast move, a
+    // press that took the pointer elsewhere) does not leave another one lit.
+    if (QWidget* page = parentWidget())
+        for (auto* other : page->findChildren<CBCGPToolBoxButtonEx*>(QString(), Qt::FindDirectChildrenOnly))
+            if (other != this && other->m_bHighlighted) {
+                other->m_bHighlighted = false;
+                other->update();
+            }
     QAbstractButton::enterEvent(event);
 }
 

@@ -468,3 +468,33 @@ TEST(GridModel, RowsAreFilledToTheColumns)
     EXPECT_FALSE(model.EditCell(1, 2, QStringLiteral("x")));
     EXPECT_FALSE(model.EditCell(5, 0, QStringLiteral("1")));
 }
+
+// The text on a cell's own colour: the grey of a cell that cannot be edited stays where it reads
+// and turns black or white where it does not (on the feeder colours; black on navy).
+TEST(GridTextColour, AGreyThatDoesNotReadTurnsBlackOrWhite)
+{
+    const QRgb grey = qRgb(128, 128, 128); // the style's text of a cell that cannot be edited
+    const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
+    struct Case
+    {
+        const char* name;
+        QRgb text;
+        QRgb background;
+        QRgb expected;
+    };
+    const Case cases[] = {
+        {"grey on green", grey, qRgb(0, 255, 0), black},
+        {"grey on cyan", grey, qRgb(0, 255, 255), black},
+        {"grey on yellow", grey, qRgb(255, 255, 0), black},
+        {"grey on white", grey, white, black},
+        {"grey on blue", grey, qRgb(0, 0, 255), white},
+        {"grey on magenta", grey, qRgb(255, 0, 255), black},
+        {"grey on black", grey, black, grey},
+        {"black on white", black, white, black},
+        {"black on navy", black, qRgb(0, 0, 128), white},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadableTextColour(c.text, c.background), c.expected);
+    }
+}

@@ -265,4 +265,29 @@ TEST_F(ToolbarCustomizerTest, TheDialogListsTheCommandsByMenuAndManagesTheToolba
     dlg->close();
 }
 
+// The dialog shows what the window shows now: a toolbar made while the window is up is ticked,
+// and the menus' names are taken when the list is filled (after a language switch, the new ones).
+TEST_F(ToolbarCustomizerTest, TheDialogShowsANewToolbarTickedAndTheMenusByTheirPresentNames)
+{
+    QString language = QStringLiteral("File");
+    customizer->SetCatalogue({{QStringLiteral("File"), {1, 2}, [&language] { return language; }}}, [this](UINT id) {
+        const auto it = actions.find(id);
+        return it == actions.end() ? nullptr : it->second;
+    });
+    customizer->Load({});
+    Show();
+    language = QStringLiteral("文件");
+    CToolbarCustomizeDlg* dlg = customizer->ShowDialog();
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_EQ(dlg->Categories()->count(), 1);
+    EXPECT_EQ(dlg->Categories()->item(0)->text(), QStringLiteral("文件"));
+
+    const std::optional<UINT> id = customizer->CreateToolbar(QStringLiteral("Mine"));
+    ASSERT_TRUE(id);
+    ASSERT_EQ(dlg->Toolbars()->count(), 2);
+    EXPECT_FALSE(customizer->Toolbar(*id)->isHidden());
+    EXPECT_EQ(dlg->Toolbars()->item(1)->checkState(), Qt::Checked);
+    dlg->close();
+}
+
 } // namespace

@@ -107,4 +107,20 @@ TEST_F(ChildFrameTest, TheLockKeepsTheDrawTargetWhenTheFrontTabMoves)
     EXPECT_EQ(doc->GetFirstDrawTarget(), 1);
 }
 
+// A view the program activates (the target of a copy to another layer) comes to the front, so
+// that the designer sees the cells that arrived; a hidden tab is not brought up.
+TEST_F(ChildFrameTest, AViewTheProgramActivatesComesToTheFront)
+{
+    doc->ToggleView(3);
+    ASSERT_TRUE(Tabs().ShownTabs()[3]);
+    Tabs().setCurrentIndex(0);
+    Tabs().View(3)->Activate();
+    EXPECT_EQ(Tabs().currentIndex(), 3);
+    EXPECT_EQ(frame->GetActivePatternView(), Tabs().View(3));
+
+    ASSERT_FALSE(Tabs().ShownTabs()[5]);
+    Tabs().View(5)->Activate();
+    EXPECT_EQ(Tabs().currentIndex(), 3);
+}
+
 } // namespace

@@ -75,6 +75,15 @@ TEST_F(DocumentOpen, AFileTheReaderRefusesFailsWithAMessage)
     EXPECT_EQ(manager.OpenDocumentFile(Path("bad.pat")), nullptr);
     EXPECT_TRUE(manager.Documents().empty());
     ASSERT_EQ(boxes.shown.size(), 1u);
+    // The box names the file and what is wrong with it.
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("bad.pat"))) << boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown[0].text.contains(LoadResString(kIdsOpenBadFile, QString()))) << boxes.shown[0].text.toStdString();
+    ASSERT_TRUE(WriteAll(Path("empty.pat"), ""));
+    EXPECT_EQ(manager.OpenDocumentFile(Path("empty.pat")), nullptr);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_TRUE(boxes.shown[1].text.contains(QStringLiteral("empty.pat"))) << boxes.shown[1].text.toStdString();
+    EXPECT_TRUE(boxes.shown[1].text.contains(LoadResString(kIdsOpenEmptyFile, QString()))) << boxes.shown[1].text.toStdString();
+    boxes.shown.erase(boxes.shown.begin());
     // A type without a reader fails the same way.
     ASSERT_TRUE(WriteAll(Path("bad.dap"), "FAKE"));
     EXPECT_EQ(manager.OpenDocumentFile(Path("bad.dap")), nullptr);

@@ -2,9 +2,14 @@
 #include "DocTestSupport.h"
 
 #include "chain/ChainValidation.h"
+#include "document/DrawingTools.h"
+#include "document/ToolFactory.h"
 #include "document/PatternExchange.h"
+#include "document/ToolSelection.h"
 #include "platform/SafeFile.h"
 #include "platform/SafeFileSeam.h"
+#include "tools/SmallTools.h"
+#include "tools/ToolIds.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -354,6 +359,95 @@ TEST_F(DocumentSave, ATemporaryCopyHoldsWhatWasDrawnSinceTheLastSave)
     EXPECT_EQ(doc->m_pData->m_pCells[2 * doc->m_pData->m_nWidth + 3].value[0], 6);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->GetPathName(), Path("draft.pat"));
+}
+
+// A block floating and not yet placed is the designer's work: the pattern counts as modified, so
+// that closing asks, and the save places it where it is shown and writes it.
+TEST_F(DocumentSave, AFloatingBlockMakesThePatternModifiedAndIsSavedWithIt)
+{
+    RegisterDrawingTools();
+    CSockDoc* doc = OpenGood("float.pat");
+    ASSERT_TRUE(doc);
+    CLayerView colour(0);
+    doc->AttachView(&colour);
+    colour.Layers().LoadLayerFromData(0, doc->m_pData.get());
+    ASSERT_FALSE(doc->IsModified());
+    doc->SetTool(tooltype::kClipboardMove, false);
+    auto* clip = dynamic_cast<CClipboardMove*>(doc->GetTool());
+    ASSERT_TRUE(clip);
+    clip->m_nViewKind = 0;
+    clip->m_pTarget = &colour.Layers().m_bmpWork;
+    clip->SetUpPaste(CFloatingBlock(CCellLayer(2, 2, 5)), POINT{2, 1});
+    // Set up as the heel editor's own cells come back: no change until the block moves.
+    EXPECT_FALSE(doc->IsModified());
+    // Moved one cell to the right, as the arrow key moves it.
+    clip->m_ptStart = POINT{0, 0};
+    clip->m_ptCur = POINT{1, 0};
+    EXPECT_TRUE(doc->IsModified());
+
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(HoldsFloatingBlock(doc->GetTool()));
+    EXPECT_EQ(doc->Editing().UndoNames().size(), 1);
+    doc->DetachView(&colour);
+
+    const QByteArray image = ReadAll(Path("float.pat"));
+    const DWORD width = doc->m_pData->m_nWidth;
+    auto saved = pat.Read(std::span<const BYTE>(reinterpret_cast<const BYTE*>(image.constData()), std::size_t(image.size())), 12, 0);
+    ASSERT_TRUE(saved);
+    for (DWORD y = 1; y <= 2; ++y)
+        for (DWORD x = 3; x <= 4; ++x)
+            EXPECT_EQ(saved->m_pCells[y * width + x].value[0], 5) << x << "," << y;
+    EXPECT_NE(saved->m_pCells[1 * width + 5].value[0], 5);
+    for (int type = 0; type < tooltype::kCount; ++type)
+        UnregisterTool(type);
+}
+
+// The reasons the system gives, a FIFO where a pattern was expected and a write that fails with
+// an input/output error, are shown in the language of the interface.
+TEST_F(DocumentSave, TheReasonsOfAFailedOpenAndSaveSpeakTheInterfaceLanguage)
+{
+    struct Case
+    {
+        const char* language;
+        const char* notRegular;
+        const char* inputOutput;
+    };
+    const Case cases[] = {
+        {"CHS", "这不是普通文件。", "输入/输出错误"},
+        {"ENU", "This is not a regular file.", "Input/output error"},
+    };
+    CSockDoc* doc = OpenGood("good.pat");
+    ASSERT_TRUE(doc);
+    const CStringTable chinese = CurrentStringTable();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        CStringTable reasons;
+        reasons.LoadText(ReadAll(testsupport::SourceDir() + QStringLiteral("/resources/strings/%1/file-reasons.txt").arg(QLatin1String(c.language))));
+        ASSERT_GT(reasons.Count(), 0);
+        CurrentStringTable() = chinese;
+        CurrentStringTable().Overlay(reasons);
+
+        const QString fifo = Path(QStringLiteral("fifo-%1.pat").arg(QLatin1String(c.language)));
+        ASSERT_TRUE(testsupport::MakeSpecialFile(testsupport::SpecialFile::Fifo, fifo));
+        boxes.shown.clear();
+        EXPECT_TRUE(testsupport::RunFreeingFifo(fifo, [&] { EXPECT_EQ(manager.OpenDocumentFile(fifo), nullptr); }));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(boxes.shown[0].text.contains(QString::fromUtf8(c.notRegular))) << boxes.shown[0].text.toStdString();
+
+        safefile::SafeFileOps ops = safefile::SystemFileOps();
+        ops.write = [](int, const void*, long long) -> long long {
+            errno = EIO;
+            return -1;
+        };
+        safefile::ScopedFileOps scope(ops);
+        doc->SetModifiedFlag(TRUE);
+        boxes.shown.clear();
+        EXPECT_FALSE(doc->DoFileSave());
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(boxes.shown[0].text.contains(QString::fromUtf8(c.inputOutput))) << boxes.shown[0].text.toStdString();
+    }
+    CurrentStringTable() = chinese;
 }
 
 TEST_F(DocumentSave, PatternSizeSettersClampAndKeepTheCells)

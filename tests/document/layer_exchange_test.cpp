@@ -5,9 +5,12 @@
 #include "common/StringTable.h"
 #include "document/DocumentServices.h"
 #include "document/LayerExchange.h"
+#include "document/ToolSelection.h"
 #include "platform/MessageBox.h"
+#include "platform/ReasonTexts.h"
 #include "platform/SafeFileSeam.h"
 #include "tests/document/ToolDocFixture.h"
+#include "tools/Rotate.h"
 #include "tools/SelMove.h"
 #include "tools/SmallTools.h"
 
@@ -338,7 +341,7 @@ TEST_F(LayerExchangeTest, BmpExportsReadBackCellForCell)
     EXPECT_EQ(RgbToColorRef(block.pixel(2, 1)), ColorTable[1]);
 }
 
-// A disk that fills up during an export: each export says so, and the picture that was there
+// A disk that fills up during an export: each export says so and why, and the picture that was there
 // stays whole.
 TEST_F(LayerExchangeTest, PictureExportsThatFailKeepThePreviousPicture)
 {
@@ -368,7 +371,10 @@ TEST_F(LayerExchangeTest, PictureExportsThatFailKeepThePreviousPicture)
         SCOPED_TRACE(name);
         boxes.shown.clear();
         EXPECT_FALSE(run());
-        EXPECT_EQ(boxes.shown.size(), 1u) << "the failure is reported";
+        ASSERT_EQ(boxes.shown.size(), 1u) << "the failure is reported";
+        // The box names the file and the reason: the disk is full.
+        EXPECT_TRUE(boxes.shown[0].text.contains(path)) << boxes.shown[0].text.toStdString();
+        EXPECT_TRUE(boxes.shown[0].text.contains(reasontext::ErrnoText(ENOSPC))) << boxes.shown[0].text.toStdString();
         QFile after(path);
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_EQ(after.readAll(), old);
@@ -487,6 +493,175 @@ TEST_F(LayerExchangeTest, TransferCopiesTheSelectionIntoAnotherView)
     // Its own kind and kinds out of range do nothing.
     EXPECT_FALSE(TransferToView(View(0), 0));
     EXPECT_FALSE(TransferToView(View(0), 13));
+}
+
+// A block placed on the pattern and not yet committed: the clipboard's, an imported picture and
+// the heel handed back (placed as a block of cells) all float in the clipboard tool. A tool
+// change, a save and the close question treat it as the designer's work.
+class FloatingBlockTest : public LayerExchangeTest
+{
+protected:
+    enum class Source { Paste, Picture, Heel };
+
+    // Puts a 3 x 2 block of colours 1, 2 and 3 at the top-left of view 0 through the path of the
+    // source.
+    void Float(Source source)
+    {
+        View(0).SetScrollPos(QPoint(0, 0));
+        const CCellLayer cells = cellpictures::FromPicture("RGB\nBGR\n");
+        switch (source) {
+        case Source::Paste: {
+            QMimeData mime;
+            mime.setData(QString::fromLatin1(kCellMimeType), EncodeCellBlock(CFloatingBlock(cells)));
+            ASSERT_EQ(PasteIntoView(View(0), &mime), PasteResult::Placed);
+            break;
+        }
+        case Source::Picture: {
+            QImage image(3, 2, QImage::Format_RGB32);
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < 3; ++x)
+                    image.setPixel(x, y, ColorRefToRgb(ColorTable[cells.Get(x, y)]));
+            dialogs.picture = image;
+            ASSERT_EQ(ImportPicture(View(0)), PasteResult::Placed);
+            break;
+        }
+        case Source::Heel:
+            ASSERT_TRUE(PlaceFloatingBlock(View(0), CFloatingBlock(cells)));
+            break;
+        }
+        ASSERT_TRUE(HoldsFloatingBlock(Tool()));
+    }
+
+    static constexpr std::string_view kPlaced = "RGB.........\n"
+                                                "BGR.........\n"
+                                                "............\n"
+                                                "............\n"
+                                                "............\n"
+                                                "............\n"
+                                                "............\n"
+                                                "............\n";
+    static constexpr std::string_view kBlank = "............\n"
+                                               "............\n"
+                                               "............\n"
+                                               "............\n"
+                                               "............\n"
+                                               "............\n"
+                                               "............\n"
+                                               "............\n";
+};
+
+TEST_F(FloatingBlockTest, AToolChangeCommitsTheBlockAsOneUndoableAction)
+{
+    for (Source source : {Source::Paste, Source::Picture, Source::Heel}) {
+        SCOPED_TRACE(int(source));
+        SetLayer(kBlank);
+        doc->Editing().ClearHistory();
+        doc->SetModifiedFlag(FALSE);
+        Choose(tooltype::kFreePen);
+        Float(source);
+        EXPECT_TRUE(doc->IsModified()) << "a floating block is a change to save";
+        EXPECT_TRUE(doc->Editing().CanUndo());
+
+        EXPECT_TRUE(SelectTool(*doc, tooltype::kLine, 0));
+        EXPECT_EQ(Picture(), std::string(kPlaced));
+        EXPECT_EQ(doc->Editing().UndoNames(), QStringList{tooltype::Label(tooltype::kClipboardMove)});
+        EXPECT_EQ(doc->Editing().CurrentToolId(), tooltype::kLine);
+        EXPECT_FALSE(HoldsFloatingBlock(Tool()));
+        EXPECT_EQ(doc->Undo(1), 1);
+        EXPECT_EQ(Picture(), std::string(kBlank));
+    }
+}
+
+TEST_F(FloatingBlockTest, ANewPasteFirstPlacesTheOneStillFloating)
+{
+    SetLayer(kBlank);
+    Float(Source::Paste);
+    auto* clip = ToolAs<CClipboardMove>();
+    ASSERT_TRUE(clip);
+    // The first block is moved three cells down by the arrow keys, then a second one comes.
+    for (int i = 0; i < 3; ++i)
+        Key(VK_DOWN);
+    Float(Source::Heel);
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_TRUE(SelectTool(*doc, tooltype::kFreePen, 0));
+    EXPECT_EQ(Picture(), "RGB.........\n"
+                         "BGR.........\n"
+                         "............\n"
+                         "RGB.........\n"
+                         "BGR.........\n"
+                         "............\n"
+                         "............\n"
+                         "............\n");
+    EXPECT_EQ(UndoCount(), 2);
+}
+
+// Undo with a block floating takes back only the block: the action before it stays, and with no
+// block Undo goes on as before.
+TEST_F(FloatingBlockTest, UndoDropsOnlyTheFloatingBlock)
+{
+    SetLayer(kBlank);
+    PaintSpareCell(POINT{11, 7}, 4);
+    const std::string painted = Picture();
+    ASSERT_EQ(UndoCount(), 1);
+    Float(Source::Paste);
+    ASSERT_FALSE(shell.contextToolbar.empty());
+    EXPECT_TRUE(shell.contextToolbar.back()) << "the colours of the block are offered";
+    doc->Editing().OnEditUndo(*doc);
+    EXPECT_FALSE(shell.contextToolbar.back()) << "the block's colours toolbar goes with it";
+    EXPECT_EQ(Picture(), painted);
+    EXPECT_EQ(UndoCount(), 1) << "the paint before the paste stays";
+    EXPECT_FALSE(HoldsFloatingBlock(Tool()));
+    EXPECT_FALSE(SelectTool(*doc, tooltype::kLine, 0)) << "nothing is left to commit";
+    EXPECT_EQ(Picture(), painted);
+    doc->Editing().OnEditUndo(*doc);
+    EXPECT_EQ(Picture(), std::string(kBlank));
+    EXPECT_EQ(UndoCount(), 0);
+}
+
+// The transforms commit the block they lifted and changed; a block only lifted goes over to the
+// next tool, and a stamp that follows the mouse after a commit is not placed again.
+TEST_F(FloatingBlockTest, AChangedTransformIsCommittedOnAToolChange)
+{
+    SetLayer(kMotif);
+    ToolSettingsEx& settings = *GetToolSettings();
+    const int flip = settings.m_nFlip;
+    Choose(tooltype::kFlip); // a new flip tool starts unflipped
+    settings.m_nFlip = 1;
+    Drag({POINT{1, 1}, POINT{3, 2}});
+    ASSERT_TRUE(Tool()->HasFloatingBitmap());
+    ASSERT_TRUE(HoldsFloatingBlock(Tool()));
+    EXPECT_TRUE(SelectTool(*doc, tooltype::kFreePen, 0));
+    EXPECT_EQ(Picture(), "............\n"
+                         ".BGR........\n"
+                         ".R.G........\n"
+                         "............\n"
+                         "............\n"
+                         "............\n"
+                         "............\n"
+                         "............\n");
+    EXPECT_EQ(UndoCount(), 1);
+    settings.m_nFlip = flip;
+
+    SetLayer(kMotif);
+    Choose(tooltype::kRotate);
+    Drag({POINT{1, 1}, POINT{3, 2}});
+    ASSERT_TRUE(Tool()->HasFloatingBitmap());
+    EXPECT_FALSE(HoldsFloatingBlock(Tool())) << "not turned yet";
+    EXPECT_FALSE(SelectTool(*doc, tooltype::kFreePen, 0));
+    EXPECT_EQ(Picture(), std::string(kMotif));
+}
+
+TEST_F(FloatingBlockTest, AStampOnTheMouseIsNotAFloatingBlock)
+{
+    SetLayer(kMotif);
+    Choose(tooltype::kFlip);
+    Drag({POINT{1, 1}, POINT{3, 2}});
+    auto* flip = ToolAs<CFlip>();
+    ASSERT_TRUE(flip);
+    flip->m_bDragging = 1;
+    flip->ClearSelection();
+    flip->m_bShowBlock = 1;
+    EXPECT_FALSE(HoldsFloatingBlock(Tool()));
 }
 
 } // namespace

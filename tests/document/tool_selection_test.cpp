@@ -66,7 +66,7 @@ protected:
         tool->OnLButtonDown(&toolView, MK_LBUTTON, 3, 2);
         tool->RouteMouseMove(&toolView, MK_LBUTTON, 8, 5);
         tool->OnLButtonUp(&toolView, 0, 8, 5);
-        ASSERT_TRUE(HoldsMovedBlock(tool));
+        ASSERT_TRUE(HoldsFloatingBlock(tool));
     }
 
     CEditingShell shell;
@@ -108,7 +108,7 @@ TEST_F(ToolSelection, AMovedBlockIsCommittedAndTheDocumentFollowsTheChosenTool)
 TEST_F(ToolSelection, ABlockThatWasOnlySelectedIsNotCommitted)
 {
     LiftBlock(false);
-    EXPECT_FALSE(HoldsMovedBlock(doc->GetTool()));
+    EXPECT_FALSE(HoldsFloatingBlock(doc->GetTool()));
     EXPECT_FALSE(SelectTool(*doc, tooltype::kEreaser, 0));
     EXPECT_EQ(Editing().UndoPos(), 0);
     EXPECT_EQ(Work(), original);

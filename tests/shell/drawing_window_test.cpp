@@ -545,6 +545,8 @@ TEST_F(DrawingWindowTest, OptionsPaneIsMadeAgainOnlyForAnotherToolbarOrLanguage)
                                   "Rotate Left 90", "Rotate Left 45", "Rotate Left 30", "Rotate Right"}));
     EXPECT_EQ(frame->Pane(ID_TOOL_BOX)->windowTitle(), QStringLiteral("Tools"));
     EXPECT_EQ(frame->ToolBox()->GetPage(0)->GetButton(kFreePen)->GetLabel(), QStringLiteral("Pen"));
+    // The caption of the boxes that bring none of their own (the save question) follows too.
+    EXPECT_EQ(ApplicationName(), MachineDisplayName());
 }
 
 TEST_F(DrawingWindowTest, CombosShowTheSettingsAndEditsReachTheTool)

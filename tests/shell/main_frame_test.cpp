@@ -892,3 +892,68 @@ TEST_F(MainFrameTest, AStaleSavedToolbarLayoutLeavesTheShippedToolbars)
     EXPECT_EQ(f.ToolbarCustomizer()->Toolbar(kFirstUserToolbarId), nullptr);
     EXPECT_TRUE(settings.Layout().isEmpty()) << "the shipped layout replaces the stale one";
 }
+
+// The tool-options pane goes with the tool box: while the tool box hides at its side no empty
+// options column stays at the left, also in the next run; pinned again, the options pane is back
+// under it.
+TEST_F(MainFrameTest, TheToolOptionsPaneHidesWithTheToolBox)
+{
+    SettingsScope settings;
+    {
+        CMainFrame& f = ShownFrame();
+        QDockWidget* toolBox = f.Pane(ID_TOOL_BOX);
+        QDockWidget* options = f.Pane(ID_TOOL_OPTIONS);
+        ASSERT_TRUE(options->isVisible());
+        f.AutoHidePanes()->SetPinned(toolBox, false);
+        QTest::qWait(20);
+        EXPECT_FALSE(options->isVisible());
+        f.AutoHidePanes()->SetPinned(toolBox, true);
+        QTest::qWait(20);
+        EXPECT_TRUE(options->isVisible());
+        EXPECT_EQ(f.dockWidgetArea(options), Qt::LeftDockWidgetArea);
+        // Laid out once the window's layout has run.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return options->y() > toolBox->y() + toolBox->height() / 2; }, 2000))
+            << "the options pane is not under the tool box: " << options->y() << " vs " << toolBox->y();
+        f.AutoHidePanes()->SetPinned(toolBox, false);
+    }
+    frame.reset();
+    CMainFrame& again = ShownFrame();
+    EXPECT_FALSE(again.AutoHidePanes()->IsPinned(again.Pane(ID_TOOL_BOX)));
+    EXPECT_FALSE(again.Pane(ID_TOOL_OPTIONS)->isVisible()) << "the empty options column came back after the restart";
+}
+
+// The customisation opened after a language switch lists the menus and the toolbars by their
+// names in the new language.
+TEST_F(MainFrameTest, TheCustomisationAfterALanguageSwitchNamesMenusAndToolbarsInTheNewLanguage)
+{
+    CMainFrame& f = ShownFrame();
+    f.SetLanguageSwitcher([](int index, QString*) {
+        if (index == CurrentLanguageIndex())
+            return LanguageSwitch::Unchanged;
+        SetCurrentLanguage(kLanguageIds[index]);
+        LoadBuiltTable(GetLanguageAbbrev(kLanguageIds[index]));
+        return LanguageSwitch::Switched;
+    });
+    const auto texts = [](QListWidget* list) {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    };
+    CToolbarCustomizeDlg* chinese = f.ToolbarCustomizer()->ShowDialog();
+    ASSERT_NE(chinese, nullptr);
+    EXPECT_TRUE(texts(chinese->Toolbars()).contains(QString::fromUtf8("标准")));
+    chinese->close();
+    QTest::qWait(20);
+
+    f.Action(ID_LANGUAGE_FIRST + 1)->trigger(); // English
+    CToolbarCustomizeDlg* english = f.ToolbarCustomizer()->ShowDialog();
+    ASSERT_NE(english, nullptr);
+    const QStringList bars = texts(english->Toolbars());
+    EXPECT_TRUE(bars.contains(QStringLiteral("Standard"))) << bars.join(u',').toStdString();
+    EXPECT_FALSE(bars.contains(QString::fromUtf8("标准"))) << bars.join(u',').toStdString();
+    const QStringList menus = texts(english->Categories());
+    EXPECT_TRUE(menus.contains(QStringLiteral("File"))) << menus.join(u',').toStdString();
+    EXPECT_FALSE(menus.contains(QString::fromUtf8("文件"))) << menus.join(u',').toStdString();
+    english->close();
+}

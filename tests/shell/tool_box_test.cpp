@@ -153,6 +153,16 @@ TEST_F(ToolBox, ButtonsShowTheirPicturesOnlyInEachState)
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(button->CurrentImage(), ToolBoxImage::Selected);
 
+    // A leave that never came does not keep a button lit once the pointer is over another.
+    QCoreApplication::sendEvent(Button(6), &enter);
+    QCoreApplication::sendEvent(Button(7), &enter);
+    EXPECT_EQ(Button(6)->CurrentImage(), ToolBoxImage::Normal);
+    EXPECT_EQ(Button(7)->CurrentImage(), ToolBoxImage::Highlighted);
+    QCoreApplication::sendEvent(button, &enter);
+    EXPECT_EQ(Button(7)->CurrentImage(), ToolBoxImage::Normal);
+    QCoreApplication::sendEvent(button, &leave);
+    EXPECT_EQ(button->CurrentImage(), ToolBoxImage::Selected);
+
     // The label is not drawn: a long one leaves the button's picture as it was.
     const QImage before = button->grab().toImage();
     button->SetLabel(QStringLiteral("A label far longer than the button"));

@@ -3,6 +3,8 @@
 #include "platform/MessageBox.h"
 #include "platform/SafeFileSeam.h"
 #include "tests/support/TestSupport.h"
+#include "common/StringTable.h"
+#include "tools/ShapeEditor.h"
 #include "tools/TemplateShapes.h"
 
 #include <QDir>
@@ -168,6 +170,9 @@ TEST(TemplateShapes, SavingKeepsWhatCannotBeReplaced)
         EXPECT_FALSE(SaveShapeFiles(MarkedSet(), dir.path()));
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_TRUE(boxes.shown[0].text.contains("6x6.SHP"));
+        // A headline says what the names are, under the prompt caption.
+        EXPECT_TRUE(boxes.shown[0].text.startsWith(LoadResString(IDS_SHAPES_FILES_NOT_SAVED, QString()))) << boxes.shown[0].text.toStdString();
+        EXPECT_EQ(boxes.shown[0].caption, LoadResString(IDS_SHAPES_PROMPT, QStringLiteral("Prompt")));
         EXPECT_TRUE(QFileInfo(QDir(dir.path()).filePath("6x6.SHP")).isDir());
         EXPECT_TRUE(QFileInfo::exists(QDir(dir.path()).filePath("16x16.SHP")));
     }

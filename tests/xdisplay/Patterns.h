@@ -4,6 +4,7 @@
 #include "chain/ChainBlock.h"
 #include "chain/MainLoopTable.h"
 #include "machines/ClientNames.h"
+#include "machines/Machine.h"
 #include "patterndata/DocHandler.h"
 #include "patterndata/DocHandlers.h"
 #include "patterndata/FileTypes.h"
@@ -27,8 +28,9 @@ inline constexpr int kMachine6F = 4;
 inline constexpr int kMachine7F = 52;
 
 // An empty width x height pattern of the build's client that passes the checks before a save (a
-// chain of its width, the pattern-loop table of its height), written by the PAT writer to path.
-inline QString WriteSavablePattern(const QString& path, int width, int height, int columnGroups = 6)
+// chain of its width, the pattern-loop table of its height), written by the PAT writer to path
+// (for machineType: the 7F type's files carry the heel planes), of the client of that type's machines.
+inline QString WriteSavablePattern(const QString& path, int width, int height, int columnGroups = 6, int machineType = -1)
 {
     RegisterDocHandlers();
     CBASEDATA data;
@@ -46,9 +48,13 @@ inline QString WriteSavablePattern(const QString& path, int width, int height, i
     *data.m_pMainBlock = chaintest::MakeChain({0, 5, 5, 12}, width);
     data.m_pMainBlock->cylinderDensity[0] = 10;
     UpdateChainChecksum(*data.m_pMainBlock);
-    data.m_pszClientName = GetClientName(kBuildClientIndex);
+    int client = kBuildClientIndex;
+    if (machineType >= 0)
+        if (const std::unique_ptr<CMachine> machine = CreateMachine(machineType); machine && machine->GetClient())
+            client = machine->GetClient()->m_nId;
+    data.m_pszClientName = GetClientName(client);
     QByteArray file;
-    EXPECT_TRUE(PatDocHandler()->Write(file, &data, kFileTypePAT, -1, nullptr));
+    EXPECT_TRUE(PatDocHandler()->Write(file, &data, kFileTypePAT, machineType, nullptr));
     EXPECT_TRUE(testsupport::WriteAll(path, file));
     return path;
 }

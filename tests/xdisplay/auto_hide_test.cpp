@@ -122,4 +122,65 @@ TEST_F(AutoHideThroughX, APaneUnpinnedSlidOutUsedAndSlidBackIsKeptInTheSettings)
     EXPECT_FILE_MENU_OPENS(*main);
 }
 
+// With two patterns open (one from a file, one new), the tool box unpinned, slid out by its tab
+// and pinned again: the pattern that was active stays the active one, as the window's title
+// names it.
+TEST_F(AutoHideThroughX, PinningAPaneAgainKeepsTheActivePattern)
+{
+    const QString first = WriteSavablePattern(Path(QStringLiteral("docs/FIRST.PAT")), kWidth, kHeight);
+    QProcess* hosmera = nullptr;
+    std::optional<TopWindow> main = StartHosmera(&hosmera, {first}, QStringLiteral("en_US.UTF-8"));
+    ASSERT_TRUE(main);
+    const qint64 pid = Pid(hosmera);
+    const auto title = [&] {
+        const std::optional<TopWindow> now = MainWindow(pid);
+        return now ? now->title : QString();
+    };
+    ASSERT_TRUE(WaitUntil([&] { return title().contains(QStringLiteral("FIRST")); }, kWaitMs)) << title().toStdString();
+
+    // A new pattern, which becomes the active one.
+    Focus(*main);
+    X().Key(QStringLiteral("ctrl+n"));
+    const std::optional<TopWindow> size = WaitForDialog(pid, qint64(main->id));
+    ASSERT_TRUE(size) << "no size dialog";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == size->id; }, kWaitMs)) << "the size dialog took no focus";
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForWindowGone(size->id));
+    main = WaitForMainWindow(pid);
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(WaitUntil([&] { return !title().contains(QStringLiteral("FIRST")) && title().contains(QLatin1Char('[')); }, kWaitMs))
+        << "the new pattern is not the active one: " << title().toStdString();
+    const QString active = title();
+    Focus(*main);
+    PointerAway();
+
+    const QRect toolTitle(main->rect.left(), main->rect.top() + 40, main->rect.width() / 3, main->rect.height() / 2);
+    std::optional<QPoint> pin;
+    ASSERT_TRUE(WaitUntil([&] { return (pin = FindPicture(PanePinPicture(true), toolTitle)).has_value(); }, kWaitMs))
+        << "no pin on the tool box's caption";
+    X().Click(*pin + QPoint(8, 8));
+    PointerAway();
+    std::optional<QPoint> tab;
+    ASSERT_TRUE(WaitUntil([&] { return (tab = FindTextDownwards(LeftStrip(*main), QStringLiteral("Tools"))).has_value(); }, kWaitMs))
+        << "the tool box did not collapse to a tab on the left";
+    EXPECT_EQ(title().toStdString(), active.toStdString()) << "unpinning switched the pattern";
+
+    // Slid out by its tab, then pinned by its lying pin.
+    X().Click(*tab);
+    std::optional<QPoint> lying;
+    ASSERT_TRUE(WaitUntil([&] { return (lying = FindPicture(PanePinPicture(false), toolTitle)).has_value(); }, kWaitMs))
+        << "the tool box did not slide out with a lying pin";
+    Steady(toolTitle);
+    lying = FindPicture(PanePinPicture(false), toolTitle);
+    ASSERT_TRUE(lying);
+    X().Click(*lying + QPoint(8, 8));
+    PointerAway();
+    ASSERT_TRUE(WaitUntil([&] { return !FindTextDownwards(LeftStrip(*main), QStringLiteral("Tools")).has_value() && ToolButton(*main, 1).has_value(); },
+                          kWaitMs))
+        << "the tool box is not docked again";
+    EXPECT_EQ(title().toStdString(), active.toStdString()) << "pinning switched the pattern";
+    EXPECT_FILE_MENU_OPENS(*main);
+    EXPECT_EQ(title().toStdString(), active.toStdString());
+}
+
 } // namespace

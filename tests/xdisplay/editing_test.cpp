@@ -150,4 +150,36 @@ TEST_F(EditingThroughX, APastedBlockDraggedAndReleasedIsPlacedWhereItWasDroppedB
     EXPECT_FILE_MENU_OPENS(*main);
 }
 
+// A pasted block still floating is the designer's work: choosing another tool in the tool box
+// places it where it floats, as a click outside would, and the save writes it; a second paste
+// floating when Ctrl+S comes is placed and written by the save itself.
+TEST_F(EditingThroughX, APastedBlockIsPlacedByAToolChangeAndBySavingWhileItFloats)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(QStringLiteral("PASTETOOL.PAT")));
+    ASSERT_NO_FATAL_FAILURE(Stroke({{2, 2}, {5, 2}}));
+
+    ChooseTool(*main, kSelMove);
+    X().Drag({grid->At(2, 2), grid->At(5, 3)});
+    X().Key(QStringLiteral("ctrl+c"));
+    X().Key(QStringLiteral("ctrl+v"));
+    // Dragged by (10, 12) and released: it still floats there.
+    X().Drag({grid->At(1, 0), grid->At(6, 6), grid->At(11, 12)});
+    for (int c = 10; c <= 13; ++c) Set(c, 12);
+
+    // The pen is chosen: the block lands where it floats.
+    ChooseTool(*main, kLine);
+    Expect("the block placed by the tool change");
+
+    // Pasted again and dragged 25 rows down, then saved while it floats.
+    X().Key(QStringLiteral("ctrl+v"));
+    X().Drag({grid->At(1, 0), grid->At(1, 12), grid->At(1, 25)});
+    for (int c = 0; c <= 3; ++c) Set(c, 25);
+
+    const std::unique_ptr<CBASEDATA> saved = SaveAndRead();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(ColourCells(*saved), cells) << Describe(AsShown(ColourCells(*saved)), kWidth);
+
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The heel hand-over through the window system: Hosmera starts the real Kelvary for the heel
 // jacquard layer of a 7F pattern; clicks made into Hosmera while it waits change nothing; a
-// stroke drawn in Kelvary and applied comes back into the layer.
+// stroke drawn in Kelvary and applied comes back into the layer, is placed by a tool change, undone
+// and redone, and saved into the pattern's file.
 #include "shell/ToolBoxContent.h"
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
@@ -35,27 +36,13 @@ class HandOverThroughX : public XDisplayTest
 
 TEST_F(HandOverThroughX, ClicksDuringTheWaitChangeNothingAndTheAppliedHeelComesBack)
 {
+    // A saved 40 x 30 pattern of the 7F machine, so that Ctrl+S writes it again.
+    const QString file = WriteSavablePattern(Path(QStringLiteral("docs/HANDOVER.PAT")), kWidth, kHeight, 6, kMachine7F);
+    const QByteArray before = testsupport::ReadAll(file);
     QProcess* hosmera = nullptr;
-    std::optional<TopWindow> main = StartHosmera(&hosmera, {}, QStringLiteral("zh_CN.UTF-8"), ShippedMachine::SevenFeederTerry);
+    std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("zh_CN.UTF-8"), ShippedMachine::SevenFeederTerry);
     ASSERT_TRUE(main);
     const qint64 pid = Pid(hosmera);
-
-    // A new 40 x 30 pattern.
-    Focus(*main);
-    X().Key(QStringLiteral("ctrl+n"));
-    const std::optional<TopWindow> size = WaitForDialog(pid, qint64(main->id));
-    ASSERT_TRUE(size) << "no size dialog";
-    // Keys sent before the dialog has the focus would go to the main window.
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == size->id; }, kWaitMs)) << "the size dialog took no focus";
-    X().Key(QStringLiteral("ctrl+a"));
-    X().Type(QString::number(kWidth));
-    X().Key(QStringLiteral("Tab"));
-    X().Key(QStringLiteral("ctrl+a"));
-    X().Type(QString::number(kHeight));
-    X().Key(QStringLiteral("Return"));
-    ASSERT_TRUE(WaitForWindowGone(size->id));
-    main = WaitForMainWindow(pid);
-    ASSERT_TRUE(main);
 
     // The heel jacquard view, the eighth entry of the colour-views menu, opens as a new tab
     // under the pattern: the lowest piece of the window that changes.
@@ -168,6 +155,40 @@ TEST_F(HandOverThroughX, ClicksDuringTheWaitChangeNothingAndTheAppliedHeelComesB
     EXPECT_TRUE(WaitUntil(strokeBack, kWaitMs)) << Describe(ShownCells(*grid), kWidth);
     const QRect penArea(*ToolButton(*main, kFreePen) - QPoint(kToolBoxImageSize, kToolBoxImageSize), QSize(60, 60));
     EXPECT_TRUE(FindPicture(ToolBoxPicture(kFreePen, ToolBoxImage::Selected), penArea)) << "the tool changed during the wait";
+
+    // The heel floats; choosing the line tool places it as a click outside would: once the tool
+    // box shows the line tool chosen, the stroke is still in the layer, Ctrl+Z takes the placed
+    // heel back and Ctrl+Y brings it again.
+    ChooseTool(*main, kLine);
+    const QRect lineArea(*lineTool - QPoint(kToolBoxImageSize, kToolBoxImageSize), QSize(60, 60));
+    ASSERT_TRUE(WaitUntil([&] { return FindPicture(ToolBoxPicture(kLine, ToolBoxImage::Selected), lineArea).has_value(); }, kWaitMs))
+        << "the line tool is not shown chosen";
+    PointerAway();
+    EXPECT_TRUE(WaitUntil(strokeBack, kWaitMs)) << "the tool change dropped the heel:\n" << Describe(ShownCells(*grid), kWidth);
+    Focus(*main);
+    X().Key(QStringLiteral("ctrl+z"));
+    const auto strokeGone = [&] {
+        const std::vector<Shown> shown = ShownCells(*grid);
+        for (int c = 2; c <= 8; ++c)
+            if (shown[std::size_t(2 * kWidth + c)] == Shown::Ink) return false;
+        return true;
+    };
+    EXPECT_TRUE(WaitUntil(strokeGone, kWaitMs)) << "Ctrl+Z did not take the placed heel back:\n" << Describe(ShownCells(*grid), kWidth);
+    X().Key(QStringLiteral("ctrl+y"));
+    EXPECT_TRUE(WaitUntil(strokeBack, kWaitMs)) << "Ctrl+Y did not bring the heel again:\n" << Describe(ShownCells(*grid), kWidth);
+
+    // Saved with Ctrl+S: the file, read back, holds the heel in its heel jacquard plane.
+    Focus(*main);
+    X().Key(QStringLiteral("ctrl+s"));
+    ASSERT_TRUE(WaitForSavedPattern(pid, qint64(main->id), file, before)) << "the pattern was not saved";
+    const std::unique_ptr<CBASEDATA> saved = ReadPattern(file, kFileTypePAT, kMachine7F);
+    ASSERT_TRUE(saved);
+    std::vector<Shown> heel;
+    for (std::size_t i = 0; i < std::size_t(kWidth) * kHeight; ++i)
+        heel.push_back(saved->m_pCells[i].value[kCellWgColor] == 0 ? Shown::Empty : Shown::Ink);
+    std::vector<Shown> expected(std::size_t(kWidth) * kHeight, Shown::Empty);
+    for (int c = 2; c <= 8; ++c) expected[std::size_t(2 * kWidth + c)] = Shown::Ink;
+    EXPECT_EQ(heel, expected) << Describe(heel, kWidth);
 
     EXPECT_FILE_MENU_OPENS(*main);
 }

@@ -193,10 +193,11 @@ TEST_F(PictureImportThroughX, TheImportedPictureIsTheReductionThePreviewShowed)
         10000))
         << "the placed block does not show the preview's three levels";
 
-    // A click inside the block (taken and dropped where it is), Return places it; Ctrl+S saves.
+    // A click inside the block (taken and dropped where it is); choosing the pen in the tool box
+    // places it where it floats, as a click outside would; Ctrl+S saves.
     ASSERT_TRUE(block);
     X().Click(main->rect.topLeft() + *block + QPoint(reduction.Width() / 2, reduction.Height() / 2));
-    X().Key(QStringLiteral("Return"));
+    ChooseTool(*main, 5);
     X().Key(QStringLiteral("ctrl+s"));
     ASSERT_TRUE(WaitForSavedPattern(Pid(hosmera), qint64(main->id), file, before)) << "the pattern was not saved";
     // The save's own message ("File saved.") may come after the file.

@@ -96,7 +96,25 @@ TEST_F(ToolbarCustomizeThroughX, ACommandDraggedOntoAToolbarStaysAfterARestartAn
     ASSERT_TRUE(moved()) << "the Alt+drag did not move the button behind New";
     PointerAway();
     EXPECT_TRUE(WaitUntil([&] { return Differ(X().Grab(band), before); }, kWaitMs)) << "the toolbar did not change";
+
+    // An Alt+drag of it down into the pattern area, ended with Escape before the release: the
+    // button stays where it is, on the screen and in the settings.
+    std::optional<QPoint> second;
+    ASSERT_TRUE(WaitUntil([&] { return (second = FindText(band, QStringLiteral("Machine File"))).has_value(); }, kWaitMs));
+    X().HoldKey(QStringLiteral("Alt_L"), true);
+    X().MoveTo(*second);
+    X().Press();
+    X().MoveTo(*second + QPoint(0, 8));
+    X().MoveTo(*second + QPoint(0, 40));
+    X().MoveTo(*second + QPoint(0, 160));
+    X().HoldKey(QStringLiteral("Alt_L"), false);
+    X().Key(QStringLiteral("Escape"));
+    X().Release();
+    PointerAway();
     EXPECT_FILE_MENU_OPENS(*main);
+    EXPECT_TRUE(moved()) << "the drag cancelled with Escape took the button off";
+    EXPECT_TRUE(WaitUntil([&] { return FindText(band, QStringLiteral("Machine File")).has_value(); }, kWaitMs))
+        << "the button is gone from the toolbar";
 }
 
 } // namespace
