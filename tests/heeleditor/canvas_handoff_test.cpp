@@ -9,8 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <atomic>
 #include <numeric>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace kelvary;
 
@@ -228,6 +233,44 @@ TEST_F(CanvasHandoffTest, StartupWithoutBlocksHostileSizesOrShortCellsIsBlank)
         m_size.Close();
         m_cells.Close();
     }
+}
+
+// Another process of the user resizes the cell block between 0 and its full size while Kelvary
+// starts (a thread with a descriptor of its own, as that process would have): the start-up never
+// faults, and the canvas is either the offered cells or blank, never a torn mix of other bytes.
+TEST_F(CanvasHandoffTest, ACellBlockResizedDuringTheStartupReadNeverCrashesKelvary)
+{
+    constexpr int kW = 144, kH = 400;
+    Offer(CanvasSizeBlock{kW, kH}, qint64(kW) * kH, 7);
+    const int fd = ::shm_open(CNamedMapping::SystemName(CanvasMappingName(kCanvasDibMapping)).toLatin1().constData(),
+                              O_RDWR, 0);
+    ASSERT_GE(fd, 0);
+    std::atomic<bool> stop{false};
+    std::thread resizer([&] {
+        unsigned seed = 3;
+        const std::vector<BYTE> cells(std::size_t(kW) * kH, 7);
+        while (!stop) {
+            seed = seed * 1103515245u + 12345u;
+            if (::ftruncate(fd, off_t(seed % (kW * kH + 1))) != 0 || ::ftruncate(fd, off_t(kW * kH)) != 0) break;
+            if (::pwrite(fd, cells.data(), cells.size(), 0) != ssize_t(cells.size())) break;
+        }
+    });
+    int blank = 0, whole = 0;
+    for (int run = 0; run < 300; ++run) {
+        const CanvasState state = ReadCanvasAtStartup(Given());
+        ASSERT_EQ(state.size.width, kW);
+        ASSERT_EQ(state.size.height, kH);
+        if (std::all_of(state.pixels.begin(), state.pixels.end(), [](BYTE b) { return b == 0; })) {
+            ++blank;
+        } else {
+            ++whole;
+            EXPECT_TRUE(std::all_of(state.pixels.begin(), state.pixels.end(), [](BYTE b) { return b == 7 || b == 0; }));
+        }
+    }
+    stop = true;
+    resizer.join();
+    ::close(fd);
+    EXPECT_EQ(blank + whole, 300);
 }
 
 TEST_F(CanvasHandoffTest, StoreWritesTheStartupSizePaddedWithZeros)

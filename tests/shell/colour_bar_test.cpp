@@ -12,6 +12,7 @@
 #include "document/widgets/ColorBar.h"
 #include "document/widgets/DrawView.h"
 #include "machines/ClientNames.h"
+#include "platform/NamedMapping.h"
 #include "machines/Machine.h"
 #include "machines/MachineTables.h"
 #include "shell/ColumnMap.h"
@@ -37,6 +38,13 @@
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
+
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -487,6 +495,58 @@ TEST_F(HeelHandOverTest, WhileKelvaryRunsTheWindowWaitsAndWhatIsDoneThereMeanwhi
     EXPECT_NE(next.cells, names.cells);
     EXPECT_NE(next.size, names.size);
     EXPECT_TRUE(ExistingHandOverBlocks().isEmpty());
+}
+
+// Another process of the user resizes the cell block between 0 and its full size while Hosmera
+// reads the result back (a thread with a descriptor of its own, as that process would have),
+// many hand-overs in a row: none crashes; each either floats what came back or is refused with
+// the message that the pattern was not changed, and the layer stays as it was.
+TEST_F(HeelHandOverTest, ACellBlockResizedDuringTheReadBackIsRefusedAndNeverCrashes)
+{
+    std::atomic<bool> stop{false};
+    std::thread resizer;
+    int fd = -1;
+    // Stands in for Kelvary: it ends at once, leaving the resizing process behind.
+    const heelhandover::ProcessRunner run = [&](const QString&, const QStringList&) {
+        fd = ::shm_open(CNamedMapping::SystemName(CanvasMappingName(kCanvasDibMapping)).toLatin1().constData(), O_RDWR, 0);
+        const qint64 full = CanvasDibMappingSize();
+        stop = false;
+        resizer = std::thread([&stop, fd, full] {
+            unsigned seed = 11;
+            while (!stop && fd >= 0) {
+                seed = seed * 1103515245u + 12345u;
+                if (::ftruncate(fd, off_t(seed % (full + 1))) != 0 || ::ftruncate(fd, off_t(full)) != 0) break;
+            }
+        });
+        ProcessRunResult result;
+        result.started = true;
+        result.exitCode = 0;
+        return result;
+    };
+    int refused = 0;
+    for (int i = 0; i < 60; ++i) {
+        m_boxes.shown.clear();
+        const heelhandover::Outcome outcome = heelhandover::HandOverLayer(*View(11), 48, run);
+        stop = true;
+        if (resizer.joinable()) resizer.join();
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+        ASSERT_TRUE(outcome == heelhandover::Outcome::BadResult || outcome == heelhandover::Outcome::NotApplied
+                    || outcome == heelhandover::Outcome::Placed)
+            << int(outcome);
+        EXPECT_EQ(View(11)->Layers().m_bmpWork, m_before);
+        if (outcome == heelhandover::Outcome::BadResult) {
+            ++refused;
+            ASSERT_EQ(m_boxes.shown.size(), 1u);
+            EXPECT_TRUE(m_boxes.shown[0].text.endsWith(QString::fromUtf8("花样未改变。"))) << m_boxes.shown[0].text.toStdString();
+            EXPECT_FALSE(Doc()->GetTool() && Doc()->GetTool()->HasFloatingBitmap());
+        } else {
+            EXPECT_TRUE(m_boxes.shown.empty());
+            Doc()->SetTool(tooltype::kMoveMove, false); // the floating block goes
+        }
+        EXPECT_TRUE(ExistingHandOverBlocks().isEmpty());
+    }
+    EXPECT_GT(refused, 0);
 }
 
 TEST_F(HeelHandOverTest, ClosedWithoutApplyingTheLayerFloatsUnchangedUntilDropped)
