@@ -1,7 +1,11 @@
 #include "tests/xdisplay/XSession.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -57,6 +61,41 @@ QByteArray Property(Display* dpy, Window w, Atom property, Atom type, unsigned l
     return bytes;
 }
 
+// The window a window manager frames for w: w itself when it has WM_STATE, else the first
+// window below it that has (0 when none has).
+Window ClientOf(Display* dpy, Window w, Atom wmState, int depth = 0)
+{
+    unsigned long items = 0;
+    Property(dpy, w, wmState, AnyPropertyType, &items);
+    if (items > 0) return w;
+    if (depth > 4) return 0;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(dpy, w, &root, &parent, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i) found = ClientOf(dpy, children[i], wmState, depth + 1);
+    if (children) XFree(children);
+    return found;
+}
+
+// The window manager's configuration: Debian's own for openbox, without the bindings that give
+// Alt with a mouse button to the window manager, so that the programs' own Alt+drag of a toolbar
+// button reaches them as it does on a desktop that leaves Alt to the programs.
+QString WindowManagerConfig(const QString& folder)
+{
+    QFile shipped(QStringLiteral("/etc/xdg/openbox/rc.xml"));
+    if (!shipped.open(QIODevice::ReadOnly)) return {};
+    QString text = QString::fromUtf8(shipped.readAll());
+    static const QRegularExpression altBinding(QStringLiteral("<mousebind button=\"[^\"]*A-[^\"]*\"[^>]*>.*?</mousebind>"),
+                                               QRegularExpression::DotMatchesEverythingOption);
+    text.remove(altBinding);
+    const QString path = folder + QStringLiteral("/rc.xml");
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text.toUtf8()) < 0) return {};
+    return path;
+}
+
 } // namespace
 
 XSession& XSession::Get()
@@ -76,6 +115,12 @@ XSession::XSession()
 XSession::~XSession()
 {
     if (m_display) XCloseDisplay(Dpy(m_display));
+    if (auto* wm = static_cast<QProcess*>(m_windowManager)) {
+        wm->kill();
+        wm->waitForFinished(5000);
+        delete wm;
+    }
+    delete static_cast<QTemporaryDir*>(m_wmFolder);
     if (auto* server = static_cast<QProcess*>(m_server)) {
         server->kill();
         server->waitForFinished(5000);
@@ -124,6 +169,54 @@ bool XSession::Start()
         m_error = QStringLiteral("the X server has no XTest extension");
         return false;
     }
+    return StartWindowManager();
+}
+
+bool XSession::StartWindowManager()
+{
+    // Every designer's desktop has a window manager: it frames the windows, places them and gives
+    // the focus. openbox runs with its own configuration and nothing of the user's.
+    auto* folder = new QTemporaryDir(QStringLiteral("/tmp/hosxd-wm-XXXXXX"));
+    m_wmFolder = folder;
+    const QString config = folder->isValid() ? WindowManagerConfig(folder->path()) : QString();
+    if (config.isEmpty()) {
+        m_error = QStringLiteral("no openbox configuration (/etc/xdg/openbox/rc.xml) to start from");
+        return false;
+    }
+    auto* wm = new QProcess;
+    m_windowManager = wm;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_name);
+    env.insert(QStringLiteral("HOME"), folder->path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder->path());
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), folder->path());
+    env.remove(QStringLiteral("SESSION_MANAGER"));
+    wm->setProcessEnvironment(env);
+    wm->setStandardOutputFile(folder->filePath(QStringLiteral("openbox.log")));
+    wm->setStandardErrorFile(folder->filePath(QStringLiteral("openbox.log")), QIODevice::Append);
+    wm->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--config-file"), config});
+    if (!wm->waitForStarted(10000)) {
+        m_error = QStringLiteral("openbox could not be started: ") + wm->errorString();
+        return false;
+    }
+    // It has taken the screen once the root names its check window and that window names itself.
+    Display* dpy = Dpy(m_display);
+    const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
+    const auto managed = [&] {
+        unsigned long items = 0;
+        const QByteArray root = Property(dpy, DefaultRootWindow(dpy), check, XA_WINDOW, &items);
+        if (items != 1) return false;
+        const Window child = Window(*reinterpret_cast<const long*>(root.constData()));
+        const QByteArray self = Property(dpy, child, check, XA_WINDOW, &items);
+        if (items != 1 || Window(*reinterpret_cast<const long*>(self.constData())) != child) return false;
+        m_wmWindow = child;
+        return true;
+    };
+    if (!WaitUntil([&] { return managed() || wm->state() != QProcess::Running; }, kLongWaitMs) || !managed()) {
+        m_error = QStringLiteral("openbox did not take the screen ") + m_name;
+        return false;
+    }
+    m_managed = true;
     return true;
 }
 
@@ -285,9 +378,14 @@ unsigned long XSession::FocusedTopWindow() const
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(dpy, &focus, &revert);
-    // Up to the child of the root that holds it.
+    // Up to the program's top-level window that holds it: the one the window manager framed, or
+    // the child of the root.
     const Window root = DefaultRootWindow(dpy);
+    const Atom wmState = XInternAtom(dpy, "WM_STATE", False);
     while (focus != 0 && focus != PointerRoot && focus != root) {
+        unsigned long items = 0;
+        Property(dpy, focus, wmState, AnyPropertyType, &items);
+        if (items > 0) return focus;
         Window rootReturn = 0, parent = 0;
         Window* children = nullptr;
         unsigned int count = 0;
@@ -334,20 +432,37 @@ std::vector<TopWindow> XSession::Windows(qint64 pid) const
     const Atom nameAtom = XInternAtom(dpy, "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
     const Atom typeAtom = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False);
+    const Atom wmState = XInternAtom(dpy, "WM_STATE", False);
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(dpy, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+        if (children[i] == Window(m_wmWindow)) continue;
+        // Under the window manager a program's window sits in a frame of the manager's; popups
+        // (menus, tips) stay children of the root.
+        Window client = children[i];
+        if (m_managed && !attributes.override_redirect) {
+            client = ClientOf(dpy, children[i], wmState);
+            if (client == 0) continue; // the manager's own window
+            if (client != children[i] &&
+                (!XGetWindowAttributes(dpy, client, &attributes) || attributes.map_state != IsViewable))
+                continue;
+        }
         TopWindow w;
-        w.id = children[i];
-        w.rect = QRect(attributes.x, attributes.y, attributes.width, attributes.height);
+        w.id = client;
+        int x = attributes.x, y = attributes.y;
+        if (client != children[i]) {
+            Window ignored = 0;
+            XTranslateCoordinates(dpy, client, root, 0, 0, &x, &y, &ignored);
+        }
+        w.rect = QRect(x, y, attributes.width, attributes.height);
         w.overrideRedirect = attributes.override_redirect;
         unsigned long items = 0;
-        const QByteArray pidBytes = Property(dpy, children[i], pidAtom, XA_CARDINAL, &items);
+        const QByteArray pidBytes = Property(dpy, client, pidAtom, XA_CARDINAL, &items);
         if (items == 1) w.pid = qint64(*reinterpret_cast<const long*>(pidBytes.constData()));
         if (pid != 0 && w.pid != pid) continue;
-        w.title = QString::fromUtf8(Property(dpy, children[i], nameAtom, utf8));
-        if (w.title.isEmpty()) w.title = QString::fromLocal8Bit(Property(dpy, children[i], XA_WM_NAME, XA_STRING));
-        const QByteArray types = Property(dpy, children[i], typeAtom, XA_ATOM, &items);
+        w.title = QString::fromUtf8(Property(dpy, client, nameAtom, utf8));
+        if (w.title.isEmpty()) w.title = QString::fromLocal8Bit(Property(dpy, client, XA_WM_NAME, XA_STRING));
+        const QByteArray types = Property(dpy, client, typeAtom, XA_ATOM, &items);
         for (unsigned long k = 0; k < items; ++k) {
             const Atom atom = Atom(reinterpret_cast<const long*>(types.constData())[k]);
             if (char* name = XGetAtomName(dpy, atom)) {

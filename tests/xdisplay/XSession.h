@@ -1,4 +1,5 @@
-// A window system of the test process's own: an Xvfb started once per process, real input sent
+// A window system of the test process's own: an Xvfb started once per process with a window
+// manager (openbox) on it, as on a designer's desktop, real input sent
 // through the X server with the XTest extension, the top-level windows of a program as the X
 // server sees them, and pictures of the screen.
 #pragma once
@@ -83,11 +84,16 @@ public:
 private:
     XSession();
     bool Start();
+    bool StartWindowManager();
     unsigned int CodeOfKey(const QString& name, bool* shifted) const;
 
     void* m_display = nullptr; // Display*
     qint64 m_serverPid = 0;
     void* m_server = nullptr; // QProcess*
+    void* m_windowManager = nullptr; // QProcess*
+    void* m_wmFolder = nullptr;      // QTemporaryDir*: the window manager's configuration and log
+    bool m_managed = false;          // the window manager has taken the screen
+    unsigned long m_wmWindow = 0;    // its check window, mapped off the screen
     QString m_name;
     QString m_error;
 };
