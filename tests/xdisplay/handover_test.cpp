@@ -8,6 +8,8 @@
 
 #include <QThread>
 
+#include <cstdlib>
+
 
 namespace {
 
@@ -31,6 +33,75 @@ QPoint KelvaryCell(const TopWindow& kelvary, int col, int row)
 
 class HandOverThroughX : public XDisplayTest
 {
+protected:
+    // Opens the heel jacquard view of the pattern in main and finds the colour bar's hand-over
+    // button; where to click it.
+    std::optional<QPoint> OpenHeelView(qint64 pid, const TopWindow& main)
+    {
+        // The heel jacquard view, the eighth entry of the colour-views menu, opens as a new tab
+        // under the pattern: the lowest piece of the window that changes.
+        Focus(main);
+        PointerAway();
+        const QRect inside = main.rect.adjusted(0, 0, 0, -26); // without the status bar
+        const QImage withoutTab = Steady(inside);
+        X().Key(QStringLiteral("alt+c"));
+        if (!WaitForPopup(pid)) return std::nullopt; // the colour-views menu did not open
+        for (int i = 0; i < 7; ++i) X().Key(QStringLiteral("Down"));
+        X().Key(QStringLiteral("Return"));
+        if (!WaitForNoPopup(pid)) return std::nullopt;
+        QRect tab;
+        if (!WaitUntil(
+            [&] {
+                for (const QRect& piece : ChangedPieces(withoutTab, Steady(inside)))
+                    if (piece.width() > 20 && piece.bottom() > tab.bottom()) tab = piece;
+                return !tab.isNull();
+            },
+            kWaitMs))
+            return std::nullopt; // no tab for the heel jacquard view
+        const QImage beforeActivation = Steady(inside);
+        X().Click(inside.topLeft() + tab.center());
+        PointerAway();
+
+        // The hand-over button shows in the colour bar, right of the colours: its label is the
+        // rightmost text of the bar, which spans the window (the panes beside the document are
+        // hidden at the window's side, above the bar), but for the pin at the right of its title.
+        const QRect bar(QPoint(0, tab.bottom() + 12), QPoint(inside.width() - 60, inside.height() - 1));
+        QRect button;
+        if (!WaitUntil(
+            [&] {
+                const QImage now = Steady(inside).copy(bar);
+                if (!Differ(now, beforeActivation.copy(bar))) return false;
+                int right = -1;
+                for (int x = now.width() - 1; x >= 0 && right < 0; --x)
+                    for (int y = 0; y < now.height() && right < 0; ++y)
+                        if (qGray(now.pixel(x, y)) < 90) right = x;
+                if (right < 0) return false;
+                button = QRect();
+                for (int x = std::max(0, right - 60); x <= right; ++x)
+                    for (int y = 0; y < now.height(); ++y)
+                        if (qGray(now.pixel(x, y)) < 90) button |= QRect(x, y, 1, 1);
+                return true;
+            },
+            kWaitMs))
+            return std::nullopt; // no hand-over button
+        return inside.topLeft() + bar.topLeft() + button.center();
+    }
+
+    // Kelvary's window once it shows.
+    std::optional<TopWindow> WaitForKelvary(qint64 pid)
+    {
+        std::optional<TopWindow> kelvary;
+        if (!WaitUntil(
+                [&] {
+                    for (const TopWindow& w : X().Windows())
+                        if (w.pid != pid && w.pid != 0 && !w.overrideRedirect) kelvary = w;
+                    return kelvary.has_value();
+                },
+                kLongWaitMs))
+            return std::nullopt;
+        Steady(kelvary->rect);
+        return kelvary;
+    }
 };
 
 TEST_F(HandOverThroughX, ClicksDuringTheWaitChangeNothingAndTheAppliedHeelComesBack)
@@ -57,53 +128,9 @@ TEST_F(HandOverThroughX, ClicksDuringTheWaitChangeNothingAndTheAppliedHeelComesB
     main = WaitForMainWindow(pid);
     ASSERT_TRUE(main);
 
-    // The heel jacquard view, the eighth entry of the colour-views menu, opens as a new tab
-    // under the pattern: the lowest piece of the window that changes.
-    Focus(*main);
-    PointerAway();
-    const QRect inside = main->rect.adjusted(0, 0, 0, -26); // without the status bar
-    const QImage withoutTab = Steady(inside);
-    X().Key(QStringLiteral("alt+c"));
-    ASSERT_TRUE(WaitForPopup(pid)) << "the colour-views menu did not open";
-    for (int i = 0; i < 7; ++i) X().Key(QStringLiteral("Down"));
-    X().Key(QStringLiteral("Return"));
-    ASSERT_TRUE(WaitForNoPopup(pid));
-    QRect tab;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            for (const QRect& piece : ChangedPieces(withoutTab, Steady(inside)))
-                if (piece.width() > 20 && piece.bottom() > tab.bottom()) tab = piece;
-            return !tab.isNull();
-        },
-        kWaitMs))
-        << "no tab for the heel jacquard view";
-    const QImage beforeActivation = Steady(inside);
-    X().Click(inside.topLeft() + tab.center());
-    PointerAway();
-
-    // The hand-over button shows in the colour bar, right of the colours: its label is the
-    // rightmost text of the bar, which spans the document area left of the docked panes (the
-    // right quarter of the window).
-    const QRect bar(QPoint(0, tab.bottom() + 12), QPoint(inside.width() * 3 / 4, inside.height() - 1));
-    QRect button;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const QImage now = Steady(inside).copy(bar);
-            if (!Differ(now, beforeActivation.copy(bar))) return false;
-            int right = -1;
-            for (int x = now.width() - 1; x >= 0 && right < 0; --x)
-                for (int y = 0; y < now.height() && right < 0; ++y)
-                    if (qGray(now.pixel(x, y)) < 90) right = x;
-            if (right < 0) return false;
-            button = QRect();
-            for (int x = std::max(0, right - 60); x <= right; ++x)
-                for (int y = 0; y < now.height(); ++y)
-                    if (qGray(now.pixel(x, y)) < 90) button |= QRect(x, y, 1, 1);
-            return true;
-        },
-        kWaitMs))
-        << "no hand-over button";
-    const QPoint handOver = inside.topLeft() + bar.topLeft() + button.center();
+    std::optional<QPoint> handOverAt = OpenHeelView(pid, *main);
+    ASSERT_TRUE(handOverAt);
+    const QPoint handOver = *handOverAt;
 
     const std::optional<PatternGrid> grid = LocatePattern(*main, kWidth, kHeight);
     ASSERT_TRUE(grid) << "the heel jacquard layer is not shown";
@@ -113,25 +140,19 @@ TEST_F(HandOverThroughX, ClicksDuringTheWaitChangeNothingAndTheAppliedHeelComesB
 
     // Kelvary comes.
     X().Click(handOver);
-    std::optional<TopWindow> kelvary;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            for (const TopWindow& w : X().Windows())
-                if (w.pid != pid && w.pid != 0 && !w.overrideRedirect) kelvary = w;
-            return kelvary.has_value();
-        },
-        kLongWaitMs))
-        << "Kelvary did not come";
-    Steady(kelvary->rect);
+    std::optional<TopWindow> kelvary = WaitForKelvary(pid);
+    ASSERT_TRUE(kelvary) << "Kelvary did not come";
 
     // Moved aside, it leaves the tool box and the layer of Hosmera in sight: a click on the
     // line tool and one on the layer while Hosmera waits.
     X().MoveWindow(kelvary->id, QPoint(main->rect.left() + 430, kelvary->rect.top()));
+    // (The window manager's frame puts the window itself a few pixels further in.)
+    const auto movedAside = [&](const TopWindow& w) { return std::abs(w.rect.left() - (main->rect.left() + 430)) <= 16; };
     ASSERT_TRUE(WaitUntil(
         [&] {
             for (const TopWindow& w : X().Windows())
-                if (w.id == kelvary->id && w.rect.left() == main->rect.left() + 430) kelvary = w;
-            return kelvary->rect.left() == main->rect.left() + 430;
+                if (w.id == kelvary->id && movedAside(w)) kelvary = w;
+            return movedAside(*kelvary);
         },
         kWaitMs));
     Steady(kelvary->rect);
