@@ -20,6 +20,7 @@
 #include <atomic>
 #include <deque>
 #include <iostream>
+#include <signal.h>
 
 namespace xdisplay {
 
@@ -180,7 +181,8 @@ void XDisplayTest::TearDown()
             process->waitForFinished(10000);
         }
     }
-    for (qint64 pid : others) QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-9"), QString::number(pid)});
+    // Through the system call: a minimal system has no kill program.
+    for (qint64 pid : others) ::kill(pid_t(pid), SIGKILL);
     WaitUntil([&] { return X().Windows().empty(); }, kWaitMs);
     // A sanitiser report of a driven program fails the test that drove it.
     for (const QString& log : QDir(m_dir.path()).entryList({QStringLiteral("*.log")}, QDir::Files)) {
@@ -235,6 +237,12 @@ QProcess* XDisplayTest::Start(const QString& program, const QStringList& argumen
     // Hosmera: the leak check of the offscreen runners covers them, not this layer.
     set("ASAN_OPTIONS", QStringLiteral("detect_leaks=0:abort_on_error=0"));
     set("UBSAN_OPTIONS", QStringLiteral("print_stacktrace=1:halt_on_error=1"));
+    for (const auto& [name, value] : m_environment) {
+        if (value.isNull())
+            env.remove(name);
+        else
+            env.insert(name, value);
+    }
     process->setProcessEnvironment(env);
     process->setWorkingDirectory(Path(QStringLiteral("home")));
     const QString log = Path(QStringLiteral("%1-%2.log").arg(program).arg(number));
@@ -247,6 +255,24 @@ QProcess* XDisplayTest::Start(const QString& program, const QStringList& argumen
     }
     m_programs.push_back(std::move(process));
     return m_programs.back().get();
+}
+
+TopWindow XDisplayTest::Settled(const TopWindow& shown, int timeoutMs) const
+{
+    TopWindow settled = shown;
+    WaitUntil(
+        [&] {
+            SteadyPicture(XSession::Get(), settled.rect);
+            for (const TopWindow& w : XSession::Get().Windows(shown.pid))
+                if (w.id == settled.id) {
+                    const bool moved = w.rect != settled.rect;
+                    settled = w;
+                    return !moved;
+                }
+            return true;
+        },
+        timeoutMs);
+    return settled;
 }
 
 std::optional<TopWindow> XDisplayTest::MainWindow(qint64 pid) const

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace xdisplay {
@@ -66,12 +67,19 @@ protected:
     // locale the designer's system runs in.
     QProcess* Start(const QString& program, const QStringList& arguments = {}, const QString& locale = QStringLiteral("zh_CN.UTF-8"));
     qint64 Pid(QProcess* process) const { return process ? process->processId() : 0; }
+    // Sets a variable of the environment of the programs started from now on in this test, or,
+    // with a null value, takes it out of it.
+    void SetProgramEnvironment(const QString& name, const QString& value) { m_environment.emplace_back(name, value); }
 
     // The windows of a process: its main window (the largest normal one), its dialogs, its
     // menus and drop-downs.
     std::optional<TopWindow> MainWindow(qint64 pid) const;
     // A window of pid that is not main, no menu and no tooltip, waited for.
     std::optional<TopWindow> WaitForDialog(qint64 pid, qint64 mainId, int timeoutMs = kWaitMs) const;
+    // A window once its picture has settled and it keeps its place: a dialog can be placed or
+    // sized again once it shows, by the program or the window manager. shown itself when it is
+    // gone.
+    TopWindow Settled(const TopWindow& shown, int timeoutMs = kWaitMs) const;
     std::optional<TopWindow> WaitForMainWindow(qint64 pid, int timeoutMs = kLongWaitMs) const;
     // A popup (override-redirect) window of pid, waited for.
     std::optional<TopWindow> WaitForPopup(qint64 pid, int timeoutMs = kWaitMs) const;
@@ -180,6 +188,7 @@ protected:
 
 private:
     std::vector<std::unique_ptr<QProcess>> m_programs;
+    std::vector<std::pair<QString, QString>> m_environment; // SetProgramEnvironment, in order
     void SaveFailurePicture() const;
 };
 

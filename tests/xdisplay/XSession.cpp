@@ -399,7 +399,43 @@ unsigned long XSession::FocusedTopWindow() const
 
 void XSession::MoveWindow(unsigned long id, QPoint to)
 {
-    XMoveWindow(Dpy(m_display), Window(id), to.x(), to.y());
+    Display* dpy = Dpy(m_display);
+    if (!m_managed) {
+        XMoveWindow(dpy, Window(id), to.x(), to.y());
+        Sync();
+        return;
+    }
+    // A plain move of a managed window places the manager's frame there, and the window inside
+    // it lower by the title bar: the manager is asked, as a pager would, to put the window itself
+    // at the point (static gravity).
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Window(id);
+    event.xclient.message_type = XInternAtom(dpy, "_NET_MOVERESIZE_WINDOW", False);
+    event.xclient.format = 32;
+    constexpr long kStaticGravity = 10, kX = 1 << 8, kY = 1 << 9, kFromPager = 2 << 12;
+    event.xclient.data.l[0] = kStaticGravity | kX | kY | kFromPager;
+    event.xclient.data.l[1] = to.x();
+    event.xclient.data.l[2] = to.y();
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    Sync();
+}
+
+void XSession::Unmaximize(unsigned long id)
+{
+    if (!m_managed) return;
+    Display* dpy = Dpy(m_display);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Window(id);
+    event.xclient.message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    constexpr long kRemove = 0, kFromPager = 2;
+    event.xclient.data.l[0] = kRemove;
+    event.xclient.data.l[1] = long(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] = long(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = kFromPager;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     Sync();
 }
 

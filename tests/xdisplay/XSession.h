@@ -66,6 +66,9 @@ public:
 
     // Moves a top-level window, as the designer drags it aside.
     void MoveWindow(unsigned long id, QPoint to);
+    // Takes a maximized top-level window back to its own size, as the manager's restore button
+    // does (nothing without a window manager).
+    void Unmaximize(unsigned long id);
     // Asks a top-level window to close, as a window manager's close box does.
     void CloseWindow(unsigned long id);
 

@@ -28,6 +28,7 @@ protected:
                 return found.has_value();
             },
             timeoutMs);
+        if (found) found = Settled(*found);
         return found;
     }
 

@@ -57,7 +57,7 @@ protected:
         if (!WaitUntil([&] { return (found = OtherDialog(editor)).has_value(); }, timeoutMs))
             return std::nullopt;
         WaitUntil([&] { return X().FocusedTopWindow() == found->id; }, kWaitMs);
-        return found;
+        return Settled(*found);
     }
 
     // Opens the chain editor with F2 over the pattern in file.

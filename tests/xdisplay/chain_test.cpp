@@ -128,7 +128,7 @@ TEST_F(ChainThroughX, TheAccessCodeDialogRefusesAWrongCodeAndIsLeftWithExit)
         // sanitised build.
         kLongWaitMs))
         << "a wrong code was not refused";
-    Steady(box->rect);
+    box = Settled(*box);
     EXPECT_TRUE(WaitForText(box->rect, QStringLiteral("Wrong password!"))) << "the box does not say the code is wrong";
     PressOn(*box);
     ASSERT_TRUE(WaitForWindowGone(box->id, kWaitMs));

@@ -62,25 +62,19 @@ protected:
         X().Click(inside.topLeft() + tab.center());
         PointerAway();
 
-        // The hand-over button shows in the colour bar, right of the colours: its label is the
-        // rightmost text of the bar, which spans the window (the panes beside the document are
-        // hidden at the window's side, above the bar), but for the pin at the right of its title.
-        const QRect bar(QPoint(0, tab.bottom() + 12), QPoint(inside.width() - 60, inside.height() - 1));
+        // The hand-over button shows in the colour bar, right of the colours: the rightmost piece of
+        // the bar that changes and is as large as a push button. The bar spans the window's width
+        // when the docked panes are collapsed at the side, the document area left of them when not;
+        // the pin of the bar's title does not change.
+        const QRect bar(QPoint(0, tab.bottom() + 12), QPoint(inside.width() - 1, inside.height() - 1));
         QRect button;
         if (!WaitUntil(
             [&] {
                 const QImage now = Steady(inside).copy(bar);
-                if (!Differ(now, beforeActivation.copy(bar))) return false;
-                int right = -1;
-                for (int x = now.width() - 1; x >= 0 && right < 0; --x)
-                    for (int y = 0; y < now.height() && right < 0; ++y)
-                        if (qGray(now.pixel(x, y)) < 90) right = x;
-                if (right < 0) return false;
                 button = QRect();
-                for (int x = std::max(0, right - 60); x <= right; ++x)
-                    for (int y = 0; y < now.height(); ++y)
-                        if (qGray(now.pixel(x, y)) < 90) button |= QRect(x, y, 1, 1);
-                return true;
+                for (const QRect& piece : ChangedPieces(beforeActivation.copy(bar), now))
+                    if (piece.width() >= 40 && piece.height() >= 12 && piece.right() > button.right()) button = piece;
+                return !button.isNull();
             },
             kWaitMs))
             return std::nullopt; // no hand-over button
@@ -143,8 +137,18 @@ TEST_F(HandOverThroughX, ClicksDuringTheWaitChangeNothingAndTheAppliedHeelComesB
     std::optional<TopWindow> kelvary = WaitForKelvary(pid);
     ASSERT_TRUE(kelvary) << "Kelvary did not come";
 
-    // Moved aside, it leaves the tool box and the layer of Hosmera in sight: a click on the
-    // line tool and one on the layer while Hosmera waits.
+    // Kelvary shows maximized; restored and moved aside, it leaves the tool box and the layer of
+    // Hosmera in sight: a click on the line tool and one on the layer while Hosmera waits.
+    const QRect maximized = kelvary->rect;
+    X().Unmaximize(kelvary->id);
+    WaitUntil(
+        [&] {
+            for (const TopWindow& w : X().Windows())
+                if (w.id == kelvary->id) kelvary = w;
+            return kelvary->rect != maximized;
+        },
+        kWaitMs);
+    Steady(kelvary->rect);
     X().MoveWindow(kelvary->id, QPoint(main->rect.left() + 430, kelvary->rect.top()));
     // (The window manager's frame puts the window itself a few pixels further in.)
     const auto movedAside = [&](const TopWindow& w) { return std::abs(w.rect.left() - (main->rect.left() + 430)) <= 16; };

@@ -1,9 +1,13 @@
 // Opening a large pattern through the window system: while it is read and its layers are made,
 // the pointer over the window shows the wait cursor (read from the server with XFixes), and
-// afterwards the ordinary cursor again; the mouse still opens the File menu.
+// afterwards the ordinary cursor again; the mouse still opens the File menu. What the wait cursor
+// looks like depends on the display (a cursor theme, or the X server's own cursor font where none
+// is installed): the scenario learns it from a small window of its own that shows Qt's wait
+// cursor, and runs once with the cursors installed and once with no cursor theme at all.
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -13,16 +17,87 @@ namespace {
 
 using namespace xdisplay;
 
-class OpeningThroughX : public XDisplayTest
+enum class Cursors
 {
+    Installed, // whatever the machine has: a cursor theme where one is installed
+    NoTheme,   // no cursor theme found: Qt takes the X server's cursor font
 };
 
-TEST_F(OpeningThroughX, TheWaitCursorShowsWhileALargePatternOpens)
+class OpeningThroughX : public XDisplayTest, public ::testing::WithParamInterface<Cursors>
+{
+protected:
+    void SetUp() override
+    {
+        XDisplayTest::SetUp();
+        if (GetParam() == Cursors::NoTheme) {
+            const QString empty = Path(QStringLiteral("no-cursors"));
+            QDir().mkpath(empty);
+            SetProgramEnvironment(QStringLiteral("XCURSOR_PATH"), empty);
+            SetProgramEnvironment(QStringLiteral("XCURSOR_THEME"), QString());
+        }
+    }
+
+    static bool SameCursor(const QImage& a, const QImage& b)
+    {
+        return !a.isNull() && a == b && a.text(QStringLiteral("hot")) == b.text(QStringLiteral("hot"));
+    }
+
+    static QString Describe(const QImage& image)
+    {
+        return QStringLiteral("%1x%2 hot %3").arg(image.width()).arg(image.height()).arg(image.text(QStringLiteral("hot")));
+    }
+
+    // What Qt's cursor of shape (a name of Qt::CursorShape without "Cursor") looks like on this
+    // display: the pictures the server shows with the pointer over a window of the probe, other
+    // than before (the cursor where the pointer rested until then). A theme's cursor may be
+    // animated: its frames are gathered until no new one has come for a while.
+    std::vector<QImage> LearnCursor(const QString& shape, const QImage& before)
+    {
+        QProcess* probe = Start(QStringLiteral("cursor_probe"), {shape});
+        if (!probe) return {};
+        const std::optional<TopWindow> window = WaitForMainWindow(Pid(probe));
+        if (!window) {
+            ADD_FAILURE() << "the cursor probe shows no window";
+            return {};
+        }
+        const QPoint inside = window->rect.center();
+        std::vector<QImage> frames;
+        QElapsedTimer sinceNew;
+        WaitUntil(
+            [&] {
+                X().MoveTo(inside);
+                const QImage now = X().CursorImage();
+                if (!now.isNull() && !SameCursor(now, before) &&
+                    std::none_of(frames.begin(), frames.end(), [&](const QImage& f) { return SameCursor(f, now); })) {
+                    frames.push_back(now);
+                    sinceNew.start();
+                }
+                return !frames.empty() && sinceNew.elapsed() > 2000;
+            },
+            kWaitMs);
+        X().CloseWindow(window->id);
+        EXPECT_TRUE(WaitForEnd(probe)) << "the cursor probe did not end";
+        if (frames.empty())
+            ADD_FAILURE() << "the probe's " << shape.toStdString() << " cursor was never seen; the one before is "
+                          << Describe(before).toStdString();
+        return frames;
+    }
+};
+
+TEST_P(OpeningThroughX, TheWaitCursorShowsWhileALargePatternOpens)
 {
     // Large enough that the open takes a while even on a fast machine.
     constexpr int kWidth = 512;
     constexpr int kHeight = 30000;
     const QString file = WriteSavablePattern(Path(QStringLiteral("docs/LARGE.PAT")), kWidth, kHeight);
+    // Qt's wait cursor as this display shows it, learnt before the program starts; the cursor
+    // over the bare screen tells when the probe's own is shown.
+    PointerAway();
+    const QImage screen = X().CursorImage();
+    ASSERT_FALSE(screen.isNull()) << "no XFixes cursor image";
+    const std::vector<QImage> wait = LearnCursor(QStringLiteral("Wait"), screen);
+    ASSERT_FALSE(wait.empty());
+
     QProcess* hosmera = nullptr;
     const std::optional<TopWindow> main = StartHosmera(&hosmera, {}, QStringLiteral("en_US.UTF-8"));
     ASSERT_TRUE(main);
@@ -45,13 +120,9 @@ TEST_F(OpeningThroughX, TheWaitCursorShowsWhileALargePatternOpens)
     X().Type(file);
     X().Key(QStringLiteral("Return"));
 
-    // Until the pattern is shown, the cursor under the pointer is sampled: the wait cursor is
-    // another picture than the ordinary one, with its hot spot in its middle (an arrow has it at
-    // its tip).
+    // Until the pattern is shown, the cursor under the pointer is sampled for the wait cursor.
     const auto isWait = [&](const QImage& image) {
-        const QStringList hot = image.text(QStringLiteral("hot")).split(u',');
-        return !image.isNull() && image != idle && hot.size() == 2 && qAbs(hot[0].toInt() * 2 - image.width()) <= 2 &&
-               qAbs(hot[1].toInt() * 2 - image.height()) <= 2;
+        return std::any_of(wait.begin(), wait.end(), [&](const QImage& frame) { return SameCursor(image, frame); });
     };
     bool waited = false;
     const QString shown = QStringLiteral("W = %1, H = %2").arg(kWidth).arg(kHeight);
@@ -69,15 +140,19 @@ TEST_F(OpeningThroughX, TheWaitCursorShowsWhileALargePatternOpens)
     }
     ASSERT_TRUE(opened) << "the pattern did not open";
     QString cursors;
-    for (const QImage& image : seen)
-        cursors += QStringLiteral(" %1x%2 hot %3").arg(image.width()).arg(image.height()).arg(image.text(QStringLiteral("hot")));
-    EXPECT_TRUE(waited) << "no wait cursor while the pattern opened; the ordinary one is " << idle.width() << "x"
-                        << idle.height() << " hot " << idle.text(QStringLiteral("hot")).toStdString()
-                        << ", seen:" << cursors.toStdString();
+    for (const QImage& image : seen) cursors += u' ' + Describe(image);
+    EXPECT_TRUE(waited) << "no wait cursor while the pattern opened; the ordinary one is " << Describe(idle).toStdString()
+                        << ", the wait cursor " << Describe(wait.front()).toStdString() << " ("
+                        << wait.size() << " frames)" << ", seen:" << cursors.toStdString();
     // Once the pattern is open the ordinary cursor is back.
-    EXPECT_TRUE(WaitUntil([&] { return X().CursorImage() == idle; }, kWaitMs)) << "the wait cursor stayed";
+    EXPECT_TRUE(WaitUntil([&] { return SameCursor(X().CursorImage(), idle); }, kWaitMs)) << "the wait cursor stayed";
 
     EXPECT_FILE_MENU_OPENS(*main);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cursors, OpeningThroughX, ::testing::Values(Cursors::Installed, Cursors::NoTheme),
+                         [](const ::testing::TestParamInfo<Cursors>& info) {
+                             return info.param == Cursors::Installed ? "InstalledCursors" : "NoCursorTheme";
+                         });
 
 } // namespace

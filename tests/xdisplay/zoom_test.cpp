@@ -11,7 +11,8 @@ namespace {
 using namespace xdisplay;
 
 constexpr int kWidth = 40;
-constexpr int kHeight = 30;
+// Tall enough that at the largest cells the pattern outgrows the view of any screen's window.
+constexpr int kHeight = 80;
 
 class ZoomThroughX : public XDisplayTest
 {
@@ -97,9 +98,9 @@ TEST_F(ZoomThroughX, ZoomAndPageKeysKeepTheCrossHairAndCellLabelWithTheRestingPo
     const QImage before = X().Grab(main->rect);
     X().Key(QStringLiteral("Next"));
     ASSERT_TRUE(WaitUntil([&] { return Differ(X().Grab(main->rect), before); }, kWaitMs)) << "the page down did not scroll";
-    // Up to ten rows further down, as far as the pattern reaches.
+    // A row further down, as far as the pattern reaches.
     const auto namesALowerRow = [&] {
-        for (int row = 11; row <= 20; ++row)
+        for (int row = 11; row <= kHeight; ++row)
             if (StatusNames(*main, QStringLiteral("(13,%1)").arg(row))) return true;
         return false;
     };
