@@ -487,7 +487,7 @@ static_assert(PatternCellByteOfViewKind(kHeelColourKind) == kCellWgColor);
 
 } // namespace
 
-BOOL CSockDoc::SyncLayersToData()
+BOOL CSockDoc::SyncLayersToData(bool quiet)
 {
     if (!m_pData)
         return FALSE;
@@ -526,23 +526,30 @@ BOOL CSockDoc::SyncLayersToData()
         // that layer covers the whole row, else read back from the records.
         const IDocumentView* heelView = m_pViews[std::size_t(kHeelColourKind)];
         const CCellLayer* heel = heelView ? &heelView->Layers().m_bmpWork : nullptr;
-        std::vector<BYTE> gathered;
+        std::vector<BYTE> gathered[2];
+        // Row r of the heel colour plane (r below the height).
+        auto planeRow = [&](DWORD r) -> std::span<const BYTE> {
+            if (heel && qint64(r) < heel->Height() && DWORD(heel->Width()) >= width)
+                return std::span<const BYTE>(heel->Row(r), width);
+            std::vector<BYTE>& buffer = gathered[r % 2];
+            buffer.resize(width);
+            const PatternCell* cells = data.m_pCells.get() + std::size_t(r) * width;
+            for (DWORD c = 0; c < width; ++c)
+                buffer[c] = cells[c].value[kCellWgColor];
+            return std::span<const BYTE>(buffer);
+        };
         std::set<int> rows;
-        for (DWORD r = 0; r < height; ++r) {
-            const BYTE* plane = nullptr;
-            if (heel && qint64(r) < heel->Height() && DWORD(heel->Width()) >= width) {
-                plane = heel->Row(r);
-            } else {
-                gathered.resize(width);
-                const PatternCell* cells = data.m_pCells.get() + std::size_t(r) * width;
-                for (DWORD c = 0; c < width; ++c)
-                    gathered[c] = cells[c].value[kCellWgColor];
-                plane = gathered.data();
-            }
-            if (width > 0 && HeelRowHasBoundaryError(std::span<const BYTE>(plane, width)))
+        // A course goes on into the next row, which the check reads too.
+        std::span<const BYTE> current = height > 0 && width > 0 ? planeRow(0) : std::span<const BYTE>();
+        for (DWORD r = 0; r < height && width > 0; ++r) {
+            const std::span<const BYTE> next = r + 1 < height ? planeRow(r + 1) : std::span<const BYTE>();
+            if (HeelRowHasBoundaryError(current, next))
                 rows.insert(int(r));
+            current = next;
         }
         if (!rows.empty()) {
+            if (quiet)
+                return FALSE;
             QStringList numbers;
             for (int row : rows)
                 numbers << QString::number(row + 1);
@@ -649,8 +656,10 @@ BOOL CSockDoc::SaveTempCopy(const QString& path)
     if (path.isEmpty() || !m_pData)
         return FALSE;
     // The copy keeps what is drawn since the last save: the layers go into the pattern first
-    // (as a save does); the document's name and modified flag stay.
-    SyncLayersToData();
+    // (as a save does); the document's name and modified flag stay. A copy shows nothing: not the
+    // heel boundary check's box either, which the timer would open at any moment (even while
+    // the heel editor runs and no box can be answered).
+    SyncLayersToData(true);
     QString error;
     SetLastError(ERROR_SUCCESS);
     if (WritePatternFile(path, FindDocHandler(kFileTypeTMP), m_pData.get(), MachineType(), nullptr, &error))

@@ -54,7 +54,9 @@ public:
     BOOL IsModified() const override;
 
     // --- pattern operations
-    BOOL SyncLayersToData();
+    // The views' layers into the pattern's records; FALSE when the heel boundary check fails,
+    // which is reported in a box unless quiet (a temporary copy shows nothing).
+    BOOL SyncLayersToData(bool quiet = false);
     void StampClientName();
     void SetPatternName(const QString* text);
     void SetPatternWidth(int width);

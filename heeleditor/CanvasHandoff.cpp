@@ -22,17 +22,6 @@ bool Matches(const std::vector<BYTE>& bytes, int width, int height)
     return count > 0 && qint64(bytes.size()) == count;
 }
 
-// Every element moves from index (i + offset) mod n to i.
-std::vector<BYTE> RotateSequence(const BYTE* data, std::size_t count, std::size_t offset)
-{
-    std::vector<BYTE> out(count);
-    if (count == 0) return out;
-    offset %= count;
-    std::copy(data + offset, data + count, out.begin());
-    std::copy(data, data + offset, out.begin() + std::ptrdiff_t(count - offset));
-    return out;
-}
-
 std::vector<BYTE> RotateRows(const std::vector<BYTE>& picture, int width, int height, int offset)
 {
     if (!Matches(picture, width, height)) return {};
@@ -94,14 +83,22 @@ CanvasState ReadCanvasAtStartup(const CanvasBlockNames& given)
 std::vector<BYTE> HalfRowShiftForDisplay(const std::vector<BYTE>& layer, int width, int height)
 {
     if (!Matches(layer, width, height)) return {};
-    return RotateSequence(layer.data(), layer.size(), std::size_t(width / 2));
+    // The picture takes the bytes from half a row on; its last half-row stays 0.
+    const std::size_t shift = std::min(std::size_t(width / 2), layer.size());
+    std::vector<BYTE> out(layer.size(), 0);
+    std::copy(layer.begin() + std::ptrdiff_t(shift), layer.end(), out.begin());
+    return out;
 }
 
 std::vector<BYTE> HalfRowShiftForStore(const std::vector<BYTE>& picture, int width, int height)
 {
     if (!Matches(picture, width, height)) return {};
-    const std::size_t count = picture.size();
-    return RotateSequence(picture.data(), count, count - std::size_t(width / 2) % count);
+    // Put back half a row on: the layer's first half-row is 0, and the picture's last half-row
+    // (what an expansion would run past the layer's last row) is cut, never wrapped to the top.
+    const std::size_t shift = std::min(std::size_t(width / 2), picture.size());
+    std::vector<BYTE> out(picture.size(), 0);
+    std::copy(picture.begin(), picture.end() - std::ptrdiff_t(shift), out.begin() + std::ptrdiff_t(shift));
+    return out;
 }
 
 std::vector<BYTE> HalfSwapForDisplay(const std::vector<BYTE>& picture, int width, int height)

@@ -4,7 +4,8 @@
 //
 // The stored layer and the edited picture differ by half a row: the display is the layer moved
 // back by half a row in its byte sequence, the heel collapsed, and every row turned by half its
-// width. Apply runs the inverse steps, so a picture that is not edited comes back as it went out.
+// width. Apply runs the inverse steps, so a picture that is not edited comes back as it went out
+// (all but the layer's first half-row, which belongs to no course of the picture).
 #pragma once
 
 #include "common/CanvasSharedMemory.h"
@@ -49,9 +50,11 @@ CanvasSizeBlock StartupCanvasSize(const CanvasSizeBlock* read);
 // Kelvary started on its own) no block is opened: the canvas is blank at the default size.
 CanvasState ReadCanvasAtStartup(const CanvasBlockNames& given);
 
-// The half-row shift of the layer's byte sequence by ⌊width/2⌋ places: on load the picture
-// takes the bytes from that offset on (the first ones wrap to the end); on apply they are put
-// back. The two are inverse; both are empty for a size that does not match the bytes.
+// The half-row shift of the layer's byte sequence by ⌊width/2⌋ places, into a zeroed buffer: on
+// load the picture takes the bytes from that offset on (the layer's first half-row is not shown,
+// the picture's last half-row is 0); on apply they are put back that far on (the layer's first
+// half-row is 0, the picture's last half-row is cut). Nothing wraps round from one end to the
+// other. Both are empty for a size that does not match the bytes.
 std::vector<BYTE> HalfRowShiftForDisplay(const std::vector<BYTE>& layer, int width, int height);
 std::vector<BYTE> HalfRowShiftForStore(const std::vector<BYTE>& picture, int width, int height);
 // Every row turned by ⌊width/2⌋ columns to the left (load), and by ⌈width/2⌉ (apply, the inverse);

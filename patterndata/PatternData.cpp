@@ -247,14 +247,29 @@ std::unique_ptr<MainLoopEntry[]> ClampLoopTable(DWORD count, const MainLoopEntry
     return copy;
 }
 
-bool HeelRowHasBoundaryError(std::span<const BYTE> row)
+bool HeelRowHasBoundaryError(std::span<const BYTE> row, std::span<const BYTE> next)
 {
-    // The first 9, and an 8 anywhere before it (memchr scans many bytes at a time).
-    const void* nine = std::memchr(row.data(), 9, row.size());
-    if (!nine)
-        return false;
-    const std::size_t before = static_cast<std::size_t>(static_cast<const BYTE*>(nine) - row.data());
-    return std::memchr(row.data(), 8, before) == nullptr;
+    const std::size_t w = row.size();
+    bool seen8 = false;
+    for (std::size_t x = 0; x < w; ++x) {
+        if (row[x] == 8) {
+            seen8 = true;
+        } else if (row[x] == 9 && !seen8) {
+            // No 8 before it in the row: the 9 must open its course's coloured stretch. The course
+            // goes on for width - 1 cells after it, through the rest of the row into the next.
+            const std::size_t reach = w - 1;
+            std::size_t looked = 0;
+            BYTE first = 0;
+            for (std::size_t i = x + 1; i < w && looked < reach && first == 0; ++i, ++looked) first = row[i];
+            for (std::size_t i = 0; i < next.size() && looked < reach && first == 0; ++i, ++looked) first = next[i];
+            if (first == 8 || first == 9)
+                return true; // a mark right after it: it bounds nothing
+            // Nothing after it although the whole course lies inside the layer.
+            if (first == 0 && looked == reach)
+                return true;
+        }
+    }
+    return false;
 }
 
 void FindHeelBoundaryErrors(std::set<int>& rows, std::span<const BYTE> plane, int width, int height)
@@ -264,7 +279,9 @@ void FindHeelBoundaryErrors(std::set<int>& rows, std::span<const BYTE> plane, in
         return;
     const std::size_t w = static_cast<std::size_t>(width);
     const std::size_t wholeRows = std::min<std::size_t>(static_cast<std::size_t>(height), plane.size() / w);
-    for (std::size_t i = 0; i < wholeRows; ++i)
-        if (HeelRowHasBoundaryError(plane.subspan(i * w, w)))
+    for (std::size_t i = 0; i < wholeRows; ++i) {
+        const std::span<const BYTE> next = i + 1 < wholeRows ? plane.subspan((i + 1) * w, w) : std::span<const BYTE>();
+        if (HeelRowHasBoundaryError(plane.subspan(i * w, w), next))
             rows.insert(static_cast<int>(i));
+    }
 }

@@ -283,9 +283,19 @@ std::unique_ptr<WORD[]> AllocShortArray(DWORD count); // up to ColumnMapEntryCou
 // the limits, or maxRow 0.
 std::unique_ptr<MainLoopEntry[]> ClampLoopTable(DWORD count, const MainLoopEntry* source, DWORD maxRow);
 
-// Clears rows, then adds every row of the width × height byte plane that holds the code 9
-// before any code 8 (scanning from column 0). Only rows that lie wholly inside the plane are
-// scanned; nothing for an empty plane or a size that is not positive.
+// The heel boundary check. In a heel layer every course runs from the middle of one row to the
+// middle of the next (the heel editor stores its expanded picture half a row on), and each of its
+// colour stretches has its left mark 9 before it and its right mark 8 after it. So a row reads the
+// 8 of the course before and then the 9 of its own course; but a band's first course has no
+// course before it, and a course whose marks both fall in one half reads 9 ... 8. A 9 is
+// therefore wrong when no 8 comes before it in its row and it bounds no colour either: the first
+// cell that is not 0 in the rest of its course (the width - 1 cells after it, through the next
+// row) is a mark, or there is none although the course lies inside the layer.
+//
+// Clears rows, then adds every row of the width × height byte plane that holds such a 9. Only
+// rows that lie wholly inside the plane are scanned; nothing for an empty plane or a size that is
+// not positive.
 void FindHeelBoundaryErrors(std::set<int>& rows, std::span<const BYTE> plane, int width, int height);
-// True when the row holds the code 9 before any code 8 (the test above, for one row).
-bool HeelRowHasBoundaryError(std::span<const BYTE> row);
+// True when the row holds such a 9 (the test above for one row; next: the layer's next row,
+// empty for its last row).
+bool HeelRowHasBoundaryError(std::span<const BYTE> row, std::span<const BYTE> next = {});

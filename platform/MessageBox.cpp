@@ -18,6 +18,7 @@ public:
 
 SilentService g_silent;
 IMessageBoxService* g_service = nullptr;
+int g_holds = 0;
 
 } // namespace
 
@@ -39,8 +40,20 @@ void SetMessageBoxService(IMessageBoxService* service) { g_service = service; }
 
 int HosMessageBox(const QString& text, const QString& caption, UINT flags)
 {
+    if (g_holds > 0) {
+        const int answer = SafeMessageBoxAnswer(flags);
+        qWarning("Message box held back while waiting for another program, answered %d: %s: %s", answer,
+                 qUtf8Printable(caption), qUtf8Printable(text));
+        return answer;
+    }
     return MessageBoxService().Show(text, caption, flags);
 }
+
+CMessageBoxHold::CMessageBoxHold() { ++g_holds; }
+
+CMessageBoxHold::~CMessageBoxHold() { --g_holds; }
+
+bool AreMessageBoxesHeld() { return g_holds > 0; }
 
 int CScriptedMessageBoxes::Show(const QString& text, const QString& caption, UINT flags)
 {

@@ -51,8 +51,22 @@ IMessageBoxService& MessageBoxService();
 // Installs a service (not owned); null restores the silent default.
 void SetMessageBoxService(IMessageBoxService* service);
 
-// Convenience: shows through the service in force.
+// Convenience: shows through the service in force; while boxes are held (below), answers with
+// SafeMessageBoxAnswer and logs the text instead.
 int HosMessageBox(const QString& text, const QString& caption, UINT flags = MB_OK);
+
+// While an object of this class exists, no box is shown: the program waits for another one and
+// drops the user's input, so a box (opened by a timer, say) could never be answered and would
+// hold the wait for good. Each box is answered with SafeMessageBoxAnswer and its text logged.
+class CMessageBoxHold
+{
+public:
+    CMessageBoxHold();
+    ~CMessageBoxHold();
+    CMessageBoxHold(const CMessageBoxHold&) = delete;
+    CMessageBoxHold& operator=(const CMessageBoxHold&) = delete;
+};
+bool AreMessageBoxesHeld();
 
 // A service for tests: records each box and answers from a queue (SafeMessageBoxAnswer when the
 // queue is empty).

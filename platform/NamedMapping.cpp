@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <sys/mman.h> // shm_open, shm_unlink
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,13 +99,9 @@ bool CNamedMapping::Open(const QString& name, qint64 size, Mode mode, QString* e
     const qint64 real = qint64(info.st_size);
     if (real <= 0)
         return fail(QStringLiteral("%1: empty object").arg(name));
-    if (qint64(size_t(real)) != real)
+    if (qint64(size_t(real)) != real || qint64(off_t(real)) != real)
         return fail(QStringLiteral("%1: too large").arg(name));
-    void* data = ::mmap(nullptr, size_t(real), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (data == MAP_FAILED)
-        return fail(ErrnoText(name));
-    ::close(fd); // the mapping keeps the object
-    m_data = data;
+    m_fd = fd;
     m_size = real;
     m_created = created;
     m_removeOnClose = true;
@@ -115,29 +111,78 @@ bool CNamedMapping::Open(const QString& name, qint64 size, Mode mode, QString* e
 
 void CNamedMapping::Close()
 {
-    if (m_data) {
-        ::munmap(m_data, size_t(m_size));
+    if (m_fd >= 0) {
+        ::close(m_fd);
         if (m_created && m_removeOnClose)
             ::shm_unlink(SystemName(m_name).toLatin1().constData());
     }
-    m_data = nullptr;
+    m_fd = -1;
     m_size = 0;
     m_created = false;
     m_removeOnClose = true;
     m_name.clear();
 }
 
+namespace {
+
+// What tells a change of the object by another process: its size and its change and
+// modification times (a resize sets both, a write the second).
+struct ObjectState
+{
+    qint64 size = -1;
+    struct timespec changed{};
+    struct timespec modified{};
+    bool operator==(const ObjectState& o) const
+    {
+        return size == o.size && changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec
+            && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+bool StateOf(int fd, ObjectState& state)
+{
+    struct stat info{};
+    if (::fstat(fd, &info) != 0) return false;
+    state.size = qint64(info.st_size);
+    state.changed = info.st_ctim;
+    state.modified = info.st_mtim;
+    return true;
+}
+
+} // namespace
+
 bool CNamedMapping::Read(qint64 offset, void* dest, qint64 count) const
 {
-    if (!m_data || !dest || !InRange(offset, count, m_size)) return false;
-    std::memcpy(dest, static_cast<const char*>(m_data) + offset, size_t(count));
+    if (m_fd < 0 || !dest || !InRange(offset, count, m_size)) return false;
+    ObjectState before, after;
+    if (!StateOf(m_fd, before) || !InRange(offset, count, before.size)) return false;
+    // Into a buffer of our own first: a copy that fails half-way leaves dest untouched.
+    QByteArray buffer(qsizetype(count), Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(m_fd, buffer.data() + done, size_t(count - done), off_t(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false; // an error, or the object was shrunk under the read
+        done += got;
+    }
+    if (!StateOf(m_fd, after) || !(after == before)) return false;
+    if (count > 0) std::memcpy(dest, buffer.constData(), size_t(count));
     return true;
 }
 
 bool CNamedMapping::Write(qint64 offset, const void* source, qint64 count)
 {
-    if (!m_data || !source || !InRange(offset, count, m_size)) return false;
-    std::memcpy(static_cast<char*>(m_data) + offset, source, size_t(count));
+    if (m_fd < 0 || !source || !InRange(offset, count, m_size)) return false;
+    ObjectState now;
+    if (!StateOf(m_fd, now) || !InRange(offset, count, now.size)) return false;
+    const char* bytes = static_cast<const char*>(source);
+    qint64 done = 0;
+    while (done < count) {
+        const ssize_t put = ::pwrite(m_fd, bytes + done, size_t(count - done), off_t(offset + done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        done += put;
+    }
     return true;
 }
 

@@ -7,8 +7,12 @@
 // created the object removes the name when it is closed (or destroyed) unless it was told to
 // leave it (LeaveOnClose), and a reader that only opened it never does.
 //
-// Every read and write is checked against the object's real size (from fstat at opening), so a
-// short or hostile object from outside can never be read or written past its end.
+// The object is read and written through its descriptor, never through a mapping in memory:
+// another process of the user may shrink the object at any time (even while a copy runs), and a
+// mapping would then fault the reader. Every read and write is checked against the object's real
+// size at that moment, and a read that the object changed under (its size or its change time
+// differ afterwards, or it came up short) fails, so a short, shrinking or hostile object from
+// outside can never crash the reader nor hand it a torn copy.
 #pragma once
 
 #include <QString>
@@ -29,8 +33,7 @@ public:
     bool CreateOrOpen(const QString& name, qint64 size, QString* error = nullptr);
     // Creates a new object of size bytes; false when one of that name exists already.
     bool CreateNew(const QString& name, qint64 size, QString* error = nullptr);
-    // Opens an existing object with its own size; false when there is none (or it is empty, or it
-    // cannot be mapped).
+    // Opens an existing object with its own size; false when there is none (or it is empty).
     bool OpenExisting(const QString& name, QString* error = nullptr);
 
     // Unmaps and closes; a holder that created the object removes its name too.
@@ -38,14 +41,16 @@ public:
     // The created object stays after Close (for a reader in another process).
     void LeaveOnClose() { m_removeOnClose = false; }
 
-    bool IsOpen() const { return m_data != nullptr; }
+    bool IsOpen() const { return m_fd >= 0; }
     bool Created() const { return m_created; }
-    // The object's real size in bytes (0 when closed).
+    // The object's size in bytes when it was opened (0 when closed).
     qint64 Size() const { return m_size; }
     const QString& Name() const { return m_name; }
 
-    // Copies count bytes at offset out of / into the object; false (nothing copied) when the
-    // range does not lie inside its real size or the object is not open.
+    // Copies count bytes at offset out of / into the object; false when the range does not lie
+    // inside the size it was opened with and inside its real size now, or the object is not
+    // open. A read that fails leaves dest as it was; one that the object changed under (resized
+    // or written meanwhile by another process) fails.
     bool Read(qint64 offset, void* dest, qint64 count) const;
     bool Write(qint64 offset, const void* source, qint64 count);
 
@@ -64,7 +69,7 @@ private:
     enum class Mode { CreateOrOpen, CreateNew, OpenExisting };
     bool Open(const QString& name, qint64 size, Mode mode, QString* error);
 
-    void* m_data = nullptr;
+    int m_fd = -1;
     qint64 m_size = 0;
     bool m_created = false;
     bool m_removeOnClose = true;

@@ -1,5 +1,7 @@
 #include "platform/ProcessRun.h"
 
+#include "platform/MessageBox.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
@@ -100,6 +102,8 @@ ProcessRunResult RunProcessAndWait(const QString& program, const QStringList& ar
         // The input is handled, and dropped, while it comes: a loop that only held it back would
         // deliver it all when the wait ends.
         CInputDrop drop;
+        // Nor can a box be answered meanwhile: none is shown.
+        const CMessageBoxHold hold;
         loop.exec();
     }
     if (process.state() != QProcess::NotRunning)

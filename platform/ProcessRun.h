@@ -1,7 +1,8 @@
 // Starting another program and waiting until it ends, standing in for CreateProcess followed by
 // an unbounded wait. While it waits the caller's event loop keeps running for everything but user
 // input: windows repaint and timers fire, but every click, key, wheel turn, drop and close request
-// made meanwhile is dropped (never delivered later, when the wait is over).
+// made meanwhile is dropped (never delivered later, when the wait is over), and no message box is
+// shown (see CMessageBoxHold): one could not be answered.
 #pragma once
 
 #include <QString>

@@ -131,4 +131,41 @@ QIcon ToolBoxIcon(int toolType)
     return QIcon(pm);
 }
 
+QIcon KelvaryProgramIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 48}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 32.0, size / 32.0);
+        // The leg coming down, the heel turning to the right into the foot.
+        QPainterPath sock;
+        sock.moveTo(6, 2);
+        sock.lineTo(17, 2);
+        sock.lineTo(17, 17);
+        sock.lineTo(27, 20);
+        sock.quadTo(31, 22, 29, 27);
+        sock.quadTo(27, 30, 22, 29);
+        sock.lineTo(11, 27);
+        sock.quadTo(4, 25, 5, 17);
+        sock.closeSubpath();
+        p.setPen(QPen(QColor(40, 40, 90), 1.5));
+        p.setBrush(QColor(235, 235, 245));
+        p.drawPath(sock);
+        // Jacquard bands across the heel.
+        p.setClipPath(sock);
+        p.setPen(Qt::NoPen);
+        const QColor bands[] = {QColor(200, 30, 30), QColor(30, 110, 200), QColor(240, 180, 20)};
+        for (int i = 0; i < 3; ++i) {
+            p.setBrush(bands[i]);
+            p.drawRect(QRectF(0, 16 + 4 * i, 32, 2.5));
+        }
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 } // namespace kelvary

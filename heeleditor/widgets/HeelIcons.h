@@ -13,4 +13,8 @@ QPixmap ColorBarIconStrip();
 QIcon ToolBoxIcon(int toolType);
 inline constexpr int kToolIconSize = 23;
 
+// The program's own icon (icon 128): a sock heel in jacquard stripes, at 16, 32 and 48 pixels.
+// The main window and the about box show it, whoever started the program.
+QIcon KelvaryProgramIcon();
+
 } // namespace kelvary

@@ -4,12 +4,12 @@
 #include "common/widgets/LinkButton.h"
 #include "heeleditor/KelvaryFrameRules.h"
 #include "heeleditor/KelvaryStrings.h"
+#include "heeleditor/widgets/HeelIcons.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace kelvary {
@@ -27,12 +27,7 @@ CAboutDlg::CAboutDlg(const QUrl& site, QWidget* parent) : QDialog(parent), m_sit
     auto* layout = new QHBoxLayout(this);
     auto* icon = new QLabel(this);
     icon->setObjectName(Name(kIcon));
-    QIcon picture = parent ? parent->window()->windowIcon() : QIcon();
-    if (picture.isNull())
-        picture = QApplication::windowIcon();
-    if (picture.isNull())
-        picture = style()->standardIcon(QStyle::SP_MessageBoxInformation);
-    icon->setPixmap(picture.pixmap(32, 32));
+    icon->setPixmap(KelvaryProgramIcon().pixmap(32, 32));
     icon->setAlignment(Qt::AlignTop);
     layout->addWidget(icon);
 
@@ -48,6 +43,9 @@ CAboutDlg::CAboutDlg(const QUrl& site, QWidget* parent) : QDialog(parent), m_sit
 
     QPushButton* link = MakeLinkButton(LoadResString(IDS_ABOUT_LINK, QStringLiteral("Visit the Veltaworks web site")), site, this);
     link->setObjectName(Name(kLinkButton));
+    // The button is always there; without a maker's address in manufactory.ini it leads nowhere.
+    link->setVisible(true);
+    link->setEnabled(!site.isEmpty());
     auto* ok = new QPushButton(LoadResString(IDS_OK, QStringLiteral("OK")), this);
     ok->setObjectName(Name(kOkButton));
     ok->setDefault(true);

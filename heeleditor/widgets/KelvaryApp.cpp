@@ -1,5 +1,7 @@
 #include "heeleditor/widgets/KelvaryApp.h"
 
+#include "heeleditor/widgets/HeelIcons.h"
+
 #include "common/CanvasSharedMemory.h"
 #include "common/LanguageCodes.h"
 #include "common/QtTranslations.h"
@@ -145,7 +147,10 @@ bool CMyKelvaryApp::InitInstance(bool show, const QStringList& arguments)
     // The gaps the layer's overlap marks were made with, so that the apply puts them back there.
     InferGapsFromCanvas(m_canvas.pixels, m_canvas.size.width, m_canvas.size.height, m_heel);
 
+    // The program's icon, also when it runs on its own.
+    QApplication::setWindowIcon(KelvaryProgramIcon());
     m_pFrame = std::make_unique<CMainFrame>(m_canvas, m_heel);
+    m_pFrame->setWindowIcon(KelvaryProgramIcon());
     m_pFrame->InitialUpdate(&m_doc);
     m_pFrame->setWindowTitle(LoadResString(IDS_APP_TITLE, QStringLiteral("Heel Jacquard")));
     // Above Hosmera, which waits for it: on X11 the window becomes a dialog-type window transient

@@ -3,7 +3,6 @@
 #include "common/ManufactoryIni.h"
 #include "common/StringTable.h"
 #include "common/widgets/AutoHidePanes.h"
-#include "common/widgets/UndoDropDown.h"
 #include "common/widgets/VeltaStyle.h"
 #include "heeleditor/DrawSettings.h"
 #include "heeleditor/HeelShaping.h"
@@ -206,22 +205,14 @@ void CMainFrame::CreateToolBar()
     m_pToolBar->setIconSize(QSize(16, 16));
     m_pToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
-    // Undo and redo as split buttons with their drop-downs of action names.
-    for (const UndoMode mode : {UndoMode::Undo, UndoMode::Redo}) {
-        QAction* action = Action(mode == UndoMode::Undo ? kIdEditUndo : kIdEditRedo);
-        auto* button = new CUndoButton(action, mode);
-        button->setObjectName(mode == UndoMode::Undo ? QStringLiteral("UndoButton") : QStringLiteral("RedoButton"));
+    // Plain undo and redo buttons: this toolbar has no drop-downs of action names.
+    for (const UINT id : {kIdEditUndo, kIdEditRedo}) {
+        auto* button = new QToolButton;
+        button->setDefaultAction(Action(id));
+        button->setObjectName(id == kIdEditUndo ? QStringLiteral("UndoButton") : QStringLiteral("RedoButton"));
         button->setAutoRaise(true);
         button->setIconSize(m_pToolBar->iconSize());
-        button->SetNamesSource([this, mode] {
-            if (!m_pDoc) return QStringList{};
-            return mode == UndoMode::Undo ? m_pView->UndoNames() : m_pView->RedoNames();
-        });
-        button->SetApply([this, mode](int n) {
-            if (m_pDoc) mode == UndoMode::Undo ? m_pDoc->Undo(n) : m_pDoc->Redo(n);
-            UpdateCommandUI();
-        });
-        (mode == UndoMode::Undo ? m_pUndoButton : m_pRedoButton) = button;
+        (id == kIdEditUndo ? m_pUndoButton : m_pRedoButton) = button;
     }
     // The buttons follow the designer's layout (KelvaryToolbars.cpp).
     CreateToolbarCustomizer();

@@ -21,7 +21,7 @@ class QMenu;
 class QToolBar;
 class QWidgetAction;
 class CToolbarCustomizer;
-class CUndoButton;
+class QToolButton;
 class CAutoHidePanes;
 
 namespace kelvary {
@@ -117,8 +117,8 @@ private:
     QToolBar* m_pToolBar = nullptr;
     QLabel* m_pSizePane = nullptr;
     QHash<UINT, QLabel*> m_lockPanes;
-    CUndoButton* m_pUndoButton = nullptr;
-    CUndoButton* m_pRedoButton = nullptr;
+    QToolButton* m_pUndoButton = nullptr;
+    QToolButton* m_pRedoButton = nullptr;
     QActionGroup* m_pLooks = nullptr;
     CAutoHidePanes* m_pAutoHide = nullptr;
     QHash<UINT, QAction*> m_actions;

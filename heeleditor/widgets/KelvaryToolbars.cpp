@@ -6,7 +6,7 @@
 #include "common/StringTable.h"
 #include "common/ToolbarLayout.h"
 #include "common/widgets/ToolbarCustomizer.h"
-#include "common/widgets/UndoDropDown.h"
+#include <QToolButton>
 #include "heeleditor/KelvaryStrings.h"
 #include "heeleditor/KelvaryToolbar.h"
 #include "platform/SettingsStore.h"
@@ -34,7 +34,7 @@ CSettingsStore ToolbarSettings()
 
 void CMainFrame::CreateToolbarCustomizer()
 {
-    for (CUndoButton* button : {m_pUndoButton, m_pRedoButton}) {
+    for (QToolButton* button : {m_pUndoButton, m_pRedoButton}) {
         const UINT id = button == m_pUndoButton ? kIdEditUndo : kIdEditRedo;
         auto* action = new QWidgetAction(this);
         action->setObjectName(QStringLiteral("Widget%1").arg(id));

@@ -299,6 +299,25 @@ TEST_F(DocumentSave, HeelBoundaryErrorOfMachine48RefusesPatWithTheRow)
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].caption, QStringLiteral("Error"));
     EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8("面针袜跟换色,边界设置错误\r\n行:\r\n5\r\n"));
+
+    // A temporary copy of it is written and shows nothing.
+    boxes.shown.clear();
+    EXPECT_TRUE(doc->SaveTempCopy(Path("copy.tmp")));
+    EXPECT_TRUE(QFileInfo::exists(Path("copy.tmp")));
+    EXPECT_TRUE(boxes.shown.empty());
+
+    // A band as the heel editor stores it: its first course starts in the middle of row 4 with
+    // the 9, and goes on into row 5 with its colour and the 8. It saves.
+    const int w = heel.Layers().m_bmpWork.Width();
+    heel.Layers().m_bmpWork.Set(3, 4, 0);
+    heel.Layers().m_bmpWork.Set(5, 4, 0);
+    heel.Layers().m_bmpWork.Set(w - 2, 4, 9);
+    for (int x = 0; x < 4; ++x) heel.Layers().m_bmpWork.Set(x, 5, 2);
+    heel.Layers().m_bmpWork.Set(6, 5, 8);
+    boxes.shown.clear();
+    EXPECT_TRUE(doc->DoSave(Path("heel3.pat")));
+    for (const auto& shown : boxes.shown)
+        EXPECT_FALSE(shown.text.contains(QString::fromUtf8("边界设置错误"))) << shown.text.toStdString();
     doc->DetachView(&heel);
 }
 

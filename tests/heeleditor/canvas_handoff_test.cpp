@@ -9,8 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <atomic>
 #include <numeric>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace kelvary;
 
@@ -71,12 +76,13 @@ const ExpandRoutine kIdentityExpand = [](BYTE* d, const BYTE* s, int w, int h, c
 
 TEST(CanvasTransforms, TheHalfSwapAndTheHalfRowShift)
 {
-    // Width 4: the halves of each row change places; the shift takes the bytes from offset 2 on.
+    // Width 4: the halves of each row change places; the shift takes the bytes from offset 2 on
+    // into a zeroed buffer, and puts them back 2 on: nothing wraps round.
     const std::vector<BYTE> even = Sequence(8);
     EXPECT_EQ(HalfSwapForDisplay(even, 4, 2), (std::vector<BYTE>{3, 4, 1, 2, 7, 8, 5, 6}));
     EXPECT_EQ(HalfSwapForStore(even, 4, 2), HalfSwapForDisplay(even, 4, 2));
-    EXPECT_EQ(HalfRowShiftForDisplay(even, 4, 2), (std::vector<BYTE>{3, 4, 5, 6, 7, 8, 1, 2}));
-    EXPECT_EQ(HalfRowShiftForStore(even, 4, 2), (std::vector<BYTE>{7, 8, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(HalfRowShiftForDisplay(even, 4, 2), (std::vector<BYTE>{3, 4, 5, 6, 7, 8, 0, 0}));
+    EXPECT_EQ(HalfRowShiftForStore(even, 4, 2), (std::vector<BYTE>{0, 0, 1, 2, 3, 4, 5, 6}));
     // Width 5: turned by 2 on load, by 3 back; nothing is dropped.
     const std::vector<BYTE> odd = Sequence(5);
     EXPECT_EQ(HalfSwapForDisplay(odd, 5, 1), (std::vector<BYTE>{3, 4, 5, 1, 2}));
@@ -88,6 +94,8 @@ TEST(CanvasTransforms, TheHalfSwapAndTheHalfRowShift)
     EXPECT_TRUE(HalfRowShiftForStore(odd, 0, 5).empty());
 }
 
+// Every byte comes back but those of the layer's first half-row, which no course of the picture
+// holds.
 TEST(CanvasTransforms, LoadThenApplyGivesEveryByteBackForEvenAndOddWidths)
 {
     HeelSettings settings;
@@ -100,8 +108,30 @@ TEST(CanvasTransforms, LoadThenApplyGivesEveryByteBackForEvenAndOddWidths)
         ASSERT_TRUE(shown);
         const auto back = CanvasFromDisplay(*shown, w, h, settings, kIdentityExpand);
         ASSERT_TRUE(back);
-        EXPECT_EQ(*back, layer);
+        std::vector<BYTE> expected = layer;
+        std::fill(expected.begin(), expected.begin() + w / 2, BYTE(0));
+        EXPECT_EQ(*back, expected);
     }
+}
+
+// The expansion stacks an area below one side by side with it; what runs into the picture's last
+// half-row is cut, never put back at the top of the layer.
+TEST(CanvasTransforms, AnExpansionIntoTheLastHalfRowNeverComesBackInRowZero)
+{
+    constexpr int w = 40, h = 30;
+    std::vector<BYTE> shown(std::size_t(w * h), 0);
+    for (int y = 10; y <= 19; ++y)
+        for (int x = 12; x <= 18; ++x) {
+            shown[std::size_t(y * w + x)] = 2;        // right of the display's centre once turned back
+            shown[std::size_t(y * w + x + 20)] = 1;   // beside it
+        }
+    const auto layer = CanvasFromDisplay(shown, w, h, HeelSettings{});
+    ASSERT_TRUE(layer);
+    EXPECT_TRUE(std::all_of(layer->begin(), layer->begin() + w, [](BYTE b) { return b == 0; }))
+        << "row 0 holds cells of the last rows";
+    // Both colours are there, stacked.
+    EXPECT_GT(std::count(layer->begin(), layer->end(), BYTE(1)), 0);
+    EXPECT_GT(std::count(layer->begin(), layer->end(), BYTE(2)), 0);
 }
 
 // With the real collapse and expansion: for every picture that the expansion gives back from its
@@ -228,6 +258,44 @@ TEST_F(CanvasHandoffTest, StartupWithoutBlocksHostileSizesOrShortCellsIsBlank)
         m_size.Close();
         m_cells.Close();
     }
+}
+
+// Another process of the user resizes the cell block between 0 and its full size while Kelvary
+// starts (a thread with a descriptor of its own, as that process would have): the start-up never
+// faults, and the canvas is either the offered cells or blank, never a torn mix of other bytes.
+TEST_F(CanvasHandoffTest, ACellBlockResizedDuringTheStartupReadNeverCrashesKelvary)
+{
+    constexpr int kW = 144, kH = 400;
+    Offer(CanvasSizeBlock{kW, kH}, qint64(kW) * kH, 7);
+    const int fd = ::shm_open(CNamedMapping::SystemName(CanvasMappingName(kCanvasDibMapping)).toLatin1().constData(),
+                              O_RDWR, 0);
+    ASSERT_GE(fd, 0);
+    std::atomic<bool> stop{false};
+    std::thread resizer([&] {
+        unsigned seed = 3;
+        const std::vector<BYTE> cells(std::size_t(kW) * kH, 7);
+        while (!stop) {
+            seed = seed * 1103515245u + 12345u;
+            if (::ftruncate(fd, off_t(seed % (kW * kH + 1))) != 0 || ::ftruncate(fd, off_t(kW * kH)) != 0) break;
+            if (::pwrite(fd, cells.data(), cells.size(), 0) != ssize_t(cells.size())) break;
+        }
+    });
+    int blank = 0, whole = 0;
+    for (int run = 0; run < 300; ++run) {
+        const CanvasState state = ReadCanvasAtStartup(Given());
+        ASSERT_EQ(state.size.width, kW);
+        ASSERT_EQ(state.size.height, kH);
+        if (std::all_of(state.pixels.begin(), state.pixels.end(), [](BYTE b) { return b == 0; })) {
+            ++blank;
+        } else {
+            ++whole;
+            EXPECT_TRUE(std::all_of(state.pixels.begin(), state.pixels.end(), [](BYTE b) { return b == 7 || b == 0; }));
+        }
+    }
+    stop = true;
+    resizer.join();
+    ::close(fd);
+    EXPECT_EQ(blank + whole, 300);
 }
 
 TEST_F(CanvasHandoffTest, StoreWritesTheStartupSizePaddedWithZeros)

@@ -10,6 +10,7 @@
 #include "heeleditor/widgets/ColorBar.h"
 #include "heeleditor/widgets/DrawView.h"
 #include "heeleditor/widgets/HeelDialogs.h"
+#include "heeleditor/widgets/HeelIcons.h"
 #include "heeleditor/widgets/KelvaryAboutDlg.h"
 #include "heeleditor/widgets/KelvaryApp.h"
 #include "heeleditor/widgets/KelvaryMainFrame.h"
@@ -180,6 +181,17 @@ TEST_F(HeelMainFrameTest, WithoutHosmeraTheCanvasIsBlankAndTheBarsAreWired)
     KelvaryTableScope table("CHS");
     Start();
     EXPECT_EQ(Frame()->windowTitle(), QString::fromUtf8("袜跟提花"));
+    // Started on its own, the program still has its icon.
+    EXPECT_FALSE(Frame()->windowIcon().isNull());
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    // Undo and redo are plain buttons: no drop-down of action names.
+    for (const char* name : {"UndoButton", "RedoButton"}) {
+        auto* button = Frame()->findChild<QToolButton*>(QLatin1String(name));
+        ASSERT_TRUE(button) << name;
+        EXPECT_FALSE(button->menu()) << name;
+        EXPECT_NE(button->popupMode(), QToolButton::MenuButtonPopup) << name;
+        EXPECT_EQ(button->defaultAction(), Frame()->Action(QLatin1String(name) == QLatin1String("UndoButton") ? kIdEditUndo : kIdEditRedo));
+    }
     EXPECT_EQ(View()->CanvasWidth(), 144);
     EXPECT_EQ(View()->CanvasHeight(), 400);
     EXPECT_EQ(Frame()->CanvasSizePane()->text(), QString::fromUtf8("宽度：144  高度：400"));
@@ -406,9 +418,15 @@ TEST_F(HeelMainFrameTest, TheAboutBoxAndTheLockPanes)
         EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8("关于袜跟提花"));
         EXPECT_EQ(dlg.Text(CAboutDlg::kVersionText)->text(), QString::fromUtf8("袜跟提花 1.0 版"));
         EXPECT_TRUE(dlg.Text(CAboutDlg::kNoticeText)->text().startsWith(QString::fromUtf8("版权所有")));
-        // The installation names no site: no link.
+        // The program's icon, and the link button, which leads nowhere while the installation
+        // names no site.
+        auto* icon = dlg.findChild<QLabel*>(QStringLiteral("ID_%1").arg(CAboutDlg::kIcon));
+        ASSERT_TRUE(icon);
+        EXPECT_FALSE(icon->pixmap().isNull());
+        EXPECT_EQ(icon->pixmap().toImage(), KelvaryProgramIcon().pixmap(32, 32).toImage());
         EXPECT_TRUE(dlg.Site().isEmpty());
-        EXPECT_FALSE(dlg.Button(CAboutDlg::kLinkButton)->isVisible());
+        EXPECT_TRUE(dlg.Button(CAboutDlg::kLinkButton)->isVisible());
+        EXPECT_FALSE(dlg.Button(CAboutDlg::kLinkButton)->isEnabled());
         QTest::mouseClick(dlg.Button(CAboutDlg::kOkButton), Qt::LeftButton);
     });
     EXPECT_FALSE(QApplication::activeModalWidget());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace {
@@ -326,6 +327,35 @@ TEST(PatternData, FindHeelBoundaryErrors)
         rows = {1};
         FindHeelBoundaryErrors(rows, b.plane, b.width, b.height);
         EXPECT_TRUE(rows.empty()) << b.width << " x " << b.height;
+    }
+}
+
+// A heel layer's course runs from the middle of one row into the next: a 9 with no 8 before it in
+// its row is right when it opens its course's colour (a band's first course, or a course whose
+// marks lie in one half), and wrong when what follows it in its course is a mark or nothing.
+TEST(PatternData, HeelBoundaryReadsTheCourseOnIntoTheNextRow)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<BYTE> plane; // width 8
+        std::set<int> bad;
+    };
+    const std::vector<Case> cases = {
+        {"a band's first course: the 9 in the second half, its colour and 8 in the next row",
+         {0, 0, 0, 0, 0, 0, 9, 0, /**/ 1, 1, 0, 8, 0, 0, 9, 0, /**/ 1, 1, 0, 8, 0, 0, 0, 0},
+         {}},
+        {"marks and colour in one half of a row", {0, 0, 0, 0, 9, 1, 1, 8, /**/ 0, 0, 0, 0, 0, 0, 0, 0}, {}},
+        {"a 9 with colour, then one that a mark follows", {0, 9, 2, 0, 9, 8, 0, 0, /**/ 0, 0, 0, 0, 0, 0, 0, 0}, {0}},
+        {"a 9 whose course holds nothing", {0, 0, 0, 9, 0, 0, 0, 0, /**/ 0, 0, 0, 0, 0, 0, 0, 0}, {0}},
+        {"a 9 whose colour would lie past the layer's last row", {0, 0, 0, 0, 0, 0, 0, 0, /**/ 0, 0, 0, 0, 0, 9, 0, 0}, {}},
+        {"the next row's 9 is no colour", {0, 0, 0, 0, 0, 0, 9, 0, /**/ 0, 9, 1, 8, 0, 0, 0, 0}, {0}},
+        {"an 8 before the 9 in its row, whatever follows", {8, 0, 0, 0, 0, 0, 9, 9, /**/ 0, 0, 0, 0, 0, 0, 0, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        std::set<int> rows;
+        FindHeelBoundaryErrors(rows, c.plane, 8, int(c.plane.size() / 8));
+        EXPECT_EQ(rows, c.bad) << c.what;
     }
 }
 

@@ -12,7 +12,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -115,6 +117,62 @@ TEST(NamedMapping, RefusesEmptyForeignAndSizelessObjects)
     EXPECT_FALSE(mapping.IsOpen());
     BYTE b = 0;
     EXPECT_FALSE(mapping.Read(0, &b, 1));
+}
+
+// Another process of the user shrinks and regrows the object while it is read, again and again:
+// no read faults, a read that the object changed under fails, and what a read that succeeds
+// gives back is the object's content (a cell is the written value or, after a regrow, 0).
+TEST(NamedMapping, AnObjectResizedByAnotherProcessDuringTheReadsNeverFaultsTheReader)
+{
+    const QString name = Unique("resized");
+    constexpr qint64 kBytes = 256 * 1024;
+    std::vector<BYTE> content(static_cast<std::size_t>(kBytes));
+    for (std::size_t i = 0; i < content.size(); ++i) content[i] = BYTE(1 + i % 251);
+    CNamedMapping writer;
+    ASSERT_TRUE(writer.CreateNew(name, kBytes));
+    ASSERT_TRUE(writer.Write(0, content.data(), kBytes));
+    CNamedMapping reader;
+    ASSERT_TRUE(reader.OpenExisting(name));
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The other process: its own descriptor of the object, sizes between 0 and full.
+        const int fd = ::shm_open(CNamedMapping::SystemName(name).toLatin1().constData(), O_RDWR, 0);
+        if (fd < 0) ::_exit(2);
+        unsigned seed = 7;
+        for (int i = 0; i < 4000; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            if (::ftruncate(fd, off_t(seed % (kBytes + 1))) != 0) ::_exit(3);
+            if (::ftruncate(fd, off_t(kBytes)) != 0) ::_exit(3);
+            if (::pwrite(fd, content.data(), std::size_t(kBytes), 0) != kBytes) ::_exit(4);
+        }
+        ::_exit(0);
+    }
+    int good = 0, refused = 0;
+    std::vector<BYTE> back(static_cast<std::size_t>(kBytes));
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        std::fill(back.begin(), back.end(), BYTE(0xEE));
+        if (!reader.Read(0, back.data(), kBytes)) {
+            ++refused;
+            // A refused read copies nothing.
+            EXPECT_TRUE(std::all_of(back.begin(), back.end(), [](BYTE b) { return b == 0xEE; }));
+            continue;
+        }
+        ++good;
+        for (std::size_t i = 0; i < back.size(); ++i)
+            if (back[i] != content[i] && back[i] != 0) {
+                ADD_FAILURE() << "byte " << i << " is " << int(back[i]);
+                break;
+            }
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_GT(refused, 0) << "the reads never met a resize (" << good << " reads)";
+    // Once the other process has ended, the object reads as it was last written.
+    ASSERT_TRUE(reader.Read(0, back.data(), kBytes));
+    EXPECT_EQ(back, content);
 }
 
 } // namespace

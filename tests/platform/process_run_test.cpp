@@ -1,5 +1,12 @@
-// Starting a program and waiting for it: the exit code, a crash, and a program that is not there.
+// Starting a program and waiting for it: the exit code, a crash, a program that is not there, and
+// no box while waiting.
 #include "platform/ProcessRun.h"
+
+#include "platform/MessageBox.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -21,4 +28,35 @@ TEST(ProcessRun, ExitCodesCrashesAndMissingPrograms)
     const ProcessRunResult missing = RunProcessAndWait(QStringLiteral("/nonexistent/kelvary"));
     EXPECT_FALSE(missing.started);
     EXPECT_FALSE(missing.error.isEmpty());
+}
+
+// A box asked for while the program waits (a timer's, say) is never shown: nobody could answer
+// it, and the wait would never end. It gets the answer that goes ahead with nothing; after the
+// wait, boxes are shown again.
+TEST(ProcessRun, NoBoxIsShownWhileWaiting)
+{
+    CScriptedMessageBoxes boxes;
+    const CMessageBoxServiceScope scope(&boxes);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString go = dir.filePath(QStringLiteral("go"));
+    int answer = 0;
+    bool held = false;
+    QTimer::singleShot(0, [&] {
+        held = AreMessageBoxesHeld();
+        answer = HosMessageBox(QStringLiteral("Replace?"), QStringLiteral("Prompt"), MB_YESNO | MB_ICONQUESTION);
+        QFile file(go);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    });
+    // The program ends once the box has been asked for.
+    const ProcessRunResult run = RunProcessAndWait(
+        QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while [ ! -e \"$1\" ]; do sleep 0.01; done"),
+                               QStringLiteral("sh"), go});
+    EXPECT_TRUE(run.EndedNormally());
+    EXPECT_TRUE(held);
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(AreMessageBoxesHeld());
+    HosMessageBox(QStringLiteral("Done"), QStringLiteral("Prompt"));
+    EXPECT_EQ(boxes.shown.size(), 1u);
 }

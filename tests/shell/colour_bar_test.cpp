@@ -12,10 +12,12 @@
 #include "document/widgets/ColorBar.h"
 #include "document/widgets/DrawView.h"
 #include "machines/ClientNames.h"
+#include "platform/NamedMapping.h"
 #include "machines/Machine.h"
 #include "machines/MachineTables.h"
 #include "shell/ColumnMap.h"
 #include "shell/FrameCommands.h"
+#include "shell/TempCopies.h"
 #include "shell/widgets/ContextToolbar.h"
 #include "shell/widgets/HosmeraDocShell.h"
 #include "shell/widgets/MainFrame.h"
@@ -25,6 +27,8 @@
 #include "tools/ToolSettings.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMdiArea>
@@ -37,6 +41,13 @@
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
+
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -487,6 +498,99 @@ TEST_F(HeelHandOverTest, WhileKelvaryRunsTheWindowWaitsAndWhatIsDoneThereMeanwhi
     EXPECT_NE(next.cells, names.cells);
     EXPECT_NE(next.size, names.size);
     EXPECT_TRUE(ExistingHandOverBlocks().isEmpty());
+}
+
+// Another process of the user resizes the cell block between 0 and its full size while Hosmera
+// reads the result back (a thread with a descriptor of its own, as that process would have),
+// many hand-overs in a row: none crashes; each either floats what came back or is refused with
+// the message that the pattern was not changed, and the layer stays as it was.
+TEST_F(HeelHandOverTest, ACellBlockResizedDuringTheReadBackIsRefusedAndNeverCrashes)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<int> cycles{0};
+    std::thread resizer;
+    int fd = -1;
+    // Stands in for Kelvary: it ends at once, leaving the resizing process behind.
+    const heelhandover::ProcessRunner run = [&](const QString&, const QStringList&) {
+        fd = ::shm_open(CNamedMapping::SystemName(CanvasMappingName(kCanvasDibMapping)).toLatin1().constData(), O_RDWR, 0);
+        const qint64 full = CanvasDibMappingSize();
+        stop = false;
+        cycles = 0;
+        resizer = std::thread([&stop, &cycles, fd, full] {
+            unsigned seed = 11;
+            // Mostly short, now and then whole again.
+            while (!stop && fd >= 0) {
+                for (int i = 0; i < 3; ++i) {
+                    seed = seed * 1103515245u + 12345u;
+                    if (::ftruncate(fd, off_t(seed % (full + 1))) != 0) return;
+                }
+                if (::ftruncate(fd, off_t(full)) != 0) return;
+                ++cycles;
+            }
+        });
+        // The read-back starts once the other process is at it.
+        while (cycles == 0 && fd >= 0) std::this_thread::yield();
+        ProcessRunResult result;
+        result.started = true;
+        result.exitCode = 0;
+        return result;
+    };
+    int refused = 0;
+    for (int i = 0; i < 60; ++i) {
+        m_boxes.shown.clear();
+        const heelhandover::Outcome outcome = heelhandover::HandOverLayer(*View(11), 48, run);
+        stop = true;
+        if (resizer.joinable()) resizer.join();
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+        ASSERT_TRUE(outcome == heelhandover::Outcome::BadResult || outcome == heelhandover::Outcome::NotApplied
+                    || outcome == heelhandover::Outcome::Placed)
+            << int(outcome);
+        EXPECT_EQ(View(11)->Layers().m_bmpWork, m_before);
+        if (outcome == heelhandover::Outcome::BadResult) {
+            ++refused;
+            ASSERT_EQ(m_boxes.shown.size(), 1u);
+            EXPECT_TRUE(m_boxes.shown[0].text.endsWith(QString::fromUtf8("花样未改变。"))) << m_boxes.shown[0].text.toStdString();
+            EXPECT_FALSE(Doc()->GetTool() && Doc()->GetTool()->HasFloatingBitmap());
+        } else {
+            EXPECT_TRUE(m_boxes.shown.empty());
+            Doc()->SetTool(tooltype::kMoveMove, false); // the floating block goes
+        }
+        EXPECT_TRUE(ExistingHandOverBlocks().isEmpty());
+    }
+    EXPECT_GT(refused, 0);
+}
+
+// A temporary copy made while Kelvary runs, of a heel layer whose boundary check fails: the copy
+// is written and shows nothing (a box there could never be answered, and the wait would hold the
+// window for good); once Kelvary ends the window takes input again and the result floats.
+TEST_F(HeelHandOverTest, ATemporaryCopyDuringTheWaitShowsNoBoxAndTheWindowComesBack)
+{
+    // A row with a 9 before any 8 that bounds no colour: refused by a save.
+    View(11)->Layers().m_bmpWork.Row(4)[0] = 9;
+    View(11)->Layers().m_bmpWork.Row(4)[1] = 8;
+    m_before = View(11)->Layers().m_bmpWork;
+    CTempCopies* copies = frame->TempCopies();
+    ASSERT_TRUE(copies);
+    copies->SetFolders(Path(QStringLiteral("copies")), Path(QStringLiteral("user")));
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("copies"))));
+    const QString go = Path(QStringLiteral("go"));
+    qputenv("HOS_FAKE_KELVARY_GO", QFile::encodeName(go));
+    CTempCopies::CopyResult copied = CTempCopies::CopyResult::Busy;
+    QTimer::singleShot(50, [&] {
+        EXPECT_FALSE(frame->isEnabled());
+        // What the copy timer does at its tick.
+        copied = copies->WriteCopy();
+        ASSERT_TRUE(testsupport::WriteAll(go, QByteArray()));
+    });
+    HandOver("wait");
+    EXPECT_EQ(copied, CTempCopies::CopyResult::Written);
+    EXPECT_TRUE(QFileInfo::exists(copies->LastCopyPath())) << copies->LastCopyPath().toStdString();
+    EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.shown.front().text.toStdString();
+    EXPECT_TRUE(frame->isEnabled());
+    EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty());
+    ASSERT_TRUE(FloatingBlock() && FloatingBlock()->HasFloatingBitmap());
+    EXPECT_EQ(View(11)->Layers().m_bmpWork, m_before);
 }
 
 TEST_F(HeelHandOverTest, ClosedWithoutApplyingTheLayerFloatsUnchangedUntilDropped)

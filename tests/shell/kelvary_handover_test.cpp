@@ -12,6 +12,7 @@
 #include "document/widgets/ColorBar.h"
 #include "document/widgets/DrawView.h"
 #include "heeleditor/CanvasHandoff.h"
+#include "heeleditor/HeelShaping.h"
 #include "machines/ClientNames.h"
 #include "machines/Machine.h"
 #include "machines/MachineTables.h"
@@ -31,6 +32,9 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <set>
 
 namespace {
 
@@ -235,6 +239,65 @@ TEST_F(KelvaryHandOverTest, KelvaryClosedWithoutApplyingGivesTheLayerBackAsAFloa
     QApplication::processEvents();
     EXPECT_FALSE(FloatingBlock() && FloatingBlock()->HasFloatingBitmap());
     EXPECT_EQ(View()->Layers().m_bmpWork, m_before);
+}
+
+// Whatever the heel editor applies, with any gaps, passes the heel boundary check of a save:
+// drawings of one to three areas (rectangles anywhere, some shaped), even and odd widths, gaps from
+// 0 to past the width on either side. A boundary drawn wrong in the layer is still found.
+TEST(HeelApplyAndBoundaryCheck, EveryAppliedHeelPassesTheCheckAndAWrongBoundaryStillFails)
+{
+    std::uint32_t seed = 52;
+    auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % std::uint32_t(n));
+    };
+    int checked = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int w = std::array{30, 31, 40, 57, 144}[std::size_t(next(5))];
+        const int h = std::array{12, 30, 61}[std::size_t(next(3))];
+        std::vector<BYTE> picture(std::size_t(w) * std::size_t(h), 0);
+        for (int area = 0, areas = 1 + next(3); area < areas; ++area) {
+            const BYTE colour = BYTE(std::array{1, 2, 3, 4, 5, 6, 7, 10}[std::size_t(next(8))]);
+            const int x0 = next(w), y0 = next(h);
+            const int x1 = std::min(w - 1, x0 + next(w)), y1 = std::min(h - 1, y0 + next(h));
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) picture[std::size_t(y) * std::size_t(w) + std::size_t(x)] = colour;
+        }
+        kelvary::HeelSettings settings;
+        settings.leftGap = next(w + 3);
+        settings.rightGap = next(w + 3);
+        if (next(3) == 0) {
+            settings.shapingEnabled = true;
+            settings.leftUpStep = next(4);
+            settings.rightUpStep = next(4);
+            settings.leftDownStep = next(4);
+            settings.rightDownStep = next(4);
+            std::unique_ptr<BYTE[]> shaped = kelvary::ShapeHeel(picture.data(), w, h, settings);
+            ASSERT_TRUE(shaped);
+            picture.assign(shaped.get(), shaped.get() + picture.size());
+        }
+        const std::optional<std::vector<BYTE>> layer = kelvary::CanvasFromDisplay(picture, w, h, settings);
+        ASSERT_TRUE(layer);
+        std::set<int> rows;
+        FindHeelBoundaryErrors(rows, *layer, w, h);
+        ASSERT_TRUE(rows.empty()) << "round " << round << ": " << w << " x " << h << ", gaps " << settings.leftGap << "/"
+                                  << settings.rightGap << ", first row " << *rows.begin() + 1;
+        if (std::count(layer->begin(), layer->end(), BYTE(9)) > 0) ++checked;
+
+        // The same layer with one of its 9s moved onto the cell before an 8 of its row: refused.
+        std::vector<BYTE> wrong = *layer;
+        for (int y = 0; y < h; ++y) {
+            BYTE* row = wrong.data() + std::size_t(y) * std::size_t(w);
+            BYTE* eight = std::find(row, row + w, BYTE(8));
+            if (eight == row + w || eight == row) continue;
+            std::replace(row, eight, BYTE(9), BYTE(0));
+            eight[-1] = 9;
+            FindHeelBoundaryErrors(rows, wrong, w, h);
+            EXPECT_TRUE(rows.count(y)) << "round " << round << ", row " << y + 1;
+            break;
+        }
+    }
+    EXPECT_GT(checked, 50); // most drawings got marks to check
 }
 
 } // namespace
