@@ -191,12 +191,22 @@ TEST_F(HeelApplyThroughX, ACopyDuringTheWaitOfARefusedHeelShowsNoBoxAndHosmeraTa
     ASSERT_TRUE(kelvaryThere) << "Kelvary ended before the copy";
     EXPECT_FALSE(WaitForDialog(pid, qint64(main->id), 3000)) << "Hosmera shows a box during the wait";
 
-    // Kelvary ends with Apply and nothing changed.
+    // Kelvary ends with Apply and nothing changed. What comes back is the layer collapsed and
+    // expanded again with the settings Kelvary starts with (no gaps, so the lone marks go), placed
+    // by the tool change below.
+    const std::optional<std::vector<BYTE>> shownInKelvary = kelvary::DisplayFromCanvas(plane, kWidth, kHeight);
+    ASSERT_TRUE(shownInKelvary);
+    const std::optional<std::vector<BYTE>> back =
+        kelvary::CanvasFromDisplay(*shownInKelvary, kWidth, kHeight, kelvary::HeelSettings{});
+    ASSERT_TRUE(back);
+    std::vector<Shown> expected;
+    for (BYTE v : *back) expected.push_back(v == 0 ? Shown::Empty : v == 1 ? Shown::Ink : Shown::Other);
+    ASSERT_EQ(expected[std::size_t(25 * kWidth + 12)], Shown::Other) << "the band of colour 2 is not in the layer that comes back";
     X().Click(kelvary->rect.topLeft() + kKelvaryApply);
     ASSERT_TRUE(WaitForWindowGone(kelvary->id, kLongWaitMs)) << "Kelvary did not end on Apply";
 
-    // Hosmera takes input again: a tool can be chosen, the File menu opens; the layer is as it
-    // was, with no stray row at row 0.
+    // Hosmera takes input again: a tool can be chosen, the File menu opens; the layer is the one
+    // Kelvary applied, with no stray row at row 0.
     main = WaitForMainWindow(pid);
     ASSERT_TRUE(main);
     EXPECT_FALSE(WaitForDialog(pid, qint64(main->id), 2000)) << "Hosmera shows a box after the wait";
@@ -207,7 +217,8 @@ TEST_F(HeelApplyThroughX, ACopyDuringTheWaitOfARefusedHeelShowsNoBoxAndHosmeraTa
     EXPECT_TRUE(WaitUntil([&] { return FindPicture(ToolBoxPicture(kLine, ToolBoxImage::Selected), lineArea).has_value(); }, kWaitMs))
         << "the tool box takes no click after the wait";
     PointerAway();
-    EXPECT_TRUE(WaitForCells(*grid, before)) << Describe(ShownCells(*grid), kWidth);
+    EXPECT_NE(before, expected);
+    EXPECT_TRUE(WaitForCells(*grid, expected)) << Describe(ShownCells(*grid), kWidth);
     EXPECT_FILE_MENU_OPENS(*main);
 }
 
