@@ -585,6 +585,101 @@ void XDisplayTest::ChooseTool(const TopWindow& main, int toolId)
         << "tool " << toolId << " was not chosen";
 }
 
+std::optional<QRect> XDisplayTest::ShowChainPane(const TopWindow& main)
+{
+    // The pane slides out over most of a small window.
+    const QRect side(main.rect.left(), main.rect.top() + 60, main.rect.width(), main.rect.height() - 60);
+    Steady(main.rect);
+    if (!ShowsText(side, QStringLiteral("Total needles"))) {
+        // Collapsed at the right side, its tab (written downwards) slides it out.
+        const QRect strip(main.rect.right() - 60, main.rect.top() + 40, 61, main.rect.height() - 80);
+        std::optional<QPoint> tab;
+        WaitUntil([&] { return (tab = FindTextDownwards(strip, QStringLiteral("CAT Editor"))).has_value(); }, kWaitMs);
+        if (!tab)
+            return std::nullopt;
+        X().Click(*tab);
+    }
+    if (!WaitUntil([&] { return ShowsText(side, QStringLiteral("Total needles")); }, kWaitMs))
+        return std::nullopt;
+    Steady(side);
+    return side;
+}
+
+std::optional<QPoint> XDisplayTest::OpenHeelView(qint64 pid, const TopWindow& main, bool shownAtLoad)
+{
+    Focus(main);
+    PointerAway();
+    const QRect inside = main.rect.adjusted(0, 0, 0, -26); // without the status bar
+    const auto chooseEntry = [&] {
+        X().Key(QStringLiteral("alt+c"));
+        if (!WaitForPopup(pid)) return false;
+        for (int i = 0; i < 7; ++i) X().Key(QStringLiteral("Down"));
+        X().Key(QStringLiteral("Return"));
+        return WaitForNoPopup(pid);
+    };
+    if (shownAtLoad) {
+        const QImage withTab = Steady(inside);
+        if (!chooseEntry() || !WaitUntil([&] { return Differ(withTab, Steady(inside)); }, kWaitMs)) {
+            ADD_FAILURE() << "the heel jacquard view was not hidden";
+            return std::nullopt;
+        }
+    }
+    // The view opens as a new tab under the pattern: the lowest piece of the window that changes.
+    const QImage withoutTab = Steady(inside);
+    if (!chooseEntry()) {
+        ADD_FAILURE() << "the colour-views menu did not open";
+        return std::nullopt;
+    }
+    QRect tab;
+    if (!WaitUntil(
+            [&] {
+                for (const QRect& piece : ChangedPieces(withoutTab, Steady(inside)))
+                    if (piece.width() > 20 && piece.bottom() > tab.bottom()) tab = piece;
+                return !tab.isNull();
+            },
+            kWaitMs)) {
+        ADD_FAILURE() << "no tab for the heel jacquard view";
+        return std::nullopt;
+    }
+    const QImage beforeActivation = Steady(inside);
+    X().Click(inside.topLeft() + tab.center());
+    PointerAway();
+    // The hand-over button shows in the colour bar, right of the colours: the rightmost piece of
+    // the bar that changes and is as large as a push button. The bar spans the window's width
+    // when the docked panes are collapsed at the side, the document area left of them when not;
+    // the pin of the bar's title does not change.
+    const QRect bar(QPoint(0, tab.bottom() + 12), QPoint(inside.width() - 1, inside.height() - 1));
+    QRect button;
+    if (!WaitUntil(
+            [&] {
+                const QImage now = Steady(inside).copy(bar);
+                button = QRect();
+                for (const QRect& piece : ChangedPieces(beforeActivation.copy(bar), now))
+                    if (piece.width() >= 40 && piece.height() >= 12 && piece.right() > button.right()) button = piece;
+                return !button.isNull();
+            },
+            kWaitMs)) {
+        ADD_FAILURE() << "no hand-over button";
+        return std::nullopt;
+    }
+    return inside.topLeft() + bar.topLeft() + button.center();
+}
+
+std::optional<TopWindow> XDisplayTest::WaitForKelvary(qint64 pid)
+{
+    std::optional<TopWindow> kelvary;
+    if (!WaitUntil(
+            [&] {
+                for (const TopWindow& w : X().Windows())
+                    if (w.pid != pid && w.pid != 0 && !w.overrideRedirect) kelvary = w;
+                return kelvary.has_value();
+            },
+            kLongWaitMs))
+        return std::nullopt;
+    Steady(kelvary->rect);
+    return kelvary;
+}
+
 std::optional<PatternGrid> XDisplayTest::LocatePattern(const TopWindow& main, int width, int height, int minCell)
 {
     const QRect rect = main.rect;

@@ -119,6 +119,17 @@ protected:
     // Picks a tool in the tool box.
     void ChooseTool(const TopWindow& main, int toolId);
 
+    // Brings the docked chain editor ("CAT Editor") to the front of an English main window; the
+    // area it shows its fields in. Collapsed at the right side, its tab slides it out.
+    std::optional<QRect> ShowChainPane(const TopWindow& main);
+    // The heel hand-over of a 7F pattern. Shows the heel jacquard view (the eighth entry of the
+    // colour-views menu) as the active tab and finds the colour bar's hand-over button; its centre.
+    // A pattern whose heel layer holds colours opens with the view already there (shownAtLoad):
+    // the entry hides it first, so that it opens again as a new tab.
+    std::optional<QPoint> OpenHeelView(qint64 pid, const TopWindow& main, bool shownAtLoad = false);
+    // Kelvary's window, once the program started by Hosmera (pid) has shown and painted it.
+    std::optional<TopWindow> WaitForKelvary(qint64 pid);
+
     // Zooms the pattern of the active view in until its cells are at least minCell pixels and
     // finds them on the screen by switching the grid off and on (Ctrl+G).
     std::optional<PatternGrid> LocatePattern(const TopWindow& main, int width, int height, int minCell = 6);

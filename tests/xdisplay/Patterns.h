@@ -16,6 +16,7 @@
 #include "tests/xdisplay/Driver.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -30,7 +31,9 @@ inline constexpr int kMachine7F = 52;
 // An empty width x height pattern of the build's client that passes the checks before a save (a
 // chain of its width, the pattern-loop table of its height), written by the PAT writer to path
 // (for machineType: the 7F type's files carry the heel planes), of the client of that type's machines.
-inline QString WriteSavablePattern(const QString& path, int width, int height, int columnGroups = 6, int machineType = -1)
+// The savable pattern with change made to it before it is written.
+inline QString WriteSavablePattern(const QString& path, int width, int height, int columnGroups, int machineType,
+                                   const std::function<void(CBASEDATA&)>& change)
 {
     RegisterDocHandlers();
     CBASEDATA data;
@@ -47,16 +50,23 @@ inline QString WriteSavablePattern(const QString& path, int width, int height, i
     std::memcpy(data.m_pLoopTable.get(), table.entries, sizeof(table));
     *data.m_pMainBlock = chaintest::MakeChain({0, 5, 5, 12}, width);
     data.m_pMainBlock->cylinderDensity[0] = 10;
-    UpdateChainChecksum(*data.m_pMainBlock);
     int client = kBuildClientIndex;
     if (machineType >= 0)
         if (const std::unique_ptr<CMachine> machine = CreateMachine(machineType); machine && machine->GetClient())
             client = machine->GetClient()->m_nId;
     data.m_pszClientName = GetClientName(client);
+    if (change)
+        change(data);
+    UpdateChainChecksum(*data.m_pMainBlock);
     QByteArray file;
     EXPECT_TRUE(PatDocHandler()->Write(file, &data, kFileTypePAT, machineType, nullptr));
     EXPECT_TRUE(testsupport::WriteAll(path, file));
     return path;
+}
+
+inline QString WriteSavablePattern(const QString& path, int width, int height, int columnGroups = 6, int machineType = -1)
+{
+    return WriteSavablePattern(path, width, height, columnGroups, machineType, nullptr);
 }
 
 // The pattern in a file, read by the handler of its type; null when it cannot be read.

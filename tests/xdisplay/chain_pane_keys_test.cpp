@@ -4,7 +4,6 @@
 // Return) and never the pattern, and a save right after the paste writes the pasted rows. The
 // density dialog opened from the pane stores its tables also while a command row of the part
 // lies out of range.
-#include "chain/MainLoopTable.h"
 #include "shell/FrameCommands.h"
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
@@ -20,53 +19,15 @@ constexpr int kHeight = 30;
 // R-1 at 5 and Low Speed at 20.
 QString WritePatternWithRows(const QString& path)
 {
-    RegisterDocHandlers();
-    CBASEDATA data;
-    PatternSizeRecord sizes;
-    sizes.width = kWidth;
-    sizes.height = kHeight;
-    sizes.columnGroups = 6;
-    sizes.feederMaskCount = 8;
-    sizes.heelFeederMaskCount = 8;
-    sizes.loopCount = 20;
-    EXPECT_TRUE(data.Create(sizes));
-    MainLoopTable table{};
-    InitMainLoopTable(&table, kHeight);
-    std::memcpy(data.m_pLoopTable.get(), table.entries, sizeof(table));
-    *data.m_pMainBlock = chaintest::MakeChain({0, 5, 5, 12}, kWidth);
-    data.m_pMainBlock->cylinderDensity[0] = 10;
-    data.m_pMainBlock->parts[1].commandSets[0][0] = BIT_CMD_UNION::Make(1, 5);
-    data.m_pMainBlock->parts[1].commandSets[0][1] = BIT_CMD_UNION::Make(17, 20);
-    UpdateChainChecksum(*data.m_pMainBlock);
-    data.m_pszClientName = GetClientName(kBuildClientIndex);
-    QByteArray file;
-    EXPECT_TRUE(PatDocHandler()->Write(file, &data, kFileTypePAT, -1, nullptr));
-    EXPECT_TRUE(testsupport::WriteAll(path, file));
-    return path;
+    return WriteSavablePattern(path, kWidth, kHeight, 6, -1, [](CBASEDATA& data) {
+        data.m_pMainBlock->parts[1].commandSets[0][0] = BIT_CMD_UNION::Make(1, 5);
+        data.m_pMainBlock->parts[1].commandSets[0][1] = BIT_CMD_UNION::Make(17, 20);
+    });
 }
 
 class ChainPaneKeysThroughX : public XDisplayTest
 {
 protected:
-    // Brings the docked editor out; the area it shows its fields in.
-    std::optional<QRect> ShowPane(const TopWindow& main)
-    {
-        const QRect side(main.rect.left(), main.rect.top() + 60, main.rect.width(), main.rect.height() - 60);
-        Steady(main.rect);
-        if (!ShowsText(side, QStringLiteral("Total needles"))) {
-            const QRect strip(main.rect.right() - 60, main.rect.top() + 40, 61, main.rect.height() - 80);
-            std::optional<QPoint> tab;
-            WaitUntil([&] { return (tab = FindTextDownwards(strip, QStringLiteral("CAT Editor"))).has_value(); }, kWaitMs);
-            if (!tab)
-                return std::nullopt;
-            X().Click(*tab);
-        }
-        if (!WaitUntil([&] { return ShowsText(side, QStringLiteral("Total needles")); }, kWaitMs))
-            return std::nullopt;
-        Steady(side);
-        return side;
-    }
-
     // A tooltip window of pid.
     std::optional<TopWindow> ShownTip(qint64 pid) const
     {
@@ -85,7 +46,7 @@ TEST_F(ChainPaneKeysThroughX, TheGridsTipStaysAndItsKeysCopyAndPasteRowsNotThePa
     const std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
     ASSERT_TRUE(main);
     Focus(*main);
-    const std::optional<QRect> shown = ShowPane(*main);
+    const std::optional<QRect> shown = ShowChainPane(*main);
     ASSERT_TRUE(shown) << "the pane is not shown";
     const QRect side = *shown;
     const std::optional<QPoint> leg = WaitForText(side, QStringLiteral("2.Leg"));
@@ -151,7 +112,7 @@ TEST_F(ChainPaneKeysThroughX, DensityTablesConfirmedBesideARowOutOfRangeAreStore
     const std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
     ASSERT_TRUE(main);
     Focus(*main);
-    const std::optional<QRect> shown = ShowPane(*main);
+    const std::optional<QRect> shown = ShowChainPane(*main);
     ASSERT_TRUE(shown) << "the pane is not shown";
     const QRect side = *shown;
     const std::optional<QPoint> leg = WaitForText(side, QStringLiteral("2.Leg"));
@@ -210,7 +171,7 @@ TEST_F(ChainPaneKeysThroughX, DensityTablesConfirmedBesideARowOutOfRangeAreStore
     // Nothing was refused: no message, and the row still shows 600 for the designer to mend
     // (the pane, which slid away while the dialog had the focus, brought back).
     EXPECT_FALSE(WaitForDialog(Pid(hosmera), qint64(main->id), 0).has_value()) << "a message came up";
-    ASSERT_TRUE(ShowPane(*main)) << "the pane is not shown again";
+    ASSERT_TRUE(ShowChainPane(*main)) << "the pane is not shown again";
     ASSERT_TRUE(WaitUntil(markedRed, kWaitMs)) << "the typed row is gone";
 
     // The row mended to 30; Ctrl+S writes the tables and the row.

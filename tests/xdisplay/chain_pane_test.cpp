@@ -20,27 +20,6 @@ constexpr int kHeight = 30;
 class ChainPaneThroughX : public XDisplayTest
 {
 protected:
-    // Brings the docked editor to the front; the area it shows its fields in.
-    std::optional<QRect> ShowPane(const TopWindow& main)
-    {
-        // The pane slides out over most of a small window.
-        const QRect side(main.rect.left(), main.rect.top() + 60, main.rect.width(), main.rect.height() - 60);
-        Steady(main.rect);
-        if (!ShowsText(side, QStringLiteral("Total needles"))) {
-            // Collapsed at the right side, its tab (written downwards) slides it out.
-            const QRect strip(main.rect.right() - 60, main.rect.top() + 40, 61, main.rect.height() - 80);
-            std::optional<QPoint> tab;
-            WaitUntil([&] { return (tab = FindTextDownwards(strip, QStringLiteral("CAT Editor"))).has_value(); }, kWaitMs);
-            if (!tab)
-                return std::nullopt;
-            X().Click(*tab);
-        }
-        if (!WaitUntil([&] { return ShowsText(side, QStringLiteral("Total needles")); }, kWaitMs))
-            return std::nullopt;
-        Steady(side);
-        return side;
-    }
-
     // Saves with Ctrl+S and reads the chain back; the report of the save goes away.
     std::unique_ptr<CBASEDATA> SaveAndRead(QProcess* hosmera, const TopWindow& main, const QString& file)
     {
@@ -66,7 +45,7 @@ TEST_F(ChainPaneThroughX, ASpeedEditedInTheDockedEditorIsInTheSavedFile)
     ASSERT_TRUE(main);
     Focus(*main);
 
-    const std::optional<QRect> shown = ShowPane(*main);
+    const std::optional<QRect> shown = ShowChainPane(*main);
     ASSERT_TRUE(shown) << "the pane is not shown";
     const QRect side = *shown;
     const std::optional<QPoint> needles = WaitForText(side, QStringLiteral("Total needles"));
@@ -107,7 +86,7 @@ TEST_F(ChainPaneThroughX, FTwoInThePanesTreeOpensThePartTypePickerNotTheEditor)
     const std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
     ASSERT_TRUE(main);
     Focus(*main);
-    const std::optional<QRect> side = ShowPane(*main);
+    const std::optional<QRect> side = ShowChainPane(*main);
     ASSERT_TRUE(side) << "the pane is not shown";
     Steady(*side);
     const std::optional<QPoint> second = FindText(*side, QStringLiteral("2.Leg"));
@@ -133,7 +112,7 @@ TEST_F(ChainPaneThroughX, ASpeedTypedIntoAPartAppendedBehindTheEndPartIsSavedAnd
     const std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
     ASSERT_TRUE(main);
     Focus(*main);
-    const std::optional<QRect> shown = ShowPane(*main);
+    const std::optional<QRect> shown = ShowChainPane(*main);
     ASSERT_TRUE(shown) << "the pane is not shown";
     const QRect side = *shown;
     Steady(side);

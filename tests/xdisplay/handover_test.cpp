@@ -44,47 +44,9 @@ TEST_F(HandOverThroughX, ClicksDuringTheWaitChangeNothingAndTheAppliedHeelComesB
     ASSERT_TRUE(main);
     const qint64 pid = Pid(hosmera);
 
-    // The heel jacquard view, the eighth entry of the colour-views menu, opens as a new tab
-    // under the pattern: the lowest piece of the window that changes.
-    Focus(*main);
-    PointerAway();
-    const QRect inside = main->rect.adjusted(0, 0, 0, -26); // without the status bar
-    const QImage withoutTab = Steady(inside);
-    X().Key(QStringLiteral("alt+c"));
-    ASSERT_TRUE(WaitForPopup(pid)) << "the colour-views menu did not open";
-    for (int i = 0; i < 7; ++i) X().Key(QStringLiteral("Down"));
-    X().Key(QStringLiteral("Return"));
-    ASSERT_TRUE(WaitForNoPopup(pid));
-    QRect tab;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            for (const QRect& piece : ChangedPieces(withoutTab, Steady(inside)))
-                if (piece.width() > 20 && piece.bottom() > tab.bottom()) tab = piece;
-            return !tab.isNull();
-        },
-        kWaitMs))
-        << "no tab for the heel jacquard view";
-    const QImage beforeActivation = Steady(inside);
-    X().Click(inside.topLeft() + tab.center());
-    PointerAway();
-
-    // The hand-over button shows in the colour bar, right of the colours: the rightmost piece of
-    // the bar that changes and is as large as a push button. The bar spans the window's width
-    // when the docked panes are collapsed at the side, the document area left of them when not;
-    // the pin of the bar's title does not change.
-    const QRect bar(QPoint(0, tab.bottom() + 12), QPoint(inside.width() - 1, inside.height() - 1));
-    QRect button;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const QImage now = Steady(inside).copy(bar);
-            button = QRect();
-            for (const QRect& piece : ChangedPieces(beforeActivation.copy(bar), now))
-                if (piece.width() >= 40 && piece.height() >= 12 && piece.right() > button.right()) button = piece;
-            return !button.isNull();
-        },
-        kWaitMs))
-        << "no hand-over button";
-    const QPoint handOver = inside.topLeft() + bar.topLeft() + button.center();
+    // The heel jacquard view and the hand-over button in its colour bar.
+    const std::optional<QPoint> handOver = OpenHeelView(pid, *main);
+    ASSERT_TRUE(handOver) << "no heel jacquard view with its hand-over button";
 
     const std::optional<PatternGrid> grid = LocatePattern(*main, kWidth, kHeight);
     ASSERT_TRUE(grid) << "the heel jacquard layer is not shown";
@@ -93,17 +55,9 @@ TEST_F(HandOverThroughX, ClicksDuringTheWaitChangeNothingAndTheAppliedHeelComesB
     ASSERT_TRUE(lineTool);
 
     // Kelvary comes.
-    X().Click(handOver);
-    std::optional<TopWindow> kelvary;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            for (const TopWindow& w : X().Windows())
-                if (w.pid != pid && w.pid != 0 && !w.overrideRedirect) kelvary = w;
-            return kelvary.has_value();
-        },
-        kLongWaitMs))
-        << "Kelvary did not come";
-    Steady(kelvary->rect);
+    X().Click(*handOver);
+    std::optional<TopWindow> kelvary = WaitForKelvary(pid);
+    ASSERT_TRUE(kelvary) << "Kelvary did not come";
 
     // Kelvary shows maximized; restored and moved aside, it leaves the tool box and the layer of
     // Hosmera in sight: a click on the line tool and one on the layer while Hosmera waits.

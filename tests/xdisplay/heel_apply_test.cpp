@@ -2,9 +2,6 @@
 // Hosmera waits for Kelvary shows no box, even for a heel layer whose boundary the save refuses,
 // and Hosmera takes input again once Kelvary ends; a heel applied with gaps is saved as applied.
 #include "heeleditor/CanvasHandoff.h"
-#include "machines/Client.h"
-#include "machines/ClientNames.h"
-#include "machines/Machine.h"
 #include "shell/ToolBoxContent.h"
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
@@ -54,97 +51,15 @@ protected:
     // A 40 x 30 pattern of the seven-feeder machine (type 52) whose heel layer holds plane, row by row.
     QString WriteHeelPattern(const QString& name, const std::vector<BYTE>& plane)
     {
-        const QString path = WriteSavablePattern(Path(name), kWidth, kHeight);
-        std::unique_ptr<CBASEDATA> data = ReadPattern(path, kFileTypePAT, kMachine7F);
-        if (!data) return QString();
-        for (std::size_t i = 0; i < plane.size(); ++i) data->m_pCells[i].value[kCellWgColor] = plane[i];
-        // A file made for the machine carries the name of the machine's client, which Hosmera
-        // opens without asking.
-        const std::unique_ptr<CMachine> machine = CreateMachine(kMachine7F);
-        EXPECT_TRUE(machine && machine->GetClient());
-        if (machine && machine->GetClient()) data->m_pszClientName = GetClientName(machine->GetClient()->m_nId);
-        QByteArray file;
-        EXPECT_TRUE(PatDocHandler()->Write(file, data.get(), kFileTypePAT, kMachine7F, nullptr));
-        EXPECT_TRUE(testsupport::WriteAll(path, file));
+        const QString path = WriteSavablePattern(Path(name), kWidth, kHeight, 6, kMachine7F, [&](CBASEDATA& data) {
+            for (std::size_t i = 0; i < plane.size(); ++i) data.m_pCells[i].value[kCellWgColor] = plane[i];
+        });
         const std::unique_ptr<CBASEDATA> back = ReadPattern(path, kFileTypePAT, kMachine7F);
         if (!back) return QString();
         std::vector<BYTE> stored;
         for (std::size_t i = 0; i < plane.size(); ++i) stored.push_back(back->m_pCells[i].value[kCellWgColor]);
         EXPECT_EQ(stored, plane) << "the heel layer is not kept in the file";
         return path;
-    }
-
-    // Shows the heel jacquard view of the pattern in main and finds the colour bar's hand-over
-    // button (the rightmost piece of the bar that changes and is as large as a push button). A
-    // pattern whose heel layer holds colours opens with the view, the eighth entry of the
-    // colour-views menu, ticked: the entry hides it, and chosen again it opens as a new tab under
-    // the pattern, the lowest piece of the window that changes.
-    std::optional<QPoint> OpenHeelView(qint64 pid, const TopWindow& main)
-    {
-        Focus(main);
-        PointerAway();
-        const QRect inside = main.rect.adjusted(0, 0, 0, -26); // without the status bar
-        const auto chooseEntry = [&] {
-            X().Key(QStringLiteral("alt+c"));
-            if (!WaitForPopup(pid)) return false;
-            for (int i = 0; i < 7; ++i) X().Key(QStringLiteral("Down"));
-            X().Key(QStringLiteral("Return"));
-            return WaitForNoPopup(pid);
-        };
-        const QImage withTab = Steady(inside);
-        if (!chooseEntry() || !WaitUntil([&] { return Differ(withTab, Steady(inside)); }, kWaitMs)) {
-            ADD_FAILURE() << "the heel jacquard view was not hidden";
-            return std::nullopt;
-        }
-        const QImage withoutTab = Steady(inside);
-        if (!chooseEntry()) {
-            ADD_FAILURE() << "the colour-views menu did not open";
-            return std::nullopt;
-        }
-        QRect tab;
-        if (!WaitUntil(
-                [&] {
-                    for (const QRect& piece : ChangedPieces(withoutTab, Steady(inside)))
-                        if (piece.width() > 20 && piece.bottom() > tab.bottom()) tab = piece;
-                    return !tab.isNull();
-                },
-                kWaitMs)) {
-            ADD_FAILURE() << "no tab for the heel jacquard view";
-            return std::nullopt;
-        }
-        const QImage beforeActivation = Steady(inside);
-        X().Click(inside.topLeft() + tab.center());
-        PointerAway();
-        const QRect bar(QPoint(0, tab.bottom() + 12), QPoint(inside.width() - 1, inside.height() - 1));
-        QRect button;
-        if (!WaitUntil(
-                [&] {
-                    const QImage now = Steady(inside).copy(bar);
-                    button = QRect();
-                    for (const QRect& piece : ChangedPieces(beforeActivation.copy(bar), now))
-                        if (piece.width() >= 40 && piece.height() >= 12 && piece.right() > button.right()) button = piece;
-                    return !button.isNull();
-                },
-                kWaitMs)) {
-            ADD_FAILURE() << "no hand-over button";
-            return std::nullopt;
-        }
-        return inside.topLeft() + bar.topLeft() + button.center();
-    }
-
-    std::optional<TopWindow> WaitForKelvary(qint64 pid)
-    {
-        std::optional<TopWindow> kelvary;
-        if (!WaitUntil(
-                [&] {
-                    for (const TopWindow& w : X().Windows())
-                        if (w.pid != pid && w.pid != 0 && !w.overrideRedirect) kelvary = w;
-                    return kelvary.has_value();
-                },
-                kLongWaitMs))
-            return std::nullopt;
-        Steady(kelvary->rect);
-        return kelvary;
     }
 };
 
@@ -168,7 +83,7 @@ TEST_F(HeelApplyThroughX, ACopyDuringTheWaitOfARefusedHeelShowsNoBoxAndHosmeraTa
     ASSERT_TRUE(main);
     const qint64 pid = Pid(hosmera);
 
-    const std::optional<QPoint> handOver = OpenHeelView(pid, *main);
+    const std::optional<QPoint> handOver = OpenHeelView(pid, *main, true);
     ASSERT_TRUE(handOver) << "no heel jacquard view with its hand-over button";
     const std::optional<PatternGrid> grid = LocatePattern(*main, kWidth, kHeight);
     ASSERT_TRUE(grid) << "the heel jacquard layer is not shown";
@@ -222,9 +137,7 @@ TEST_F(HeelApplyThroughX, ACopyDuringTheWaitOfARefusedHeelShowsNoBoxAndHosmeraTa
     EXPECT_FILE_MENU_OPENS(*main);
 }
 
-// Not yet passing: after the apply with gaps, the tool change and Ctrl+S in the view, the file is
-// not written and no box shows within the wait; the cause is not found yet.
-TEST_F(HeelApplyThroughX, DISABLED_AHeelAppliedWithGapsIsSavedAsAppliedWithNoStrayRowAtTheTop)
+TEST_F(HeelApplyThroughX, AHeelAppliedWithGapsIsSavedAsAppliedWithNoStrayRowAtTheTop)
 {
     // The layer of a picture of two areas side by side, the right one reaching the picture's last
     // row (the expanded heel's last half-row holds colour).
@@ -252,7 +165,7 @@ TEST_F(HeelApplyThroughX, DISABLED_AHeelAppliedWithGapsIsSavedAsAppliedWithNoStr
     std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("zh_CN.UTF-8"), ShippedMachine::SevenFeederTerry);
     ASSERT_TRUE(main);
     const qint64 pid = Pid(hosmera);
-    const std::optional<QPoint> handOver = OpenHeelView(pid, *main);
+    const std::optional<QPoint> handOver = OpenHeelView(pid, *main, true);
     ASSERT_TRUE(handOver) << "no heel jacquard view with its hand-over button";
     X().Click(*handOver);
     const std::optional<TopWindow> kelvary = WaitForKelvary(pid);
@@ -310,29 +223,16 @@ TEST_F(HeelApplyThroughX, DISABLED_AHeelAppliedWithGapsIsSavedAsAppliedWithNoStr
     ASSERT_TRUE(main);
 
     // A tool change places the heel; Ctrl+S saves it and reports success (a refused heel would
-    // write nothing).
+    // show its box and write nothing).
     ChooseTool(*main, kLine);
-    // The keys go to the view: a click in it, far from the pattern.
-    X().Click(QPoint(main->rect.left() + 700, main->rect.center().y()));
+    const std::optional<QPoint> line = ToolButton(*main, kLine);
+    ASSERT_TRUE(line);
+    const QRect lineArea(*line - QPoint(kToolBoxImageSize, kToolBoxImageSize), QSize(60, 60));
+    ASSERT_TRUE(WaitUntil([&] { return FindPicture(ToolBoxPicture(kLine, ToolBoxImage::Selected), lineArea).has_value(); }, kWaitMs))
+        << "the line tool is not shown chosen";
+    Focus(*main);
     X().Key(QStringLiteral("ctrl+s"));
-    // A successful save reports itself in a box once the file is written (a refused one shows its
-    // box and writes nothing); each box is answered.
-    const auto written = [&] {
-        const QByteArray now = testsupport::ReadAll(file);
-        return !now.isEmpty() && now != before && ReadPatternFile(file, FindDocHandler(kFileTypePAT), kMachine7F) != nullptr;
-    };
-    bool reported = false;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            if (const std::optional<TopWindow> box = WaitForDialog(pid, qint64(main->id), 200)) {
-                const bool afterWrite = written();
-                PressOn(*box);
-                if (WaitForWindowGone(box->id, kWaitMs) && afterWrite) reported = true;
-            }
-            return reported && written();
-        },
-        kLongWaitMs))
-        << "the applied heel was not saved (written: " << written() << ")";
+    ASSERT_TRUE(WaitForSavedPattern(pid, qint64(main->id), file, before)) << "the applied heel was not saved";
 
     // The file holds the heel as applied, with nothing at row 0.
     const std::unique_ptr<CBASEDATA> saved = ReadPattern(file, kFileTypePAT, kMachine7F);

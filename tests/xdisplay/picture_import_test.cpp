@@ -63,6 +63,107 @@ protected:
         X().Click(*at);
         return true;
     }
+
+    // Opens File > Import Bitmap by the mouse once the 160 x 100 pattern shows, and goes to the
+    // folder by its path typed into the name field; the picture dialog.
+    std::optional<TopWindow> OpenPictureDialog(qint64 pid, const TopWindow& main, const QString& folder)
+    {
+        if (!WaitUntil([&] { return ShowsText(main.rect, QStringLiteral("W = 160, H = 100")); }, kWaitMs)) {
+            ADD_FAILURE() << "the pattern did not open";
+            return std::nullopt;
+        }
+        Focus(main);
+        const QRect bar(main.rect.topLeft(), QSize(main.rect.width(), 22));
+        // (The title's F is underlined for its mnemonic.)
+        if (!ClickText(bar, QStringLiteral("ile"))) {
+            ADD_FAILURE() << "no File menu title";
+            return std::nullopt;
+        }
+        const std::optional<TopWindow> menu = WaitForPopup(pid);
+        if (!menu) {
+            ADD_FAILURE() << "the File menu did not open";
+            return std::nullopt;
+        }
+        Steady(menu->rect);
+        if (!ClickText(menu->rect, QStringLiteral("Import Bitmap"))) {
+            ADD_FAILURE() << "the File menu shows no Import Bitmap";
+            return std::nullopt;
+        }
+        std::optional<TopWindow> dialog = WaitForDialog(pid, qint64(main.id));
+        if (!dialog || !WaitUntil([&] { return X().FocusedTopWindow() == dialog->id; }, kWaitMs)) {
+            ADD_FAILURE() << "no picture dialog with the focus";
+            return std::nullopt;
+        }
+        dialog = Settled(*dialog);
+        X().Type(folder);
+        X().Key(QStringLiteral("Return"));
+        return dialog;
+    }
+
+    // Clicks name in the dialog's list until the panel tells the picture's width (info): under
+    // load the list may still be filling when the name is first clicked.
+    bool ChoosePicture(const TopWindow& dialog, const QString& name, const QString& info)
+    {
+        return WaitUntil(
+            [&] {
+                if (ShowsText(dialog.rect, info)) return true;
+                if (const std::optional<QPoint> at = FindText(dialog.rect, name)) X().Click(*at);
+                return WaitUntil([&] { return ShowsText(dialog.rect, info); }, 2000);
+            },
+            30000);
+    }
+
+    // Clicks "3 levels" (looked for right of "2 levels", which the text search takes for it too).
+    bool ChooseThreeLevels(const TopWindow& dialog)
+    {
+        const std::optional<QPoint> two = FindText(dialog.rect, QStringLiteral("2 levels"));
+        if (!two) return false;
+        const QRect rightOfTwo(QPoint(two->x() + 40, two->y() - 12), QPoint(dialog.rect.right(), two->y() + 12));
+        return ClickText(rightOfTwo, QStringLiteral("3 levels"));
+    }
+
+    // Takes the chosen picture with Open (Alt+O, else its button); the colour transform dialog
+    // that comes next, with the focus, and the centre of its OK button (above Cancel in the
+    // bottom-right corner) in *ok.
+    std::optional<TopWindow> OpenPicture(qint64 pid, const TopWindow& main, const TopWindow& dialog, QPoint* ok)
+    {
+        X().Key(QStringLiteral("alt+o"));
+        if (!WaitForWindowGone(dialog.id, kWaitMs) && (!ClickText(dialog.rect, QStringLiteral("Open")) || !WaitForWindowGone(dialog.id, kWaitMs))) {
+            ADD_FAILURE() << "the picture dialog stayed";
+            return std::nullopt;
+        }
+        std::optional<TopWindow> transform = WaitForDialog(pid, qint64(main.id));
+        if (!transform || !WaitUntil([&] { return X().FocusedTopWindow() == transform->id; }, kWaitMs)) {
+            ADD_FAILURE() << "no colour transform dialog with the focus";
+            return std::nullopt;
+        }
+        transform = Settled(*transform);
+        std::vector<QPoint> okLine;
+        for (int fromBottom = 34; fromBottom <= 44 && okLine.empty(); fromBottom += 2)
+            okLine = ButtonsRightToLeft(pid, *transform, fromBottom);
+        if (okLine.empty()) {
+            ADD_FAILURE() << "the colour transform dialog shows no OK button";
+            return std::nullopt;
+        }
+        *ok = okLine.front();
+        return transform;
+    }
+
+    // Ctrl+S, the file written and every box after it answered; the pattern read back.
+    std::unique_ptr<CBASEDATA> SaveAndRead(qint64 pid, const TopWindow& main, const QString& file, const QByteArray& before)
+    {
+        X().Key(QStringLiteral("ctrl+s"));
+        if (!WaitForSavedPattern(pid, qint64(main.id), file, before)) {
+            ADD_FAILURE() << "the pattern was not saved";
+            return nullptr;
+        }
+        // The save's own message ("File saved.") may come after the file.
+        while (const std::optional<TopWindow> box = WaitForDialog(pid, qint64(main.id), 3000)) {
+            X().Key(QStringLiteral("Return"));
+            if (!WaitForWindowGone(box->id, kWaitMs)) return nullptr;
+        }
+        return ReadPattern(file, kFileTypePAT);
+    }
 };
 
 TEST_F(PictureImportThroughX, TheImportedPictureIsTheReductionThePreviewShowed)
@@ -86,77 +187,38 @@ TEST_F(PictureImportThroughX, TheImportedPictureIsTheReductionThePreviewShowed)
     QProcess* hosmera = nullptr;
     const std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
     ASSERT_TRUE(main);
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(main->rect, QStringLiteral("W = 160, H = 100")); }, kWaitMs))
-        << "the pattern did not open";
-    Focus(*main);
+    const qint64 pid = Pid(hosmera);
 
-    // File > Import Bitmap, by the mouse.
-    const QRect bar(main->rect.topLeft(), QSize(main->rect.width(), 22));
-    // (The title's F is underlined for its mnemonic.)
-    ASSERT_TRUE(ClickText(bar, QStringLiteral("ile"))) << "no File menu title";
-    const std::optional<TopWindow> menu = WaitForPopup(Pid(hosmera));
-    ASSERT_TRUE(menu) << "the File menu did not open";
-    Steady(menu->rect);
-    ASSERT_TRUE(ClickText(menu->rect, QStringLiteral("Import Bitmap"))) << "the File menu shows no Import Bitmap";
-    const std::optional<TopWindow> dialog = WaitForDialog(Pid(hosmera), qint64(main->id));
-    ASSERT_TRUE(dialog) << "no picture dialog";
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == dialog->id; }, kWaitMs));
-    Steady(dialog->rect);
-
-    // To the pictures' folder by its path typed into the name field, then the picture clicked
-    // in the list: the preview shows it.
-    X().Type(pictures);
-    X().Key(QStringLiteral("Return"));
-    // (Under load the list may still be filling when the name is first clicked.)
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            if (ShowsText(dialog->rect, QStringLiteral("width 120"))) return true;
-            if (const std::optional<QPoint> name = FindText(dialog->rect, QStringLiteral("photo.png"))) X().Click(*name);
-            return WaitUntil([&] { return ShowsText(dialog->rect, QStringLiteral("width 120")); }, 2000);
-        },
-        30000))
+    // File > Import Bitmap, by the mouse; the picture clicked in the pictures' folder: the
+    // preview shows it.
+    const std::optional<TopWindow> dialog = OpenPictureDialog(pid, *main, pictures);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(ChoosePicture(*dialog, QStringLiteral("photo.png"), QStringLiteral("width 120")))
         << "clicking photo.png in the list previewed no picture of 120 x 80";
 
     // Three levels: the preview shows the reduction, cell for cell.
-    // ("3 levels" is looked for right of "2 levels", which the text search takes for it too.)
-    const std::optional<QPoint> two = FindText(dialog->rect, QStringLiteral("2 levels"));
-    ASSERT_TRUE(two) << "no 2 levels button";
-    const QRect rightOfTwo(QPoint(two->x() + 40, two->y() - 12), QPoint(dialog->rect.right(), two->y() + 12));
-    ASSERT_TRUE(ClickText(rightOfTwo, QStringLiteral("3 levels"))) << "no 3 levels button";
+    ASSERT_TRUE(ChooseThreeLevels(*dialog)) << "no 3 levels button";
     std::optional<QPoint> shown;
     EXPECT_TRUE(WaitUntil([&] { return (shown = FindPicture(expected, dialog->rect)).has_value(); }, kWaitMs))
         << "the preview does not show the three-level reduction";
 
-    // OK: the name field holds the picture's name.
-    X().Key(QStringLiteral("alt+o"));
-    if (!WaitForWindowGone(dialog->id, kWaitMs)) {
-        ASSERT_TRUE(ClickText(dialog->rect, QStringLiteral("Open"))) << "no Open button";
-        ASSERT_TRUE(WaitForWindowGone(dialog->id, kWaitMs)) << "the picture dialog stayed";
-    }
-
-    // The colour transform dialog proposes a colour for each level; OK takes it.
-    const std::optional<TopWindow> transform = WaitForDialog(Pid(hosmera), qint64(main->id));
-    ASSERT_TRUE(transform) << "no colour transform dialog";
-    // Its OK button stands above Cancel in the bottom-right corner.
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == transform->id; }, kWaitMs));
-    Steady(transform->rect);
-    std::vector<QPoint> okLine;
-    for (int fromBottom = 34; fromBottom <= 44 && okLine.empty(); fromBottom += 2)
-        okLine = ButtonsRightToLeft(Pid(hosmera), *transform, fromBottom);
-    ASSERT_FALSE(okLine.empty()) << "the colour transform dialog shows no OK button";
+    // Open; the colour transform dialog proposes a colour for each level.
+    QPoint ok;
+    const std::optional<TopWindow> transform = OpenPicture(pid, *main, *dialog, &ok);
+    ASSERT_TRUE(transform);
     // Return and Escape go to the grid: neither runs OK nor cancels, and the dialog stays up.
     X().Key(QStringLiteral("Return"));
     X().Key(QStringLiteral("Escape"));
     Steady(transform->rect);
     const auto stillShown = [&] {
-        for (const TopWindow& w : X().Windows(Pid(hosmera)))
+        for (const TopWindow& w : X().Windows(pid))
             if (w.id == transform->id)
                 return true;
         return false;
     };
     ASSERT_TRUE(stillShown()) << "Return or Escape closed the colour transform dialog";
     // The click on OK still converts.
-    X().Click(okLine.front());
+    X().Click(ok);
     ASSERT_TRUE(WaitForWindowGone(transform->id, kWaitMs)) << "OK did not confirm the colour transform dialog";
 
     // The block floats at the top-left of the view, one pixel a cell: inside its dashed outline
@@ -198,14 +260,7 @@ TEST_F(PictureImportThroughX, TheImportedPictureIsTheReductionThePreviewShowed)
     ASSERT_TRUE(block);
     X().Click(main->rect.topLeft() + *block + QPoint(reduction.Width() / 2, reduction.Height() / 2));
     ChooseTool(*main, 5);
-    X().Key(QStringLiteral("ctrl+s"));
-    ASSERT_TRUE(WaitForSavedPattern(Pid(hosmera), qint64(main->id), file, before)) << "the pattern was not saved";
-    // The save's own message ("File saved.") may come after the file.
-    while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 3000)) {
-        X().Key(QStringLiteral("Return"));
-        ASSERT_TRUE(WaitForWindowGone(box->id, kWaitMs));
-    }
-    const std::unique_ptr<CBASEDATA> saved = ReadPattern(file, kFileTypePAT);
+    const std::unique_ptr<CBASEDATA> saved = SaveAndRead(pid, *main, file, before);
     ASSERT_TRUE(saved);
     ASSERT_EQ(int(saved->m_nWidth), kWidth);
     const std::vector<int> cells = ColourCells(*saved);
@@ -261,61 +316,27 @@ TEST_F(PictureImportThroughX, ALevelClearedByAPalettePictureReducesTheFirstPictu
     QProcess* hosmera = nullptr;
     const std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
     ASSERT_TRUE(main);
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(main->rect, QStringLiteral("W = 160, H = 100")); }, kWaitMs))
-        << "the pattern did not open";
-    Focus(*main);
-    const QRect bar(main->rect.topLeft(), QSize(main->rect.width(), 22));
-    ASSERT_TRUE(ClickText(bar, QStringLiteral("ile"))) << "no File menu title";
-    const std::optional<TopWindow> menu = WaitForPopup(Pid(hosmera));
-    ASSERT_TRUE(menu) << "the File menu did not open";
-    Steady(menu->rect);
-    ASSERT_TRUE(ClickText(menu->rect, QStringLiteral("Import Bitmap"))) << "the File menu shows no Import Bitmap";
-    std::optional<TopWindow> dialog = WaitForDialog(Pid(hosmera), qint64(main->id));
-    ASSERT_TRUE(dialog) << "no picture dialog";
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == dialog->id; }, kWaitMs));
-    dialog = Settled(*dialog);
-    X().Type(pictures);
-    X().Key(QStringLiteral("Return"));
-    // Clicks name in the list until the panel tells the picture's width.
-    const auto choose = [&](const QString& name, const QString& info) {
-        return WaitUntil(
-            [&] {
-                if (const std::optional<QPoint> at = FindText(dialog->rect, name)) X().Click(*at);
-                return WaitUntil([&] { return ShowsText(dialog->rect, info); }, 2000);
-            },
-            30000);
-    };
+    const qint64 pid = Pid(hosmera);
+    const std::optional<TopWindow> dialog = OpenPictureDialog(pid, *main, pictures);
+    ASSERT_TRUE(dialog);
 
     // The stripes reduced to three levels, shown so.
-    ASSERT_TRUE(choose(QStringLiteral("stripes.png"), QStringLiteral("width 120"))) << "stripes.png previewed no 120 x 80 picture";
-    const std::optional<QPoint> two = FindText(dialog->rect, QStringLiteral("2 levels"));
-    ASSERT_TRUE(two) << "no 2 levels button";
-    const QRect rightOfTwo(QPoint(two->x() + 40, two->y() - 12), QPoint(dialog->rect.right(), two->y() + 12));
-    ASSERT_TRUE(ClickText(rightOfTwo, QStringLiteral("3 levels"))) << "no 3 levels button";
+    ASSERT_TRUE(ChoosePicture(*dialog, QStringLiteral("stripes.png"), QStringLiteral("width 120"))) << "stripes.png previewed no 120 x 80 picture";
+    ASSERT_TRUE(ChooseThreeLevels(*dialog)) << "no 3 levels button";
     ASSERT_TRUE(WaitUntil([&] { return FindPicture(reduced, dialog->rect).has_value(); }, kWaitMs))
         << "the preview does not show the three-level reduction";
 
     // The palette picture (the levels clear and grey out), then the stripes again: no level is
     // checked, and the preview shows the six stripes, not the reduction.
-    ASSERT_TRUE(choose(QStringLiteral("palette.png"), QStringLiteral("width 60"))) << "palette.png previewed no 60 x 40 picture";
-    ASSERT_TRUE(choose(QStringLiteral("stripes.png"), QStringLiteral("width 120"))) << "stripes.png previewed no 120 x 80 picture";
+    ASSERT_TRUE(ChoosePicture(*dialog, QStringLiteral("palette.png"), QStringLiteral("width 60"))) << "palette.png previewed no 60 x 40 picture";
+    ASSERT_TRUE(ChoosePicture(*dialog, QStringLiteral("stripes.png"), QStringLiteral("width 120"))) << "stripes.png previewed no 120 x 80 picture";
     Steady(dialog->rect);
     EXPECT_FALSE(FindPicture(reduced, dialog->rect).has_value()) << "the preview still shows the three-level reduction";
 
-    X().Key(QStringLiteral("alt+o"));
-    if (!WaitForWindowGone(dialog->id, kWaitMs)) {
-        ASSERT_TRUE(ClickText(dialog->rect, QStringLiteral("Open"))) << "no Open button";
-        ASSERT_TRUE(WaitForWindowGone(dialog->id, kWaitMs)) << "the picture dialog stayed";
-    }
-    std::optional<TopWindow> transform = WaitForDialog(Pid(hosmera), qint64(main->id));
-    ASSERT_TRUE(transform) << "no colour transform dialog";
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == transform->id; }, kWaitMs));
-    transform = Settled(*transform);
-    std::vector<QPoint> okLine;
-    for (int fromBottom = 34; fromBottom <= 44 && okLine.empty(); fromBottom += 2)
-        okLine = ButtonsRightToLeft(Pid(hosmera), *transform, fromBottom);
-    ASSERT_FALSE(okLine.empty()) << "the colour transform dialog shows no OK button";
-    X().Click(okLine.front());
+    QPoint ok;
+    const std::optional<TopWindow> transform = OpenPicture(pid, *main, *dialog, &ok);
+    ASSERT_TRUE(transform);
+    X().Click(ok);
     ASSERT_TRUE(WaitForWindowGone(transform->id, kWaitMs)) << "OK did not confirm the colour transform dialog";
 
     // The block floats at the top-left of the view: six stripes of six colours.
@@ -349,13 +370,7 @@ TEST_F(PictureImportThroughX, ALevelClearedByAPalettePictureReducesTheFirstPictu
     ASSERT_TRUE(block);
     X().Click(main->rect.topLeft() + *block + QPoint(source.width() / 2, source.height() / 2));
     X().Key(QStringLiteral("Return"));
-    X().Key(QStringLiteral("ctrl+s"));
-    ASSERT_TRUE(WaitForSavedPattern(Pid(hosmera), qint64(main->id), file, before)) << "the pattern was not saved";
-    while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 3000)) {
-        X().Key(QStringLiteral("Return"));
-        ASSERT_TRUE(WaitForWindowGone(box->id, kWaitMs));
-    }
-    const std::unique_ptr<CBASEDATA> saved = ReadPattern(file, kFileTypePAT);
+    const std::unique_ptr<CBASEDATA> saved = SaveAndRead(pid, *main, file, before);
     ASSERT_TRUE(saved);
     const std::vector<int> cells = ColourCells(*saved);
     // Each stripe one colour of its own: six, not the three levels.
