@@ -459,7 +459,11 @@ bool ColourBar(const Session& session, const QString& name, LCID language, int k
         CloseMainWindow(std::move(frame));
         return false;
     }
-    child->GetTabbedView()->setCurrentIndex(kind);
+    // The views past the first three are opened from the Map Views toolbar.
+    if (kind == 3)
+        if (QAction* view = frame->Action(32763))
+            view->trigger();
+    child->GetTabbedView()->setCurrentIndex(child->GetTabbedView()->count() - 1 < kind ? 0 : kind);
     frame->UpdateCommandUI();
     Settle();
     const bool ok = Save(pane->grab(), session, name);
@@ -467,10 +471,9 @@ bool ColourBar(const Session& session, const QString& name, LCID language, int k
     return ok;
 }
 
-// The colour bar of a 7F machine's heel-jacquard layer, with the button that hands the layer to
-// the heel editor. The listed 7F machine is made current for the picture and the first machine
-// again afterwards.
-bool HeelColourBar(const Session& session, const QString& name, LCID language)
+// Runs draw with the first listed machine whose type pick accepts made current, and the first
+// machine current again afterwards. False when no listed machine is accepted.
+bool WithMachine(const std::function<bool(int)>& pick, const std::function<bool()>& draw)
 {
     const QString ini = GetManufactoryIniPath();
     QStringList files;
@@ -480,15 +483,27 @@ bool HeelColourBar(const Session& session, const QString& name, LCID language)
     for (const QString& file : files) {
         if (!ReadChosenMachineDefinition(file) || !CreateCurrentMachine() || !RebuildPatColumnMap())
             break;
-        if (GetCurrentMachineType() != 48 && GetCurrentMachineType() != 52)
+        if (!pick(GetCurrentMachineType()))
             continue;
+        ok = draw();
+        break;
+    }
+    return UseFirstMachine() && ok;
+}
+
+// The colour bar of a 7F machine's heel-jacquard layer, with the button that hands the layer to
+// the heel editor.
+bool HeelColourBar(const Session& session, const QString& name, LCID language)
+{
+    return WithMachine([](int type) { return type == 48 || type == 52; }, [&] {
         Session heel = session;
         heel.patternPath = QDir(QFileInfo(session.motifPath).path()).filePath(QStringLiteral("HEEL.PAT"));
         if (!WriteMotifPattern(heel.patternPath, true))
-            break;
+            return false;
         std::unique_ptr<CMainFrame> frame = ShowMainWindow(heel, language, true);
         if (!frame)
-            break;
+            return false;
+        bool ok = false;
         auto* child = qobject_cast<CChildFrame*>(frame->MdiArea()->activeSubWindow());
         QDockWidget* pane = frame->Pane(ID_COLOUR_BAR);
         if (child && pane) {
@@ -498,9 +513,30 @@ bool HeelColourBar(const Session& session, const QString& name, LCID language)
             ok = frame->ColorBar()->HandOverButton()->isVisible() && Save(pane->grab(), session, name);
         }
         CloseMainWindow(std::move(frame));
-        break;
-    }
-    return UseFirstMachine() && ok;
+        return ok;
+    });
+}
+
+// The main window of the listed 7F machine with the motif and its 1F main feed view open: the colour
+// bar's slot names, the layer tabs and the cell pane of the status bar.
+bool SevenFMainWindow(const Session& session, const QString& name, LCID language)
+{
+    return WithMachine([](int type) { return type == 52; }, [&] {
+        Session motif = session;
+        motif.patternPath = QDir(QFileInfo(session.motifPath).path()).filePath(QStringLiteral("MOTIF7F.PAT"));
+        if (!WriteMotifPattern(motif.patternPath))
+            return false;
+        std::unique_ptr<CMainFrame> frame = ShowMainWindow(motif, language, true);
+        if (!frame)
+            return false;
+        if (QAction* view = frame->Action(32763))
+            view->trigger();
+        frame->UpdateCommandUI();
+        Settle();
+        const bool ok = Save(frame->grab(), session, name);
+        CloseMainWindow(std::move(frame));
+        return ok;
+    });
 }
 
 // The main window with a block of the motif lifted by the selection tool: the colour context
@@ -1148,6 +1184,27 @@ bool CollapsedPanesWindow(const Session& session, const QString& name, LCID lang
     return ok;
 }
 
+// The main window with a pattern and the tool box hidden at its side: the tool-options pane goes
+// with it, so the document area reaches the left edge. Pinned again before the window closes, so
+// that the next pictures start with the tool box docked.
+bool UnpinnedToolBoxWindow(const Session& session, const QString& name, LCID language)
+{
+    std::unique_ptr<CMainFrame> frame = ShowMainWindow(session, language, true);
+    QDockWidget* toolBox = frame ? frame->Pane(ID_TOOL_BOX) : nullptr;
+    if (!toolBox) {
+        if (frame)
+            CloseMainWindow(std::move(frame));
+        return false;
+    }
+    frame->AutoHidePanes()->SetPinned(toolBox, false);
+    Settle();
+    const bool ok = !frame->Pane(ID_TOOL_OPTIONS)->isVisible() && Save(frame->grab(), session, name);
+    frame->AutoHidePanes()->SetPinned(toolBox, true);
+    Settle();
+    CloseMainWindow(std::move(frame));
+    return ok;
+}
+
 // The needle-selection editor on the sample chain's rows (0: the editor, 1: duplicate copy,
 // 2: local copy), the strip scrolled a little and hovered.
 bool NeedleSelection(const Session& session, const QString& name, LCID language, int which)
@@ -1415,6 +1472,8 @@ const std::vector<Shot> kShots = {
     {"main-window-collapsed-panes-enu", [](const Session& s, const QString& n) { return CollapsedPanesWindow(s, n, 1033, false); }},
     {"main-window-slid-out-pane-chs", [](const Session& s, const QString& n) { return CollapsedPanesWindow(s, n, 2052, true); }},
     {"main-window-slid-out-pane-enu", [](const Session& s, const QString& n) { return CollapsedPanesWindow(s, n, 1033, true); }},
+    {"main-window-tool-box-unpinned-chs", [](const Session& s, const QString& n) { return UnpinnedToolBoxWindow(s, n, 2052); }},
+    {"main-window-tool-box-unpinned-enu", [](const Session& s, const QString& n) { return UnpinnedToolBoxWindow(s, n, 1033); }},
     {"document-window-chs", [](const Session& s, const QString& n) { return DocumentWindow(s, n, 2052, 6); }},
     {"document-window-enu", [](const Session& s, const QString& n) { return DocumentWindow(s, n, 1033, 6); }},
     {"document-window-zoomed-chs", [](const Session& s, const QString& n) { return DocumentWindow(s, n, 2052, 16); }},
@@ -1423,6 +1482,10 @@ const std::vector<Shot> kShots = {
     {"colour-bar-main-enu", [](const Session& s, const QString& n) { return ColourBar(s, n, 1033, 0); }},
     {"colour-bar-rubber-chs", [](const Session& s, const QString& n) { return ColourBar(s, n, 2052, 2); }},
     {"colour-bar-rubber-enu", [](const Session& s, const QString& n) { return ColourBar(s, n, 1033, 2); }},
+    {"colour-bar-1f-chs", [](const Session& s, const QString& n) { return ColourBar(s, n, 2052, 3); }},
+    {"colour-bar-1f-enu", [](const Session& s, const QString& n) { return ColourBar(s, n, 1033, 3); }},
+    {"main-window-7f-chs", [](const Session& s, const QString& n) { return SevenFMainWindow(s, n, 2052); }},
+    {"main-window-7f-enu", [](const Session& s, const QString& n) { return SevenFMainWindow(s, n, 1033); }},
     {"colour-bar-heel-chs", [](const Session& s, const QString& n) { return HeelColourBar(s, n, 2052); }},
     {"colour-bar-heel-enu", [](const Session& s, const QString& n) { return HeelColourBar(s, n, 1033); }},
     {"context-toolbar-chs", [](const Session& s, const QString& n) { return ContextToolbar(s, n, 2052); }},
