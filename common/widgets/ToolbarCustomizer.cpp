@@ -447,6 +447,9 @@ void CToolbarCustomizer::StartButtonDrag()
     const Qt::DropAction result = drag->exec(Qt::MoveAction);
     m_dragging = false;
     qApp->removeEventFilter(&escape);
+    // An Escape the drag read before our watch stood in front of it ends the drag with the button
+    // still held: only a release ends it as a drop.
+    const bool cancelled = escape.pressed || (QGuiApplication::mouseButtons() & Qt::LeftButton);
     // The drag took the pointer's enter and leave reports: a button the pointer has left while
     // it ran is not left lit as if it were still under it.
     if (QWidget* source = press.widget; source && source->testAttribute(Qt::WA_UnderMouse)
@@ -457,7 +460,7 @@ void CToolbarCustomizer::StartButtonDrag()
         source->update();
     }
     // Dropped on no toolbar: the button leaves its toolbar.
-    if (result == Qt::IgnoreAction && !drag->target() && !escape.pressed)
+    if (result == Qt::IgnoreAction && !drag->target() && !cancelled)
         Later([this, barId, index = press.index] { RemoveButton(barId, index); });
 }
 
