@@ -250,6 +250,9 @@ std::unique_ptr<MainLoopEntry[]> ClampLoopTable(DWORD count, const MainLoopEntry
 bool HeelRowHasBoundaryError(std::span<const BYTE> row, std::span<const BYTE> next)
 {
     const std::size_t w = row.size();
+    // Most rows hold no 9 at all (memchr scans many bytes at a time).
+    if (!std::memchr(row.data(), 9, w))
+        return false;
     bool seen8 = false;
     for (std::size_t x = 0; x < w; ++x) {
         if (row[x] == 8) {

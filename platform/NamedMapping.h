@@ -36,7 +36,7 @@ public:
     // Opens an existing object with its own size; false when there is none (or it is empty).
     bool OpenExisting(const QString& name, QString* error = nullptr);
 
-    // Unmaps and closes; a holder that created the object removes its name too.
+    // Closes; a holder that created the object removes its name too.
     void Close();
     // The created object stays after Close (for a reader in another process).
     void LeaveOnClose() { m_removeOnClose = false; }

@@ -328,14 +328,14 @@ void CDrawView::Activate()
 {
     // A view the program makes active (the target of a layer copy) comes to the front of the
     // pattern pane as well.
-    if (CChildFrame* frame = Frame())
+    if (CChildFrame* frame = Frame()) {
         if (CTabbedView* tabs = frame->GetTabbedView()) {
             const int index = tabs->indexOf(this);
             if (index >= 0 && tabs->isTabVisible(index) && tabs->currentIndex() != index)
                 tabs->setCurrentIndex(index);
         }
-    if (CChildFrame* frame = Frame())
         frame->SetActiveView(this);
+    }
     if (!hasFocus())
         setFocus(Qt::MouseFocusReason);
 }

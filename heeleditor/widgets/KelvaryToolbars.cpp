@@ -6,7 +6,6 @@
 #include "common/StringTable.h"
 #include "common/ToolbarLayout.h"
 #include "common/widgets/ToolbarCustomizer.h"
-#include <QToolButton>
 #include "heeleditor/KelvaryStrings.h"
 #include "heeleditor/KelvaryToolbar.h"
 #include "platform/SettingsStore.h"
@@ -15,6 +14,7 @@
 #include <QMenu>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWidgetAction>
 
 #include <set>

@@ -120,10 +120,8 @@ void CMainFrame::CreateToolbarCustomizer()
         if (!category.commands.empty())
             categories.push_back(std::move(category));
     }
-    categories.push_back(ToolbarCommandCategory{StripMenuLabel(LoadResString(IDS_CUSTOMIZE_ALL_COMMANDS, QStringLiteral("All Commands"))),
-                                                std::vector<UINT>(all.begin(), all.end()), [] {
-                                                    return StripMenuLabel(LoadResString(IDS_CUSTOMIZE_ALL_COMMANDS, QStringLiteral("All Commands")));
-                                                }});
+    const auto allCommands = [] { return StripMenuLabel(LoadResString(IDS_CUSTOMIZE_ALL_COMMANDS, QStringLiteral("All Commands"))); };
+    categories.push_back(ToolbarCommandCategory{allCommands(), std::vector<UINT>(all.begin(), all.end()), allCommands});
 
     CToolbarLayout layout(
         std::move(shipped), [all](UINT id) { return all.count(id) > 0; },

@@ -27,6 +27,15 @@ class ToolDocFixture : public ::testing::Test
 protected:
     static constexpr int kDefaultWidth = 12;
     static constexpr int kDefaultHeight = 8;
+    // The layer of the default size with every cell 0.
+    static constexpr std::string_view kBlank = "............\n"
+                                               "............\n"
+                                               "............\n"
+                                               "............\n"
+                                               "............\n"
+                                               "............\n"
+                                               "............\n"
+                                               "............\n";
 
     ToolDocFixture()
     {

@@ -540,14 +540,6 @@ protected:
                                                 "............\n"
                                                 "............\n"
                                                 "............\n";
-    static constexpr std::string_view kBlank = "............\n"
-                                               "............\n"
-                                               "............\n"
-                                               "............\n"
-                                               "............\n"
-                                               "............\n"
-                                               "............\n"
-                                               "............\n";
 };
 
 TEST_F(FloatingBlockTest, AToolChangeCommitsTheBlockAsOneUndoableAction)

@@ -6,15 +6,6 @@ namespace {
 
 using edittest::ToolDocFixture;
 
-const std::string kBlank = "............\n"
-                           "............\n"
-                           "............\n"
-                           "............\n"
-                           "............\n"
-                           "............\n"
-                           "............\n"
-                           "............\n";
-
 TEST_F(ToolDocFixture, ALineIsDrawnFromThePressToTheRelease)
 {
     GetToolSettings()->m_nLineKind = 1; // horizontal

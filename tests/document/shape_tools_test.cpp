@@ -10,15 +10,6 @@ namespace {
 
 using edittest::ToolDocFixture;
 
-constexpr const char* kBlank = "............\n"
-                               "............\n"
-                               "............\n"
-                               "............\n"
-                               "............\n"
-                               "............\n"
-                               "............\n"
-                               "............\n";
-
 class ShapeTools : public ToolDocFixture
 {
 protected:

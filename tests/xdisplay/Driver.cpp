@@ -412,6 +412,25 @@ bool XDisplayTest::WaitForSavedPattern(qint64 pid, qint64 mainId, const QString&
         timeoutMs);
 }
 
+std::unique_ptr<CBASEDATA> XDisplayTest::SaveAndReadPattern(qint64 pid, const TopWindow& main, const QString& path,
+                                                            const QByteArray& before, int answerMs)
+{
+    X().Key(QStringLiteral("ctrl+s"));
+    if (!WaitForSavedPattern(pid, qint64(main.id), path, before)) {
+        ADD_FAILURE() << "the pattern was not saved";
+        return nullptr;
+    }
+    // A report that comes after the file, which would keep the menus from opening.
+    while (const std::optional<TopWindow> box = WaitForDialog(pid, qint64(main.id), answerMs)) {
+        PressOn(*box);
+        if (!WaitForWindowGone(box->id, kWaitMs)) {
+            ADD_FAILURE() << "a box after the save stayed";
+            return nullptr;
+        }
+    }
+    return ReadPattern(path, kFileTypePAT);
+}
+
 std::optional<TopWindow> XDisplayTest::StartHosmera(QProcess** process, const QStringList& arguments, const QString& locale,
                                                     ShippedMachine machine)
 {

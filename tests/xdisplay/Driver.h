@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+class CBASEDATA;
+
 namespace xdisplay {
 
 // The cells of a pattern view on the screen.
@@ -94,6 +96,11 @@ protected:
     // when that does not happen within timeoutMs.
     bool WaitForSavedPattern(qint64 pid, qint64 mainId, const QString& path, const QByteArray& before,
                              int timeoutMs = kLongWaitMs, int fileType = kFileTypePAT) const;
+    // Ctrl+S to the window that has the keys, the save waited for (WaitForSavedPattern, a failure
+    // added when it does not come) and every box that still comes within answerMs answered with
+    // Enter; the file read back as a pattern, or null when it was not saved or a box stayed.
+    std::unique_ptr<CBASEDATA> SaveAndReadPattern(qint64 pid, const TopWindow& main, const QString& path,
+                                                  const QByteArray& before, int answerMs = 2000);
 
     // Starts Hosmera; when the machine dialog comes first, the machine is chosen there. The main
     // window when it shows.

@@ -36,29 +36,43 @@ protected:
                 return w;
         return std::nullopt;
     }
+
+    // Hosmera with the pattern of two leg rows written to docs/name, the docked editor shown and
+    // the leg chosen in its tree; the leg's Low Speed row and its value cell (20) found.
+    void OpenLegRows(const QString& name)
+    {
+        file = WritePatternWithRows(Path(QStringLiteral("docs/") + name));
+        before = testsupport::ReadAll(file);
+        main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
+        ASSERT_TRUE(main);
+        Focus(*main);
+        const std::optional<QRect> shown = ShowChainPane(*main);
+        ASSERT_TRUE(shown) << "the pane is not shown";
+        side = *shown;
+        const std::optional<QPoint> leg = WaitForText(side, QStringLiteral("2.Leg"));
+        ASSERT_TRUE(leg) << "the pane's tree does not list the leg";
+        X().Click(*leg);
+        lowSpeed = WaitForText(side, QStringLiteral("Low Speed"));
+        ASSERT_TRUE(lowSpeed) << "the leg's command rows are not shown";
+        const QRect valueRow(lowSpeed->x() + 30, lowSpeed->y() - 10, 260, 20);
+        value = WaitForText(valueRow, QStringLiteral("20"));
+        ASSERT_TRUE(value) << "no value 20 right of Low Speed";
+    }
+
+    QString file;
+    QByteArray before;
+    QProcess* hosmera = nullptr;
+    std::optional<TopWindow> main;
+    QRect side;
+    std::optional<QPoint> lowSpeed;
+    std::optional<QPoint> value;
 };
 
 TEST_F(ChainPaneKeysThroughX, TheGridsTipStaysAndItsKeysCopyAndPasteRowsNotThePattern)
 {
-    const QString file = WritePatternWithRows(Path(QStringLiteral("docs/ROWS.PAT")));
-    const QByteArray before = testsupport::ReadAll(file);
-    QProcess* hosmera = nullptr;
-    const std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
-    ASSERT_TRUE(main);
-    Focus(*main);
-    const std::optional<QRect> shown = ShowChainPane(*main);
-    ASSERT_TRUE(shown) << "the pane is not shown";
-    const QRect side = *shown;
-    const std::optional<QPoint> leg = WaitForText(side, QStringLiteral("2.Leg"));
-    ASSERT_TRUE(leg) << "the pane's tree does not list the leg";
-    X().Click(*leg);
-    const std::optional<QPoint> lowSpeed = WaitForText(side, QStringLiteral("Low Speed"));
-    ASSERT_TRUE(lowSpeed) << "the leg's command rows are not shown";
+    ASSERT_NO_FATAL_FAILURE(OpenLegRows(QStringLiteral("ROWS.PAT")));
 
     // The pointer rests on the value cell of the row: its range tip shows and stays up.
-    const QRect valueRow(lowSpeed->x() + 30, lowSpeed->y() - 10, 260, 20);
-    const std::optional<QPoint> value = WaitForText(valueRow, QStringLiteral("20"));
-    ASSERT_TRUE(value) << "no value 20 right of Low Speed";
     X().MoveTo(*value + QPoint(0, -2));
     X().MoveTo(*value);
     std::optional<TopWindow> tip;
@@ -82,14 +96,8 @@ TEST_F(ChainPaneKeysThroughX, TheGridsTipStaysAndItsKeysCopyAndPasteRowsNotThePa
 
     // Ctrl+S at once, the leg still chosen: the save takes the pasted rows, and the leg's first
     // set holds its two rows twice.
-    X().Key(QStringLiteral("ctrl+s"));
-    ASSERT_TRUE(WaitForSavedPattern(Pid(hosmera), qint64(main->id), file, before)) << "the pattern was not saved";
-    while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 2000)) {
-        PressOn(*box);
-        ASSERT_TRUE(WaitForWindowGone(box->id, kWaitMs));
-    }
-    const std::unique_ptr<CBASEDATA> read = ReadPattern(file, kFileTypePAT);
-    ASSERT_TRUE(read && read->m_pMainBlock);
+    const std::unique_ptr<CBASEDATA> read = SaveAndReadPattern(Pid(hosmera), *main, file, before);
+    ASSERT_TRUE(read && read->m_pMainBlock) << "the pattern was not saved";
     const BIT_CMD_UNION* rows = read->m_pMainBlock->parts[1].commandSets[0];
     for (int r = 0; r < 4; ++r)
         EXPECT_EQ(rows[r].raw, (r % 2 ? BIT_CMD_UNION::Make(17, 20) : BIT_CMD_UNION::Make(1, 5)).raw) << "row " << r;
@@ -106,23 +114,7 @@ TEST_F(ChainPaneKeysThroughX, TheGridsTipStaysAndItsKeysCopyAndPasteRowsNotThePa
 // mended, Ctrl+S saves both.
 TEST_F(ChainPaneKeysThroughX, DensityTablesConfirmedBesideARowOutOfRangeAreStoredAndSaved)
 {
-    const QString file = WritePatternWithRows(Path(QStringLiteral("docs/DENSITY.PAT")));
-    const QByteArray before = testsupport::ReadAll(file);
-    QProcess* hosmera = nullptr;
-    const std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
-    ASSERT_TRUE(main);
-    Focus(*main);
-    const std::optional<QRect> shown = ShowChainPane(*main);
-    ASSERT_TRUE(shown) << "the pane is not shown";
-    const QRect side = *shown;
-    const std::optional<QPoint> leg = WaitForText(side, QStringLiteral("2.Leg"));
-    ASSERT_TRUE(leg) << "the pane's tree does not list the leg";
-    X().Click(*leg);
-    const std::optional<QPoint> lowSpeed = WaitForText(side, QStringLiteral("Low Speed"));
-    ASSERT_TRUE(lowSpeed) << "the leg's command rows are not shown";
-    const QRect valueRow(lowSpeed->x() + 30, lowSpeed->y() - 10, 260, 20);
-    const std::optional<QPoint> value = WaitForText(valueRow, QStringLiteral("20"));
-    ASSERT_TRUE(value) << "no value 20 right of Low Speed";
+    ASSERT_NO_FATAL_FAILURE(OpenLegRows(QStringLiteral("DENSITY.PAT")));
 
     // 600 typed over the value.
     X().Click(*value);
@@ -179,14 +171,8 @@ TEST_F(ChainPaneKeysThroughX, DensityTablesConfirmedBesideARowOutOfRangeAreStore
     X().Type(QStringLiteral("30"));
     X().Key(QStringLiteral("Return"));
     ASSERT_TRUE(WaitUntil([&] { return !markedRed(); }, kWaitMs)) << "the mended row is still marked";
-    X().Key(QStringLiteral("ctrl+s"));
-    ASSERT_TRUE(WaitForSavedPattern(Pid(hosmera), qint64(main->id), file, before)) << "the pattern was not saved";
-    while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 2000)) {
-        PressOn(*box);
-        ASSERT_TRUE(WaitForWindowGone(box->id, kWaitMs));
-    }
-    const std::unique_ptr<CBASEDATA> read = ReadPattern(file, kFileTypePAT);
-    ASSERT_TRUE(read && read->m_pMainBlock);
+    const std::unique_ptr<CBASEDATA> read = SaveAndReadPattern(Pid(hosmera), *main, file, before);
+    ASSERT_TRUE(read && read->m_pMainBlock) << "the pattern was not saved";
     EXPECT_EQ(read->m_pMainBlock->cylinderDensity[0], 42);
     EXPECT_EQ(read->m_pMainBlock->parts[1].commandSets[0][0].raw, BIT_CMD_UNION::Make(1, 5).raw);
     EXPECT_EQ(read->m_pMainBlock->parts[1].commandSets[0][1].raw, BIT_CMD_UNION::Make(17, 30).raw);

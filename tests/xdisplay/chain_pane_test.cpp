@@ -23,16 +23,7 @@ protected:
     // Saves with Ctrl+S and reads the chain back; the report of the save goes away.
     std::unique_ptr<CBASEDATA> SaveAndRead(QProcess* hosmera, const TopWindow& main, const QString& file)
     {
-        const QByteArray before = testsupport::ReadAll(file);
-        X().Key(QStringLiteral("ctrl+s"));
-        if (!WaitForSavedPattern(Pid(hosmera), qint64(main.id), file, before))
-            return nullptr;
-        while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main.id), 2000)) {
-            PressOn(*box);
-            if (!WaitForWindowGone(box->id, kWaitMs))
-                return nullptr;
-        }
-        std::unique_ptr<CBASEDATA> read = ReadPattern(file, kFileTypePAT);
+        std::unique_ptr<CBASEDATA> read = SaveAndReadPattern(Pid(hosmera), main, file, testsupport::ReadAll(file));
         return read && read->m_pMainBlock ? std::move(read) : nullptr;
     }
 };

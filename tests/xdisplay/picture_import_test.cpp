@@ -113,6 +113,18 @@ protected:
             30000);
     }
 
+    // The picture in the file reduced to three levels with the sliders where they start, as the
+    // preview is to show it; false when it cannot be read or reduced.
+    static bool ReduceToThreeLevels(CPictureReduction& reduction, const QString& path)
+    {
+        if (!reduction.LoadPicture(path))
+            return false;
+        reduction.m_nClusters = 3;
+        reduction.m_bReduce = TRUE;
+        std::fill(std::begin(reduction.m_nParams), std::end(reduction.m_nParams), 0);
+        return reduction.ApplyColourReduction();
+    }
+
     // Clicks "3 levels" (looked for right of "2 levels", which the text search takes for it too).
     bool ChooseThreeLevels(const TopWindow& dialog)
     {
@@ -148,22 +160,6 @@ protected:
         *ok = okLine.front();
         return transform;
     }
-
-    // Ctrl+S, the file written and every box after it answered; the pattern read back.
-    std::unique_ptr<CBASEDATA> SaveAndRead(qint64 pid, const TopWindow& main, const QString& file, const QByteArray& before)
-    {
-        X().Key(QStringLiteral("ctrl+s"));
-        if (!WaitForSavedPattern(pid, qint64(main.id), file, before)) {
-            ADD_FAILURE() << "the pattern was not saved";
-            return nullptr;
-        }
-        // The save's own message ("File saved.") may come after the file.
-        while (const std::optional<TopWindow> box = WaitForDialog(pid, qint64(main.id), 3000)) {
-            X().Key(QStringLiteral("Return"));
-            if (!WaitForWindowGone(box->id, kWaitMs)) return nullptr;
-        }
-        return ReadPattern(file, kFileTypePAT);
-    }
 };
 
 TEST_F(PictureImportThroughX, TheImportedPictureIsTheReductionThePreviewShowed)
@@ -177,11 +173,7 @@ TEST_F(PictureImportThroughX, TheImportedPictureIsTheReductionThePreviewShowed)
 
     // The reduction the preview is to show: three levels, the sliders where they start.
     CPictureReduction reduction;
-    ASSERT_TRUE(reduction.LoadPicture(photo));
-    reduction.m_nClusters = 3;
-    reduction.m_bReduce = TRUE;
-    std::fill(std::begin(reduction.m_nParams), std::end(reduction.m_nParams), 0);
-    ASSERT_TRUE(reduction.ApplyColourReduction());
+    ASSERT_TRUE(ReduceToThreeLevels(reduction, photo));
     const QImage expected = reduction.Preview().convertToFormat(QImage::Format_ARGB32);
 
     QProcess* hosmera = nullptr;
@@ -260,7 +252,7 @@ TEST_F(PictureImportThroughX, TheImportedPictureIsTheReductionThePreviewShowed)
     ASSERT_TRUE(block);
     X().Click(main->rect.topLeft() + *block + QPoint(reduction.Width() / 2, reduction.Height() / 2));
     ChooseTool(*main, 5);
-    const std::unique_ptr<CBASEDATA> saved = SaveAndRead(pid, *main, file, before);
+    const std::unique_ptr<CBASEDATA> saved = SaveAndReadPattern(pid, *main, file, before, 3000);
     ASSERT_TRUE(saved);
     ASSERT_EQ(int(saved->m_nWidth), kWidth);
     const std::vector<int> cells = ColourCells(*saved);
@@ -306,11 +298,7 @@ TEST_F(PictureImportThroughX, ALevelClearedByAPalettePictureReducesTheFirstPictu
     ASSERT_TRUE(palette.save(pictures + QStringLiteral("/palette.png")));
 
     CPictureReduction reduction;
-    ASSERT_TRUE(reduction.LoadPicture(stripes));
-    reduction.m_nClusters = 3;
-    reduction.m_bReduce = TRUE;
-    std::fill(std::begin(reduction.m_nParams), std::end(reduction.m_nParams), 0);
-    ASSERT_TRUE(reduction.ApplyColourReduction());
+    ASSERT_TRUE(ReduceToThreeLevels(reduction, stripes));
     const QImage reduced = reduction.Preview().convertToFormat(QImage::Format_ARGB32);
 
     QProcess* hosmera = nullptr;
@@ -370,7 +358,7 @@ TEST_F(PictureImportThroughX, ALevelClearedByAPalettePictureReducesTheFirstPictu
     ASSERT_TRUE(block);
     X().Click(main->rect.topLeft() + *block + QPoint(source.width() / 2, source.height() / 2));
     X().Key(QStringLiteral("Return"));
-    const std::unique_ptr<CBASEDATA> saved = SaveAndRead(pid, *main, file, before);
+    const std::unique_ptr<CBASEDATA> saved = SaveAndReadPattern(pid, *main, file, before, 3000);
     ASSERT_TRUE(saved);
     const std::vector<int> cells = ColourCells(*saved);
     // Each stripe one colour of its own: six, not the three levels.
