@@ -2,12 +2,16 @@
 
 #include "common/StringTable.h"
 #include "document/SockDoc.h"
+#include "document/ToolSelection.h"
 
 void OnDocumentWindowActivated(CSockDoc* gaining, CSockDoc* losing)
 {
     IDocumentShell& shell = DocumentShell();
+    // A block left floating in the pattern the designer comes back to (pasted, moved, handed
+    // back by the heel editor) is placed where it is shown, as a tool change places it, before
+    // the document takes the tool box's tool: it is never thrown away with the tool holding it.
     if (gaining)
-        gaining->SetTool(shell.ToolBoxToolId(), true);
+        SelectTool(*gaining, shell.ToolBoxToolId(), -1);
     if (losing && shell.IsLoopDialogVisible())
         shell.SendMainLoopData(losing, nullptr);
     if (gaining) {

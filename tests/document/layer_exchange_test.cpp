@@ -3,6 +3,7 @@
 // clear leave no empty undo entry, and the BMP files read back cell for cell.
 #include "common/SaveOutcome.h"
 #include "common/StringTable.h"
+#include "document/DocumentFrame.h"
 #include "document/DocumentServices.h"
 #include "document/LayerExchange.h"
 #include "document/ToolSelection.h"
@@ -495,6 +496,56 @@ TEST_F(LayerExchangeTest, TransferCopiesTheSelectionIntoAnotherView)
     EXPECT_FALSE(TransferToView(View(0), 13));
 }
 
+// A colour layer never shown and blank in the pattern has no cells yet: the copy still lands in
+// it, undoably, and reaches the pattern's cells; the dialog is told the selection's own size.
+TEST_F(LayerExchangeTest, TransferIntoALayerNotShownBeforeLandsInItsCells)
+{
+    SetLayer(kMotif);
+    for (int kind : {4, 5}) {
+        View(kind).Layers().m_bmpWork.Clear();
+        View(kind).Layers().m_bmpBase.Clear();
+    }
+    struct Case
+    {
+        int target;
+        POINT from, to; // the selection's corners; from.x < 0: no selection (the whole layer)
+        QSize picture;
+    };
+    const Case cases[] = {{4, {1, 1}, {3, 2}, QSize(3, 2)}, {5, {-1, -1}, {-1, -1}, QSize(12, 8)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        if (c.from.x >= 0) {
+            Lift(c.from.x, c.from.y, c.to.x, c.to.y);
+            EXPECT_EQ(viewinput::SelectionSizeText(*Tool()),
+                      QStringLiteral("%1 x %2").arg(c.picture.width()).arg(c.picture.height()));
+        } else {
+            Choose(tooltype::kFreePen);
+        }
+        dialogs.transforms.clear();
+        const int undoBefore = UndoCount();
+        ASSERT_TRUE(TransferToView(View(0), c.target));
+        ASSERT_EQ(dialogs.transforms.size(), 1u);
+        EXPECT_EQ(dialogs.transforms[0].picture.size(), c.picture) << "the size the status bar gives";
+        EXPECT_EQ(QSize(dialogs.transforms[0].targetWidth, dialogs.transforms[0].targetHeight), QSize(12, 8));
+        EXPECT_EQ(Picture(c.target), std::string(kMotif));
+        EXPECT_EQ(BasePicture(c.target), std::string(kBlank)) << "the copy is an action of the history";
+        EXPECT_EQ(UndoCount(), undoBefore + 1);
+
+        doc->SyncLayersToData();
+        const CBASEDATA& data = *doc->m_pData;
+        for (int y = 0; y < kDefaultHeight; ++y)
+            for (int x = 0; x < kDefaultWidth; ++x)
+                EXPECT_EQ(data.m_pCells[std::size_t(y * kDefaultWidth + x)].value[c.target],
+                          View(0).Layers().m_bmpWork.Get(x, y))
+                    << x << "," << y;
+
+        EXPECT_EQ(doc->Undo(1), 1);
+        EXPECT_EQ(Picture(c.target), std::string(kBlank));
+        EXPECT_EQ(doc->Redo(1), 1);
+        EXPECT_EQ(Picture(c.target), std::string(kMotif));
+    }
+}
+
 // A block placed on the pattern and not yet committed: the clipboard's, an imported picture and
 // the heel handed back (placed as a block of cells) all float in the clipboard tool. A tool
 // change, a save and the close question treat it as the designer's work.
@@ -561,6 +612,65 @@ TEST_F(FloatingBlockTest, AToolChangeCommitsTheBlockAsOneUndoableAction)
         EXPECT_FALSE(HoldsFloatingBlock(Tool()));
         EXPECT_EQ(doc->Undo(1), 1);
         EXPECT_EQ(Picture(), std::string(kBlank));
+    }
+}
+
+// Another pattern made active and this one again (its tab, the window menu, Ctrl+Tab, a new
+// pattern, closing the other one): the block moved by the arrow keys is placed where it is shown,
+// as one undoable action, and the pattern goes on with the tool box's tool.
+TEST_F(FloatingBlockTest, AnotherPatternMadeActiveAndBackPlacesTheBlock)
+{
+    CSockDoc other;
+    for (Source source : {Source::Paste, Source::Picture, Source::Heel}) {
+        SCOPED_TRACE(int(source));
+        SetLayer(kBlank);
+        doc->Editing().ClearHistory();
+        doc->SetModifiedFlag(FALSE);
+        Choose(tooltype::kFreePen);
+        Float(source);
+        for (int i = 0; i < 3; ++i)
+            Key(VK_RIGHT);
+        shell.toolBoxId = tooltype::kLine;
+
+        OnDocumentWindowActivated(&other, doc.get());
+        EXPECT_TRUE(doc->IsModified()) << "while the other pattern is active the block is still to be saved";
+        OnDocumentWindowActivated(doc.get(), &other);
+        EXPECT_EQ(Picture(), "...RGB......\n"
+                             "...BGR......\n"
+                             "............\n"
+                             "............\n"
+                             "............\n"
+                             "............\n"
+                             "............\n"
+                             "............\n");
+        EXPECT_EQ(doc->Editing().UndoNames(), QStringList{tooltype::Label(tooltype::kClipboardMove)});
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(doc->Editing().CurrentToolId(), tooltype::kLine);
+        EXPECT_FALSE(HoldsFloatingBlock(Tool()));
+        doc->SyncLayersToData();
+        EXPECT_EQ(doc->m_pData->m_pCells[3].value[0], 1) << "the pattern's cells hold the block";
+        EXPECT_EQ(doc->Undo(1), 1);
+        EXPECT_EQ(Picture(), std::string(kBlank));
+    }
+}
+
+// Opening another file, closing the pattern and Exit all ask the pattern first: a block still
+// floating brings the question, and Cancel keeps it floating.
+TEST_F(FloatingBlockTest, TheCloseQuestionComesForABlockStillFloating)
+{
+    for (Source source : {Source::Paste, Source::Picture, Source::Heel}) {
+        SCOPED_TRACE(int(source));
+        SetLayer(kBlank);
+        doc->Editing().ClearHistory();
+        Choose(tooltype::kFreePen);
+        Float(source);
+        doc->SetModifiedFlag(FALSE);
+        Key(VK_DOWN);
+        boxes.shown.clear();
+        boxes.answers = {IDCANCEL};
+        EXPECT_FALSE(doc->SaveModified());
+        EXPECT_EQ(boxes.shown.size(), 1u) << "no question";
+        EXPECT_TRUE(HoldsFloatingBlock(Tool()));
     }
 }
 
