@@ -719,6 +719,12 @@ bool TransferToView(IInputView& view, int target)
             }
     }
 
+    // A layer not shown yet and blank in the pattern has no cells until its kind is shown: it
+    // gets them now, so that the copy lands in it.
+    doc->EnsureViewLayers(target);
+    if (to->Layers().m_bmpWork.IsEmpty())
+        return false;
+
     // The sync tool carries the block into the target view and is committed there.
     doc->SetTool(tooltype::kSync, false);
     CMoveTool* sync = doc->GetTool();

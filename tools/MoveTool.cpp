@@ -358,7 +358,8 @@ CFloatingBlock CMoveTool::CreateRegionBitmap(const CCellRegion* region, const CC
 {
     if (!region || region->IsEmpty() || !layer || layer->IsEmpty()) return CFloatingBlock();
     const RECT box = region->Box();
-    const qint64 w = qint64(box.right) - box.left + 1, h = qint64(box.bottom) - box.top + 1;
+    // The box is right and bottom exclusive: the block is the selection's own size.
+    const qint64 w = qint64(box.right) - box.left, h = qint64(box.bottom) - box.top;
     CCellLayer cells, mask;
     if (!CCellLayer::IsValidSize(w, h) || !cells.Create(int(w), int(h)) || !mask.Create(int(w), int(h)))
         return CFloatingBlock();

@@ -155,9 +155,9 @@ public:
     // below 1.
     static bool ResizeLayerCrop(CCellLayer& layer, int width, int height);
     static bool ResizeLayerStretch(CCellLayer& layer, int width, int height);
-    // A block of the region's bounding box plus one column and one row, the region's cells taken
-    // from layer and every other cell (the extra column and row included) empty. No block for no
-    // region, an empty region or an empty layer. Used for colour transforms of a region selection.
+    // A block of the region's bounding box, the region's cells taken from layer and every other
+    // cell empty. No block for no region, an empty region or an empty layer. Used for colour
+    // transforms of a region selection.
     static CFloatingBlock CreateRegionBitmap(const CCellRegion* region, const CCellLayer* layer);
     // Paints the dash-dot selection frame through the centres of the corner cells of sel (corners
     // inclusive), inverting the pixels under it; nothing for (-1, -1, -1, -1).

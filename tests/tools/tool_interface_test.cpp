@@ -406,8 +406,12 @@ TEST(ToolLayers, RegionCellsResizeAndRegionBitmap)
     const CCellLayer source = FromPicture("RGB\nYKW\n");
     const CCellRegion rect = CCellRegion::FromRect(RECT{0, 0, 3, 2});
     const CFloatingBlock block = CMoveTool::CreateRegionBitmap(&rect, &source);
-    EXPECT_EQ(ToPicture(block.m_cells), "RGB.\nYKW.\n....\n");
-    EXPECT_EQ(ToPicture(block.m_mask), "RRR.\nRRR.\n....\n") << "one empty column and row more than the box";
+    EXPECT_EQ(ToPicture(block.m_cells), "RGB\nYKW\n");
+    EXPECT_EQ(ToPicture(block.m_mask), "RRR\nRRR\n") << "the box's own size, right and bottom exclusive";
+    const CCellRegion corner = CCellRegion::FromRect(RECT{1, 1, 3, 2});
+    const CFloatingBlock part = CMoveTool::CreateRegionBitmap(&corner, &source);
+    EXPECT_EQ(ToPicture(part.m_cells), "KW\n");
+    EXPECT_EQ(ToPicture(part.m_mask), "RR\n");
     const CCellRegion empty;
     EXPECT_FALSE(CMoveTool::CreateRegionBitmap(&empty, &source).IsValid());
     EXPECT_FALSE(CMoveTool::CreateRegionBitmap(nullptr, &source).IsValid());
