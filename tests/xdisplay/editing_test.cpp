@@ -1,7 +1,9 @@
 // Editing drawn cells through the window system: a rectangle selection erased with Delete and
 // brought back with Ctrl+Z, a magic-wand block moved and saved, a pasted block dragged and placed
-// by a click outside it, each read from the screen or from the saved file; after each scenario
-// the mouse still opens the File menu.
+// by a click outside it, a pasted block kept through a switch to another pattern and back, a copy
+// into a layer no tab showed before, each read from the screen or from the saved file; after each
+// scenario the mouse still opens the File menu.
+#include "machines/MachineTables.h"
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
 #include "tools/ToolIds.h"
@@ -61,6 +63,29 @@ protected:
         const bool saved = WaitForSavedPattern(Pid(hosmera), qint64(main->id), file, before);
         EXPECT_TRUE(saved) << "the pattern was not saved";
         return saved ? ReadPattern(file, kFileTypePAT) : nullptr;
+    }
+
+    // The colour transform that comes next, with the focus, ended with its OK button (above
+    // Cancel in the bottom-right corner).
+    void ConfirmTransform(qint64 pid)
+    {
+        std::optional<TopWindow> transform = WaitForDialog(pid, qint64(main->id));
+        ASSERT_TRUE(transform) << "no colour transform";
+        ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == transform->id; }, kWaitMs))
+            << "the colour transform took no focus";
+        transform = Settled(*transform);
+        // Up from the bottom: the lines through Cancel, a line between the two, then OK's.
+        std::optional<QPoint> ok;
+        bool cancelSeen = false, gapSeen = false;
+        for (int fromBottom = 10; fromBottom <= 120 && !ok; fromBottom += 2) {
+            const std::vector<QPoint> line = ButtonsRightToLeft(pid, *transform, fromBottom);
+            if (!line.empty() && gapSeen) ok = line.front();
+            else if (!line.empty()) cancelSeen = true;
+            else if (cancelSeen) gapSeen = true;
+        }
+        ASSERT_TRUE(ok) << "the colour transform shows no OK button";
+        X().Click(*ok);
+        ASSERT_TRUE(WaitForWindowGone(transform->id)) << "the colour transform stayed";
     }
 
     QString file;
@@ -178,6 +203,123 @@ TEST_F(EditingThroughX, APastedBlockIsPlacedByAToolChangeAndBySavingWhileItFloat
     const std::unique_ptr<CBASEDATA> saved = SaveAndRead();
     ASSERT_TRUE(saved);
     EXPECT_EQ(ColourCells(*saved), cells) << Describe(AsShown(ColourCells(*saved)), kWidth);
+
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+// A block pasted over the whole layer and moved by the arrow keys is the designer's work: a new
+// pattern made active and this one again (Ctrl+Tab) places it where it floated, and the save
+// writes it.
+TEST_F(EditingThroughX, APastedBlockMovedByTheKeysIsKeptThroughASwitchToAnotherPatternAndBack)
+{
+    // A cell of a colour the main layer's legend lacks brings the colour transform to the paste.
+    file = WriteSavablePattern(Path(QStringLiteral("docs/SWITCH.PAT")), kWidth, kHeight, 6, -1, [](CBASEDATA& data) {
+        data.m_pCells[std::size_t(20 * kWidth + 30)].value[kCellColour] = 30;
+    });
+    before = testsupport::ReadAll(file);
+    main = StartHosmera(&hosmera, {file});
+    ASSERT_TRUE(main);
+    const qint64 pid = Pid(hosmera);
+    const auto title = [&] {
+        const std::optional<TopWindow> now = MainWindow(pid);
+        return now ? now->title : QString();
+    };
+    Focus(*main);
+    grid = LocatePattern(*main, kWidth, kHeight);
+    ASSERT_TRUE(grid) << "the pattern is not shown";
+    cells[std::size_t(20 * kWidth + 30)] = 30;
+    ASSERT_NO_FATAL_FAILURE(Stroke({{2, 2}, {5, 2}}));
+
+    // Ctrl+A, Ctrl+C, Ctrl+V, OK in the colour transform: the block floats over the layer; three
+    // presses of the right arrow key move it three cells on, the stroke's copy with it.
+    X().Key(QStringLiteral("ctrl+a"));
+    X().Key(QStringLiteral("ctrl+c"));
+    X().Key(QStringLiteral("ctrl+v"));
+    ASSERT_NO_FATAL_FAILURE(ConfirmTransform(pid));
+    for (int i = 0; i < 3; ++i) X().Key(QStringLiteral("Right"));
+    PointerAway();
+    ASSERT_TRUE(WaitUntil([&] { return ShownCells(*grid)[std::size_t(2 * kWidth + 8)] == Shown::Ink; }, kWaitMs))
+        << "the block did not move:\n" << Describe(ShownCells(*grid), kWidth);
+    // Placed, the block (empty cells included) covers the layer from column 3 on: of the stroke
+    // column 2 stays and its copy shows at 5..8; the odd colour moves on to (33, 20) in the
+    // colour the transform gave it.
+    const Shown odd = ShownCells(*grid)[std::size_t(20 * kWidth + 33)];
+    EXPECT_NE(odd, Shown::Empty);
+    std::vector<Shown> placed(cells.size(), Shown::Empty);
+    for (int c : {2, 5, 6, 7, 8}) placed[std::size_t(2 * kWidth + c)] = Shown::Ink;
+    placed[std::size_t(20 * kWidth + 33)] = odd;
+
+    // A new pattern (Ctrl+N, Return) becomes the active one; Ctrl+Tab makes this one active again.
+    Focus(*main);
+    X().Key(QStringLiteral("ctrl+n"));
+    const std::optional<TopWindow> size = WaitForDialog(pid, qint64(main->id));
+    ASSERT_TRUE(size) << "no size dialog";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == size->id; }, kWaitMs)) << "the size dialog took no focus";
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForWindowGone(size->id));
+    ASSERT_TRUE(WaitUntil([&] { return !title().contains(QStringLiteral("SWITCH")); }, kWaitMs))
+        << "the new pattern is not the active one: " << title().toStdString();
+    main = WaitForMainWindow(pid);
+    ASSERT_TRUE(main);
+    Focus(*main);
+    X().Key(QStringLiteral("ctrl+Tab"));
+    ASSERT_TRUE(WaitUntil([&] { return title().contains(QStringLiteral("SWITCH")); }, kWaitMs))
+        << "the first pattern did not become active again: " << title().toStdString();
+
+    // The block is where it floated, and the save writes it.
+    grid = LocatePattern(*main, kWidth, kHeight);
+    ASSERT_TRUE(grid) << "the pattern is not shown again";
+    PointerAway();
+    EXPECT_TRUE(WaitForCells(*grid, placed)) << "after the switch:\n" << Describe(ShownCells(*grid), kWidth);
+    Focus(*main);
+    const std::unique_ptr<CBASEDATA> saved = SaveAndReadPattern(pid, *main, file, before);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(AsShown(ColourCells(*saved)), placed) << Describe(AsShown(ColourCells(*saved)), kWidth);
+
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+// The view's context menu copies a selection into the 1C layer, which no tab showed before: its
+// tab comes to the front showing the copy, and the save writes the copy into the layer's cell
+// byte.
+TEST_F(EditingThroughX, ACopyIntoAViewNotShownBeforeLandsInItsLayerAndIsSaved)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(QStringLiteral("TOVIEW.PAT")));
+    const qint64 pid = Pid(hosmera);
+    ASSERT_NO_FATAL_FAILURE(Stroke({{2, 2}, {5, 2}}));
+
+    // Columns 1..7 of rows 1..4 selected; the context menu's last entry (同步到其他视图) opens
+    // the list of the machine's other views, 1C重色 after those of kinds 1 to 3 that it has.
+    ChooseTool(*main, kSelMove);
+    X().Drag({grid->At(1, 1), grid->At(7, 4)});
+    X().Click(grid->At(4, 3), 3);
+    const std::optional<TopWindow> menu = WaitForPopup(pid);
+    ASSERT_TRUE(menu) << "no context menu";
+    Steady(menu->rect);
+    X().Key(QStringLiteral("Up"));
+    X().Key(QStringLiteral("Right"));
+    int before1C = 0;
+    for (int kind = 1; kind <= 3; ++kind)
+        if (GetViewAvailability(kMachine6F, kind) != 0) ++before1C;
+    for (int i = 0; i < before1C; ++i) X().Key(QStringLiteral("Down"));
+    X().Key(QStringLiteral("Return"));
+    ASSERT_NO_FATAL_FAILURE(ConfirmTransform(pid));
+    EXPECT_TRUE(WaitForNoPopup(pid)) << "the menu stayed open";
+
+    // The 1C tab is at the front and shows the stroke alone.
+    main = WaitForMainWindow(pid);
+    ASSERT_TRUE(main);
+    grid = LocatePattern(*main, kWidth, kHeight);
+    ASSERT_TRUE(grid) << "the 1C layer is not shown";
+    Expect("the copy in the 1C layer");
+
+    Focus(*main);
+    const std::unique_ptr<CBASEDATA> saved = SaveAndReadPattern(pid, *main, file, before);
+    ASSERT_TRUE(saved);
+    std::vector<int> layer1C;
+    for (std::size_t i = 0; i < cells.size(); ++i) layer1C.push_back(saved->m_pCells[i].value[4]);
+    EXPECT_EQ(layer1C, cells) << Describe(AsShown(layer1C), kWidth);
+    EXPECT_EQ(ColourCells(*saved), cells) << "the main layer keeps its stroke";
 
     EXPECT_FILE_MENU_OPENS(*main);
 }

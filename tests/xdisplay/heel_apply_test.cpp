@@ -1,6 +1,7 @@
 // The heel hand-over through the window system: a temporary copy that the copy timer makes while
 // Hosmera waits for Kelvary shows no box, even for a heel layer whose boundary the save refuses,
-// and Hosmera takes input again once Kelvary ends; a heel applied with gaps is saved as applied.
+// and Hosmera takes input again once Kelvary ends; a heel applied with gaps is saved as applied,
+// also after a switch to another pattern and back while it still floats.
 #include "heeleditor/CanvasHandoff.h"
 #include "shell/ToolBoxContent.h"
 #include "tests/xdisplay/Driver.h"
@@ -60,6 +61,54 @@ protected:
         for (std::size_t i = 0; i < plane.size(); ++i) stored.push_back(back->m_pCells[i].value[kCellWgColor]);
         EXPECT_EQ(stored, plane) << "the heel layer is not kept in the file";
         return path;
+    }
+
+    // Types the left and the right gap into the heel settings pane at Kelvary's right and takes
+    // them with its 应用配置 button. The pane's edits are the white runs down its right side:
+    // start row, then (past the heel type's disabled box) the left and the right gap, the
+    // overlaps and the pattern's size; the button is the first dark run below them.
+    void TakeGaps(const TopWindow& kelvary, int left, int right)
+    {
+        struct Run { int top; int bottom; };
+        std::vector<Run> fields;
+        std::optional<QPoint> takeSettings;
+        const int fieldX = kelvary.rect.width() - 30;
+        const int buttonX = kelvary.rect.width() - 120;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                const QImage window = Steady(kelvary.rect);
+                fields.clear();
+                int start = -1;
+                for (int y = 60; y < window.height(); ++y) {
+                    const bool white = qGray(window.pixel(fieldX, y)) >= 250;
+                    if (white && start < 0) start = y;
+                    if (!white && start >= 0) {
+                        if (y - start >= 14) fields.push_back({start, y - 1});
+                        start = -1;
+                    }
+                }
+                if (fields.size() < 7) return false;
+                start = -1;
+                for (int y = fields[6].bottom + 1; y < window.height() && !takeSettings; ++y) {
+                    const bool dark = qGray(window.pixel(buttonX, y)) < 120;
+                    if (dark && start < 0) start = y;
+                    if (!dark && start >= 0) {
+                        if (y - start >= 14) takeSettings = kelvary.rect.topLeft() + QPoint(buttonX, (start + y) / 2);
+                        start = -1;
+                    }
+                }
+                return takeSettings.has_value();
+            },
+            kWaitMs))
+            << "no gap fields and 应用配置 button in Kelvary (" << fields.size() << " fields)";
+        for (const auto& [field, value] : {std::pair{fields[1], QString::number(left)}, std::pair{fields[2], QString::number(right)}}) {
+            X().Click(kelvary.rect.topLeft() + QPoint(fieldX, (field.top + field.bottom) / 2));
+            X().Key(QStringLiteral("ctrl+a"));
+            X().Type(value);
+        }
+        X().Click(*takeSettings);
+        PointerAway();
+        Steady(kelvary.rect);
     }
 };
 
@@ -171,50 +220,7 @@ TEST_F(HeelApplyThroughX, AHeelAppliedWithGapsIsSavedAsAppliedWithNoStrayRowAtTh
     const std::optional<TopWindow> kelvary = WaitForKelvary(pid);
     ASSERT_TRUE(kelvary) << "Kelvary did not come";
 
-    // The gaps in the heel settings pane at Kelvary's right, taken with its 应用配置 button. The
-    // pane's edits are the white runs down its right side: start row, then (past the heel type's
-    // disabled box) the left and the right gap, the overlaps and the pattern's size; the button is
-    // the first dark run below them.
-    struct Run { int top; int bottom; };
-    std::vector<Run> fields;
-    std::optional<QPoint> takeSettings;
-    const int fieldX = kelvary->rect.width() - 30;
-    const int buttonX = kelvary->rect.width() - 120;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const QImage window = Steady(kelvary->rect);
-            fields.clear();
-            int start = -1;
-            for (int y = 60; y < window.height(); ++y) {
-                const bool white = qGray(window.pixel(fieldX, y)) >= 250;
-                if (white && start < 0) start = y;
-                if (!white && start >= 0) {
-                    if (y - start >= 14) fields.push_back({start, y - 1});
-                    start = -1;
-                }
-            }
-            if (fields.size() < 7) return false;
-            start = -1;
-            for (int y = fields[6].bottom + 1; y < window.height() && !takeSettings; ++y) {
-                const bool dark = qGray(window.pixel(buttonX, y)) < 120;
-                if (dark && start < 0) start = y;
-                if (!dark && start >= 0) {
-                    if (y - start >= 14) takeSettings = kelvary->rect.topLeft() + QPoint(buttonX, (start + y) / 2);
-                    start = -1;
-                }
-            }
-            return takeSettings.has_value();
-        },
-        kWaitMs))
-        << "no gap fields and 应用配置 button in Kelvary (" << fields.size() << " fields)";
-    for (const auto& [field, value] : {std::pair{fields[1], QStringLiteral("2")}, std::pair{fields[2], QStringLiteral("3")}}) {
-        X().Click(kelvary->rect.topLeft() + QPoint(fieldX, (field.top + field.bottom) / 2));
-        X().Key(QStringLiteral("ctrl+a"));
-        X().Type(value);
-    }
-    X().Click(*takeSettings);
-    PointerAway();
-    Steady(kelvary->rect);
+    ASSERT_NO_FATAL_FAILURE(TakeGaps(*kelvary, 2, 3));
 
     // Apply; Kelvary ends.
     X().Click(kelvary->rect.topLeft() + kKelvaryApply);
@@ -242,6 +248,76 @@ TEST_F(HeelApplyThroughX, AHeelAppliedWithGapsIsSavedAsAppliedWithNoStrayRowAtTh
     EXPECT_EQ(heel, *applied);
     EXPECT_EQ(std::count(heel.begin(), heel.begin() + kWidth, BYTE(0)), kWidth) << "a stray row at row 0";
     EXPECT_NE(heel, *layer) << "the gaps were not applied";
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+// The heel handed back still floats when another pattern becomes active (a new one, Ctrl+N and
+// Return) and this one again (Ctrl+Tab): it is placed, and the save writes it as applied.
+TEST_F(HeelApplyThroughX, AHeelHandedBackIsKeptThroughASwitchToAnotherPatternAndBack)
+{
+    std::vector<BYTE> picture(std::size_t(kWidth * kHeight), 0);
+    for (int y = 8; y < 16; ++y)
+        for (int x = 4; x <= 12; ++x) picture[std::size_t(y * kWidth + x)] = 2;
+    const std::optional<std::vector<BYTE>> layer = kelvary::CanvasFromDisplay(picture, kWidth, kHeight, kelvary::HeelSettings{});
+    ASSERT_TRUE(layer);
+    const QString file = WriteHeelPattern(QStringLiteral("SWITCHHEEL.PAT"), *layer);
+    ASSERT_FALSE(file.isEmpty());
+    const QByteArray before = testsupport::ReadAll(file);
+    const std::optional<std::vector<BYTE>> shown = kelvary::DisplayFromCanvas(*layer, kWidth, kHeight);
+    ASSERT_TRUE(shown);
+    kelvary::HeelSettings gaps;
+    gaps.leftGap = 2;
+    gaps.rightGap = 3;
+    const std::optional<std::vector<BYTE>> applied = kelvary::CanvasFromDisplay(*shown, kWidth, kHeight, gaps);
+    ASSERT_TRUE(applied);
+    ASSERT_NE(*applied, *layer);
+
+    QProcess* hosmera = nullptr;
+    std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("zh_CN.UTF-8"), ShippedMachine::SevenFeederTerry);
+    ASSERT_TRUE(main);
+    const qint64 pid = Pid(hosmera);
+    const auto title = [&] {
+        const std::optional<TopWindow> now = MainWindow(pid);
+        return now ? now->title : QString();
+    };
+    const std::optional<QPoint> handOver = OpenHeelView(pid, *main, true);
+    ASSERT_TRUE(handOver) << "no heel jacquard view with its hand-over button";
+    X().Click(*handOver);
+    const std::optional<TopWindow> kelvary = WaitForKelvary(pid);
+    ASSERT_TRUE(kelvary) << "Kelvary did not come";
+    ASSERT_NO_FATAL_FAILURE(TakeGaps(*kelvary, 2, 3));
+    X().Click(kelvary->rect.topLeft() + kKelvaryApply);
+    ASSERT_TRUE(WaitForWindowGone(kelvary->id, kLongWaitMs)) << "Kelvary did not end on Apply";
+    main = WaitForMainWindow(pid);
+    ASSERT_TRUE(main);
+
+    // A new pattern becomes the active one, then this one again.
+    Focus(*main);
+    X().Key(QStringLiteral("ctrl+n"));
+    const std::optional<TopWindow> size = WaitForDialog(pid, qint64(main->id));
+    ASSERT_TRUE(size) << "no size dialog";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == size->id; }, kWaitMs)) << "the size dialog took no focus";
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForWindowGone(size->id));
+    ASSERT_TRUE(WaitUntil([&] { return !title().contains(QStringLiteral("SWITCHHEEL")); }, kWaitMs))
+        << "the new pattern is not the active one: " << title().toStdString();
+    main = WaitForMainWindow(pid);
+    ASSERT_TRUE(main);
+    Focus(*main);
+    X().Key(QStringLiteral("ctrl+Tab"));
+    ASSERT_TRUE(WaitUntil([&] { return title().contains(QStringLiteral("SWITCHHEEL")); }, kWaitMs))
+        << "the first pattern did not become active again: " << title().toStdString();
+
+    // Ctrl+S saves the heel as applied, reporting success (the save would write nothing new, and
+    // the wait fail, had the heel gone).
+    Focus(*main);
+    X().Key(QStringLiteral("ctrl+s"));
+    ASSERT_TRUE(WaitForSavedPattern(pid, qint64(main->id), file, before)) << "the applied heel was not saved";
+    const std::unique_ptr<CBASEDATA> saved = ReadPattern(file, kFileTypePAT, kMachine7F);
+    ASSERT_TRUE(saved);
+    std::vector<BYTE> heel;
+    for (std::size_t i = 0; i < applied->size(); ++i) heel.push_back(saved->m_pCells[i].value[kCellWgColor]);
+    EXPECT_EQ(heel, *applied);
     EXPECT_FILE_MENU_OPENS(*main);
 }
 
