@@ -13,9 +13,9 @@ class CSockDoc;
 
 // The document window of gaining became the active one in place of that of losing (either may be
 // null; the caller makes sure they differ): gaining takes the tool box's tool (a block still
-// floating in it is committed first, as one undoable action, as a tool change does), the pattern-loop
-// dialog stores its table back into losing and loads that of gaining, the chain name and the
-// docked chain editor follow, and so does the view merge list.
+// floating in it is committed first, as one undoable action, as a tool change does), the
+// pattern-loop dialog stores its table back into losing and loads that of gaining, the chain name
+// and the docked chain editor follow, and so does the view merge list.
 void OnDocumentWindowActivated(CSockDoc* gaining, CSockDoc* losing);
 // The last document window goes (doc: its document, null when it has none): the chain name is
 // cleared, the colour bar unbound, the document's draw-target lock released with the main layer
