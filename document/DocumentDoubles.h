@@ -2,6 +2,7 @@
 // document and of the parts built on it. Each records what it was asked and answers as set.
 #pragma once
 
+#include "common/WaitCursor.h"
 #include "document/DocumentServices.h"
 #include "patterndata/FileTypes.h"
 
@@ -59,6 +60,7 @@ public:
     bool RunFileNew(FileNewRequest& request) override
     {
         ++fileNewCalls;
+        waitCursorAtFileNew = CWaitCursor::IsShown();
         if (!fileNew)
             return false;
         request = *fileNew;
@@ -76,6 +78,7 @@ public:
     std::optional<FileNewRequest> fileNew = FileNewRequest{}; // empty = Cancel
     std::optional<DensityRequest> density;                    // empty = Cancel
     int fileNewCalls = 0;
+    bool waitCursorAtFileNew = false; // the wait cursor was up while the size dialog asked
     int densityCalls = 0;
 };
 

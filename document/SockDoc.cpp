@@ -90,6 +90,9 @@ BOOL CSockDoc::OnNewDocument()
     FileNewRequest request;
     if (!DocumentDialogs().RunFileNew(request))
         return FALSE;
+    // Making the layers of the largest patterns takes more than a second; the size dialog has
+    // gone by now.
+    const CWaitCursor wait;
     if (!CDocument::OnNewDocument())
         return FALSE;
     const DWORD width = static_cast<DWORD>(std::clamp(request.width, 30, int(kMaxPatternWidth)));

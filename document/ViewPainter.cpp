@@ -305,6 +305,29 @@ void PaintPatternGrid(const Pixels& px, const PaintArea& a, int layerWidth, Grid
     PaintColumns(px, a, columns);
 }
 
+// The lines that close a pattern view's grid at its right edge (x = W * z) and its bottom edge
+// (y = H * z): one pixel beyond the last cell, over the background, where the viewport shows them.
+// Each reaches the other's corner.
+void PaintClosingGridLines(const Pixels& px, const PaintArea& a, int layerWidth, int layerHeight, GridClasses g)
+{
+    const qint64 z = a.z;
+    const qint64 right = qint64(layerWidth) * z, bottom = qint64(layerHeight) * z;
+    const qint64 viewRight = a.sx + px.width, viewBottom = a.sy + px.height;
+    const qint64 c = layerWidth, r = layerHeight;
+    const QRgb rowColour = g.tens && r % 10 == 0 ? kTensLine : g.fine ? kFineLine : 0;
+    if (rowColour && bottom >= a.sy && bottom < viewBottom)
+        for (qint64 x = std::max(a.x0, a.sx); x < std::min(viewRight, right + 1); ++x)
+            px.Line(bottom - a.sy)[x - a.sx] = rowColour;
+    const qint64 q1 = c / 4, q2 = c / 2, q3 = (3 * c) / 4;
+    const QRgb columnColour = g.quarter && (c == q1 || c == q2 || c == q3) ? kQuarterLine
+                              : g.tens && c % 10 == 0                      ? kTensLine
+                              : g.fine                                     ? kFineLine
+                                                                           : 0;
+    if (columnColour && right >= a.sx && right < viewRight)
+        for (qint64 y = std::max(a.y0, a.sy); y < std::min(viewBottom, bottom + 1); ++y)
+            px.Line(y - a.sy)[right - a.sx] = columnColour;
+}
+
 // The strip: lines between its rows, and from cell size 6 between its columns (on the last pixel
 // column of each cell).
 void PaintStripGrid(const Pixels& px, const PaintArea& a, int layerWidth, int layerHeight, int stripColumns,
@@ -683,6 +706,8 @@ void Paint(QImage& image, const ViewPaintInput& input, bool fast)
                     PaintPatternGrid(px, a, layer->Width(), g);
             }
         }
+        if (input.showGrid && !strip)
+            PaintClosingGridLines(px, a, layer->Width(), layer->Height(), g);
         if (input.partRows)
             PaintPartRows(px, a, *input.partRows);
     }

@@ -112,11 +112,13 @@ public:
 
     // The element's number as the C library reads a decimal integer: blanks, a sign, digits;
     // 0 without digits; saturated to the 32-bit range.
-    std::int32_t Number(rapidxml::xml_node<char>* element, const char* name)
+    // written (when given) takes the sign and digits as the file has them.
+    std::int32_t Number(rapidxml::xml_node<char>* element, const char* name, QString* written = nullptr)
     {
         const QString text = Text(element, name);
         qsizetype i = 0;
         while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r'))) ++i;
+        const qsizetype start = i;
         bool negative = false;
         if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
         qint64 value = 0;
@@ -124,6 +126,7 @@ public:
             value = value * 10 + (text[i].unicode() - u'0');
             if (value > qint64{INT_MAX} + 1) value = qint64{INT_MAX} + 1;
         }
+        if (written) *written = text.mid(start, i - start);
         if (negative) value = -value;
         value = std::clamp<qint64>(value, INT_MIN, INT_MAX);
         return static_cast<std::int32_t>(value);
@@ -190,10 +193,14 @@ MachineDefinition ParseMachineDefinition(const QByteArray& bytes, MachineDefinit
     definition.T5C = reader.LowByte(Child(machine, "T5C"), "T5C");
     definition.ChineseName = reader.Text(Child(language, "chinese"), "chinese");
     definition.EnglishName = reader.Text(Child(language, "english"), "english");
-    definition.flag = reader.LowByte(Child(root, "flag"), "flag");
+    // The type is judged by the number the file gives, not by its low byte: 256 or a number past
+    // the 32-bit range would otherwise pass for another type.
+    QString flagWritten;
+    const std::int32_t flag = reader.Number(Child(root, "flag"), "flag", &flagWritten);
+    definition.flag = static_cast<BYTE>(static_cast<std::uint32_t>(flag) & 0xFFu);
     definition.Cmd = reader.Number(Child(root, "Cmd"), "Cmd");
-    if (definition.flag > kMaxMachineDefinitionFlag)
-        reader.Fault(MachineDefinitionStatus::UnknownType, QStringLiteral("<flag> %1 names no machine type").arg(definition.flag));
+    if (flag < 0 || flag > kMaxMachineDefinitionFlag)
+        reader.Fault(MachineDefinitionStatus::UnknownType, flagWritten);
 
     Report(status, detail, reader.status, reader.detail);
     return definition;

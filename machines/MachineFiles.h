@@ -40,7 +40,8 @@ enum class MachineDefinitionStatus
     Malformed,    // not well-formed XML, or nested deeper than kMaxMachineDefinitionDepth
     Incomplete,   // an element of the format is missing (or sits under the wrong parent)
     BadValue,     // a value is not valid Base64
-    UnknownType,  // flag names no machine type (above kMaxMachineDefinitionFlag)
+    UnknownType,  // flag names no machine type (negative, above kMaxMachineDefinitionFlag or past the
+                  // 32-bit range); the detail is the number as the file writes it
 };
 
 // Reads one machine-definition file. The definition holds what could be read: the empty one for

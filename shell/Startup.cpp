@@ -25,6 +25,7 @@ namespace {
 constexpr UINT IDS_REASON_MISSING = 20707;
 constexpr UINT IDS_REASON_UNREADABLE = 20708;
 constexpr UINT IDS_REASON_DAMAGED = 20709;
+constexpr UINT IDS_REASON_OUTSIDE = 20710;
 
 const QString kTmp = QStringLiteral("TMP");
 
@@ -81,20 +82,27 @@ bool ReadChosenMachineDefinition(const QString& configName)
     const QString path = GetMachineConfigPath(configName);
     const QString shown = QDir::toNativeSeparators(path.isEmpty() ? configName : path);
     MachineDefinitionStatus status = MachineDefinitionStatus::Missing;
+    QString detail;
     const MachineDefinition definition =
-        path.isEmpty() ? MachineDefinition() : ReadMachineDefinition(path, &status);
+        path.isEmpty() ? MachineDefinition() : ReadMachineDefinition(path, &status, &detail);
     if (status == MachineDefinitionStatus::UnknownType) {
+        // The type as the file writes it: a number past the byte range is not shown as its low byte.
         ShowStartupError(LoadResString(IDS_MACHINE_TYPE_UNKNOWN,
                                        QStringLiteral("The machine-definition file %1 names the machine type %2, "
                                                       "which this program does not know.\nThe program will end."))
-                             .arg(shown, QString::number(definition.flag)));
+                             .arg(shown, detail.isEmpty() ? QString::number(definition.flag) : detail));
         return false;
     }
     if (status != MachineDefinitionStatus::Ok) {
+        // A name that leads out of the program folder (an absolute path, a step up) is not looked for.
+        const QString reason =
+            path.isEmpty() && !configName.trimmed().isEmpty()
+                ? LoadResString(IDS_REASON_OUTSIDE, QStringLiteral("the name leads outside the program folder"))
+                : ReasonText(status);
         ShowStartupError(LoadResString(IDS_MACHINE_FILE_UNREADABLE,
                                        QStringLiteral("The machine-definition file %1 cannot be used: %2.\n"
                                                       "The program will end."))
-                             .arg(shown, ReasonText(status)));
+                             .arg(shown, reason));
         return false;
     }
     SetMachineConfigName(configName);

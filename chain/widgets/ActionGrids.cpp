@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -74,6 +75,25 @@ std::unique_ptr<CGridItemEx> OptionCell(const QStringList& options, int index, b
     return cell;
 }
 
+// The grid is never made narrower than its columns beside a vertical scroll bar, so that the
+// layout around it gives up the room and no header is cut; a last column wider than lastCap (the
+// needle picture of a chain of many needles) may scroll past that much.
+void KeepColumnsShown(CTipGridCtrl* grid, int lastCap)
+{
+    const auto fit = [grid, lastCap] {
+        const CGridModel* model = grid->GetGridModel();
+        int width = 0;
+        for (int c = 0; c < model->GetColumnCount(); ++c) {
+            const int column = model->GetColumnWidth(c);
+            width += c + 1 == model->GetColumnCount() && lastCap > 0 ? std::min(column, lastCap) : column;
+        }
+        const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+        grid->setMinimumWidth(width + scrollBar + 2 * grid->frameWidth());
+    };
+    fit();
+    QObject::connect(grid->GetGridModel(), &CGridModel::columnLayoutChanged, grid, fit);
+}
+
 CTipGridCtrl* MakeGrid(int id, QWidget* parent)
 {
     auto* grid = new CTipGridCtrl(id, parent);
@@ -96,6 +116,7 @@ CTipGridCtrl* MakeValveGrid(QWidget* parent)
     model->AddColumn(S(503, "Valve"), 130, Qt::AlignCenter);
     model->AddColumn(S(504, "Position"), 80, Qt::AlignCenter);
     model->AddColumn(S(505, "State"), 60, Qt::AlignCenter);
+    KeepColumnsShown(grid, 0);
     return grid;
 }
 
@@ -111,6 +132,7 @@ CTipGridCtrl* MakeSelectorGrid(QWidget* parent, int totalNeedles)
     model->AddColumn(S(527, "Selector"), 60, Qt::AlignCenter);
     model->AddColumn(QStringLiteral("#"), 40, Qt::AlignCenter);
     model->AddColumn(S(510, "Needle selection"), SelectorColumnWidth(totalNeedles), Qt::AlignCenter);
+    KeepColumnsShown(grid, SelectorColumnWidth(0));
     grid->setMinimumHeight(8 * 24 + 28);
     return grid;
 }

@@ -3,12 +3,16 @@
 #include "common/StringTable.h"
 #include "platform/MessageBox.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 constexpr UINT IDS_WRONG_CODE = 635;
@@ -17,7 +21,18 @@ constexpr UINT IDS_CODE_LABEL = 46311;
 constexpr UINT IDS_SHOW_CODE = 46312;
 constexpr UINT IDS_EXIT = 46313;
 constexpr UINT IDS_OK = 46320;
+
+// Beside its caption a title bar holds the window's icon and its buttons.
+constexpr int kTitleBarChrome = 120;
 } // namespace
+
+int CPasswordDlg::CaptionWidth(const QString& caption)
+{
+    // Window managers draw captions in a bold face of the desktop's font.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(caption) + kTitleBarChrome;
+}
 
 CPasswordDlg::CPasswordDlg(CAccessCodeCheck::Check check, QWidget* parent)
     : QDialog(parent), m_check(std::move(check)), m_edit(new QLineEdit(this)), m_show(new QCheckBox(this))
@@ -38,7 +53,7 @@ CPasswordDlg::CPasswordDlg(CAccessCodeCheck::Check check, QWidget* parent)
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(LoadResString(IDS_CODE_LABEL, QStringLiteral("Password:")), this), 0, 0);
     grid->addWidget(m_edit, 0, 1);
-    grid->addWidget(m_show, 1, 1);
+    grid->addWidget(m_show, 1, 1, Qt::AlignLeft);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -49,6 +64,8 @@ CPasswordDlg::CPasswordDlg(CAccessCodeCheck::Check check, QWidget* parent)
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_show, &QCheckBox::toggled, this, &CPasswordDlg::OnShowCode);
     m_edit->setFocus();
+    // The caption is longer than the controls below it in some languages: it is read whole.
+    setMinimumWidth(std::max(minimumSizeHint().width(), CaptionWidth(windowTitle())));
 }
 
 void CPasswordDlg::OnOK()

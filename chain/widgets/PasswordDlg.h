@@ -18,6 +18,8 @@ public:
     explicit CPasswordDlg(CAccessCodeCheck::Check check, QWidget* parent = nullptr);
 
     bool IsGranted() const { return m_check.IsGranted(); }
+    // The width a window needs to show the caption whole in its title bar.
+    static int CaptionWidth(const QString& caption);
     QLineEdit* CodeEdit() const { return m_edit; }
 
 private:

@@ -1303,6 +1303,31 @@ bool ChainTemplateDialog(const Session& session, const QString& name, LCID langu
     return !shot.isNull() && Save(shot, session, name);
 }
 
+// A dialog with a title bar as a window manager draws one above it: the icon, the caption in a
+// bold face (cut short with "..." where the dialog is too narrow for it) and three buttons.
+QPixmap WithTitleBar(QWidget& window)
+{
+    const QPixmap body = window.grab();
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int band = metrics.height() + 10;
+    const int box = band - 10;
+    QPixmap picture(body.width(), body.height() + band);
+    picture.fill(QColor(0x5a, 0x7e, 0xb8));
+    QPainter painter(&picture);
+    painter.drawPixmap(0, band, body);
+    painter.fillRect(5, 5, box, box, QColor(0xe8, 0xe8, 0xe8));
+    for (int i = 1; i <= 3; ++i)
+        painter.fillRect(body.width() - i * (box + 4) - 2, 5, box, box, QColor(0xe8, 0xe8, 0xe8));
+    const QRect text(box + 12, 0, body.width() - (box + 12) - 3 * (box + 4) - 8, band);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                     metrics.elidedText(window.windowTitle(), Qt::ElideRight, text.width()));
+    return picture;
+}
+
 bool AccessCodeDialog(const Session& session, const QString& name, LCID language)
 {
     if (!UseLanguage(language))
@@ -1310,7 +1335,7 @@ bool AccessCodeDialog(const Session& session, const QString& name, LCID language
     CPasswordDlg dlg({});
     dlg.show();
     Settle();
-    return Save(dlg.grab(), session, name);
+    return Save(WithTitleBar(dlg), session, name);
 }
 
 // The pattern-loop dialog on a table of three loops of a 120-row pattern.

@@ -923,6 +923,7 @@ void CMainFrame::OnLanguageChanged()
     UpdateViewMergeList();
     ReinitializeCatPane();
     UpdateCommandUI();
+    RefreshCellStatus();
     FitPaneTabs();
     QApplication::restoreOverrideCursor();
 }
@@ -1155,6 +1156,20 @@ void CMainFrame::SetCellStatus(const QString& text, bool coloured, QRgb backgrou
     }
     pane->setAutoFillBackground(coloured);
     pane->setPalette(pal);
+}
+
+void CMainFrame::RefreshCellStatus()
+{
+    // The cell under the mouse is named again in the language now in force; a text of a cell the
+    // mouse has left would stay in the old one, so it goes.
+    QLabel* pane = m_statusPanes[1];
+    if (!pane || pane->text().isEmpty())
+        return;
+    pane->clear();
+    if (CDrawView* view = MouseDrawView(); view && view->IsInitialised())
+        viewinput::UpdateCellStatus(*view);
+    if (pane->text().isEmpty())
+        SetCellStatus(QString(), false, 0, 0); // and the pane's ordinary colours
 }
 
 void CMainFrame::SetSelectionStatus(const QString& text)

@@ -200,6 +200,9 @@ public:
     // Status pane 1 (the cell under the mouse; coloured: with the cell's colour behind the text)
     // and pane 2 (the selection size, in black).
     void SetCellStatus(const QString& text, bool coloured, QRgb background, QRgb textColour);
+    // After a language switch: the cell pane names the cell under the mouse in the new language,
+    // or nothing.
+    void RefreshCellStatus();
     void SetSelectionStatus(const QString& text);
     // The document's shown views changed: the tabs of its window follow.
     void OnShownViewsChanged(CSockDoc& doc);

@@ -233,7 +233,11 @@ void CMainFrame::OnChainEdit(bool actionLevel)
     const int client = AccessClientIndex();
     if (actionLevel && !EnsureAccess(client))
         return;
-    FlushCatPane();
+    // Rows of the docked editor that cannot be stored yet are told once and stay there to be
+    // mended; the chain is not edited elsewhere meanwhile (closing that editor would tell them
+    // again).
+    if (!FlushCatPaneInto(m_pCatDoc, false))
+        return;
     doc->EditChain(m_accessGrant.IsGranted(client));
     UpdateCommandUI();
 }

@@ -4,11 +4,16 @@
 #include "chain/widgets/ChainEditorDlg.h"
 #include "chain/widgets/PasswordDlg.h"
 #include "common/StringTable.h"
+#include "common/widgets/GridCtrlExt.h"
 #include "platform/MessageBox.h"
 #include "tests/chain/ChainTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -101,6 +106,27 @@ TEST_F(ChainDialogsTest, TheAccessCodeDialogTakesEnterAsOkAndEscapeAsExit)
     }
 }
 
+// The caption "Please enter the access password..." is longer than the controls: the dialog is
+// wide enough for it beside the title bar's icon and buttons, in both languages.
+TEST_F(ChainDialogsTest, TheAccessCodeDialogIsAsWideAsItsCaption)
+{
+    const CStringTable saved = CurrentStringTable();
+    for (const char* language : {"CHS", "ENU"}) {
+        SCOPED_TRACE(language);
+        const QString table = CStringTable::TablePath(QDir(testsupport::BuildBinDir()).filePath("Language"),
+                                                      QStringLiteral("Hosmera"), QString::fromLatin1(language));
+        ASSERT_TRUE(CurrentStringTable().LoadFile(table));
+        CPasswordDlg dlg({});
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int caption = QFontMetrics(bold).horizontalAdvance(dlg.windowTitle());
+        EXPECT_GE(dlg.width(), caption + 100) << dlg.windowTitle().toStdString();
+    }
+    CurrentStringTable() = saved;
+}
+
 TEST_F(ChainDialogsTest, TheEditorFollowsTheRightsAndMarksAnInvalidAction)
 {
     PatternMainBlock block = MakeChain({0, 5, 12});
@@ -118,6 +144,41 @@ TEST_F(ChainDialogsTest, TheEditorFollowsTheRightsAndMarksAnInvalidAction)
         EXPECT_EQ(dlg.ActionEdit()->text(), QStringLiteral("0"));
         EXPECT_EQ(dlg.ActionEdit()->palette().color(QPalette::Text), QColor(255, 0, 0));
     }
+}
+
+// Made as narrow as it goes, in either language, the editor still shows every column of its valve
+// and selector grids whole (no horizontal scroll bar), even with their vertical scroll bars; the
+// needle picture of a chain of many needles may scroll.
+TEST_F(ChainDialogsTest, TheActionGridsKeepTheirColumnsWholeAtTheNarrowestEditor)
+{
+    const CStringTable saved = CurrentStringTable();
+    for (const char* language : {"CHS", "ENU"}) {
+        for (const int needles : {200, 800}) {
+            SCOPED_TRACE(testing::Message() << language << ", " << needles << " needles");
+            const QString table = CStringTable::TablePath(QDir(testsupport::BuildBinDir()).filePath("Language"),
+                                                          QStringLiteral("Hosmera"), QString::fromLatin1(language));
+            ASSERT_TRUE(CurrentStringTable().LoadFile(table));
+            PatternMainBlock block = MakeChain({0, 5, 12});
+            SetChainTotalNeedles(block, needles);
+            CControlData dlg(block, ChainEditorSetup{});
+            dlg.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+            dlg.resize(dlg.minimumSizeHint().width(), dlg.height());
+            QApplication::processEvents();
+            for (CTipGridCtrl* grid : {dlg.ValveGrid(), dlg.SelectorGrid()}) {
+                const QHeaderView* header = grid->horizontalHeader();
+                int columns = 0;
+                for (int c = 0; c + 1 < header->count(); ++c)
+                    columns += header->sectionSize(c);
+                const int last = header->sectionSize(header->count() - 1);
+                // Beside a vertical scroll bar, as with more rows than the grid shows.
+                const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+                const int room = grid->width() - 2 * grid->frameWidth() - scrollBar;
+                EXPECT_GE(room, columns + std::min(last, 200)) << grid->objectName().toStdString();
+            }
+        }
+    }
+    CurrentStringTable() = saved;
 }
 
 TEST_F(ChainDialogsTest, CancelLeavesTheChainAsItWasAfterEdits)

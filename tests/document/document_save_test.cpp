@@ -58,6 +58,23 @@ TEST_F(DocumentSave, NewPatternOfMachine48HasTwentyEntriesAndCancelCreatesNothin
     EXPECT_EQ(manager.OnFileNew(), nullptr);
 }
 
+TEST_F(DocumentSave, ANewPatternIsMadeUnderTheWaitCursorAndItsSizeIsAskedWithout)
+{
+    // A large pattern: making its layers is the long part.
+    dialogs.fileNew = FileNewRequest{512, 20000};
+    int shown = CWaitCursor::TimesShown();
+    ASSERT_TRUE(manager.OnFileNew());
+    EXPECT_FALSE(dialogs.waitCursorAtFileNew) << "the size dialog waited under the wait cursor";
+    EXPECT_EQ(CWaitCursor::TimesShown(), shown + 1) << "the pattern was made without the wait cursor";
+    EXPECT_FALSE(CWaitCursor::IsShown());
+
+    // Cancelled in the dialog: nothing waits.
+    dialogs.fileNew.reset();
+    shown = CWaitCursor::TimesShown();
+    EXPECT_EQ(manager.OnFileNew(), nullptr);
+    EXPECT_EQ(CWaitCursor::TimesShown(), shown);
+}
+
 TEST_F(DocumentSave, FileNewAfterAChainTemplateTakesThePatColumnMap)
 {
     CTestDocX cam(15, 0x2222);

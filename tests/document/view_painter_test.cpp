@@ -190,10 +190,27 @@ TEST(ViewPainter, GridLinesPerCellSize)
             in.showGrid = false;
             EXPECT_EQ(image, Paint(in));
         }
-        // Nothing beyond the canvas: vertical lines stop at its bottom, rows at its right.
-        EXPECT_EQ(image.pixel(11 * z, 30 * z), kViewBackground);
-        EXPECT_EQ(image.pixel(44 * z, 10 * z), kViewBackground);
+        // The grid is closed at the canvas' right edge (column 44: fine) and bottom edge (row 30:
+        // tens), one pixel beyond the last cell, the two meeting at the corner; nothing further out.
+        if (z > 1) {
+            EXPECT_EQ(image.pixel(44 * z, inside), c.fine ? kFine : kViewBackground);
+            EXPECT_EQ(image.pixel(inside, 30 * z), c.tens ? kTens : kViewBackground);
+            EXPECT_EQ(image.pixel(44 * z, 30 * z), c.fine ? kFine : c.tens ? kTens : kViewBackground);
+            EXPECT_EQ(image.pixel(11 * z, 30 * z), c.tens ? kTens : kViewBackground) << "where the quarter column ends";
+        }
+        for (const QPoint beyond : {QPoint(44 * z + 1, inside), QPoint(inside, 30 * z + 1), QPoint(44 * z + 1, 30 * z + 1)})
+            EXPECT_EQ(image.pixel(beyond), kViewBackground) << beyond.x() << "," << beyond.y();
     }
+    // Both closing lines follow the scroll, and a quarter, tens or plain column closes in its own
+    // pen: 40 columns at cell size 6 close in the tens pen, 41 rows in the fine one.
+    const CCellLayer forty(40, 41, 0);
+    ViewPaintInput closing = Input(forty, 6, {200, 190}, QSize(60, 80));
+    closing.showGrid = true;
+    const QImage closed = Paint(closing);
+    EXPECT_EQ(closed.pixel(240 - 200, 5), kTens);
+    EXPECT_EQ(closed.pixel(5, 246 - 190), kFine);
+    EXPECT_EQ(closed.pixel(241 - 200, 5), kViewBackground);
+    EXPECT_EQ(closed.pixel(5, 247 - 190), kViewBackground);
     // Three columns at cell size 2: W / 4 = 0, so column 0 is a quarter column (as are 1 and 2).
     const CCellLayer three(3, 3, 0);
     ViewPaintInput narrow = Input(three, 2, {0, 0}, QSize(10, 10));

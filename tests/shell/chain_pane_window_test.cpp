@@ -423,6 +423,59 @@ TEST_F(ChainPaneWindow, ASaveWithARowThePaneCannotStoreIsRefusedAndTheRowKept)
     m_boxes.answers = {IDNO};
 }
 
+// F2 while the pane holds a command row it cannot store (a code no command has): the message says
+// so once, the chain editor does not open on a chain without the row, the row stays in the pane
+// and a click in the pane's tree tells nothing more. Mended, F2 opens the editor.
+TEST_F(ChainPaneWindow, FTwoBesideARowThePaneCannotStoreTellsItOnce)
+{
+    const QString path = Write(QStringLiteral("f2.PAT"), PatternWithChain(100, true));
+    CHosmeraApp app(&m_boxes);
+    CCATPaneDlg* pane = OpenWithPane(app, path);
+    ASSERT_TRUE(pane);
+    CMainFrame* frame = app.MainFrame();
+    auto* doc = dynamic_cast<CSockDoc*>(frame->ActiveDocument());
+    ASSERT_TRUE(doc);
+    Select(pane, 1);
+    ASSERT_TRUE(pane->Session().InsertCommandRow(0, 0));
+    ASSERT_TRUE(pane->Session().SetCommandCell(0, 0, 0, 99));
+    QAction* chainKey = frame->findChild<QAction*>(QStringLiteral("ChainEditorKey"));
+    ASSERT_TRUE(chainKey);
+    // The chain editor, should it open, is closed at once and counted.
+    int editors = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ++editors;
+            dialog->reject();
+        }
+    });
+    closer.start(20);
+
+    m_boxes.shown.clear();
+    chainKey->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_TRUE(m_boxes.shown[0].text.contains(CurrentStringTable().Get(46))) << m_boxes.shown[0].text.toStdString();
+    EXPECT_EQ(editors, 0) << "the chain editor opened on a chain without the pane's row";
+    ASSERT_FALSE(pane->Session().CommandRows(0).empty());
+    EXPECT_EQ(pane->Session().CommandRows(0)[0].code, 99) << "the typed row is gone";
+    QTreeWidget* tree = pane->Tree();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(1)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(m_boxes.shown.size(), 1u) << "the click in the tree told it again";
+
+    // The row mended (code 1): F2 opens the editor and tells nothing.
+    ASSERT_TRUE(pane->Session().SetCommandCell(0, 0, 0, 1));
+    m_boxes.shown.clear();
+    chainKey->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(m_boxes.shown.empty());
+    EXPECT_EQ(editors, 1);
+    closer.stop();
+    doc->SetModifiedFlag(FALSE);
+    m_boxes.answers = {IDNO};
+}
+
 // With the focus in the pane's command grid, Ctrl+A, Ctrl+C and Ctrl+V are the editor's: they
 // select and copy the grid's rows, and a cell block on the clipboard is not pasted into the
 // pattern; the main window's select all, copy and paste never run.

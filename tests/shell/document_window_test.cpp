@@ -328,6 +328,51 @@ TEST_F(DocumentWindowTest, TheCellPaneFollowsWheelScrollingAndClosing)
     EXPECT_TRUE(frame->StatusPane(1)->text().isEmpty());
 }
 
+// After a language switch the cell pane names the cell under the mouse in the new language at
+// once, without the mouse moving.
+TEST_F(DocumentWindowTest, TheCellPaneFollowsALanguageSwitch)
+{
+    const CMachine* machine = CurrentMachine();
+    Drop(Write(QStringLiteral("LANG.PAT"), PatternFile(GetClientName(machine->GetClient()->m_nId))));
+    ASSERT_TRUE(Child());
+    CDrawView* view = View(0);
+    QTest::keyClick(view, Qt::Key_F12); // cell size 2
+    const QPoint at = PointOf(*view, 5, 7);
+    QTest::mouseMove(view->viewport(), PointOf(*view, 4, 6));
+    QTest::mouseMove(view->viewport(), at);
+    const QString chinese = frame->StatusPane(1)->text();
+    ASSERT_TRUE(chinese.startsWith(QStringLiteral("(6,8) "))) << chinese.toStdString();
+    const QString cellName = chinese.mid(6);
+    ASSERT_FALSE(cellName.isEmpty());
+
+    const auto switchTo = [&](const char* abbrev, LCID language) {
+        frame->SetLanguageSwitcher([=](int, QString*) {
+            SetCurrentLanguage(language);
+            EXPECT_TRUE(CurrentStringTable().LoadFile(shelltest::BuiltTablePath(QString::fromLatin1(abbrev))));
+            return LanguageSwitch::Switched;
+        });
+        frame->Action(ID_LANGUAGE_FIRST + (language == 1033 ? 1 : 0))->trigger();
+    };
+    // The bars take other widths in English: the cell under the pointer may be another one now.
+    const auto cellUnderPointer = [&] {
+        const POINT cell = viewinput::ClientToCell(*view, view->CursorPos());
+        return QStringLiteral("(%1,%2) ").arg(cell.x + 1).arg(cell.y + 1);
+    };
+    switchTo("ENU", 1033);
+    const QString english = frame->StatusPane(1)->text();
+    EXPECT_TRUE(english.startsWith(cellUnderPointer())) << english.toStdString();
+    const QString name = english.mid(cellUnderPointer().size());
+    EXPECT_FALSE(name.isEmpty()) << english.toStdString();
+    for (const QChar c : name)
+        EXPECT_LT(c.unicode(), 0x2E80) << "a Chinese character in " << english.toStdString();
+
+    // Back in Chinese, the name of the cell in Chinese again.
+    switchTo("CHS", 2052);
+    const QString again = frame->StatusPane(1)->text();
+    EXPECT_TRUE(again.startsWith(cellUnderPointer())) << again.toStdString();
+    EXPECT_EQ(again.mid(cellUnderPointer().size()), cellName) << again.toStdString();
+}
+
 TEST_F(DocumentWindowTest, AStrokeDrawnWithTheMouseIsCommittedUndoneAndRedone)
 {
     const CMachine* machine = CurrentMachine();

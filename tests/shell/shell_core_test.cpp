@@ -414,7 +414,12 @@ TEST_F(ShellCore, ChosenMachineThatCannotBeReadEndsWithItsName)
         {"broken", "<factry><machine>", QStringLiteral("incomplete or damaged")},
         {"no names", "<factry><machine/></factry>", QStringLiteral("incomplete or damaged")},
         {"type 99", MachineXml({3, 3, 3, 3, 3}, 99, QStringLiteral("x"), QStringLiteral("x")),
-         QStringLiteral("machine type 99")},
+         QStringLiteral("machine type 99,")},
+        // Past the 32-bit range: named as written, not as the low byte of the saturated number.
+        {"type past the range",
+         MachineXml({3, 3, 3, 3, 3}, 4, QStringLiteral("x"), QStringLiteral("x"))
+             .replace("<flag>" + QByteArray("4").toBase64(), "<flag>" + QByteArray("99999999999999999999").toBase64()),
+         QStringLiteral("machine type 99999999999999999999,")},
     };
     for (const auto& c : cases) {
         m_boxes.shown.clear();
@@ -429,6 +434,19 @@ TEST_F(ShellCore, ChosenMachineThatCannotBeReadEndsWithItsName)
         EXPECT_TRUE(m_boxes.shown[0].text.contains(c.says)) << c.name << m_boxes.shown[0].text.toStdString();
         EXPECT_EQ(CurrentMachineDefinition(), MachineDefinition()) << c.name;
         EXPECT_EQ(ApplicationName(), QStringLiteral("Hosmera")) << c.name;
+    }
+
+    // A name that leads out of the program folder is refused for that reason, even where a
+    // file lies at the end of it.
+    for (const QString& outside : {QStringLiteral("/dev/zero"), QStringLiteral("..\\..\\m.xml"),
+                                   QStringLiteral("pattern/../../m.xml")}) {
+        m_boxes.shown.clear();
+        EXPECT_FALSE(ReadChosenMachineDefinition(outside)) << outside.toStdString();
+        ASSERT_EQ(m_boxes.shown.size(), 1u) << outside.toStdString();
+        const QString text = m_boxes.shown[0].text;
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(outside))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("the name leads outside the program folder"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("does not exist"))) << text.toStdString();
     }
 
     // A sound file becomes the definition, and its machine the current machine.

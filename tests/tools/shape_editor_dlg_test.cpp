@@ -168,3 +168,20 @@ TEST_F(ShapeEditorDialog, OkSavesBothSizesAndCancelChangesNothing)
     // The edit is in use for this run.
     EXPECT_EQ(settings.m_pShapes[5]->RowWord(0, 8), 0x00FF);
 }
+
+TEST_F(ShapeEditorDialog, ReturnIsOkAndEscapeIsCancel)
+{
+    // The keys as a plain dialog takes them, with the focus in the size list: Return keeps the
+    // edit of the shape on show (OK commits it), Escape leaves the shapes as they were.
+    for (const bool returnKey : {true, false}) {
+        SCOPED_TRACE(returnKey ? "Return" : "Escape");
+        auto dlg = Open();
+        PaintCell(*dlg, 2, 3);
+        dlg->SizeList()->setFocus();
+        QTest::keyClick(dlg->SizeList(), returnKey ? Qt::Key_Return : Qt::Key_Escape);
+        EXPECT_FALSE(dlg->isVisible());
+        ASSERT_EQ(dlg->result(), returnKey ? QDialog::Accepted : QDialog::Rejected);
+        const bool edited = !(*dlg->m_pShapeCopies[8 - SHAPE_MIN_SIZE] == *settings.m_pShapes[8 - SHAPE_MIN_SIZE]);
+        EXPECT_EQ(edited, returnKey) << "the painted cell reached the copies only through OK";
+    }
+}

@@ -1,8 +1,13 @@
-// Dialogs on the program's dialog base through the window system, with the window manager
-// running: Return and Escape leave the multiple needle-selection (re-colour) dialog and the
-// pattern import conversion dialog up; only their buttons close them.
+// Dialogs through the window system, with the window manager running: Return and Escape leave
+// the multiple needle-selection (re-colour) dialog and the pattern import conversion dialog, both
+// on the program's dialog base, up; only their buttons close them. The template shape editor is a
+// plain dialog: Escape cancels it (no shape file is written) and Return is its OK (the files are).
+#include "shell/FrameCommands.h"
+#include "shell/widgets/CommandIcons.h"
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
+
+#include <QDir>
 
 namespace {
 
@@ -98,6 +103,45 @@ TEST_F(DialogKeysThroughX, ReturnAndEscapeLeaveThePatternImportConversionDialogU
     const std::optional<TopWindow> dialog = WaitForDialog(Pid(hosmera), qint64(main->id), kLongWaitMs);
     ASSERT_TRUE(dialog) << "no conversion dialog";
     ASSERT_NO_FATAL_FAILURE(ExpectKeysLeaveItUp(*dialog, "the pattern import conversion dialog", QStringLiteral("Convert to")));
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+TEST_F(DialogKeysThroughX, EscapeCancelsTheTemplateShapeEditorAndReturnIsItsOk)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(QStringLiteral("SHAPES.PAT")));
+    ASSERT_TRUE(LocatePattern(*main, kWidth, kHeight)) << "the pattern is not shown";
+    // The shape files the editor's OK writes into the program's pattern folder; none to begin with.
+    QDir folder(ProgramDir() + QStringLiteral("/pattern"));
+    const auto shapeFiles = [&] { return folder.entryList({QStringLiteral("*.SHP")}, QDir::Files); };
+    for (const QString& name : shapeFiles())
+        ASSERT_TRUE(folder.remove(name));
+    const QImage button = CommandIcon(ID_EDIT_TEMPLATE).pixmap(QSize(16, 16)).toImage();
+
+    for (const char* key : {"Escape", "Return"}) {
+        SCOPED_TRACE(key);
+        PointerAway();
+        std::optional<QPoint> at;
+        ASSERT_TRUE(WaitUntil([&] { return (at = FindPicture(button, main->rect)).has_value(); }, kWaitMs))
+            << "no button of the edit-template command";
+        X().Click(*at + QPoint(8, 8));
+        const std::optional<TopWindow> editor = WaitForDialog(Pid(hosmera), qint64(main->id));
+        ASSERT_TRUE(editor) << "the button opened no dialog";
+        ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == editor->id; }, kWaitMs)) << "the editor took no focus";
+        ASSERT_TRUE(WaitUntil([&] { return ShowsText(Settled(*editor).rect, QStringLiteral("Overview")); }, kWaitMs))
+            << "the dialog shown is not the template shape editor";
+        X().Key(QString::fromLatin1(key));
+        ASSERT_TRUE(WaitForWindowGone(editor->id, kWaitMs)) << key << " left the editor up";
+        if (QByteArray(key) == "Escape") {
+            // Cancelled: the command ends without writing; the main window has the keys again.
+            ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == main->id; }, kWaitMs));
+            Steady(main->rect);
+            EXPECT_TRUE(shapeFiles().isEmpty()) << "Escape wrote " << shapeFiles().join(u' ').toStdString();
+        } else {
+            // OK: the shapes of all thirteen sizes are written.
+            EXPECT_TRUE(WaitUntil([&] { return shapeFiles().size() == 13; }, kWaitMs))
+                << "Return wrote " << shapeFiles().join(u' ').toStdString();
+        }
+    }
     EXPECT_FILE_MENU_OPENS(*main);
 }
 

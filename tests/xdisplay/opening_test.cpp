@@ -1,6 +1,6 @@
-// Opening a large pattern through the window system: while it is read and its layers are made,
-// the pointer over the window shows the wait cursor (read from the server with XFixes), and
-// afterwards the ordinary cursor again; the mouse still opens the File menu. What the wait cursor
+// Opening a large pattern, or making a large new one, through the window system: while it is read
+// and its layers are made, the pointer over the window shows the wait cursor (read from the server
+// with XFixes), and afterwards the ordinary cursor again; the mouse still opens the File menu. What the wait cursor
 // looks like depends on the display (a cursor theme, or the X server's own cursor font where none
 // is installed): the scenario learns it from a small window of its own that shows Qt's wait
 // cursor, and runs once with the cursors installed and once with no cursor theme at all.
@@ -82,6 +82,61 @@ protected:
                           << Describe(before).toStdString();
         return frames;
     }
+
+    // Qt's wait cursor as this display shows it, learnt before the program starts; then Hosmera
+    // with the pointer resting on its status bar, where the designer's ordinary cursor shows.
+    void StartWithPointerAtRest()
+    {
+        PointerAway();
+        const QImage screen = X().CursorImage();
+        ASSERT_FALSE(screen.isNull()) << "no XFixes cursor image";
+        wait = LearnCursor(QStringLiteral("Wait"), screen);
+        ASSERT_FALSE(wait.empty());
+        main = StartHosmera(&hosmera, {}, QStringLiteral("en_US.UTF-8"));
+        ASSERT_TRUE(main);
+        Focus(*main);
+        rest = QPoint(main->rect.left() + main->rect.width() / 3, main->rect.bottom() - 8);
+        X().MoveTo(rest);
+        X().MoveTo(rest + QPoint(1, 0));
+        X().MoveTo(rest);
+        ASSERT_TRUE(WaitUntil([&] { return !(idle = X().CursorImage()).isNull(); }, kWaitMs)) << "no XFixes cursor image";
+    }
+
+    // Until the status bar names the pattern's size, the cursor under the pointer is sampled
+    // for the wait cursor; afterwards the ordinary cursor is back.
+    void ExpectWaitCursorUntilShown(int width, int height, const char* what)
+    {
+        const auto isWait = [&](const QImage& image) {
+            return std::any_of(wait.begin(), wait.end(), [&](const QImage& frame) { return SameCursor(image, frame); });
+        };
+        bool waited = false;
+        const QString shown = QStringLiteral("W = %1, H = %2").arg(width).arg(height);
+        QElapsedTimer timer;
+        timer.start();
+        bool done = false;
+        std::vector<QImage> seen; // the cursors seen meanwhile, for the message
+        while (!done && timer.elapsed() < 120000) {
+            for (int i = 0; i < 40 && !waited; ++i) {
+                const QImage now = X().CursorImage();
+                waited = isWait(now);
+                if (std::find(seen.begin(), seen.end(), now) == seen.end()) seen.push_back(now);
+            }
+            done = ShowsText(main->rect, shown);
+        }
+        ASSERT_TRUE(done) << "the pattern is not shown: " << what;
+        QString cursors;
+        for (const QImage& image : seen) cursors += u' ' + Describe(image);
+        EXPECT_TRUE(waited) << "no wait cursor while " << what << "; the ordinary one is " << Describe(idle).toStdString()
+                            << ", the wait cursor " << Describe(wait.front()).toStdString() << " (" << wait.size()
+                            << " frames)" << ", seen:" << cursors.toStdString();
+        EXPECT_TRUE(WaitUntil([&] { return SameCursor(X().CursorImage(), idle); }, kWaitMs)) << "the wait cursor stayed";
+    }
+
+    std::vector<QImage> wait;
+    QProcess* hosmera = nullptr;
+    std::optional<TopWindow> main;
+    QPoint rest;
+    QImage idle;
 };
 
 TEST_P(OpeningThroughX, TheWaitCursorShowsWhileALargePatternOpens)
@@ -90,27 +145,7 @@ TEST_P(OpeningThroughX, TheWaitCursorShowsWhileALargePatternOpens)
     constexpr int kWidth = 512;
     constexpr int kHeight = 30000;
     const QString file = WriteSavablePattern(Path(QStringLiteral("docs/LARGE.PAT")), kWidth, kHeight);
-    // Qt's wait cursor as this display shows it, learnt before the program starts; the cursor
-    // over the bare screen tells when the probe's own is shown.
-    PointerAway();
-    const QImage screen = X().CursorImage();
-    ASSERT_FALSE(screen.isNull()) << "no XFixes cursor image";
-    const std::vector<QImage> wait = LearnCursor(QStringLiteral("Wait"), screen);
-    ASSERT_FALSE(wait.empty());
-
-    QProcess* hosmera = nullptr;
-    const std::optional<TopWindow> main = StartHosmera(&hosmera, {}, QStringLiteral("en_US.UTF-8"));
-    ASSERT_TRUE(main);
-    Focus(*main);
-
-    // The pointer rests on the status bar, away from the open dialog; the cursor there now is the
-    // designer's ordinary one.
-    const QPoint rest(main->rect.left() + main->rect.width() / 3, main->rect.bottom() - 8);
-    X().MoveTo(rest);
-    X().MoveTo(rest + QPoint(1, 0));
-    X().MoveTo(rest);
-    QImage idle;
-    ASSERT_TRUE(WaitUntil([&] { return !(idle = X().CursorImage()).isNull(); }, kWaitMs)) << "no XFixes cursor image";
+    ASSERT_NO_FATAL_FAILURE(StartWithPointerAtRest());
 
     X().Key(QStringLiteral("ctrl+o"));
     const std::optional<TopWindow> chooser = WaitForDialog(Pid(hosmera), qint64(main->id));
@@ -119,33 +154,31 @@ TEST_P(OpeningThroughX, TheWaitCursorShowsWhileALargePatternOpens)
     ASSERT_FALSE(chooser->rect.contains(rest)) << "the open dialog covers the status bar";
     X().Type(file);
     X().Key(QStringLiteral("Return"));
+    ASSERT_NO_FATAL_FAILURE(ExpectWaitCursorUntilShown(kWidth, kHeight, "the pattern opened"));
 
-    // Until the pattern is shown, the cursor under the pointer is sampled for the wait cursor.
-    const auto isWait = [&](const QImage& image) {
-        return std::any_of(wait.begin(), wait.end(), [&](const QImage& frame) { return SameCursor(image, frame); });
-    };
-    bool waited = false;
-    const QString shown = QStringLiteral("W = %1, H = %2").arg(kWidth).arg(kHeight);
-    QElapsedTimer timer;
-    timer.start();
-    bool opened = false;
-    std::vector<QImage> seen; // the cursors seen meanwhile, for the message
-    while (!opened && timer.elapsed() < 120000) {
-        for (int i = 0; i < 40 && !waited; ++i) {
-            const QImage now = X().CursorImage();
-            waited = isWait(now);
-            if (std::find(seen.begin(), seen.end(), now) == seen.end()) seen.push_back(now);
-        }
-        opened = ShowsText(main->rect, shown);
-    }
-    ASSERT_TRUE(opened) << "the pattern did not open";
-    QString cursors;
-    for (const QImage& image : seen) cursors += u' ' + Describe(image);
-    EXPECT_TRUE(waited) << "no wait cursor while the pattern opened; the ordinary one is " << Describe(idle).toStdString()
-                        << ", the wait cursor " << Describe(wait.front()).toStdString() << " ("
-                        << wait.size() << " frames)" << ", seen:" << cursors.toStdString();
-    // Once the pattern is open the ordinary cursor is back.
-    EXPECT_TRUE(WaitUntil([&] { return SameCursor(X().CursorImage(), idle); }, kWaitMs)) << "the wait cursor stayed";
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+// File > New of a large pattern: once its size is given, its layers are made under the wait
+// cursor, as an opened pattern's are.
+TEST_P(OpeningThroughX, TheWaitCursorShowsWhileALargeNewPatternIsMade)
+{
+    constexpr int kWidth = 512;
+    constexpr int kHeight = 20000;
+    ASSERT_NO_FATAL_FAILURE(StartWithPointerAtRest());
+
+    X().Key(QStringLiteral("ctrl+n"));
+    const std::optional<TopWindow> size = WaitForDialog(Pid(hosmera), qint64(main->id));
+    ASSERT_TRUE(size) << "no size dialog";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == size->id; }, kWaitMs)) << "the size dialog took no focus";
+    ASSERT_FALSE(size->rect.contains(rest)) << "the size dialog covers the status bar";
+    X().Key(QStringLiteral("ctrl+a"));
+    X().Type(QString::number(kWidth));
+    X().Key(QStringLiteral("Tab"));
+    X().Key(QStringLiteral("ctrl+a"));
+    X().Type(QString::number(kHeight));
+    X().Key(QStringLiteral("Return"));
+    ASSERT_NO_FATAL_FAILURE(ExpectWaitCursorUntilShown(kWidth, kHeight, "the new pattern was made"));
 
     EXPECT_FILE_MENU_OPENS(*main);
 }

@@ -35,7 +35,7 @@ QIcon SizeIcon()
 
 } // namespace
 
-CShapeEditorDlg::CShapeEditorDlg(QWidget* parent) : CDialogEx(parent)
+CShapeEditorDlg::CShapeEditorDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ShapeEditorDlg"));
     setWindowTitle(LoadResString(IDS_SHAPE_EDITOR_CAPTION, QStringLiteral("Edit Template Shapes")));
@@ -75,6 +75,7 @@ CShapeEditorDlg::CShapeEditorDlg(QWidget* parent) : CDialogEx(parent)
     m_ok->setObjectName(QStringLiteral("OkButton"));
     m_cancel = new QPushButton(LoadResString(IDS_SHAPE_EDITOR_CANCEL, QStringLiteral("Cancel")), this);
     m_cancel->setObjectName(QStringLiteral("CancelButton"));
+    m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &CShapeEditorDlg::OnOK);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -108,9 +109,17 @@ CShapeEditorDlg::~CShapeEditorDlg()
 
 int CShapeEditorDlg::DoModal() { return exec() == QDialog::Accepted ? IDOK : IDCANCEL; }
 
-bool CShapeEditorDlg::OnInitDialog()
+void CShapeEditorDlg::showEvent(QShowEvent* event)
 {
-    CDialogEx::OnInitDialog();
+    if (!m_initialised) {
+        m_initialised = true;
+        OnInitDialog();
+    }
+    QDialog::showEvent(event);
+}
+
+void CShapeEditorDlg::OnInitDialog()
+{
     const QIcon icon = SizeIcon();
     for (int size = SHAPE_MIN_SIZE; size <= SHAPE_MAX_SIZE; ++size)
         m_sizeList->addItem(new QListWidgetItem(icon, FormatShapeName(size)));
@@ -122,7 +131,6 @@ bool CShapeEditorDlg::OnInitDialog()
     AssignTiles();
     ShowTiles();
     SelectTileAndShow(m_nShape);
-    return true;
 }
 
 void CShapeEditorDlg::ShowTiles()

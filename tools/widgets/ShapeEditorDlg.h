@@ -1,12 +1,14 @@
 // The template shape editor: the 13 sizes in a list, the 49 shapes of the chosen size as a 7 x 7
 // grid of tiles (column by column), the selected shape enlarged for painting and a tiled
 // preview of it. The caller fills the copies, size and shape before DoModal and reads them back
-// after IDOK; the edits reach nothing else.
+// after IDOK; the edits reach nothing else. A plain dialog, not one of the program's dialog base:
+// Return presses OK (the default button) and Escape cancels, whatever control has the focus.
 #pragma once
 
-#include "common/widgets/DialogEx.h"
 #include "platform/MessageBox.h"
 #include "tools/ShapeEditor.h"
+
+#include <QDialog>
 
 #include <array>
 
@@ -15,7 +17,7 @@ class QListWidget;
 class QLabel;
 class QPushButton;
 
-class CShapeEditorDlg : public CDialogEx, public ShapeEditorModel
+class CShapeEditorDlg : public QDialog, public ShapeEditorModel
 {
     Q_OBJECT
 public:
@@ -35,9 +37,11 @@ public:
     QPushButton* CancelButton() const { return m_cancel; }
 
 protected:
-    bool OnInitDialog() override;
+    // Fills the size list and the tiles when the dialog is first shown.
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void OnInitDialog();
     void OnOK();
     void OnSizeChanged(int row);
     void OnTileClicked(int index);
@@ -53,4 +57,5 @@ private:
     QLabel* m_overview = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
+    bool m_initialised = false;
 };
