@@ -40,7 +40,7 @@ ColumnGroupUse CountColumnGroups(const WORD* map, DWORD entries, int machineType
 
 ColumnGroupUse CurrentColumnGroups()
 {
-    const CBaseDocX* handler = FindDocHandler(CurrentFileType());
+    const CBaseDocX* handler = FindColumnMapHandler(CurrentFileType(), GetCurrentMachineType());
     if (!handler)
         return CountColumnGroups(nullptr, 0, GetCurrentMachineType());
     return CountColumnGroups(handler->m_pColumnMap.get(), handler->m_nColumnMapCount, GetCurrentMachineType());
