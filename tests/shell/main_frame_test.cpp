@@ -18,6 +18,9 @@
 #include "common/widgets/ToolbarCustomizer.h"
 #include "common/widgets/UndoDropDown.h"
 #include "platform/SettingsStore.h"
+#include "common/StringTable.h"
+#include "common/widgets/VeltaStyle.h"
+#include "common/widgets/VeltaStyleRules.h"
 #include "shell/AppContext.h"
 #include "tests/shell/ShellTestSupport.h"
 
@@ -32,6 +35,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QApplication>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
@@ -512,6 +516,41 @@ TEST_F(MainFrameTest, LanguageSwitchRebuildsTheMenusWithEveryPopup)
     f.Action(ID_LANGUAGE_FIRST)->trigger();
     EXPECT_EQ(switches, 8);
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A pattern made before a language switch is named "untitled" in the language switched to, in
+// the document and the window titles; one with a file keeps its file name.
+TEST_F(MainFrameTest, AnUntitledDocumentIsRenamedInTheNewLanguage)
+{
+    CMainFrame& f = ShownFrame();
+    f.SetLanguageSwitcher([](int index, QString*) {
+        if (index == CurrentLanguageIndex())
+            return LanguageSwitch::Unchanged;
+        SetCurrentLanguage(kLanguageIds[index]);
+        LoadBuiltTable(GetLanguageAbbrev(kLanguageIds[index]));
+        return LanguageSwitch::Switched;
+    });
+    f.Action(ID_FILE_NEW)->trigger();
+    ASSERT_EQ(manager.Documents().size(), 1u);
+    CDocument* doc = manager.Documents().front();
+    const QString chinese = doc->GetTitle();
+    ASSERT_EQ(chinese, LoadResString(61440));
+    ASSERT_NE(chinese, QStringLiteral("Untitled"));
+
+    f.Action(ID_LANGUAGE_FIRST + 1)->trigger(); // English
+    EXPECT_EQ(doc->GetTitle(), QStringLiteral("Untitled"));
+    EXPECT_TRUE(f.windowTitle().contains(QStringLiteral("Untitled"))) << f.windowTitle().toStdString();
+    EXPECT_FALSE(f.windowTitle().contains(chinese)) << f.windowTitle().toStdString();
+    for (QMdiSubWindow* window : f.MdiArea()->subWindowList())
+        EXPECT_FALSE(window->windowTitle().contains(chinese)) << window->windowTitle().toStdString();
+    f.Action(ID_LANGUAGE_FIRST)->trigger(); // back to Chinese
+    EXPECT_EQ(doc->GetTitle(), chinese);
+
+    manager.answer = QStringLiteral("/patterns/RED.PAT");
+    f.Action(ID_FILE_OPEN)->trigger();
+    ASSERT_EQ(manager.Documents().size(), 1u);
+    f.Action(ID_LANGUAGE_FIRST + 1)->trigger();
+    EXPECT_EQ(manager.Documents().front()->GetTitle(), QStringLiteral("RED.PAT"));
 }
 
 TEST_F(MainFrameTest, FailedLanguageSwitchKeepsEveryText)
