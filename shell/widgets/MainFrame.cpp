@@ -499,7 +499,7 @@ void CMainFrame::RegisterHandlers()
     // The line-width button carries its menu and shows the width in use.
     SetCommandHandler(ID_LINE_WIDTH, [] {}, [](QAction& a) {
         a.setEnabled(true);
-        a.setIconText(LineWidthText(g_pToolSettings->m_nLineWidth));
+        a.setIconText(LineWidthButtonText(g_pToolSettings->m_nLineWidth));
     });
     RegisterColourHandlers();
     RegisterExchangeHandlers();

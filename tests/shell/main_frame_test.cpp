@@ -672,7 +672,7 @@ TEST_F(MainFrameTest, LineWidthMenuDrawsItsSevenLines)
     auto* button = qobject_cast<QToolButton*>(f.ToolBar(IDR_DRAW_SETTINGS_TOOLBAR)->widgetForAction(f.Action(ID_LINE_WIDTH)));
     ASSERT_TRUE(button && button->menu());
     f.UpdateCommandUI();
-    EXPECT_EQ(button->text(), QStringLiteral("1 px"));
+    EXPECT_EQ(button->text(), QStringLiteral("1px"));
     const QList<QAction*> items = button->menu()->actions();
     ASSERT_EQ(items.size(), 7);
     for (int i = 0; i < 7; ++i) {
@@ -935,6 +935,29 @@ TEST_F(MainFrameTest, AStaleSavedToolbarLayoutLeavesTheShippedToolbars)
 // The tool-options pane goes with the tool box: while the tool box hides at its side no empty
 // options column stays at the left, also in the next run; pinned again, the options pane is back
 // under it.
+// The tool-options pane, the one pane without a title, is taken by a caption drawn as the style
+// draws such a pane's: the 2-pixel line picture along its top over the bar background.
+TEST_F(MainFrameTest, TheToolOptionsPaneCaptionIsTheLineOfAPaneWithoutATitle)
+{
+    CMainFrame& f = ShownFrame();
+    QWidget* grip = f.Pane(ID_TOOL_OPTIONS)->titleBarWidget();
+    ASSERT_NE(grip, nullptr);
+    EXPECT_EQ(grip->sizeHint().height(), 4);
+    CVeltaStyle style;
+    const QImage& line = style.GetImage(IDB_VELTA_PANE_LINE);
+    ASSERT_EQ(line.size(), QSize(220, 2));
+    grip->setStyle(&style);
+    grip->resize(120, 4);
+    QImage expected(grip->size(), QImage::Format_RGB32);
+    expected.fill(QColor(204, 204, 204));
+    {
+        QPainter painter(&expected);
+        painter.drawImage(QRect(0, 0, 120, 2), line);
+    }
+    EXPECT_EQ(grip->grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
+    grip->setStyle(nullptr);
+}
+
 TEST_F(MainFrameTest, TheToolOptionsPaneHidesWithTheToolBox)
 {
     SettingsScope settings;
