@@ -190,12 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Types, SaveAsThroughX,
 // feeder, and the foreground's name) before the save, after it and on the next new pattern alike.
 TEST_F(SavingThroughX, ASevenGroupMachinesColourBarStaysAsItWasAfterASaveAsDaq)
 {
-    const QString machineFile = ProgramDir() + QStringLiteral("/machine/corvane-7f.xml");
-    QByteArray xml = testsupport::ReadAll(machineFile);
-    const QByteArray shipped = "<flag>" + QByteArray("52").toBase64() + "</flag>";
-    ASSERT_TRUE(xml.contains(shipped));
-    xml.replace(shipped, "<flag>" + QByteArray("48").toBase64() + "</flag>");
-    ASSERT_TRUE(testsupport::WriteAll(machineFile, xml));
+    ASSERT_TRUE(MakeTheTerryMachineType48(ProgramDir()));
     main = StartHosmera(&hosmera, {}, QStringLiteral("en_US.UTF-8"), ShippedMachine::SevenFeederTerry);
     ASSERT_TRUE(main);
     ASSERT_NO_FATAL_FAILURE(NewPattern());
