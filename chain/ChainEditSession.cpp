@@ -36,6 +36,7 @@ constexpr UINT IDS_CIRCLE_ROW_FIELD = 46303;   // 圈控制第%d行的数值超�
 constexpr UINT IDS_VALVE_ROW_FIELD = 46304;    // 动作%d的气阀第%d行的数值超出范围。
 constexpr UINT IDS_SELECTOR_ROW_FIELD = 46305; // 动作%d的选针器%s的选针资料号超出范围。
 constexpr UINT IDS_FIELD_NOT_NUMBER = 46306;   // “%s”不是数值，该项的范围为 %d - %d!
+constexpr UINT IDS_PROMPT = 552;               // 提示
 constexpr UINT IDS_PART_TYPE_UNKNOWN = 46391;  // 部位类型%d不是已知的部位类型，未导入该部位。
 
 bool Fits(long long v, long long lo, long long hi) { return v >= lo && v <= hi; }
@@ -241,6 +242,11 @@ QString CChainEditSession::Text(UINT id, const char* fallback) const
 int CChainEditSession::Ask(const QString& text, UINT flags, UINT icon) const
 {
     return HosMessageBox(text, m_caption, flags | icon);
+}
+
+int CChainEditSession::AskPrompt(const QString& text, UINT flags) const
+{
+    return HosMessageBox(text, Text(IDS_PROMPT, "Prompt"), flags | MB_ICONQUESTION);
 }
 
 void CChainEditSession::Tell(const QString& text, UINT icon) const { HosMessageBox(text, m_caption, MB_OK | icon); }
@@ -669,7 +675,7 @@ bool CChainEditSession::DeleteCommandRows(int set, const std::set<int>& selected
     std::vector<CommandRow>& rows = m_cmdRows[std::size_t(set)];
     if (rows.empty() || selected.empty())
         return Refuse(Text(IDS_SELECT_ROW, "Please select a row!"));
-    if (Ask(Text(IDS_ASK_DELETE, "Do you want to delete it?"), MB_OKCANCEL) != IDOK)
+    if (AskPrompt(Text(IDS_ASK_DELETE, "Do you want to delete it?"), MB_OKCANCEL) != IDOK)
         return false;
     for (auto it = selected.rbegin(); it != selected.rend(); ++it)
         if (*it >= 0 && *it < int(rows.size()))
@@ -817,7 +823,7 @@ bool CChainEditSession::DeleteCircleRow(int row)
 {
     if (row < 0 || row >= m_nCircleRows)
         return Refuse(Text(IDS_SELECT_ROW, "Please select a row!"));
-    if (Ask(Text(IDS_ASK_DELETE, "Do you want to delete it?"), MB_OKCANCEL) != IDOK)
+    if (AskPrompt(Text(IDS_ASK_DELETE, "Do you want to delete it?"), MB_OKCANCEL) != IDOK)
         return false;
     for (int i = row; i < kCircleControlRows - 1; ++i)
         m_circle[std::size_t(i)] = m_circle[std::size_t(i + 1)];
@@ -1084,7 +1090,7 @@ bool CChainEditSession::DeleteValveRows(const std::set<int>& selected)
         return Refuse(Text(IDS_NEED_RIGHTS, "You need higher rights to do this!"));
     if (m_valveRows.empty() || selected.empty())
         return Refuse(Text(IDS_SELECT_ROW, "Please select a row!"));
-    if (Ask(Text(IDS_ASK_DELETE, "Do you want to delete it?"), MB_OKCANCEL) != IDOK)
+    if (AskPrompt(Text(IDS_ASK_DELETE, "Do you want to delete it?"), MB_OKCANCEL) != IDOK)
         return false;
     for (auto it = selected.rbegin(); it != selected.rend(); ++it)
         if (*it >= 0 && *it < int(m_valveRows.size()))

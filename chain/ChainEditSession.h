@@ -365,6 +365,8 @@ private:
     bool StoreAction(QString* where);
     bool CommitAndName();
     int Ask(const QString& text, UINT flags, UINT icon = MB_ICONQUESTION) const;
+    // The same under the program's prompt caption ("提示") instead of the editor's title.
+    int AskPrompt(const QString& text, UINT flags) const;
     void Tell(const QString& text, UINT icon = MB_ICONERROR) const;
     bool Refuse(const QString& where) const;
     QString Text(UINT id, const char* fallback) const;

@@ -179,7 +179,7 @@ ColourLegend BuildLegend(int kind)
     LegendContext context;
     context.machineType = shell.CurrentMachineType();
     if (kind == 0) {
-        if (const CBaseDocX* handler = FindDocHandler(shell.FileType())) {
+        if (const CBaseDocX* handler = FindColumnMapHandler(shell.FileType(), context.machineType)) {
             context.columnMap = handler->m_pColumnMap.get();
             context.columnMapCount = context.columnMap ? int(handler->m_nColumnMapCount) : 0;
         }

@@ -37,6 +37,12 @@ BOOL CDocument::OnNewDocument()
     return TRUE;
 }
 
+void CDocument::RetitleUntitled()
+{
+    if (m_strPathName.isEmpty())
+        SetTitle(LoadResString(kIdsUntitled, QStringLiteral("Untitled")));
+}
+
 BOOL CDocument::OnOpenDocument(const QString& path)
 {
     if (!LoadDocument(path))

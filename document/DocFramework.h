@@ -30,6 +30,9 @@ public:
     void ClearPathName() { m_strPathName.clear(); }
     const QString& GetTitle() const { return m_strTitle; }
     virtual void SetTitle(const QString& title) { m_strTitle = title; }
+    // A document without a file takes the untitled name of the language now loaded (after a
+    // language switch); a document with a file keeps its file name.
+    void RetitleUntitled();
 
     virtual BOOL IsModified() const { return m_bModified; }
     virtual void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }

@@ -110,16 +110,18 @@ BOOL CSockDoc::OnNewDocument()
     data->m_nWidth = width;
     data->m_nHeight = height;
 
-    // Column map of the machine's group count, copied from the handler's.
+    // Column map of the machine's group count, copied from a handler whose map has that count
+    // (the handler's own, or PAT's when the handler's format holds fewer groups).
     const DWORD groups = static_cast<DWORD>(GetColorGroupCount(MachineType()));
     const DWORD entries = ColumnMapEntryCount(groups);
+    const CBaseDocX* mapHandler = handler ? FindColumnMapHandler(handler->m_nFileType, MachineType()) : nullptr;
     data->FreeColumnMap();
     data->m_pColumnMap = AllocShortArray(entries);
     if (data->m_pColumnMap) {
         data->m_nColumnGroups = groups;
-        if (handler && handler->m_pColumnMap)
-            std::memcpy(data->m_pColumnMap.get(), handler->m_pColumnMap.get(),
-                        std::min(entries, handler->m_nColumnMapCount) * sizeof(WORD));
+        if (mapHandler && mapHandler->m_pColumnMap)
+            std::memcpy(data->m_pColumnMap.get(), mapHandler->m_pColumnMap.get(),
+                        std::min(entries, mapHandler->m_nColumnMapCount) * sizeof(WORD));
     }
 
     MainLoopTable table{};

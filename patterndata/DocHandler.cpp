@@ -124,6 +124,20 @@ CBaseDocX* FindDocHandler(const int* fileType)
     return fileType ? FindDocHandler(*fileType) : nullptr;
 }
 
+const CBaseDocX* FindColumnMapHandler(int fileType, int machineType)
+{
+    const CBaseDocX* handler = FindDocHandler(fileType);
+    if (!handler)
+        return nullptr;
+    const DWORD entries = ColumnMapEntryCount(static_cast<DWORD>(GetColorGroupCount(machineType)));
+    const auto fits = [entries](const CBaseDocX* h) { return h && h->m_pColumnMap && h->m_nColumnMapCount == entries; };
+    if (fits(handler))
+        return handler;
+    if (const CBaseDocX* pat = FindDocHandler(kFileTypePAT); fits(pat))
+        return pat;
+    return handler;
+}
+
 std::unique_ptr<CBASEDATA> ReadPatternFile(const QString& path, CBaseDocX* handler, int machineType,
                                            QString* error)
 {

@@ -101,6 +101,13 @@ const std::vector<CBaseDocX*>& DocHandlerRegistry();
 CBaseDocX* FindDocHandler(int fileType);
 CBaseDocX* FindDocHandler(const int* fileType); // NULL finds nothing
 
+// The handler whose column map the patterns of a machine follow, on screen and when made: the
+// file type's handler when its map has the machine's entries (3 x groups - 1), else the PAT
+// handler when its map has them (it is built from the machine's definition), else the file
+// type's handler as it is. A file type whose format holds fewer groups (DAP, DAT, DAQ: six)
+// thus never narrows the map of a seven-group machine. NULL when the file type has no handler.
+const CBaseDocX* FindColumnMapHandler(int fileType, int machineType);
+
 // The largest file a reader is given: above the biggest image any format holds of the largest
 // pattern.
 constexpr std::int64_t kMaxPatternFileBytes = std::int64_t{16} * kMaxPatternWidth * kMaxPatternHeight + (4 << 20);

@@ -181,6 +181,20 @@ std::vector<MacGridRow> CMacEditSession::ActuatorRows() const
     return rows;
 }
 
+int CMacEditSession::ActuatorRowSharingField(int word) const
+{
+    bool field = false;
+    for (const MacField& f : MachineFields())
+        field = field || f.word == word;
+    if (!field)
+        return -1;
+    const std::vector<MacGridRow> rows = ActuatorRows();
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (rows[r].word == word)
+            return int(r);
+    return -1;
+}
+
 std::vector<MacGridRow> CMacEditSession::PlatingRows()
 {
     std::vector<MacGridRow> rows;

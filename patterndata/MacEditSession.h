@@ -101,6 +101,10 @@ public:
     std::vector<MacField> MachineFields() const;
     std::vector<MacGridRow> ActuatorRows() const;
     static std::vector<MacGridRow> PlatingRows();
+    // The actuator row that edits the same word as the field of word, -1 when none: on type 48
+    // the T1 row and the plating lead both hold word 32. The page keeps the two showing one
+    // value, so that what the designer typed last in either is what is saved.
+    int ActuatorRowSharingField(int word) const;
     // Sets a field's or grid row's word; false (nothing changed) for a word that is not a field
     // or row of the page, or a value the field does not take. The total needle count (word 1)
     // goes through CheckNeedleCount and ChangeNeedleCount instead.

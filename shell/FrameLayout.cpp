@@ -40,7 +40,7 @@ ColumnGroupUse CountColumnGroups(const WORD* map, DWORD entries, int machineType
 
 ColumnGroupUse CurrentColumnGroups()
 {
-    const CBaseDocX* handler = FindDocHandler(CurrentFileType());
+    const CBaseDocX* handler = FindColumnMapHandler(CurrentFileType(), GetCurrentMachineType());
     if (!handler)
         return CountColumnGroups(nullptr, 0, GetCurrentMachineType());
     return CountColumnGroups(handler->m_pColumnMap.get(), handler->m_nColumnMapCount, GetCurrentMachineType());
@@ -518,8 +518,6 @@ const std::vector<Accelerator>& FrameAccelerators()
     return table;
 }
 
-QString LineWidthText(int width) { return QStringLiteral("%1 px").arg(width); }
-
 // ---------------------------------------------------------------------------------------------
 // Toolbars
 
@@ -755,4 +753,15 @@ QString FrameWindowText(const QString& title, const QString& documentTitle)
 LineItemSize LineStyleItemSize(int textUnit, int fontHeight, int thickness)
 {
     return {4 * textUnit + 50, std::max(fontHeight, thickness) + 10};
+}
+
+LineItemPlaces LineStyleItemPlaces(const QRect& inside, int textUnit, int textWidth, int thickness)
+{
+    LineItemPlaces places;
+    places.text = QRect(inside.left() + 5, inside.top(), std::max(4 * textUnit, textWidth), inside.height());
+    const int left = places.text.right() + 1 + 5;
+    const int right = inside.right() - 5;
+    if (right >= left && thickness > 0)
+        places.line = QRect(left, inside.center().y() - thickness / 2, right - left + 1, thickness);
+    return places;
 }

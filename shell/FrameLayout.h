@@ -5,6 +5,7 @@
 
 #include "platform/WinTypes.h"
 
+#include <QRect>
 #include <QString>
 #include <Qt>
 #include <QStringList>
@@ -119,9 +120,6 @@ struct Accelerator
     UINT id;
 };
 const std::vector<Accelerator>& FrameAccelerators();
-
-// The text of the line-width menu button: "%d px".
-QString LineWidthText(int width);
 
 // ---------------------------------------------------------------------------------------------
 // Toolbars.
@@ -261,3 +259,13 @@ struct LineItemSize
 };
 // Width 4 text units + 50 pixels; height the larger of the font height and the thickness, + 10.
 LineItemSize LineStyleItemSize(int textUnit, int fontHeight, int thickness);
+// Where an item draws inside its rectangle (already shrunk by 1): the text 5 pixels in from the
+// left, 4 text units wide or as wide as the text is drawn when that is more; the line between the
+// text's right edge and the rectangle's right edge, 5 pixels off each, thickness pixels high and
+// centred, so it never runs into the text.
+struct LineItemPlaces
+{
+    QRect text;
+    QRect line; // empty when the item is too narrow for one
+};
+LineItemPlaces LineStyleItemPlaces(const QRect& inside, int textUnit, int textWidth, int thickness);

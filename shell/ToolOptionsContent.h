@@ -100,7 +100,7 @@ std::vector<OptionComboEntry> RotationEntries(const ToolSettingsEx& settings);
 // The entry of the tool's angle (the last entry for an angle not in the set); 0 without a tool.
 int RotationEntryIndex(const CMoveTool* tool);
 
-// The text of the angle button before the first update.
+// The text of the angle button of the rotation options.
 QString AngleButtonText();
 
 // --- placement in rows

@@ -185,6 +185,24 @@ CMacTypeDlg::CMacTypeDlg(CMacEditSession& session, int machineType, QWidget* par
 
     QLineEdit* needles = m_edits.at(kMtwTotalNeedles);
     connect(needles, &QLineEdit::editingFinished, this, [this] { OnNeedlesChanged(); });
+
+    // A field and an actuator row that hold the same word show one value: typing in either
+    // shows the number in the other, so the value saved is the one on screen.
+    for (const auto& [word, edit] : m_edits) {
+        const int row = m_session.ActuatorRowSharingField(word);
+        if (row < 0)
+            continue;
+        connect(edit, &QLineEdit::textEdited, this, [actuators, row](const QString& text) {
+            bool ok = false;
+            const int value = text.trimmed().toInt(&ok);
+            if (ok && value >= 0 && value <= 0xFFFF)
+                actuators->SetValue(row, 1, QVariant::fromValue<ushort>(ushort(value)));
+        });
+        connect(actuators, &CGridModel::cellEdited, this, [actuators, row, edit](int editedRow, int column) {
+            if (editedRow == row && column == 1)
+                edit->setText(QString::number(CellNumber(*actuators, row, 1)));
+        });
+    }
 }
 
 QLineEdit* CMacTypeDlg::Edit(int word) const
@@ -299,8 +317,8 @@ bool CMacTypeDlg::Commit()
             return false;
         }
     }
-    // The grids after the fields: where a grid row and a field share a word, the row's value is
-    // the one kept.
+    // The grids after the fields: where a grid row and a field share a word, both show the
+    // value typed last in either (see the constructor), and the row's is stored.
     const auto store = [this](CTipGridCtrl* grid, const std::vector<MacGridRow>& rows) {
         const CGridModel& model = *grid->GetGridModel();
         for (int r = 0; r < model.GetRowCount() && r < int(rows.size()); ++r)

@@ -141,7 +141,8 @@ void CColorBar::RebuildCells()
         input.viewKind = view->Kind();
         input.legend = view->Legend();
     }
-    if (const CBaseDocX* handler = FindDocHandler(DocumentShell().FileType())) {
+    if (const CBaseDocX* handler =
+            FindColumnMapHandler(DocumentShell().FileType(), DocumentShell().CurrentMachineType())) {
         input.columnMap = handler->m_pColumnMap.get();
         input.columnMapCount = input.columnMap ? int(handler->m_nColumnMapCount) : 0;
     }

@@ -770,6 +770,48 @@ bool StripMenus(const Session& session, const QString& name, LCID language)
     return ok;
 }
 
+// The line-width menu of the drawing-settings toolbar open under its button, which shows the
+// width in use (3 pixels).
+bool LineWidthMenu(const Session& session, const QString& name, LCID language)
+{
+    CDrawView* view = nullptr;
+    std::unique_ptr<CMainFrame> frame = DrawingWindow(session, language, &view);
+    if (!frame)
+        return false;
+    GetToolSettings()->m_nLineWidth = 3;
+    frame->UpdateCommandUI();
+    Settle();
+    auto* button = qobject_cast<QToolButton*>(
+        frame->ToolBar(IDR_DRAW_SETTINGS_TOOLBAR)->widgetForAction(frame->Action(ID_LINE_WIDTH)));
+    if (!button || !button->menu()) {
+        CloseMainWindow(std::move(frame));
+        return false;
+    }
+    QMenu* menu = button->menu();
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    Settle();
+    const QPixmap menuPicture = menu->grab();
+    const QPoint menuAt = frame->mapFromGlobal(menu->pos());
+    menu->hide();
+    const QPixmap window = frame->grab();
+    QPixmap whole(window.size().expandedTo(QSize(menuAt.x() + menuPicture.width() + 8, menuAt.y() + menuPicture.height() + 8)));
+    whole.fill(QColor(0x80, 0x80, 0x80));
+    QPainter painter(&whole);
+    painter.drawPixmap(0, 0, window);
+    painter.drawPixmap(menuAt, menuPicture);
+    painter.end();
+    // The button and its menu with a margin around them.
+    const QRect area = QRect(button->mapTo(frame.get(), QPoint(0, 0)), button->size())
+                           .united(QRect(menuAt, menuPicture.size()))
+                           .adjusted(-60, -8, 60, 8)
+                           .intersected(whole.rect());
+    const QPixmap picture = whole.copy(area);
+    const bool ok = Save(picture, session, name);
+    GetToolSettings()->m_nLineWidth = 1;
+    CloseMainWindow(std::move(frame));
+    return ok;
+}
+
 // A block lifted with the selection and handed to the rotate tool, turned by the mouse: the
 // turned frame, the angle's sector and its label.
 bool RotatedBlock(const Session& session, const QString& name, LCID language)
@@ -1533,6 +1575,8 @@ const std::vector<Shot> kShots = {
     {"shape-tools-enu", [](const Session& s, const QString& n) { return ShapeTools(s, n, 1033); }},
     {"wand-selection-chs", [](const Session& s, const QString& n) { return WandSelection(s, n, 2052); }},
     {"wand-selection-enu", [](const Session& s, const QString& n) { return WandSelection(s, n, 1033); }},
+    {"line-width-menu-chs", [](const Session& s, const QString& n) { return LineWidthMenu(s, n, 2052); }},
+    {"line-width-menu-enu", [](const Session& s, const QString& n) { return LineWidthMenu(s, n, 1033); }},
     {"strip-menus-chs", [](const Session& s, const QString& n) { return StripMenus(s, n, 2052); }},
     {"strip-menus-enu", [](const Session& s, const QString& n) { return StripMenus(s, n, 1033); }},
     {"context-menu-chs", [](const Session& s, const QString& n) { return ContextMenu(s, n, 2052); }},

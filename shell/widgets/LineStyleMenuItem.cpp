@@ -35,15 +35,13 @@ protected:
         const QRect inside = rect().adjusted(1, 1, -1, -1);
         p.fillRect(inside, highlighted ? pal.color(QPalette::Midlight) : pal.color(QPalette::Window));
 
-        const int unit = fontMetrics().averageCharWidth();
-        const QRect textRect(inside.left() + 5, inside.top(), 4 * unit, inside.height());
+        const QString text = command->iconText();
+        const LineItemPlaces places = LineStyleItemPlaces(inside, fontMetrics().averageCharWidth(),
+                                                          fontMetrics().horizontalAdvance(text), m_item->GetThickness());
         p.setPen(pal.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, command->iconText());
-
-        const int thickness = m_item->GetThickness();
-        const QRect line(textRect.right() + 1, inside.center().y() - thickness / 2,
-                         inside.right() - 5 - textRect.right(), thickness);
-        p.fillRect(line, pal.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        p.drawText(places.text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        if (!places.line.isEmpty())
+            p.fillRect(places.line, pal.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
 
         if (command->isChecked())
             qDrawShadeRect(&p, inside, pal, true, 1);

@@ -499,7 +499,7 @@ void CMainFrame::RegisterHandlers()
     // The line-width button carries its menu and shows the width in use.
     SetCommandHandler(ID_LINE_WIDTH, [] {}, [](QAction& a) {
         a.setEnabled(true);
-        a.setIconText(LineWidthText(g_pToolSettings->m_nLineWidth));
+        a.setIconText(LineWidthButtonText(g_pToolSettings->m_nLineWidth));
     });
     RegisterColourHandlers();
     RegisterExchangeHandlers();
@@ -903,6 +903,12 @@ void CMainFrame::OnLanguageChanged()
     // machine's name in the new language.
     if (const QString name = MachineDisplayName(); !name.isEmpty())
         SetApplicationName(name);
+    // A pattern not saved yet is named "untitled" in the new language.
+    for (CDocument* doc : OpenDocuments())
+        doc->RetitleUntitled();
+    for (const auto& [doc, window] : m_documentWindows)
+        if (window)
+            window->Retitle();
     UpdateTitle();
     RetitlePanes();
     UpdateToolbarTitles();

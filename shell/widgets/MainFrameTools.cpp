@@ -26,6 +26,9 @@
 
 #include <QDockWidget>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QToolBar>
 
 #include <algorithm>
@@ -61,13 +64,25 @@ std::vector<UINT> OptionButtonIds()
     return ids;
 }
 
-// The tool-options pane's caption: a thin strip to take the pane by.
+// The tool-options pane's caption: a thin strip to take the pane by, drawn as the style draws
+// the caption of a pane without a title (a 2-pixel line along its top).
 class CPaneGrip : public QWidget
 {
 public:
     using QWidget::QWidget;
     QSize sizeHint() const override { return QSize(0, 4); }
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QStyleOptionDockWidget option;
+        option.initFrom(this);
+        option.rect = rect();
+        option.title.clear();
+        style()->drawControl(QStyle::CE_DockWidgetTitle, &option, &painter, parentWidget());
+    }
 };
 
 void ApplyState(QAction& action, const CommandState& state)

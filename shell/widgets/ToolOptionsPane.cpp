@@ -1,5 +1,6 @@
 #include "shell/widgets/ToolOptionsPane.h"
 
+#include "common/widgets/ToolbarComboButtons.h"
 #include "shell/SettingsCommands.h"
 #include "tools/ToolSettings.h"
 
@@ -193,9 +194,8 @@ QWidget* CPropertiesViewBar::MakeControl(UINT id, OptionControl control, const C
         button->setObjectName(QStringLiteral("Option%1").arg(id));
         button->setAutoRaise(true);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        // The pane's angle button is a label: it reads "Angle" whatever the tool's angle.
         button->setText(AngleButtonText());
-        // Wide enough for the longest angle it shows.
-        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("-180.0")) + 12);
         Follow(button, id);
         return button;
     }
@@ -221,9 +221,9 @@ QWidget* CPropertiesViewBar::MakeControl(UINT id, OptionControl control, const C
         return edit;
     }
     case OptionControl::FontNameCombo: {
-        auto* fonts = new QFontComboBox;
-        fonts->setObjectName(QStringLiteral("Option%1").arg(id));
-        fonts->setFixedWidth(OptionControlWidth(control));
+        auto* button = new CBCGPToolbarFontComboEx(id, OptionControlWidth(control));
+        QFontComboBox* fonts = button->GetFontComboBox();
+        NameComboButton(button, id);
         fonts->setEditable(false);
         fonts->setCurrentFont(QFont(settings.m_lf.FaceName()));
         connect(fonts, &QFontComboBox::currentFontChanged, this, [this, id](const QFont& font) {
@@ -233,20 +233,35 @@ QWidget* CPropertiesViewBar::MakeControl(UINT id, OptionControl control, const C
                 m_services.run(id, value);
             RebuildFontSizes(font.family());
         });
-        Follow(fonts, id);
-        return fonts;
+        Follow(button, id);
+        return button;
     }
     default:
         return MakeCombo(id, control, tool);
     }
 }
 
-QComboBox* CPropertiesViewBar::MakeCombo(UINT id, OptionControl control, const CMoveTool* tool)
+void CPropertiesViewBar::NameComboButton(CBCGPToolbarComboBoxButtonEx* button, UINT id) const
+{
+    button->setObjectName(QStringLiteral("Option%1").arg(id));
+    button->GetComboBox()->setObjectName(QStringLiteral("Combo%1").arg(id));
+    // The command's short name is the caption under the combo.
+    if (QAction* action = m_services.action ? m_services.action(id) : nullptr)
+        button->SetText(action->iconText());
+    button->SetTextBelow(true);
+}
+
+QWidget* CPropertiesViewBar::MakeCombo(UINT id, OptionControl control, const CMoveTool* tool)
 {
     const ToolSettingsEx& settings = *GetToolSettings();
-    auto* combo = new QComboBox;
-    combo->setObjectName(QStringLiteral("Option%1").arg(id));
-    combo->setFixedWidth(OptionControlWidth(control));
+    // The option lists sit in the lower half of their button, the font size 7 pixels below its
+    // top beside the font name; the size is chosen from the list only.
+    CBCGPToolbarComboBoxButtonEx* button = control == OptionControl::FontSizeCombo
+                                               ? new CBCGPToolbarFontSizeComboEx(id, OptionControlWidth(control))
+                                               : new CBCGPToolbarComboBoxButtonEx(id, OptionControlWidth(control));
+    QComboBox* combo = button->GetComboBox();
+    combo->setEditable(false);
+    NameComboButton(button, id);
     std::vector<OptionComboEntry> entries;
     int selected = -1;
     switch (control) {
@@ -267,7 +282,7 @@ QComboBox* CPropertiesViewBar::MakeCombo(UINT id, OptionControl control, const C
         selected = RotationEntryIndex(tool);
         break;
     case OptionControl::FontSizeCombo: {
-        m_controls[id] = combo;
+        m_controls[id] = button;
         FillFontSizes(settings.m_lf.FaceName(), -1);
         // The size that gives the font's height on the pattern view, else the stored position.
         const int dpi = m_services.fontDpiY ? m_services.fontDpiY() : 0;
@@ -296,8 +311,8 @@ QComboBox* CPropertiesViewBar::MakeCombo(UINT id, OptionControl control, const C
         if (m_services.run)
             m_services.run(id, value);
     });
-    Follow(combo, id);
-    return combo;
+    Follow(button, id);
+    return button;
 }
 
 void CPropertiesViewBar::Follow(QWidget* control, UINT id)
@@ -316,7 +331,7 @@ void CPropertiesViewBar::Follow(QWidget* control, UINT id)
 
 void CPropertiesViewBar::FillFontSizes(const QString& face, int twips)
 {
-    auto* combo = qobject_cast<QComboBox*>(m_controls[toolopt::kFontSize].data());
+    QComboBox* combo = Combo(toolopt::kFontSize);
     if (!combo)
         return;
     QList<int> points = QFontDatabase::pointSizes(face);
@@ -335,7 +350,7 @@ void CPropertiesViewBar::FillFontSizes(const QString& face, int twips)
 
 void CPropertiesViewBar::RebuildFontSizes(const QString& face)
 {
-    auto* combo = qobject_cast<QComboBox*>(m_controls[toolopt::kFontSize].data());
+    QComboBox* combo = Combo(toolopt::kFontSize);
     if (!combo)
         return;
     const int previous = combo->currentIndex() >= 0 ? combo->currentData().toInt() : -2;
@@ -354,7 +369,17 @@ QToolButton* CPropertiesViewBar::Button(UINT id) const
 QComboBox* CPropertiesViewBar::Combo(UINT id) const
 {
     const auto it = m_controls.find(id);
-    return it == m_controls.end() ? nullptr : qobject_cast<QComboBox*>(it->second.data());
+    if (it == m_controls.end())
+        return nullptr;
+    if (auto* button = qobject_cast<CBCGPToolbarComboBoxButtonEx*>(it->second.data()))
+        return button->GetComboBox();
+    return qobject_cast<QComboBox*>(it->second.data());
+}
+
+CBCGPToolbarComboBoxButtonEx* CPropertiesViewBar::ComboButton(UINT id) const
+{
+    const auto it = m_controls.find(id);
+    return it == m_controls.end() ? nullptr : qobject_cast<CBCGPToolbarComboBoxButtonEx*>(it->second.data());
 }
 
 QLineEdit* CPropertiesViewBar::Edit(UINT id) const
@@ -369,11 +394,6 @@ void CPropertiesViewBar::UpdateStates(const std::function<CommandState(UINT id)>
         const CommandState s = state(toolopt::kRotationCombo);
         if (s.comboIndex >= 0 && s.comboIndex < rotation->count() && rotation->currentIndex() != s.comboIndex)
             rotation->setCurrentIndex(s.comboIndex);
-    }
-    if (QToolButton* angle = Button(toolopt::kAngleDisplay)) {
-        const CommandState s = state(toolopt::kAngleDisplay);
-        if (!s.text.isEmpty() && angle->text() != s.text)
-            angle->setText(s.text);
     }
 }
 

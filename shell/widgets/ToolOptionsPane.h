@@ -15,6 +15,7 @@
 #include <map>
 #include <vector>
 
+class CBCGPToolbarComboBoxButtonEx;
 class QAction;
 class QComboBox;
 class QFontComboBox;
@@ -83,9 +84,11 @@ public:
     // The controls by command id (NULL when the pane has none).
     QToolButton* Button(UINT id) const;
     QComboBox* Combo(UINT id) const;
+    // The toolbar button that holds the combo of id, with its caption below.
+    CBCGPToolbarComboBoxButtonEx* ComboButton(UINT id) const;
     QLineEdit* Edit(UINT id) const;
 
-    // The rotation combo follows the tool's angle and the angle button shows it.
+    // The rotation combo follows the tool's angle.
     void UpdateStates(const std::function<CommandState(UINT id)>& state);
     // The count box shows the count again (after a refused value).
     void ShowCount(int count);
@@ -105,7 +108,8 @@ protected:
 private:
     void Build(const CMoveTool* tool);
     QWidget* MakeControl(UINT id, OptionControl control, const CMoveTool* tool);
-    QComboBox* MakeCombo(UINT id, OptionControl control, const CMoveTool* tool);
+    QWidget* MakeCombo(UINT id, OptionControl control, const CMoveTool* tool);
+    void NameComboButton(CBCGPToolbarComboBoxButtonEx* button, UINT id) const;
     // The control shows its action's state and tooltip.
     void Follow(QWidget* control, UINT id);
     void FillFontSizes(const QString& face, int twips);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace chaintest;
 
 namespace {
@@ -73,6 +75,41 @@ TEST_F(ChainGridCommandsTest, ValveRowsNeedTheRightBeforeAnyQuestion)
             EXPECT_EQ(s.ValveRows()[1].valve, 7);
             EXPECT_EQ(s.ValveRows()[2].valve, 6);
             EXPECT_TRUE(s.IsModified());
+        }
+    }
+}
+
+// The delete question of each grid comes under the program's prompt caption, not the editor's
+// title, and Cancel keeps the rows.
+TEST_F(ChainGridCommandsTest, DeleteQuestionsOfTheGridsHaveThePromptCaption)
+{
+    struct Case
+    {
+        const char* grid;
+        std::function<bool(CChainEditSession&)> remove;
+        std::function<std::size_t(const CChainEditSession&)> rows;
+    };
+    const Case cases[] = {
+        {"command set", [](CChainEditSession& s) { return s.DeleteCommandRows(0, {0}); },
+         [](const CChainEditSession& s) { return s.CommandRows(0).size(); }},
+        {"circle", [](CChainEditSession& s) { return s.DeleteCircleRow(0); },
+         [](const CChainEditSession& s) { return std::size_t(s.CircleRowCount()); }},
+        {"valves", [](CChainEditSession& s) { return s.DeleteValveRows({0}); },
+         [](const CChainEditSession& s) { return s.ValveRows().size(); }},
+    };
+    for (const Case& c : cases) {
+        for (int answer : {IDCANCEL, IDOK}) {
+            CChainEditSession s = Open(true);
+            s.SetCaption(QStringLiteral("CAT Editor"));
+            const std::size_t before = c.rows(s);
+            ASSERT_GT(before, 0u) << c.grid;
+            m_boxes.shown.clear();
+            m_boxes.answers = {answer};
+            EXPECT_EQ(c.remove(s), answer == IDOK) << c.grid;
+            ASSERT_EQ(m_boxes.shown.size(), 1u) << c.grid;
+            EXPECT_EQ(m_boxes.shown[0].caption, QStringLiteral("Prompt")) << c.grid;
+            EXPECT_TRUE(m_boxes.shown[0].flags & MB_ICONQUESTION) << c.grid;
+            EXPECT_EQ(c.rows(s), answer == IDOK ? before - 1 : before) << c.grid;
         }
     }
 }

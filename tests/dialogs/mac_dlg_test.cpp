@@ -102,6 +102,12 @@ MachineParamBlock ReadMac(const QString& path)
     return session.Block();
 }
 
+// The number in column 1 of a grid row.
+std::uint32_t CellNumber(const CGridModel& model, int row)
+{
+    return std::uint32_t(model.GetValue(row, 1).toULongLong());
+}
+
 class MacDlgTest : public DialogTest
 {
 protected:
@@ -705,20 +711,51 @@ TEST_F(MacDlgTest, AMachineKindWithoutAnItemIsKeptAsLoaded)
     EXPECT_FALSE(dlg->Session().IsModified());
 }
 
-TEST_F(MacDlgTest, OnType48TheEighthActuatorRowAndThePlatingLeadShareAWordAndTheRowIsKept)
+// On type 48 the T1 actuator row and the plating lead edit one word: the page shows them as one
+// value, so what was typed last in either is on screen in both, saved and opened again. On type
+// 52 (seven rows) the two are apart.
+TEST_F(MacDlgTest, OnType48TheT1RowAndThePlatingLeadShowOneValue)
 {
     MacEditorSetup setup = EditorSetup();
     setup.machineType = 48;
+    const QString path = PathOf("seven.MAC");
+    WriteMac(path, GoodBlock()); // the T1 row and the lead at 0
     auto dlg = Open(std::move(setup));
+    ASSERT_TRUE(dlg->LoadFile(path));
     CMacTypeDlg* page = dlg->TypePage();
     CGridModel* rows = page->ActuatorGrid()->GetGridModel();
     ASSERT_EQ(rows->GetRowCount(), 8);
     EXPECT_EQ(rows->GetValue(5, 0).toString(), QStringLiteral("6C"));
     EXPECT_EQ(rows->GetValue(7, 0).toString(), QStringLiteral("T1"));
+    EXPECT_EQ(dlg->Session().ActuatorRowSharingField(kMtwYarnChangeAdvanced), 7);
+
+    // The lead typed with the T1 row left as it was.
+    Type(page->Edit(kMtwYarnChangeAdvanced), QStringLiteral("55"));
+    EXPECT_EQ(CellNumber(*rows, 7), 55u);
+    dlg->OnFileSave();
+    EXPECT_EQ(ReadMac(path).m_MachineType[kMtwYarnChangeAdvanced], 55);
+    EXPECT_EQ(page->Edit(kMtwYarnChangeAdvanced)->text(), QStringLiteral("55"));
+
+    // The row typed after the lead: the lead shows it.
     Type(page->Edit(kMtwYarnChangeAdvanced), QStringLiteral("5"));
     TypeInCell(page->ActuatorGrid(), 7, 1, QStringLiteral("9"));
+    EXPECT_EQ(page->Edit(kMtwYarnChangeAdvanced)->text(), QStringLiteral("9"));
     EXPECT_TRUE(dlg->CommitCurrentPage());
     EXPECT_EQ(dlg->Session().Block().m_MachineType[kMtwYarnChangeAdvanced], 9);
+
+    // Opened again, both show the saved value.
+    ASSERT_TRUE(dlg->LoadFile(path));
+    EXPECT_EQ(page->Edit(kMtwYarnChangeAdvanced)->text(), QStringLiteral("55"));
+    EXPECT_EQ(CellNumber(*rows, 7), 55u);
+
+    MacEditorSetup terry = EditorSetup();
+    terry.machineType = 52;
+    auto other = Open(std::move(terry));
+    CMacTypeDlg* terryPage = other->TypePage();
+    ASSERT_EQ(terryPage->ActuatorGrid()->GetGridModel()->GetRowCount(), 7);
+    EXPECT_EQ(other->Session().ActuatorRowSharingField(kMtwYarnChangeAdvanced), -1);
+    Type(terryPage->Edit(kMtwYarnChangeAdvanced), QStringLiteral("55"));
+    EXPECT_EQ(CellNumber(*terryPage->ActuatorGrid()->GetGridModel(), 6), 0u);
 }
 
 TEST_F(MacDlgTest, EnglishTexts)

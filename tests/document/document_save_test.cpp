@@ -2,6 +2,7 @@
 #include "DocTestSupport.h"
 
 #include "chain/ChainValidation.h"
+#include "document/ColourLegend.h"
 #include "document/DrawingTools.h"
 #include "document/ToolFactory.h"
 #include "document/PatternExchange.h"
@@ -73,6 +74,39 @@ TEST_F(DocumentSave, ANewPatternIsMadeUnderTheWaitCursorAndItsSizeIsAskedWithout
     shown = CWaitCursor::TimesShown();
     EXPECT_EQ(manager.OnFileNew(), nullptr);
     EXPECT_EQ(CWaitCursor::TimesShown(), shown);
+}
+
+// After a save as DAQ (a six-group format, 17 entries) a seven-group machine's new pattern still
+// gets the machine's twenty entries, and the colour legend of its main layer keeps the machine's
+// feeders in their places; a six-group machine keeps the DAQ handler's own map.
+TEST_F(DocumentSave, FileNewAfterASixGroupFileTypeKeepsTheMachinesColumnMap)
+{
+    CTestDocX daq(kFileTypeDAQ);
+    const std::vector<WORD> sixGroups(17, 0x3333);
+    daq.SetColumnMap(sixGroups.data(), DWORD(sixGroups.size()));
+    shell.fileType = kFileTypeDAQ;
+
+    shell.machineType = 48;
+    auto* doc = dynamic_cast<CSockDoc*>(manager.OnFileNew());
+    ASSERT_TRUE(doc && doc->m_pData);
+    ASSERT_EQ(doc->m_pData->m_nColumnGroups, 7u);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(doc->m_pData->m_pColumnMap[i], 0x1111) << i;
+    const ColourLegend afterDaq = BuildLegend(0);
+    shell.fileType = kFileTypePAT;
+    EXPECT_EQ(afterDaq, BuildLegend(0));
+    ASSERT_EQ(afterDaq.size(), 20);
+    QStringList feeders;
+    GetFeederNames(48, feeders);
+    EXPECT_EQ(afterDaq[1].m_strName, feeders[1]); // the red of the first feeder column
+
+    shell.fileType = kFileTypeDAQ;
+    shell.machineType = 0;
+    doc = dynamic_cast<CSockDoc*>(manager.OnFileNew());
+    ASSERT_TRUE(doc && doc->m_pData);
+    EXPECT_EQ(doc->m_pData->m_nColumnGroups, 6u);
+    EXPECT_EQ(doc->m_pData->m_pColumnMap[0], 0x3333);
+    EXPECT_EQ(doc->m_pData->m_pColumnMap[16], 0x3333);
 }
 
 TEST_F(DocumentSave, FileNewAfterAChainTemplateTakesThePatColumnMap)

@@ -5,6 +5,7 @@
 #include "chain/ChainBlock.h"
 #include "chain/MainLoopTable.h"
 #include "common/WaitCursor.h"
+#include "common/widgets/ToolbarComboButtons.h"
 #include "common/widgets/UndoDropDown.h"
 #include "document/DrawingTools.h"
 #include "document/HosmeraDocManager.h"
@@ -621,6 +622,49 @@ TEST_F(DrawingWindowTest, CombosShowTheSettingsAndEditsReachTheTool)
     QTest::keyClicks(count, QStringLiteral("100"));
     QTest::keyClick(count, Qt::Key_Return);
     EXPECT_EQ(settings.m_nInsertCount, 100);
+}
+
+// The option lists sit in the lower half of their tall buttons and the font combos 7 pixels below
+// the top, each with the command's short name under it; the rotation's angle button reads "Angle"
+// whatever the tool's angle.
+TEST_F(DrawingWindowTest, OptionCombosSitInTheirButtonsWithTheirCaptionsBelow)
+{
+    Drop(PatternPath());
+    ASSERT_TRUE(Doc());
+    struct Case
+    {
+        int tool;
+        UINT id;
+        const char* caption;
+        bool lowerHalf;
+    };
+    const Case cases[] = {
+        {kLine, 2005, "直线角度", true}, {kLine, 2006, "线型", true},  {kRubber, 33226, "比例", true},
+        {kRotate, 2029, "常用角度", true}, {kText, 2013, "字体", false}, {kText, 2014, "字号", false},
+    };
+    for (const Case& c : cases) {
+        ChooseTool(c.tool);
+        QApplication::processEvents();
+        CBCGPToolbarComboBoxButtonEx* button = Options()->ComboButton(c.id);
+        ASSERT_TRUE(button) << c.id;
+        ASSERT_EQ(Options()->Combo(c.id), button->GetComboBox()) << c.id;
+        EXPECT_EQ(button->GetText(), QString::fromUtf8(c.caption)) << c.id;
+        EXPECT_TRUE(button->IsTextBelow()) << c.id;
+        const QRect combo = button->GetComboBox()->geometry();
+        EXPECT_EQ(combo.top(), c.lowerHalf ? button->height() / 2 : 7) << c.id;
+        EXPECT_EQ(combo.left(), 1) << c.id;
+        EXPECT_EQ(combo.width(), button->width() - 2) << c.id;
+        // The caption's line fits under the combo.
+        EXPECT_GE(button->height() - combo.bottom() - 1, button->fontMetrics().height()) << c.id;
+        EXPECT_TRUE(button->isVisible()) << c.id;
+    }
+
+    ChooseTool(kRotate);
+    ASSERT_TRUE(Doc()->GetTool());
+    Doc()->GetTool()->m_fAngle = 45;
+    frame->UpdateCommandUI();
+    ASSERT_TRUE(Options()->Button(2041));
+    EXPECT_EQ(Options()->Button(2041)->text(), QStringLiteral("Angle"));
 }
 
 TEST_F(DrawingWindowTest, TemplatePopupChoosesTheShapeAndTheTemplateFill)

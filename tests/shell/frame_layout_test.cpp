@@ -444,4 +444,29 @@ TEST(LineStyleItems, SizeRule)
     EXPECT_EQ(LineStyleItemSize(6, 14, 1).width, 74);
 }
 
+// The line starts 5 pixels after the text as it is drawn, also where the text is wider than its
+// four text units ("7 px" in a wide font), and keeps 5 pixels from the right edge.
+TEST(LineStyleItems, TheLineNeverRunsIntoTheText)
+{
+    struct Case
+    {
+        int unit;
+        int textWidth;
+        int thickness;
+        int textRight; // the text's last column
+    };
+    const QRect inside(1, 1, 100, 22); // columns 1..100, rows 1..22
+    for (const Case& c : {Case{6, 20, 1, 29}, Case{6, 31, 7, 36}, Case{8, 10, 3, 37}}) {
+        const LineItemPlaces places = LineStyleItemPlaces(inside, c.unit, c.textWidth, c.thickness);
+        EXPECT_EQ(places.text.left(), 6);
+        EXPECT_EQ(places.text.right(), c.textRight) << c.textWidth;
+        EXPECT_EQ(places.line.left(), c.textRight + 6) << c.textWidth;
+        EXPECT_EQ(places.line.right(), 95);
+        EXPECT_EQ(places.line.height(), c.thickness);
+        EXPECT_EQ(places.line.center().y(), inside.center().y() - (c.thickness % 2 == 0 ? 1 : 0)) << c.thickness;
+    }
+    // Too narrow for a line: the text alone.
+    EXPECT_TRUE(LineStyleItemPlaces(QRect(1, 1, 30, 22), 6, 24, 2).line.isEmpty());
+}
+
 } // namespace

@@ -18,6 +18,9 @@
 #include "common/widgets/ToolbarCustomizer.h"
 #include "common/widgets/UndoDropDown.h"
 #include "platform/SettingsStore.h"
+#include "common/StringTable.h"
+#include "common/widgets/VeltaStyle.h"
+#include "common/widgets/VeltaStyleRules.h"
 #include "shell/AppContext.h"
 #include "tests/shell/ShellTestSupport.h"
 
@@ -32,6 +35,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QApplication>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
@@ -514,6 +518,41 @@ TEST_F(MainFrameTest, LanguageSwitchRebuildsTheMenusWithEveryPopup)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+// A pattern made before a language switch is named "untitled" in the language switched to, in
+// the document and the window titles; one with a file keeps its file name.
+TEST_F(MainFrameTest, AnUntitledDocumentIsRenamedInTheNewLanguage)
+{
+    CMainFrame& f = ShownFrame();
+    f.SetLanguageSwitcher([](int index, QString*) {
+        if (index == CurrentLanguageIndex())
+            return LanguageSwitch::Unchanged;
+        SetCurrentLanguage(kLanguageIds[index]);
+        LoadBuiltTable(GetLanguageAbbrev(kLanguageIds[index]));
+        return LanguageSwitch::Switched;
+    });
+    f.Action(ID_FILE_NEW)->trigger();
+    ASSERT_EQ(manager.Documents().size(), 1u);
+    CDocument* doc = manager.Documents().front();
+    const QString chinese = doc->GetTitle();
+    ASSERT_EQ(chinese, LoadResString(61440));
+    ASSERT_NE(chinese, QStringLiteral("Untitled"));
+
+    f.Action(ID_LANGUAGE_FIRST + 1)->trigger(); // English
+    EXPECT_EQ(doc->GetTitle(), QStringLiteral("Untitled"));
+    EXPECT_TRUE(f.windowTitle().contains(QStringLiteral("Untitled"))) << f.windowTitle().toStdString();
+    EXPECT_FALSE(f.windowTitle().contains(chinese)) << f.windowTitle().toStdString();
+    for (QMdiSubWindow* window : f.MdiArea()->subWindowList())
+        EXPECT_FALSE(window->windowTitle().contains(chinese)) << window->windowTitle().toStdString();
+    f.Action(ID_LANGUAGE_FIRST)->trigger(); // back to Chinese
+    EXPECT_EQ(doc->GetTitle(), chinese);
+
+    manager.answer = QStringLiteral("/patterns/RED.PAT");
+    f.Action(ID_FILE_OPEN)->trigger();
+    ASSERT_EQ(manager.Documents().size(), 1u);
+    f.Action(ID_LANGUAGE_FIRST + 1)->trigger();
+    EXPECT_EQ(manager.Documents().front()->GetTitle(), QStringLiteral("RED.PAT"));
+}
+
 TEST_F(MainFrameTest, FailedLanguageSwitchKeepsEveryText)
 {
     CMainFrame& f = Frame();
@@ -633,7 +672,7 @@ TEST_F(MainFrameTest, LineWidthMenuDrawsItsSevenLines)
     auto* button = qobject_cast<QToolButton*>(f.ToolBar(IDR_DRAW_SETTINGS_TOOLBAR)->widgetForAction(f.Action(ID_LINE_WIDTH)));
     ASSERT_TRUE(button && button->menu());
     f.UpdateCommandUI();
-    EXPECT_EQ(button->text(), QStringLiteral("1 px"));
+    EXPECT_EQ(button->text(), QStringLiteral("1px"));
     const QList<QAction*> items = button->menu()->actions();
     ASSERT_EQ(items.size(), 7);
     for (int i = 0; i < 7; ++i) {
@@ -896,6 +935,29 @@ TEST_F(MainFrameTest, AStaleSavedToolbarLayoutLeavesTheShippedToolbars)
 // The tool-options pane goes with the tool box: while the tool box hides at its side no empty
 // options column stays at the left, also in the next run; pinned again, the options pane is back
 // under it.
+// The tool-options pane, the one pane without a title, is taken by a caption drawn as the style
+// draws such a pane's: the 2-pixel line picture along its top over the bar background.
+TEST_F(MainFrameTest, TheToolOptionsPaneCaptionIsTheLineOfAPaneWithoutATitle)
+{
+    CMainFrame& f = ShownFrame();
+    QWidget* grip = f.Pane(ID_TOOL_OPTIONS)->titleBarWidget();
+    ASSERT_NE(grip, nullptr);
+    EXPECT_EQ(grip->sizeHint().height(), 4);
+    CVeltaStyle style;
+    const QImage& line = style.GetImage(IDB_VELTA_PANE_LINE);
+    ASSERT_EQ(line.size(), QSize(220, 2));
+    grip->setStyle(&style);
+    grip->resize(120, 4);
+    QImage expected(grip->size(), QImage::Format_RGB32);
+    expected.fill(QColor(204, 204, 204));
+    {
+        QPainter painter(&expected);
+        painter.drawImage(QRect(0, 0, 120, 2), line);
+    }
+    EXPECT_EQ(grip->grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
+    grip->setStyle(nullptr);
+}
+
 TEST_F(MainFrameTest, TheToolOptionsPaneHidesWithTheToolBox)
 {
     SettingsScope settings;

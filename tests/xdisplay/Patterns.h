@@ -28,6 +28,19 @@ namespace xdisplay {
 inline constexpr int kMachine6F = 4;
 inline constexpr int kMachine7F = 52;
 
+// Makes the program folder's 7F machine file (ShippedMachine::SevenFeederTerry) one of type 48,
+// the seven-group type no shipped machine has; false when the file is not the shipped one.
+inline bool MakeTheTerryMachineType48(const QString& programDir)
+{
+    const QString file = programDir + QStringLiteral("/machine/corvane-7f.xml");
+    QByteArray xml = testsupport::ReadAll(file);
+    const QByteArray shipped = "<flag>" + QByteArray::number(kMachine7F).toBase64() + "</flag>";
+    if (!xml.contains(shipped))
+        return false;
+    xml.replace(shipped, "<flag>" + QByteArray("48").toBase64() + "</flag>");
+    return testsupport::WriteAll(file, xml);
+}
+
 // An empty width x height pattern of the build's client that passes the checks before a save (a
 // chain of its width, the pattern-loop table of its height), written by the PAT writer to path
 // (for machineType: the 7F type's files carry the heel planes), of the client of that type's machines.

@@ -1,8 +1,10 @@
 // The machine parameter file editor through the window system: opened from its menu with the
 // mouse behind the access code, a file opened with Ctrl+O, a field edited with the keys and an
-// actuator cell with the mouse, the tabs switched by clicks, saved with Ctrl+S and read back.
+// actuator cell with the mouse, the tabs switched by clicks, saved with Ctrl+S and read back; on
+// type 48 the plating lead typed shows in the T1 selector row and is the value saved.
 #include "tests/xdisplay/Driver.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <utility>
 #include <QThread>
@@ -18,6 +20,15 @@ using namespace xdisplay;
 CClient BuildClient()
 {
     const std::unique_ptr<CClient> client = CreateClient(kBuildClientIndex);
+    return client ? *client : CClient();
+}
+
+// The client of the machines of a type, whose editor takes their files without a warning.
+CClient ClientOfType(int machineType)
+{
+    const std::unique_ptr<CMachine> machine = CreateMachine(machineType);
+    const std::unique_ptr<CClient> client =
+        CreateClient(machine && machine->GetClient() ? machine->GetClient()->m_nId : kBuildClientIndex);
     return client ? *client : CClient();
 }
 
@@ -74,9 +85,9 @@ protected:
 
     // Hosmera started; the editor opened from its menu by the mouse behind the access code, and
     // the file opened in it with Ctrl+O.
-    void OpenEditorOn(const QString& file)
+    void OpenEditorOn(const QString& file, ShippedMachine machine = ShippedMachine::SixFeeder)
     {
-        main = StartHosmera(&hosmera, {}, QStringLiteral("en_US.UTF-8"));
+        main = StartHosmera(&hosmera, {}, QStringLiteral("en_US.UTF-8"), machine);
         ASSERT_TRUE(main);
         Focus(*main);
 
@@ -194,6 +205,41 @@ TEST_F(MacEditorThroughX, AFieldAndAnActuatorEditedInTheEditorAreInTheSavedFile)
     EXPECT_EQ(session.Block().m_Chain.part.size, 25);
     EXPECT_EQ(session.Block().m_Chain.part.speed, 100);
     EXPECT_EQ(session.Block().m_Chain.part.partType, 13);
+}
+
+// On type 48 the plating lead and the T1 selector row hold one word: the lead typed with the keys
+// shows in the T1 row at once, and Ctrl+S writes it.
+TEST_F(MacEditorThroughX, OnType48ThePlatingLeadTypedIsTheValueSaved)
+{
+    ASSERT_TRUE(MakeTheTerryMachineType48(ProgramDir()));
+    const QString file = Path(QStringLiteral("docs/SEVEN.MAC"));
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("docs"))));
+    {
+        CMacDoc doc(ClientOfType(48));
+        ASSERT_TRUE(doc.SetData(BuildMacImage(SoundBlock()))); // the lead and the T1 row at 0
+        ASSERT_TRUE(doc.Save(file, nullptr));
+    }
+    ASSERT_NO_FATAL_FAILURE(OpenEditorOn(file, ShippedMachine::SevenFeederTerry));
+
+    // The lead's edit stands right of its label, under the selector grid's position column.
+    const std::optional<QPoint> column = WaitForText(editor->rect, QStringLiteral("Selector position"));
+    const std::optional<QPoint> label = WaitForText(editor->rect, QStringLiteral("Plating lead"));
+    ASSERT_TRUE(column && label);
+    X().Click(QPoint(column->x(), label->y()));
+    ASSERT_NO_FATAL_FAILURE(ExpectEditorFocused());
+    X().Key(QStringLiteral("ctrl+a"));
+    X().Type(QStringLiteral("55"));
+    // The T1 row, the grid's last (rows 20 pixels apart), shows the lead: its cell lies about 30
+    // pixels above the lead's label, under the 1F row (whose 56 would pass for 55).
+    const QRect t1(QPoint(column->x() - 40, label->y() - 39), QPoint(column->x() + 40, label->y() - 21));
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(t1, QStringLiteral("55")); }, kWaitMs)) << "the T1 row does not show the lead";
+
+    X().Key(QStringLiteral("ctrl+s"));
+    ASSERT_NO_FATAL_FAILURE(AnswerBox(*editor));
+    CMacEditSession session(ClientOfType(48), kBuildClientIndex, 48);
+    ASSERT_TRUE(session.Load(file).ok);
+    EXPECT_EQ(session.Block().m_MachineType[kMtwYarnChangeAdvanced], 55);
+    EXPECT_EQ(session.Block().m_MachineType[kMtwActuatorPositions + 4], 93) << "the other rows are as they were";
 }
 
 // Save As with a name typed with another extension: the file written is the .MAC one, so the

@@ -4,6 +4,7 @@
 #include "tests/xdisplay/Patterns.h"
 #include "tools/ToolIds.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QThread>
 
@@ -38,6 +39,93 @@ protected:
     bool WaitForSaved(const QString& path, const QByteArray& before, int fileType)
     {
         return WaitForSavedPattern(Pid(hosmera), qint64(main->id), path, before, kLongWaitMs, fileType);
+    }
+
+    // Save As from the keys into the type whose entry the letter picks in the dialog's type list,
+    // the name typed without an extension; the questions before the write are answered. The
+    // file written (the extension in either case), empty when none was.
+    QString SaveAs(const QString& base, const char* letter, const char* extension)
+    {
+        Focus(*main);
+        X().Key(QStringLiteral("ctrl+shift+s"));
+        const std::optional<TopWindow> dialog = WaitForDialog(Pid(hosmera), qint64(main->id));
+        if (!dialog) {
+            ADD_FAILURE() << "no Save As dialog";
+            return {};
+        }
+        if (!WaitUntil([&] { return X().FocusedTopWindow() == dialog->id; }, kWaitMs))
+            {
+            ADD_FAILURE() << "the Save As dialog took no focus";
+            return {};
+        }
+
+        // The type list sits at the bottom of the dialog, the file name above it.
+        const QPoint typeList = QPoint(dialog->rect.left() + 207, dialog->rect.bottom() - 25);
+        const QPoint fileName = QPoint(dialog->rect.left() + 210, dialog->rect.bottom() - 57);
+        X().Click(typeList);
+        if (!WaitForPopup(Pid(hosmera))) {
+            ADD_FAILURE() << "the type list did not open";
+            return {};
+        }
+        X().Key(QString::fromLatin1(letter));
+        X().Key(QStringLiteral("Return"));
+        if (!WaitForNoPopup(Pid(hosmera))) {
+            ADD_FAILURE() << "the type list stayed open";
+            return {};
+        }
+        X().Click(fileName);
+        X().Key(QStringLiteral("ctrl+a"));
+        X().Type(base);
+        X().Key(QStringLiteral("Return"));
+        if (!WaitForWindowGone(dialog->id)) {
+            ADD_FAILURE() << "the Save As dialog stayed";
+            return {};
+        }
+
+        const QString target = base + u'.' + QString::fromLatin1(extension);
+        QString written;
+        const auto exists = [&] {
+            for (const QString& candidate : {target, base + u'.' + QString::fromLatin1(extension).toLower()})
+                if (QFileInfo::exists(candidate)) written = candidate;
+            return !written.isEmpty();
+        };
+        // The questions before the write are answered here; a box that shows once the file is
+        // there is the save's report, left for the caller's wait.
+        if (!WaitUntil(
+                [&] {
+                    if (exists()) return true;
+                    if (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 200)) {
+                        if (exists()) return true;
+                        PressOn(*box);
+                        WaitForWindowGone(box->id, kWaitMs);
+                    }
+                    return exists();
+                },
+                kLongWaitMs))
+            ADD_FAILURE() << "no " << extension << " file was written";
+        return written;
+    }
+
+    // A new pattern of the size the dialog offers (Ctrl+N, Return), waited for in the title.
+    void NewPattern()
+    {
+        Focus(*main);
+        X().Key(QStringLiteral("ctrl+n"));
+        const std::optional<TopWindow> size = WaitForDialog(Pid(hosmera), qint64(main->id));
+        ASSERT_TRUE(size) << "no size dialog";
+        ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == size->id; }, kWaitMs)) << "the size dialog took no focus";
+        X().Key(QStringLiteral("Return"));
+        ASSERT_TRUE(WaitForWindowGone(size->id));
+        main = WaitForMainWindow(Pid(hosmera));
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                const std::optional<TopWindow> now = MainWindow(Pid(hosmera));
+                return now && now->title.contains(QLatin1Char('['));
+            },
+            kWaitMs))
+            << "no new pattern in the title";
+        PointerAway();
     }
 
     QProcess* hosmera = nullptr;
@@ -82,48 +170,8 @@ TEST_P(SaveAsThroughX, TheTypeChosenInTheFilterIsWrittenAndReadsBackCellByCell)
     const QString file = WriteSavablePattern(Path(QStringLiteral("docs/SOURCE.PAT")), kWidth, kHeight);
     const QByteArray before = testsupport::ReadAll(file);
     ASSERT_NO_FATAL_FAILURE(OpenAndDraw(file));
-    Focus(*main);
-    X().Key(QStringLiteral("ctrl+shift+s"));
-    const std::optional<TopWindow> dialog = WaitForDialog(Pid(hosmera), qint64(main->id));
-    ASSERT_TRUE(dialog) << "no Save As dialog";
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == dialog->id; }, kWaitMs)) << "the Save As dialog took no focus";
-
-    // The type list sits at the bottom of the dialog, the file name above it.
-    const QPoint typeList = QPoint(dialog->rect.left() + 207, dialog->rect.bottom() - 25);
-    const QPoint fileName = QPoint(dialog->rect.left() + 210, dialog->rect.bottom() - 57);
-    X().Click(typeList);
-    ASSERT_TRUE(WaitForPopup(Pid(hosmera))) << "the type list did not open";
-    X().Key(QString::fromLatin1(param.letter));
-    X().Key(QStringLiteral("Return"));
-    ASSERT_TRUE(WaitForNoPopup(Pid(hosmera)));
-    X().Click(fileName);
-    X().Key(QStringLiteral("ctrl+a"));
-    const QString base = Path(QStringLiteral("docs/saved"));
-    X().Type(base);
-    X().Key(QStringLiteral("Return"));
-    ASSERT_TRUE(WaitForWindowGone(dialog->id)) << "the Save As dialog stayed";
-
-    const QString target = base + u'.' + QString::fromLatin1(param.type);
-    QString written;
-    const auto exists = [&] {
-        for (const QString& candidate : {target, base + u'.' + QString::fromLatin1(param.type).toLower()})
-            if (QFileInfo::exists(candidate)) written = candidate;
-        return !written.isEmpty();
-    };
-    // The questions before the write are answered here; a box that shows once the file is
-    // there is the save's report, left for the wait below.
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            if (exists()) return true;
-            if (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 200)) {
-                if (exists()) return true;
-                PressOn(*box);
-                WaitForWindowGone(box->id, kWaitMs);
-            }
-            return exists();
-        },
-        kLongWaitMs))
-        << "no " << param.type << " file was written";
+    const QString written = SaveAs(Path(QStringLiteral("docs/saved")), param.letter, param.type);
+    ASSERT_FALSE(written.isEmpty());
     ASSERT_TRUE(WaitForSaved(written, QByteArray(), param.fileType));
     const std::unique_ptr<CBASEDATA> saved = ReadPattern(written, param.fileType);
     ASSERT_TRUE(saved);
@@ -136,5 +184,44 @@ TEST_P(SaveAsThroughX, TheTypeChosenInTheFilterIsWrittenAndReadsBackCellByCell)
 INSTANTIATE_TEST_SUITE_P(Types, SaveAsThroughX,
                          ::testing::Values(SaveAsCase{"PAT", kFileTypePAT, "P"}, SaveAsCase{"DAQ", kFileTypeDAQ, "D"}),
                          [](const auto& info) { return std::string(info.param.type); });
+
+// A seven-group machine (type 48) after a save as DAQ, a format of six groups: the colour bar of
+// the pattern shows the machine's groups (1C to 6C with colours 1 to 16, then 1F and the tuck
+// feeder, and the foreground's name) before the save, after it and on the next new pattern alike.
+TEST_F(SavingThroughX, ASevenGroupMachinesColourBarStaysAsItWasAfterASaveAsDaq)
+{
+    ASSERT_TRUE(MakeTheTerryMachineType48(ProgramDir()));
+    main = StartHosmera(&hosmera, {}, QStringLiteral("en_US.UTF-8"), ShippedMachine::SevenFeederTerry);
+    ASSERT_TRUE(main);
+    ASSERT_NO_FATAL_FAILURE(NewPattern());
+
+    // The bar lies above the status bar; its group labels name the tuck feeder last.
+    const QRect inside = main->rect.adjusted(0, main->rect.height() / 2, 0, -26);
+    std::optional<QPoint> tuck;
+    ASSERT_TRUE(WaitUntil([&] { return (tuck = FindText(inside, QStringLiteral("Tuck"))).has_value(); }, kWaitMs))
+        << "no tuck feeder in the colour bar";
+    const QRect bar(QPoint(inside.left(), tuck->y() - 12), inside.bottomRight());
+    const QImage before = Steady(bar);
+
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("docs"))));
+    const QString written = SaveAs(Path(QStringLiteral("docs/seven")), "D", "DAQ");
+    ASSERT_FALSE(written.isEmpty());
+    ASSERT_TRUE(WaitForSaved(written, QByteArray(), kFileTypeDAQ));
+    PointerAway();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::optional<TopWindow> now = MainWindow(Pid(hosmera));
+            return now && now->title.contains(QStringLiteral("seven"), Qt::CaseInsensitive);
+        },
+        kWaitMs))
+        << "the saved file's name is not in the title";
+    EXPECT_FALSE(Differ(Steady(bar), before)) << "the bar changed with the save";
+
+    ASSERT_NO_FATAL_FAILURE(NewPattern());
+    EXPECT_FALSE(Differ(Steady(bar), before)) << "the next new pattern's bar differs";
+    EXPECT_TRUE(ShowsText(bar, QStringLiteral("Tuck")));
+
+    EXPECT_FILE_MENU_OPENS(*main);
+}
 
 } // namespace
