@@ -55,12 +55,12 @@ std::optional<int> TempCopyIntervalFromDialog(bool enabled, const QString& minut
 {
     if (!enabled)
         return 0;
-    const std::optional<qint64> minutes = ParseEditNumber(minutesText);
+    // A text that is no number is refused like one out of range: taken as 0 it would switch the
+    // copies off while the box still says they are on.
+    const std::optional<int> minutes = CheckedField(minutesText, kTempCopyMinutesRange);
     if (!minutes)
-        return 0;
-    if (*minutes < kTempCopyMinutesRange.min || *minutes > kTempCopyMinutesRange.max)
         return std::nullopt;
-    return static_cast<int>(*minutes) * kMillisecondsPerMinute;
+    return *minutes * kMillisecondsPerMinute;
 }
 
 RubberStripeCounts& LastRubberStripeCounts()

@@ -43,7 +43,7 @@ QString RangeMessageCaption();
 QString TempCopyMinutesText(int intervalMs);
 
 // What the temporary-copy settings' OK makes of the enable box and the minutes: the interval in
-// milliseconds (0 = off). Unchecked, or a text that is no number, gives 0; a number outside
+// milliseconds (0 = off). Unchecked gives 0; checked, a text that is no number or a number outside
 // kTempCopyMinutesRange is refused (no value), so that the interval always fits.
 std::optional<int> TempCopyIntervalFromDialog(bool enabled, const QString& minutesText);
 

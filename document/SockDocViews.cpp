@@ -9,6 +9,13 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// Whether the machine type has views of the kind at all.
+bool MachineHasView(int machineType, int kind) { return GetViewAvailability(machineType, kind) != 0; }
+
+} // namespace
+
 BOOL CSockDoc::IsViewShown(int kind) const { return m_presentViews.count(kind) ? TRUE : FALSE; }
 
 void CSockDoc::ShowView(int kind)
@@ -66,7 +73,7 @@ bool CSockDoc::IsAllViewsChecked() const
 {
     const IDocumentShell& shell = DocumentShell();
     for (int kind = 3; kind <= 12; ++kind) {
-        if (kind >= 4 && kind <= 8 && !shell.IsColourViewEnabled(kind))
+        if (!MachineHasView(MachineType(), kind) || (kind >= 4 && kind <= 8 && !shell.IsColourViewEnabled(kind)))
             continue;
         if (!IsViewShown(kind))
             return false;
@@ -76,11 +83,13 @@ bool CSockDoc::IsAllViewsChecked() const
 
 void CSockDoc::OnOpenAllViews()
 {
+    // Only the kinds the machine has can be shown: a kind it lacks never counts against "all
+    // shown", or the second press would never hide them.
     bool all = true;
     for (int kind = 3; kind <= 12; ++kind)
-        all = all && IsViewShown(kind);
+        all = all && (!MachineHasView(MachineType(), kind) || IsViewShown(kind));
     for (int kind = 3; kind <= 12; ++kind)
-        if (all || !IsViewShown(kind))
+        if (MachineHasView(MachineType(), kind) && (all || !IsViewShown(kind)))
             ToggleView(kind);
 }
 

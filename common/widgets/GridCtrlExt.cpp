@@ -18,6 +18,8 @@
 #include <QWheelEvent>
 #include <qdrawutil.h>
 
+#include <utility>
+
 namespace {
 
 QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
@@ -30,6 +32,8 @@ constexpr int kTextMargin = 3;
 constexpr const char* kListOfEditor = "hosListOfEditor";
 constexpr const char* kListClosing = "hosListClosing";
 constexpr const char* kCommitted = "hosCommitted";
+// Property of the text field of an in-place list that takes typing: its combo.
+constexpr const char* kComboOfField = "hosComboOfField";
 
 } // namespace
 
@@ -137,6 +141,12 @@ QWidget* CGridItemDelegate::createEditor(QWidget* parent, const QStyleOptionView
             combo = new QComboBox(parent);
             combo->setEditable(item->IsAllowEdit());
             combo->setInsertPolicy(QComboBox::NoInsert);
+            // A click on the current cell opens the editor at once, so the second press of a
+            // double click lands in its text field: the double click drops the list there too.
+            if (QLineEdit* field = combo->lineEdit()) {
+                field->setProperty(kComboOfField, QVariant::fromValue<QObject*>(combo));
+                field->installEventFilter(const_cast<CGridItemDelegate*>(this));
+            }
             QStringList options = item->GetOptions();
             if (options.isEmpty() && item->GetValueType() == GridValueType::Bool)
                 options = {QStringLiteral("True"), QStringLiteral("False")};
@@ -215,6 +225,13 @@ bool CGridItemDelegate::eventFilter(QObject* object, QEvent* event)
         if (event->type() == QEvent::Hide) {
             combo->setProperty(kListClosing, true);
             QTimer::singleShot(0, combo, [combo] { combo->setProperty(kListClosing, false); });
+        }
+        return false;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(object->property(kComboOfField).value<QObject*>())) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            QTimer::singleShot(0, combo, &QComboBox::showPopup);
+            return true;
         }
         return false;
     }
@@ -354,12 +371,39 @@ void CGridCtrlExt::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHi
 
 bool CGridCtrlExt::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
+    // A click on the current cell opens its editor at once, when the release has been handled
+    // (the item view ends its own state there). The item view would wait a double-click interval
+    // first and, while it waits, open no editor for a key: what a designer types right after the
+    // click went to the cell search instead (which moved the current cell), and the late editor
+    // opened on whatever cell was current by then. The second press of a double click lands in
+    // the open editor, where an option list drops (see CGridItemDelegate::createEditor).
+    if (trigger == SelectedClicked) {
+        if (!(editTriggers() & SelectedClicked) || !(m_pModel->flags(index) & Qt::ItemIsEditable))
+            return false;
+        m_clickedForEdit = index;
+        return true;
+    }
     const bool editing = QTableView::edit(index, trigger, event);
     // A double click on a cell with a list drops the list, once the click has ended.
     if (editing && trigger == DoubleClicked)
         if (auto* combo = qobject_cast<QComboBox*>(m_pDelegate->LastEditor()))
             QTimer::singleShot(0, combo, &QComboBox::showPopup);
     return editing;
+}
+
+void CGridCtrlExt::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_clickedForEdit = QPersistentModelIndex();
+    QTableView::mouseReleaseEvent(event);
+    const QPersistentModelIndex clicked = std::exchange(m_clickedForEdit, QPersistentModelIndex());
+    if (clicked.isValid() && clicked == currentIndex())
+        edit(clicked, AllEditTriggers, nullptr);
+}
+
+void CGridCtrlExt::keyboardSearch(const QString&)
+{
+    // Typed text is a cell's value, never a search: a key the current cell cannot take must not
+    // move the current cell to another one.
 }
 
 void CGridCtrlExt::paintEvent(QPaintEvent* event)

@@ -10,6 +10,7 @@
 #include "platform/WinTypes.h"
 
 #include <QBrush>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -84,6 +85,9 @@ public:
     // Called by the delegate when an in-place list closed with a choice.
     void OnInPlaceListClosed();
 
+    // Does nothing: typed text goes into cells only.
+    void keyboardSearch(const QString& search) override;
+
     using QTableView::edit;
 
 protected:
@@ -91,11 +95,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void ApplyColumnLayout();
     void MoveTo(GridCellPos pos);
+
+    // The current cell a click asked to edit, opened once the click's release is handled.
+    QPersistentModelIndex m_clickedForEdit;
 
     CGridModel* m_pModel;
     CGridItemDelegate* m_pDelegate;

@@ -20,6 +20,7 @@
 #include "machines/MachineTables.h"
 #include "shell/AppContext.h"
 #include "shell/FrameCommandRules.h"
+#include "tools/ToolIds.h"
 #include "tools/ToolSettings.h"
 #include "tools/widgets/ShapeEditorDlg.h"
 
@@ -298,10 +299,19 @@ void CMainFrame::OnPatternLoops()
     CSockDoc* doc = ActiveSockDoc();
     if (!m_pLoopDlg || !doc)
         return;
+    // A shown dialog holds entries typed but not yet confirmed: the command only brings it
+    // forward, it never reloads the table over them.
+    if (m_pLoopDlg->isVisible()) {
+        m_pLoopDlg->raise();
+        m_pLoopDlg->activateWindow();
+        return;
+    }
     if (OnSendMainLoopData(nullptr, doc) != 0) {
         m_pLoopDoc = nullptr;
         return;
     }
+    // Rows are picked from the pattern with the move tool.
+    ActivateTool(tooltype::kMoveMove);
     m_pLoopDlg->show();
     m_pLoopDlg->raise();
     m_pLoopDlg->activateWindow();

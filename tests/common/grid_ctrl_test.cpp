@@ -185,6 +185,70 @@ TEST_F(GridCtrl, TypingEnterTabAndArrowsMoveToTheNextEditableCell)
     EXPECT_EQ(grid.GetCurrentCell(), (GridCellPos{1, kRange}));
 }
 
+// A designer clicks a cell and types at once, with no pause the double-click interval long: what
+// is typed goes into the clicked cell and nowhere else, and nothing opens late on another cell.
+TEST_F(GridCtrl, AClickedCellTakesWhatIsTypedAtOnce)
+{
+    const auto click = [&](int row, int column) {
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(row, column));
+    };
+    // The current cell clicked, typed into, Return.
+    click(0, kRange);
+    Type("17");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Model()->GetValue(0, kRange), U16(17));
+    EXPECT_EQ(grid.GetCurrentCell(), (GridCellPos{0, kState}));
+
+    // The cell Return moved to, clicked at once and typed into.
+    grid.SetCurrentCell(0, kSet);
+    Type("3");
+    Key(Qt::Key_Return);
+    ASSERT_EQ(grid.GetCurrentCell(), (GridCellPos{1, kRange}));
+    click(1, kRange);
+    Type("12");
+    Key(Qt::Key_Return);
+    // Another cell clicked (not current) and typed into.
+    click(2, kRange);
+    Type("4");
+    Key(Qt::Key_Return);
+
+    // Well after the clicks no editor opens anywhere, and every value is where it was typed.
+    QTest::qWait(QApplication::doubleClickInterval() + 150);
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(grid.GetCurrentCell(), (GridCellPos{2, kState}));
+    EXPECT_EQ(Model()->GetValue(0, kRange), U16(17));
+    EXPECT_EQ(Model()->GetValue(0, kSet).toUInt(), 3u);
+    EXPECT_EQ(Model()->GetValue(1, kRange), U16(12));
+    EXPECT_EQ(Model()->GetValue(2, kRange), U16(4));
+    EXPECT_EQ(Model()->GetValue(1, kSet).toUInt(), 0u);
+
+    // Typing on a cell that takes nothing leaves the current cell where it is: the text searches
+    // for no other cell ("3" is row 2's number).
+    grid.SetCurrentCell(0, kNumber);
+    Type("3");
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(grid.GetCurrentCell(), (GridCellPos{0, kNumber}));
+
+    // A double click on the current cell of a list that takes typing: the first click opens the
+    // editor, the second lands in its text field and drops the list.
+    grid.SetCurrentCell(2, kSet);
+    const QPoint at = CellCentre(2, kSet);
+    click(2, kSet);
+    ASSERT_TRUE(grid.IsEditing());
+    QComboBox* combo = ListEditor();
+    ASSERT_TRUE(combo && combo->isEditable());
+    QWidget* under = grid.viewport()->childAt(at);
+    ASSERT_TRUE(under && combo->isAncestorOf(under));
+    const QPoint local = under->mapFrom(grid.viewport(), at);
+    QTest::mousePress(under, Qt::LeftButton, {}, local);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, local, under->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(under, &twice);
+    QTest::mouseRelease(under, Qt::LeftButton, {}, local);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }));
+    combo->hidePopup();
+}
+
 TEST_F(GridCtrl, ASpinCellEditsWithinItsRange)
 {
     Model()->GetItemAs<CGridItemEx>(1, kRange)->SetSpin(true);

@@ -146,6 +146,24 @@ TEST_F(ParamDialogs, TuckLoopRefusesANeedleAboveTheWidthAndClearsASide)
     EXPECT_TRUE(doc->IsModified());
 }
 
+// A cell clicked right after Return moved there, and typed into at once, takes the value.
+TEST_F(ParamDialogs, TuckLoopTakesAValueTypedRightAfterAClick)
+{
+    WhenOpen<CTqloopDlg>([](CTqloopDlg& dlg) {
+        CGridCtrlExt* grid = dlg.Grid();
+        TypeInCell(grid, 1, 1, QStringLiteral("5")); // method 0, left, tuck; Return goes on to press
+        ASSERT_EQ(grid->GetCurrentCell(), (GridCellPos{1, 2}));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->GetGridModel()->index(1, 2)).center());
+        QTest::keyClick(QApplication::focusWidget(), '6');
+        Key(Qt::Key_Return);
+        dlg.OkButton()->click();
+    });
+    EXPECT_TRUE(doc->OnTuckPressLoop());
+    EXPECT_EQ(Data().m_tuckLoop[0][0][0], 5);
+    EXPECT_EQ(Data().m_tuckLoop[0][0][1], 6);
+}
+
 TEST_F(ParamDialogs, HeelTerryRefusesANeedleAboveTheWidthAndMarksTheDocument)
 {
     Data().m_heelTerry[2] = (5u << 16) | 3u;

@@ -270,7 +270,9 @@ TEST_F(SmallValueDialogs, TempCopySettingsTurnMinutesIntoAnIntervalThatAlwaysFit
         {300000, true, nullptr, 300000},
         {300000, true, "0", 0},
         {300000, false, nullptr, 0},
-        {300000, true, "abc", 0},
+        {300000, true, "abc", std::nullopt},
+        {300000, true, "", std::nullopt},
+        {0, true, " 7 ", 420000},
         {0, true, "1440", 86400000},
         {0, true, "1441", std::nullopt},
         {0, true, "35792", std::nullopt}, // 35792 x 60000 would not fit an int

@@ -86,28 +86,58 @@ TEST_F(DocumentViews, ShownViewRules)
     EXPECT_TRUE(doc.IsViewShown(13));
     EXPECT_FALSE(doc.OnViewCommand(1));
 
-    // Open all views on machine 48 (every kind 3..12): with 5 hidden it shows the missing ones,
-    // pressed again it hides 3..12.
+    // A colour view switched off in the configuration does not count for the check.
     shell.machineType = 48;
     CSockDoc all;
-    for (int kind = 3; kind <= 12; ++kind)
-        all.ShowView(kind);
-    all.ToggleView(5);
-    EXPECT_FALSE(all.IsAllViewsChecked());
-    all.OnViewCommand(ID_VIEW_ALL);
-    for (int kind = 3; kind <= 12; ++kind)
-        EXPECT_TRUE(all.IsViewShown(kind)) << kind;
-    EXPECT_TRUE(all.IsViewCommandChecked(ID_VIEW_ALL));
-    all.OnViewCommand(ID_VIEW_ALL);
-    for (int kind = 3; kind <= 12; ++kind)
-        EXPECT_FALSE(all.IsViewShown(kind)) << kind;
-    // A colour view switched off in the configuration does not count for the check.
     for (int kind = 3; kind <= 12; ++kind)
         if (kind != 6)
             all.ShowView(kind);
     shell.disabledColourViews = {6};
     EXPECT_TRUE(all.IsAllViewsChecked());
     EXPECT_GT(shell.shownViewChanges, 0);
+}
+
+// Open all views on the shipped machines (2F 5, 6F 4, terry 30, 7F 52) and on type 48, which has
+// every kind 3..12: the first press shows the kinds the machine has and checks the command, the
+// second hides them all again; a kind the machine lacks is never shown.
+TEST_F(DocumentViews, OpenAllViewsShowsAndHidesTheKindsTheMachineHas)
+{
+    const struct
+    {
+        int machineType;
+        std::set<int> kinds; // of 3..12, the ones the machine has
+    } cases[] = {
+        {5, {3, 4, 5, 6, 7, 8}},
+        {4, {3, 4, 5, 6, 7, 8}},
+        {30, {3, 4, 5, 6, 7, 8, 9}},
+        {52, {3, 4, 5, 6, 7, 8, 10, 11}},
+        {48, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.machineType);
+        shell.machineType = c.machineType;
+        CSockDoc doc;
+        const auto shownAbove = [&] {
+            std::set<int> shown;
+            for (int kind = 3; kind <= 12; ++kind)
+                if (doc.IsViewShown(kind))
+                    shown.insert(kind);
+            return shown;
+        };
+        // One of the machine's kinds already shown: the press adds the others.
+        doc.ToggleView(5);
+        EXPECT_FALSE(doc.IsViewCommandChecked(ID_VIEW_ALL));
+        EXPECT_TRUE(doc.OnViewCommand(ID_VIEW_ALL));
+        EXPECT_EQ(shownAbove(), c.kinds);
+        EXPECT_TRUE(doc.IsViewCommandChecked(ID_VIEW_ALL));
+        EXPECT_TRUE(doc.OnViewCommand(ID_VIEW_ALL));
+        EXPECT_EQ(shownAbove(), std::set<int>{});
+        EXPECT_FALSE(doc.IsViewCommandChecked(ID_VIEW_ALL));
+        // The views below 3 are not the command's.
+        EXPECT_TRUE(doc.IsViewShown(0) && doc.IsViewShown(1) && doc.IsViewShown(2));
+        EXPECT_TRUE(doc.OnViewCommand(ID_VIEW_ALL));
+        EXPECT_EQ(shownAbove(), c.kinds);
+    }
 }
 
 TEST_F(DocumentViews, PartRowMapOfAChainWithLoops)

@@ -15,6 +15,8 @@
 #include "shell/widgets/HosmeraApp.h"
 #include "shell/widgets/MainFrame.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tools/MoveTool.h"
+#include "tools/ToolIds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +30,7 @@
 #include <tuple>
 
 using namespace shelltest;
+using namespace tooltype;
 
 namespace {
 
@@ -111,11 +114,25 @@ TEST_F(PatternLoopWindow, EditsByKeysReachTheDocumentOnOkAndCancelLeavesNothing)
     QAction* command = frame->Action(ID_PATTERN_LOOPS);
     ASSERT_TRUE(command && command->isEnabled());
 
+    // Opened with the wand current: the move tool takes over, so rows can be picked at once.
+    ASSERT_TRUE(frame->ActivateTool(kMagicWand));
     command->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
+    EXPECT_EQ(frame->CurrentTool(), kMoveMove);
+    EXPECT_EQ(one->GetTool()->m_nToolType, kMoveMove);
     CGridCtrlExt* grid = dlg->Grid();
     EXPECT_EQ(grid->GetGridModel()->GetValue(1, 1).toInt(), 2) << "the pattern's table is shown";
     EXPECT_EQ(dlg->Editor().PatternHeight(), 30);
+
+    // The command again while the dialog is shown keeps what was typed and not yet confirmed.
+    EditCell(grid, 4, 1, QStringLiteral("3"));
+    frame->ActivateTool(kMagicWand);
+    command->trigger();
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(grid->GetGridModel()->GetValue(4, 1).toInt(), 3) << "the typed entry was reloaded away";
+    EXPECT_EQ(frame->CurrentTool(), kMagicWand) << "a shown dialog only comes forward";
+    EditCell(grid, 4, 1, QStringLiteral("0"));
+    EXPECT_EQ(grid->GetGridModel()->GetValue(4, 1).toInt(), 0);
 
     // Typed, then confirmed: the table is the pattern's.
     EditCell(grid, 1, 2, QStringLiteral("9"));

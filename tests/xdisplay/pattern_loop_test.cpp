@@ -70,6 +70,24 @@ protected:
         return *head + QPoint(0, metrics.height() + 8);
     }
 
+    // The centre of the table cell in row (0-based) under the column title: rows follow one
+    // another at the grid's row height (the font's height and 6 pixels).
+    std::optional<QPoint> RowCell(const TopWindow& dialog, const QString& columnTitle, int row)
+    {
+        const std::optional<QPoint> first = FirstRowCell(dialog, columnTitle);
+        if (!first) return std::nullopt;
+        const QFontMetrics metrics{QFont(QStringLiteral("Sans Serif"), 9)};
+        return *first + QPoint(0, row * (metrics.height() + 6));
+    }
+
+    // Whether the row's cell under columnTitle shows text, read in the right part of the cell.
+    bool RowShows(const TopWindow& dialog, const QString& columnTitle, int row, const QString& text)
+    {
+        const std::optional<QPoint> cell = RowCell(dialog, columnTitle, row);
+        if (!cell) return false;
+        return ShowsText(QRect(cell->x() - 30, cell->y() - 12, 96, 24), text);
+    }
+
     // Whether the first row shows text in the column under columnTitle: in the right part of
     // the cell, where its value is drawn (the left neighbour's value ends left of it).
     bool FirstRowShows(const TopWindow& dialog, const QString& columnTitle, const QString& text)
@@ -177,6 +195,86 @@ TEST_F(PatternLoopThroughX, AnEditConfirmedWithOkIsSavedAndOneLeftWithQuitIsNot)
 
     Focus(*main);
     EXPECT_FILE_MENU_OPENS(*main);
+}
+
+// A designer clicks a cell and types at once: with short pauses between click, typing and Return,
+// or with everything sent back to back, every value lands in the cell clicked and no other cell
+// changes; OK stores the table and Ctrl+S writes it.
+TEST_F(PatternLoopThroughX, ValuesTypedRightAfterAClickLandInTheClickedCell)
+{
+    constexpr int kTall = 400;
+    file = WriteSavablePattern(Path(QStringLiteral("docs/FAST.PAT")), kWidth, kTall);
+    before = testsupport::ReadAll(file);
+    main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
+    ASSERT_TRUE(main);
+    Focus(*main);
+    const std::optional<TopWindow> dialog = OpenDialog();
+    ASSERT_TRUE(dialog);
+    const QString start = QStringLiteral("Start"), end = QStringLiteral("End"), courses = QStringLiteral("Courses");
+    EXPECT_TRUE(RowShows(*dialog, end, 0, QStringLiteral("400"))) << "the dialog does not show the pattern's table";
+    const std::optional<QPoint> start2 = RowCell(*dialog, start, 1), end2 = RowCell(*dialog, end, 1);
+    const std::optional<QPoint> start3 = RowCell(*dialog, start, 2);
+    ASSERT_TRUE(start2 && end2 && start3) << "no table columns";
+    // The dialog has the keys before the first value is typed.
+    Focus(*dialog);
+
+    // Row 2 with a designer's pauses: its start, then its end (where Return moved the current cell
+    // to) clicked and typed, then its courses.
+    const auto pause = [] { QThread::msleep(200); };
+    X().Click(*start2);
+    pause();
+    X().Type(QStringLiteral("30"));
+    pause();
+    X().Key(QStringLiteral("Return"));
+    pause();
+    X().Click(*end2);
+    pause();
+    X().Type(QStringLiteral("40"));
+    pause();
+    X().Key(QStringLiteral("Return"));
+    pause();
+    X().Type(QStringLiteral("11"));
+    X().Key(QStringLiteral("Return"));
+    // Row 3 back to back: its start is the current cell now, clicked and typed at once.
+    X().Click(*start3);
+    X().Type(QStringLiteral("50"));
+    X().Key(QStringLiteral("Return"));
+    X().Type(QStringLiteral("60"));
+    X().Key(QStringLiteral("Return"));
+    X().Type(QStringLiteral("11"));
+    X().Key(QStringLiteral("Return"));
+    PointerAway();
+    EXPECT_TRUE(WaitUntil([&] { return RowShows(*dialog, courses, 2, QStringLiteral("11")); }, kWaitMs))
+        << "the last value typed is not in the table";
+    EXPECT_TRUE(RowShows(*dialog, end, 0, QStringLiteral("400"))) << "row 1's end was erased";
+    EXPECT_TRUE(RowShows(*dialog, start, 2, QStringLiteral("50"))) << "the value typed after a click is lost";
+
+    ClickOk(*dialog);
+    ASSERT_TRUE(WaitForWindowGone(dialog->id)) << "OK did not close the dialog (the table failed its check)";
+
+    // Opened again, the dialog shows the stored table.
+    std::optional<TopWindow> again = OpenDialog();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(WaitUntil([&] { return RowShows(*again, end, 1, QStringLiteral("40")); }, kWaitMs))
+        << "the stored table lacks row 2's end";
+    EXPECT_TRUE(RowShows(*again, start, 2, QStringLiteral("50")));
+    ClickQuit(*again);
+    ASSERT_TRUE(WaitForWindowGone(again->id)) << "Quit did not close the dialog";
+
+    Focus(*main);
+    const std::unique_ptr<CBASEDATA> read = SaveAndReadPattern(Pid(hosmera), *main, file, before);
+    ASSERT_TRUE(read && read->m_pLoopTable);
+    ASSERT_GE(read->m_nLoopCount, DWORD(kMainLoopEntries));
+    const MainLoopEntry want[] = {{1, kTall, kTall}, {30, 40, 11}, {50, 60, 11}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read->m_pLoopTable[i].loopStart, want[i].loopStart);
+        EXPECT_EQ(read->m_pLoopTable[i].loopEnd, want[i].loopEnd);
+        EXPECT_EQ(read->m_pLoopTable[i].loopCount, want[i].loopCount);
+    }
+    // The entries after them knit nothing.
+    for (int i = 3; i < kMainLoopEntries; ++i)
+        EXPECT_EQ(read->m_pLoopTable[i].loopCount, 0) << i;
 }
 
 } // namespace
