@@ -227,6 +227,61 @@ TEST_F(HeelMainFrameTest, WithoutHosmeraTheCanvasIsBlankAndTheBarsAreWired)
     EXPECT_EQ(View()->m_working.Get(4, 3), 2);
 }
 
+// With the pen current, the Ctrl of a shortcut is the shortcut's modifier and no tap of Ctrl: the
+// keys go through the window's shortcuts as typed, and the picture changes only by the commands.
+TEST_F(HeelMainFrameTest, ShortcutsWithThePenCurrentNeverDraw)
+{
+    Start();
+    QTest::mouseClick(Frame()->ToolBox()->ToolButton(kToolFreePen), Qt::LeftButton);
+    ASSERT_EQ(View()->ToolType(), kToolFreePen);
+    Frame()->activateWindow();
+    View()->setFocus();
+    using Cells = std::set<std::pair<int, int>>;
+    auto painted = [&] {
+        Cells cells;
+        for (int y = 0; y < View()->CanvasHeight(); ++y)
+            for (int x = 0; x < View()->CanvasWidth(); ++x)
+                if (View()->m_working.Get(x, y) != 0) cells.insert({x, y});
+        return cells;
+    };
+    const std::pair<int, int> a{2, 2}, c{6, 2}, b{4, 2};
+    for (const auto& [x, y] : {a, c, b}) QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, At(x, y));
+    ASSERT_EQ(painted(), (Cells{a, b, c}));
+
+    const struct
+    {
+        const char* what;
+        Qt::Key key;
+        Cells after;
+    } steps[] = {
+        {"undo with the pointer over the last click", Qt::Key_Z, {a, c}},
+        {"undo again", Qt::Key_Z, {a}},
+        {"redo with the pointer over a blank cell", Qt::Key_Y, {a, c}},
+        {"redo again", Qt::Key_Y, {a, b, c}},
+        {"undo once more", Qt::Key_Z, {a, c}},
+        {"copy without a selection", Qt::Key_C, {a, c}},
+        {"cut without a selection", Qt::Key_X, {a, c}},
+        {"a Ctrl+key without a command", Qt::Key_K, {a, c}},
+        {"paste", Qt::Key_V, {a, c}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.key == Qt::Key_Y) QTest::mouseMove(View()->viewport(), At(9, 5));
+        QTest::keyClick(View(), step.key, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(painted(), step.after);
+    }
+
+    // The keyboard stroke still draws: Ctrl, the right arrow three times, Ctrl.
+    if (View()->ToolType() != kToolFreePen) QTest::mouseClick(Frame()->ToolBox()->ToolButton(kToolFreePen), Qt::LeftButton);
+    View()->setFocus();
+    QTest::mouseMove(View()->viewport(), At(9, 5));
+    QTest::keyClick(View(), Qt::Key_Control);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(View(), Qt::Key_Right);
+    QTest::keyClick(View(), Qt::Key_Control);
+    EXPECT_EQ(painted(), (Cells{a, c, {9, 5}, {10, 5}, {11, 5}, {12, 5}}));
+}
+
 TEST_F(HeelMainFrameTest, AStandAloneKelvaryNeverOpensAnOldBlock)
 {
     // Blocks under the plain names and under a hand-over's names, as an earlier run left them:
