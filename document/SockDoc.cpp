@@ -531,12 +531,12 @@ BOOL CSockDoc::SyncLayersToData(bool quiet)
         // that layer covers the whole row, else read back from the records.
         const IDocumentView* heelView = m_pViews[std::size_t(kHeelColourKind)];
         const CCellLayer* heel = heelView ? &heelView->Layers().m_bmpWork : nullptr;
-        std::vector<BYTE> gathered[2];
+        std::vector<BYTE> gathered[3];
         // Row r of the heel colour plane (r below the height).
         auto planeRow = [&](DWORD r) -> std::span<const BYTE> {
             if (heel && qint64(r) < heel->Height() && DWORD(heel->Width()) >= width)
                 return std::span<const BYTE>(heel->Row(r), width);
-            std::vector<BYTE>& buffer = gathered[r % 2];
+            std::vector<BYTE>& buffer = gathered[r % 3];
             buffer.resize(width);
             const PatternCell* cells = data.m_pCells.get() + std::size_t(r) * width;
             for (DWORD c = 0; c < width; ++c)
@@ -544,12 +544,15 @@ BOOL CSockDoc::SyncLayersToData(bool quiet)
             return std::span<const BYTE>(buffer);
         };
         std::set<int> rows;
-        // A course goes on into the next row, which the check reads too.
+        // A course runs from the middle of one row into the next: the check reads the rows on
+        // either side too.
+        std::span<const BYTE> previous;
         std::span<const BYTE> current = height > 0 && width > 0 ? planeRow(0) : std::span<const BYTE>();
         for (DWORD r = 0; r < height && width > 0; ++r) {
             const std::span<const BYTE> next = r + 1 < height ? planeRow(r + 1) : std::span<const BYTE>();
-            if (HeelRowHasBoundaryError(current, next))
+            if (HeelRowHasBoundaryError(previous, current, next))
                 rows.insert(int(r));
+            previous = current;
             current = next;
         }
         if (!rows.empty()) {

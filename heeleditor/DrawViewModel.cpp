@@ -559,6 +559,14 @@ bool CDrawViewModel::OnKeyMessage(const ToolKeyMessage& msg)
     return true;
 }
 
+void CDrawViewModel::OnShortcutKey(const ToolKeyMessage& msg)
+{
+    // Only a key pressed with its modifiers counts; the modifiers themselves come as keys.
+    if (msg.message != WM_KEYDOWN || msg.key == VK_CONTROL || msg.key == VK_SHIFT) return;
+    // The tool notes the key; what it would do with it comes with the key itself, if at all.
+    if (CMoveTool* tool = MouseTarget()) tool->WantsKey(msg);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Zoom
 

@@ -146,6 +146,10 @@ public:
     void OnMouseLeave();
     // A key-down or key-up message; true when the tool handled it.
     bool OnKeyMessage(const ToolKeyMessage& msg);
+    // A key-down that the window may take as a shortcut (Ctrl+Z, Ctrl+C ...) before the view
+    // gets it as a key: the tool still hears of the key, so that the Ctrl held for it is taken
+    // as the shortcut's modifier and its release draws nothing. Nothing else happens here.
+    void OnShortcutKey(const ToolKeyMessage& msg);
 
     // --- zoom
     int CellSize() const { return m_nCellSize; }

@@ -60,8 +60,15 @@ void CDorvinApp::LoadLauncherTexts()
     ScanLanguageFiles(index, languageFolder);
     const int userLcid = static_cast<int>(GetUserDefaultLCID());
     const QString path = ChooseLanguageFile(index, userLcid, local);
-    if (path.isEmpty() || !QFileInfo::exists(path) || LoadLauncherStrings(path, m_texts) == 0)
+    // The language of the interface: the language file's, else the user's.
+    int interfaceLcid = userLcid;
+    if (path.isEmpty() || !QFileInfo::exists(path) || LoadLauncherStrings(path, m_texts) == 0) {
         SetDefaultLauncherTexts();
+    } else {
+        for (const auto& [lcid, file] : index)
+            if (file == path) interfaceLcid = lcid;
+    }
+    UseReasonTextsOf(interfaceLcid);
 }
 
 CDorvinApp::Outcome CDorvinApp::Fail(Outcome outcome, const char* key, const QString& fallback,

@@ -36,7 +36,8 @@ public:
     // Always FALSE: the program ends right after it.
     BOOL InitInstance(const QStringList& arguments);
 
-    // Fills the text table from the language file for the user's locale, or the built-in texts.
+    // Fills the text table from the language file for the user's locale, or the built-in texts;
+    // the reasons of the file checks follow the language file's language, else the user's.
     void LoadLauncherTexts();
     // Replaces the text table by the built-in texts.
     void SetDefaultLauncherTexts();

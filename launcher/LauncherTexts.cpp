@@ -1,8 +1,12 @@
 #include "launcher/LauncherTexts.h"
 
+#include "common/LanguageCodes.h"
+#include "common/StringTable.h"
 #include "platform/PrivateProfile.h"
+#include "platform/ReasonTexts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 QStringList SplitBarSeparatedList(const QString& text)
@@ -82,4 +86,20 @@ QString FillAppNotFoundText(const QString& text, const QString& makerFolder)
 {
     QString out = text;
     return out.replace(QStringLiteral("%s"), makerFolder);
+}
+
+void UseReasonTextsOf(int lcid)
+{
+    // The launcher has no string table of its own: the current table holds the reasons alone.
+    CStringTable& current = CurrentStringTable();
+    current.Clear();
+    if (LanguageLocale(LCID(lcid)).language() != QLocale::Chinese) return;
+    // Part of the program, a few hundred kilobytes at most.
+    constexpr qint64 kMaxBuiltInBytes = 16 * 1024 * 1024;
+    QFile file(QStringLiteral(":/hosmera/strings/HosmeraCHS.strings"));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBuiltInBytes) return;
+    CStringTable chinese;
+    if (!chinese.LoadText(file.readAll())) return;
+    for (UINT id = reasontext::kFirstReasonId; id <= reasontext::kLastReasonId; ++id)
+        if (chinese.Has(id)) current.Set(id, chinese.Get(id));
 }

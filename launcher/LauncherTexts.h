@@ -46,3 +46,9 @@ QString LookUpLauncherText(const LauncherTextTable& table, const QString& key, c
 // The "application not found" text with every "%s" replaced by the maker's folder name. The text
 // comes from a language file, so it is never used as a format: any other '%' stays as it is.
 QString FillAppNotFoundText(const QString& text, const QString& makerFolder);
+
+// The reasons the file checks give (a document that is no regular file ...) in the language of
+// the language id: Hosmera's Chinese texts, compiled into the program, for a Chinese id; the
+// English ones of the platform layer for any other. The system's own reasons (a file that may not
+// be read ...) come in the system's language anyway.
+void UseReasonTextsOf(int lcid);

@@ -247,30 +247,73 @@ std::unique_ptr<MainLoopEntry[]> ClampLoopTable(DWORD count, const MainLoopEntry
     return copy;
 }
 
-bool HeelRowHasBoundaryError(std::span<const BYTE> row, std::span<const BYTE> next)
+namespace {
+
+// Whether the 9 at index mark of a course is a left mark as the heel editor writes it. The
+// course's cells are head then tail; complete when the whole course lies inside the layer. The
+// editor writes one colour's cells of a course, the 9 the right gap and one more cell before the
+// first of them and the 8 the left gap and one more cell after the last (a gap of 0 writes no
+// mark): so nothing comes before the 9, one empty cell at least lies between the 9 and the
+// colour, the colour's stretch holds that colour and empty cells only, and an 8 after it follows
+// an empty cell and is followed by empty cells only.
+bool IsAppliedLeftMark(std::span<const BYTE> head, std::span<const BYTE> tail, std::size_t mark, bool complete)
+{
+    const std::size_t n = head.size() + tail.size();
+    auto at = [&](std::size_t i) { return i < head.size() ? head[i] : tail[i - head.size()]; };
+    for (std::size_t i = 0; i < mark; ++i)
+        if (at(i) != 0) return false;
+    std::size_t i = mark + 1;
+    while (i < n && at(i) == 0) ++i;
+    if (i == n)
+        return !complete; // its colour would lie past the layer's last row
+    if (i == mark + 1)
+        return false; // no gap between the mark and what it bounds
+    const BYTE colour = at(i);
+    if (colour == 8 || colour == 9)
+        return false; // it bounds no colour
+    BYTE before = colour;
+    for (++i; i < n; ++i) {
+        const BYTE v = at(i);
+        if (v == colour || v == 0) {
+            before = v;
+            continue;
+        }
+        if (v != 8 || before != 0)
+            return false; // another colour or mark in the stretch, or an 8 without its gap
+        for (++i; i < n; ++i)
+            if (at(i) != 0) return false;
+        return true;
+    }
+    return true;
+}
+
+} // namespace
+
+bool HeelRowHasBoundaryError(std::span<const BYTE> previous, std::span<const BYTE> row, std::span<const BYTE> next)
 {
     const std::size_t w = row.size();
     // Most rows hold no 9 at all (memchr scans many bytes at a time).
-    if (!std::memchr(row.data(), 9, w))
+    if (w == 0 || !std::memchr(row.data(), 9, w))
         return false;
-    bool seen8 = false;
+    // Course r of the layer runs from the middle of row r to the middle of row r + 1.
+    const std::size_t half = w / 2;
     for (std::size_t x = 0; x < w; ++x) {
-        if (row[x] == 8) {
-            seen8 = true;
-        } else if (row[x] == 9 && !seen8) {
-            // No 8 before it in the row: the 9 must open its course's coloured stretch. The course
-            // goes on for width - 1 cells after it, through the rest of the row into the next.
-            const std::size_t reach = w - 1;
-            std::size_t looked = 0;
-            BYTE first = 0;
-            for (std::size_t i = x + 1; i < w && looked < reach && first == 0; ++i, ++looked) first = row[i];
-            for (std::size_t i = 0; i < next.size() && looked < reach && first == 0; ++i, ++looked) first = next[i];
-            if (first == 8 || first == 9)
-                return true; // a mark right after it: it bounds nothing
-            // Nothing after it although the whole course lies inside the layer.
-            if (first == 0 && looked == reach)
-                return true;
+        if (row[x] == 8)
+            return false; // the 8 of the course before comes first: the row is as it should be
+        if (row[x] != 9)
+            continue;
+        bool applied = false;
+        if (x < half) {
+            // The tail of the previous row's course; the layer's first half-row belongs to none.
+            applied = previous.size() == w
+                && IsAppliedLeftMark(previous.subspan(half), row.first(half), w - half + x, true);
+        } else {
+            const bool complete = next.size() == w;
+            applied = IsAppliedLeftMark(row.subspan(half), complete ? next.first(half) : std::span<const BYTE>(),
+                                        x - half, complete);
         }
+        if (!applied)
+            return true;
     }
     return false;
 }
@@ -283,8 +326,9 @@ void FindHeelBoundaryErrors(std::set<int>& rows, std::span<const BYTE> plane, in
     const std::size_t w = static_cast<std::size_t>(width);
     const std::size_t wholeRows = std::min<std::size_t>(static_cast<std::size_t>(height), plane.size() / w);
     for (std::size_t i = 0; i < wholeRows; ++i) {
+        const std::span<const BYTE> previous = i > 0 ? plane.subspan((i - 1) * w, w) : std::span<const BYTE>();
         const std::span<const BYTE> next = i + 1 < wholeRows ? plane.subspan((i + 1) * w, w) : std::span<const BYTE>();
-        if (HeelRowHasBoundaryError(plane.subspan(i * w, w), next))
+        if (HeelRowHasBoundaryError(previous, plane.subspan(i * w, w), next))
             rows.insert(static_cast<int>(i));
     }
 }

@@ -283,19 +283,21 @@ std::unique_ptr<WORD[]> AllocShortArray(DWORD count); // up to ColumnMapEntryCou
 // the limits, or maxRow 0.
 std::unique_ptr<MainLoopEntry[]> ClampLoopTable(DWORD count, const MainLoopEntry* source, DWORD maxRow);
 
-// The heel boundary check. In a heel layer every course runs from the middle of one row to the
-// middle of the next (the heel editor stores its expanded picture half a row on), and each of its
-// colour stretches has its left mark 9 before it and its right mark 8 after it. So a row reads the
-// 8 of the course before and then the 9 of its own course; but a band's first course has no
-// course before it, and a course whose marks both fall in one half reads 9 ... 8. A 9 is
-// therefore wrong when no 8 comes before it in its row and it bounds no colour either: the first
-// cell that is not 0 in the rest of its course (the width - 1 cells after it, through the next
-// row) is a mark, or there is none although the course lies inside the layer.
+// The heel boundary check. A row is right when no 9 comes in it before its first 8: in a heel
+// layer every course runs from the middle of one row (column width / 2) to the middle of the next
+// (the heel editor stores its expanded picture half a row on), with its left mark 9 before its
+// colour and its right mark 8 after it, so a row reads the 8 of the course before and then the 9
+// of its own course. The heel editor also writes rows that read a 9 first: a band's first course
+// has no course before it, and a course's marks may both fall in one half of a row. Such a 9
+// passes when its course is one the editor writes: nothing before the 9 in its course; then one
+// empty cell at least (the gap); then one colour, its cells and empty cells only; then, if at
+// all, one empty cell at least and an 8; then nothing. A course that runs past the layer's last
+// row passes as far as it goes, and the layer's first half-row belongs to no course.
 //
-// Clears rows, then adds every row of the width × height byte plane that holds such a 9. Only
-// rows that lie wholly inside the plane are scanned; nothing for an empty plane or a size that is
-// not positive.
+// Clears rows, then adds every row of the width × height byte plane that holds a 9 which fails
+// this. Only rows that lie wholly inside the plane are scanned; nothing for an empty plane or a
+// size that is not positive.
 void FindHeelBoundaryErrors(std::set<int>& rows, std::span<const BYTE> plane, int width, int height);
-// True when the row holds such a 9 (the test above for one row; next: the layer's next row,
-// empty for its last row).
-bool HeelRowHasBoundaryError(std::span<const BYTE> row, std::span<const BYTE> next = {});
+// True when the row holds such a 9 (the test above for one row). previous and next: the layer's
+// rows above and below, empty for its first and its last row.
+bool HeelRowHasBoundaryError(std::span<const BYTE> previous, std::span<const BYTE> row, std::span<const BYTE> next);

@@ -172,7 +172,9 @@ bool CNamedMapping::Read(qint64 offset, void* dest, qint64 count) const
 
 bool CNamedMapping::Write(qint64 offset, const void* source, qint64 count)
 {
-    if (m_fd < 0 || !source || !InRange(offset, count, m_size)) return false;
+    if (m_fd < 0 || !source) return false;
+    // The object as it is now decides: another process may have shrunk it since it was opened,
+    // and grown it back since a write was refused.
     ObjectState now;
     if (!StateOf(m_fd, now) || !InRange(offset, count, now.size)) return false;
     const char* bytes = static_cast<const char*>(source);

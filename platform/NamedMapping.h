@@ -47,11 +47,13 @@ public:
     qint64 Size() const { return m_size; }
     const QString& Name() const { return m_name; }
 
-    // Copies count bytes at offset out of / into the object; false when the range does not lie
-    // inside the size it was opened with and inside its real size now, or the object is not
-    // open. A read that fails leaves dest as it was; one that the object changed under (resized
-    // or written meanwhile by another process) fails.
+    // Copies count bytes at offset out of the object; false when the range does not lie inside
+    // the size it was opened with and inside its real size now, or the object is not open. A
+    // read that fails leaves dest as it was; one that the object changed under (resized or
+    // written meanwhile by another process) fails.
     bool Read(qint64 offset, void* dest, qint64 count) const;
+    // Copies count bytes into the object at offset; false when the range does not lie inside the
+    // object's real size at this moment (whatever it was when opened), or it is not open.
     bool Write(qint64 offset, const void* source, qint64 count);
 
     // The system name of a mapping name: "/" + name + "." + the user's id, with every character

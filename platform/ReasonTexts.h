@@ -35,6 +35,10 @@ inline constexpr UINT IDS_ERRNO_ENOMEM = 49026;
 inline constexpr UINT IDS_ERRNO_EEXIST = 49027;
 inline constexpr UINT IDS_ERRNO_EXDEV = 49028;
 
+// Every reason's id lies in this range.
+inline constexpr UINT kFirstReasonId = 49000;
+inline constexpr UINT kLastReasonId = 49099;
+
 // The table's text of an id, or the given English text when it has none.
 using TextSource = QString (*)(UINT id, const QString& english);
 void SetTextSource(TextSource source);

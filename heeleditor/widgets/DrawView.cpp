@@ -318,9 +318,26 @@ void CDrawView::mouseDoubleClickEvent(QMouseEvent* event)
     event->accept();
 }
 
+namespace {
+
+ToolKeyMessage KeyMessageOf(const QKeyEvent& event, bool keyDown)
+{
+    ToolKeyMessage msg = HeelKeyMessage(event.key(), event.modifiers(), keyDown);
+    msg.autoRepeat = event.isAutoRepeat();
+    return msg;
+}
+
+bool IsModifierKey(int key)
+{
+    return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_AltGr
+        || key == Qt::Key_Meta;
+}
+
+} // namespace
+
 void CDrawView::keyPressEvent(QKeyEvent* event)
 {
-    if (OnKeyMessage(HeelKeyMessage(event->key(), event->modifiers(), true)))
+    if (OnKeyMessage(KeyMessageOf(*event, true)))
         event->accept();
     else
         event->ignore(); // on to the window, never to the scroll area's own arrow-key scrolling
@@ -328,10 +345,22 @@ void CDrawView::keyPressEvent(QKeyEvent* event)
 
 void CDrawView::keyReleaseEvent(QKeyEvent* event)
 {
-    if (OnKeyMessage(HeelKeyMessage(event->key(), event->modifiers(), false)))
+    if (OnKeyMessage(KeyMessageOf(*event, false)))
         event->accept();
     else
         event->ignore();
+}
+
+bool CDrawView::event(QEvent* event)
+{
+    // Every key press comes here first; one that a shortcut takes (Ctrl+Z, Ctrl+Y, Ctrl+C ...)
+    // never comes as a key press. The tool hears of it all the same; the shortcut stays the
+    // window's (the event is left unaccepted).
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!IsModifierKey(key->key())) OnShortcutKey(KeyMessageOf(*key, true));
+    }
+    return QAbstractScrollArea::event(event);
 }
 
 bool CDrawView::viewportEvent(QEvent* event)

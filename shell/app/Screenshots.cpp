@@ -14,6 +14,7 @@
 #include "chain/widgets/SetMainLoopDlg.h"
 #include "common/InstallPaths.h"
 #include "common/widgets/AutoHidePanes.h"
+#include "common/widgets/QtMessageBoxes.h"
 #include "common/widgets/ControlGallery.h"
 #include "common/widgets/GridShots.h"
 #include "common/widgets/ToolbarCustomizer.h"
@@ -35,6 +36,7 @@
 #include "heeleditor/widgets/KelvaryMainFrame.h"
 #include "heeleditor/widgets/ToolBoxBarEx.h"
 #include "heeleditor/widgets/WorkspaceBar.h"
+#include "launcher/DorvinApp.h"
 #include "common/widgets/VeltaStyle.h"
 #include "common/StringTable.h"
 #include "document/DocumentServices.h"
@@ -105,6 +107,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -1522,6 +1526,36 @@ bool KelvaryCustomizeDialog(const Session& session, const QString& name, const c
     return ok;
 }
 
+// --- the launcher Dorvin
+
+// Dorvin's box for a document that is a named pipe, as a user of the language sees it (Dorvin
+// without language files: the reason follows the user's language).
+bool DorvinFifoBox(const Session& session, const QString& name, LCID language)
+{
+    InstallQtTranslations(LanguageLocale(language));
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("pipe.PAT"));
+    if (!dir.isValid() || ::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+        return false;
+    SetUserLocaleOverride(LanguageLocale(language));
+    CScriptedMessageBoxes boxes;
+    {
+        CMessageBoxServiceScope scope(&boxes);
+        CDorvinApp(dir.path()).InitInstance({path});
+    }
+    SetUserLocaleOverride(std::nullopt);
+    if (boxes.shown.size() != 1)
+        return false;
+    const CScriptedMessageBoxes::Shown& shown = boxes.shown.front();
+    QMessageBox box(CQtMessageBoxes::Icon(shown.flags), shown.caption, shown.text);
+    for (QMessageBox::StandardButton button : CQtMessageBoxes::Buttons(shown.flags)) box.addButton(button);
+    box.show();
+    Settle();
+    const bool ok = Save(box.grab(), session, name);
+    box.hide();
+    return ok;
+}
+
 struct Shot
 {
     const char* name;
@@ -1689,6 +1723,8 @@ const std::vector<Shot> kShots = {
     {"mac-editor-valve-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderMacEditorPage(2), s, n); }},
     {"mac-editor-chain-chs", [](const Session& s, const QString& n) { return UseLanguage(2052) && Save(RenderMacEditorPage(3), s, n); }},
     {"mac-editor-chain-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderMacEditorPage(3), s, n); }},
+    {"dorvin-fifo-box-chs", [](const Session& s, const QString& n) { return DorvinFifoBox(s, n, 2052); }},
+    {"dorvin-fifo-box-enu", [](const Session& s, const QString& n) { return DorvinFifoBox(s, n, 1033); }},
 };
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "heeleditor/widgets/KelvaryMainFrame.h"
 #include "heeleditor/widgets/ToolBoxBarEx.h"
 #include "platform/MessageBox.h"
+#include "platform/NamedMapping.h"
 #include "platform/x11/KeyboardLocks.h"
 #include "tests/heeleditor/KelvaryTable.h"
 
@@ -34,6 +35,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kelvary;
 
@@ -227,6 +233,61 @@ TEST_F(HeelMainFrameTest, WithoutHosmeraTheCanvasIsBlankAndTheBarsAreWired)
     EXPECT_EQ(View()->m_working.Get(4, 3), 2);
 }
 
+// With the pen current, the Ctrl of a shortcut is the shortcut's modifier and no tap of Ctrl: the
+// keys go through the window's shortcuts as typed, and the picture changes only by the commands.
+TEST_F(HeelMainFrameTest, ShortcutsWithThePenCurrentNeverDraw)
+{
+    Start();
+    QTest::mouseClick(Frame()->ToolBox()->ToolButton(kToolFreePen), Qt::LeftButton);
+    ASSERT_EQ(View()->ToolType(), kToolFreePen);
+    Frame()->activateWindow();
+    View()->setFocus();
+    using Cells = std::set<std::pair<int, int>>;
+    auto painted = [&] {
+        Cells cells;
+        for (int y = 0; y < View()->CanvasHeight(); ++y)
+            for (int x = 0; x < View()->CanvasWidth(); ++x)
+                if (View()->m_working.Get(x, y) != 0) cells.insert({x, y});
+        return cells;
+    };
+    const std::pair<int, int> a{2, 2}, c{6, 2}, b{4, 2};
+    for (const auto& [x, y] : {a, c, b}) QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, At(x, y));
+    ASSERT_EQ(painted(), (Cells{a, b, c}));
+
+    const struct
+    {
+        const char* what;
+        Qt::Key key;
+        Cells after;
+    } steps[] = {
+        {"undo with the pointer over the last click", Qt::Key_Z, {a, c}},
+        {"undo again", Qt::Key_Z, {a}},
+        {"redo with the pointer over a blank cell", Qt::Key_Y, {a, c}},
+        {"redo again", Qt::Key_Y, {a, b, c}},
+        {"undo once more", Qt::Key_Z, {a, c}},
+        {"copy without a selection", Qt::Key_C, {a, c}},
+        {"cut without a selection", Qt::Key_X, {a, c}},
+        {"a Ctrl+key without a command", Qt::Key_K, {a, c}},
+        {"paste", Qt::Key_V, {a, c}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.key == Qt::Key_Y) QTest::mouseMove(View()->viewport(), At(9, 5));
+        QTest::keyClick(View(), step.key, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(painted(), step.after);
+    }
+
+    // The keyboard stroke still draws: Ctrl, the right arrow three times, Ctrl.
+    if (View()->ToolType() != kToolFreePen) QTest::mouseClick(Frame()->ToolBox()->ToolButton(kToolFreePen), Qt::LeftButton);
+    View()->setFocus();
+    QTest::mouseMove(View()->viewport(), At(9, 5));
+    QTest::keyClick(View(), Qt::Key_Control);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(View(), Qt::Key_Right);
+    QTest::keyClick(View(), Qt::Key_Control);
+    EXPECT_EQ(painted(), (Cells{a, c, {9, 5}, {10, 5}, {11, 5}, {12, 5}}));
+}
+
 TEST_F(HeelMainFrameTest, AStandAloneKelvaryNeverOpensAnOldBlock)
 {
     // Blocks under the plain names and under a hand-over's names, as an earlier run left them:
@@ -338,6 +399,65 @@ TEST_F(HeelMainFrameTest, ApplyWritesTheStartupSizeBackOrKeepsTheEditorOpen)
     ASSERT_TRUE(ReadCanvasSizeFromSharedMemory(&read));
     EXPECT_EQ(read.width, 10);
     EXPECT_EQ(read.height, 6);
+}
+
+namespace {
+
+// Another process of the user gives the shared block of the name a new size.
+bool ResizeFromAnotherProcess(const QString& name, qint64 bytes)
+{
+    const QByteArray system = CNamedMapping::SystemName(name).toLatin1();
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        const int fd = ::shm_open(system.constData(), O_RDWR, 0);
+        ::_exit(fd >= 0 && ::ftruncate(fd, off_t(bytes)) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+// Each apply takes Hosmera's cell block as it is at that moment: refused while another process
+// keeps it shrunk, written once it is back at its full size.
+TEST_F(HeelMainFrameTest, AnApplyRefusedForAShrunkBlockIsNotRefusedOnceTheBlockIsWhole)
+{
+    // Hosmera's blocks, held as Hosmera holds them: Kelvary opens them itself.
+    const QString tag = QString::fromLatin1(qgetenv(kCanvasMappingPrefixEnv))
+        + QStringLiteral("hos%1-5a9-").arg(QCoreApplication::applicationPid());
+    const std::optional<CanvasBlockNames> blocks =
+        CanvasBlockNames{tag + QLatin1String(kCanvasSizeMapping), tag + QLatin1String(kCanvasDibMapping)};
+    CNamedMapping hosmeraSize, hosmeraCells;
+    ASSERT_TRUE(hosmeraSize.CreateNew(blocks->size, kCanvasSizeBytes));
+    BYTE size[8];
+    EncodeCanvasSize(CanvasSizeBlock{10, 6}, size);
+    ASSERT_TRUE(hosmeraSize.Write(0, size, 8));
+    const std::vector<BYTE> cells(60, 0);
+    ASSERT_TRUE(hosmeraCells.CreateNew(blocks->cells, 60));
+    ASSERT_TRUE(hosmeraCells.Write(0, cells.data(), 60));
+    Start(*blocks);
+    ASSERT_TRUE(app->Canvas().handOver);
+    QTest::mouseClick(Frame()->ToolBox()->ToolButton(kToolFreePen), Qt::LeftButton);
+    Stroke(1, 3, 2);
+
+    ASSERT_TRUE(ResizeFromAnotherProcess(blocks->cells, 30));
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        ASSERT_TRUE(Frame()->RunCommand(kIdApply));
+        ASSERT_EQ(m_boxes.shown.size(), std::size_t(attempt));
+        EXPECT_EQ(m_boxes.shown.back().text, StoreFailureText(StoreFailure::CellBlockWrite));
+        EXPECT_FALSE(Frame()->Applied());
+        EXPECT_TRUE(Frame()->isVisible());
+    }
+    ASSERT_TRUE(ResizeFromAnotherProcess(blocks->cells, 60));
+    ASSERT_TRUE(Frame()->RunCommand(kIdApply));
+    EXPECT_EQ(m_boxes.shown.size(), 2u);
+    EXPECT_TRUE(Frame()->Applied());
+    EXPECT_FALSE(Frame()->isVisible());
+    std::vector<BYTE> back(60, 0);
+    ASSERT_TRUE(hosmeraCells.Read(0, back.data(), 60));
+    EXPECT_EQ(back, app->Canvas().pixels);
+    EXPECT_NE(back, cells);
 }
 
 // Heel areas whose expansion runs past the canvas's last row, or a heel that would not reopen as

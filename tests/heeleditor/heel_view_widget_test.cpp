@@ -152,10 +152,14 @@ TEST_F(HeelViewWidget, KeysReachTheToolDownAndUp)
     QTest::mouseMove(view->viewport(), QPoint(9, 9));
     const int moves = pen->m_nMoves;
     QTest::keyClick(view.get(), Qt::Key_Right);
-    ASSERT_EQ(pen->m_keys.size(), 2u);
-    EXPECT_EQ(pen->m_keys[0].message, WM_KEYDOWN);
-    EXPECT_EQ(pen->m_keys[0].key, VK_RIGHT);
-    EXPECT_EQ(pen->m_keys[1].message, WM_KEYUP);
+    // The key-down is told the tool before the window's shortcuts could take it, then comes as
+    // the key; then the key-up.
+    ASSERT_EQ(pen->m_keys.size(), 3u);
+    for (int i : {0, 1}) {
+        EXPECT_EQ(pen->m_keys[std::size_t(i)].message, WM_KEYDOWN);
+        EXPECT_EQ(pen->m_keys[std::size_t(i)].key, VK_RIGHT);
+    }
+    EXPECT_EQ(pen->m_keys[2].message, WM_KEYUP);
     // The handled arrow moved the pointer one cell on, and the pen saw it.
     EXPECT_GE(pen->m_nMoves, moves + 1);
     EXPECT_EQ(view->CurrentTip(), "(3,2)");

@@ -1,6 +1,7 @@
 // The launcher from its command line to the started editor: a program folder with Dorvin.ini, an
 // App Paths file naming a small program that records its arguments, and pattern files of several
 // makers and types.
+#include "common/LanguageCodes.h"
 #include "launcher/DorvinApp.h"
 #include "launcher/LauncherConfig.h"
 #include "platform/MessageBox.h"
@@ -10,6 +11,7 @@
 #include "tests/patterndata/PatternSamples.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -252,4 +254,47 @@ TEST_F(DorvinEndToEnd, ADocumentThatIsNoRegularFileIsRefusedWithoutWaiting)
         EXPECT_EQ(boxes.shown.size(), 1u);
         EXPECT_TRUE(started.isEmpty());
     }
+}
+
+// The reason in the box speaks the interface language: that of the language file Dorvin took, or
+// the user's own when it took none.
+TEST_F(DorvinEndToEnd, TheReasonForAFifoIsInTheInterfaceLanguage)
+{
+    const QString path = m_docs + QStringLiteral("pipe.PAT");
+    ASSERT_TRUE(testsupport::MakeSpecialFile(testsupport::SpecialFile::Fifo, path));
+    const QString chinese = QStringLiteral("这不是普通文件。");
+    const QString english = QStringLiteral("This is not a regular file.");
+    struct Case
+    {
+        const char* what;
+        QLocale user;
+        const char* languageFile; // its lcid; none: no language folder
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a Chinese user, the built-in texts", QLocale(QLocale::Chinese, QLocale::China), nullptr, chinese},
+        {"an English user, the built-in texts", QLocale(QLocale::English, QLocale::UnitedStates), nullptr, english},
+        {"a Japanese user, the built-in texts", QLocale(QLocale::Japanese, QLocale::Japan), nullptr, english},
+        {"an English user, only a Chinese file", QLocale(QLocale::English, QLocale::UnitedStates), "2052", chinese},
+        {"a Chinese user, only an English file", QLocale(QLocale::Chinese, QLocale::China), "1033", english},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(m_exe + "Lang").removeRecursively();
+        if (c.languageFile) {
+            ASSERT_TRUE(WriteAll(m_exe + "Lang/texts.ini",
+                                 QByteArray("[Language]\nlcid=") + c.languageFile + "\n[strings]\ncaption_error=E\n"));
+        }
+        ASSERT_TRUE(WriteAll(m_exe + "Dorvin.ini", QByteArray("[language]\nlocal=") + (c.languageFile ? c.languageFile : "1033")
+                                                   + "\n[DesignSystem]\nkey=Velta.Hosmera\n[Velta.Hosmera]\nFileType=PAT\n"));
+        SetUserLocaleOverride(c.user);
+        CScriptedMessageBoxes boxes;
+        CMessageBoxServiceScope scope(&boxes);
+        CDorvinApp app(m_exe);
+        app.SetProcessStarter([](const QString&, const QStringList&) { return true; });
+        EXPECT_TRUE(testsupport::RunFreeingFifo(path, [&] { app.InitInstance({path}); }));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, path + QStringLiteral("\n") + c.reason);
+    }
+    SetUserLocaleOverride(std::nullopt);
 }

@@ -330,32 +330,53 @@ TEST(PatternData, FindHeelBoundaryErrors)
     }
 }
 
-// A heel layer's course runs from the middle of one row into the next: a 9 with no 8 before it in
-// its row is right when it opens its course's colour (a band's first course, or a course whose
-// marks lie in one half), and wrong when what follows it in its course is a mark or nothing.
-TEST(PatternData, HeelBoundaryReadsTheCourseOnIntoTheNextRow)
+// Which heel rows the boundary check refuses, and why. A course of the layer runs from the middle
+// of one row (column width / 2) to the middle of the next. A row whose first mark is an 8 is right;
+// a row that reads a 9 first passes only when that 9's course is one the heel editor writes: the
+// 9, one empty cell at least, one colour (with empty cells among it), and perhaps one empty cell at
+// least and an 8, with nothing else in the course.
+TEST(PatternData, HeelBoundaryRowsRefusedAndPassed)
 {
     struct Case
     {
-        const char* what;
-        std::vector<BYTE> plane; // width 8
-        std::set<int> bad;
+        const char* why;
+        int width;
+        std::vector<BYTE> plane;
+        std::set<int> refused;
     };
     const std::vector<Case> cases = {
-        {"a band's first course: the 9 in the second half, its colour and 8 in the next row",
-         {0, 0, 0, 0, 0, 0, 9, 0, /**/ 1, 1, 0, 8, 0, 0, 9, 0, /**/ 1, 1, 0, 8, 0, 0, 0, 0},
-         {}},
-        {"marks and colour in one half of a row", {0, 0, 0, 0, 9, 1, 1, 8, /**/ 0, 0, 0, 0, 0, 0, 0, 0}, {}},
-        {"a 9 with colour, then one that a mark follows", {0, 9, 2, 0, 9, 8, 0, 0, /**/ 0, 0, 0, 0, 0, 0, 0, 0}, {0}},
-        {"a 9 whose course holds nothing", {0, 0, 0, 9, 0, 0, 0, 0, /**/ 0, 0, 0, 0, 0, 0, 0, 0}, {0}},
-        {"a 9 whose colour would lie past the layer's last row", {0, 0, 0, 0, 0, 0, 0, 0, /**/ 0, 0, 0, 0, 0, 9, 0, 0}, {}},
-        {"the next row's 9 is no colour", {0, 0, 0, 0, 0, 0, 9, 0, /**/ 0, 9, 1, 8, 0, 0, 0, 0}, {0}},
-        {"an 8 before the 9 in its row, whatever follows", {8, 0, 0, 0, 0, 0, 9, 9, /**/ 0, 0, 0, 0, 0, 0, 0, 0}, {}},
+        // Refused: no apply writes them, and a 9 comes before any 8 in the row.
+        {"9 and 8 touch their colour (the gaps leave one cell at least)", 8,
+         {0, 0, 0, 0, 0, 0, 0, 0, /**/ 0, 0, 9, 5, 5, 8, 0, 0, /**/ 0, 0, 0, 0, 0, 0, 0, 0}, {1}},
+        {"the 9 touches its colour at the row's start", 4, {0, 0, 0, 0, /**/ 9, 1, 1, 1, /**/ 0, 0, 0, 0}, {1}},
+        {"the 9 at a row's end touches its colour in the next row", 4, {0, 0, 0, 9, /**/ 5, 5, 8, 0}, {0}},
+        {"a 9 right before an 8 bounds no colour", 4, {0, 0, 9, 8, /**/ 0, 0, 0, 0}, {0}},
+        {"the layer's first half-row belongs to no course", 8, {0, 9, 0, 1, 1, 0, 8, 0, /**/ 0, 0, 0, 0, 0, 0, 0, 0}, {0}},
+        {"the 9 follows colour of its own course", 8,
+         {0, 0, 0, 0, 1, 1, 0, 0, /**/ 0, 9, 0, 1, 0, 0, 0, 0, /**/ 0, 0, 0, 0, 0, 0, 0, 0}, {1}},
+        {"two colours after one 9", 8, {0, 0, 0, 0, 9, 0, 1, 2, /**/ 0, 0, 0, 0, 0, 0, 0, 0}, {0}},
+        {"the 8 touches the colour", 8, {0, 0, 0, 0, 9, 0, 1, 8, /**/ 0, 0, 0, 0, 0, 0, 0, 0}, {0}},
+        {"a 9 whose course holds nothing", 8, {0, 0, 0, 0, 0, 9, 0, 0, /**/ 0, 0, 0, 0, 0, 0, 0, 0}, {0}},
+        {"a 9 followed by another 9, both refused", 8, {0, 0, 0, 0, 0, 0, 9, 0, /**/ 0, 9, 1, 8, 0, 0, 0, 0}, {0, 1}},
+        {"9 9 8 9: the first 9 touches the second", 4, {0, 0, 0, 0, /**/ 9, 9, 8, 9}, {1}},
+        // Passed: as an apply writes them, or with the 8 of the course before first.
+        {"a band's first course: the 9 in one row, its colour and 8 in the next", 8,
+         {0, 0, 0, 0, 0, 0, 9, 0, /**/ 1, 1, 0, 8, 0, 0, 9, 0, /**/ 1, 1, 0, 8, 0, 0, 0, 0}, {}},
+        {"both marks and the colour in one half, gaps of 1", 16,
+         {0, 0, 0, 0, 0, 0, 0, 0, 9, 0, 1, 1, 0, 8, 0, 0, /**/ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {}},
+        {"empty cells among the colour", 8, {0, 0, 0, 0, 9, 0, 1, 0, /**/ 1, 0, 8, 0, 0, 0, 0, 0}, {}},
+        {"no 8 (a left gap of 0, or an 8 past the row)", 8, {0, 0, 0, 0, 0, 9, 0, 3, /**/ 3, 3, 0, 0, 0, 0, 0, 0}, {}},
+        {"a course whose colour lies past the layer's last row", 8,
+         {0, 0, 0, 0, 0, 0, 0, 0, /**/ 0, 0, 0, 0, 0, 9, 0, 0}, {}},
+        {"an odd width: the course starts at column 2", 5, {0, 0, 9, 0, 1, /**/ 1, 0, 8, 0, 0}, {}},
+        {"the 8 of the course before comes first, whatever follows", 8, {8, 0, 0, 0, 0, 0, 9, 9, /**/ 0, 0, 0, 0, 0, 0, 0, 0}, {}},
+        {"8 0 9 0: the 8 first", 4, {0, 0, 0, 0, /**/ 8, 0, 9, 0}, {}},
+        {"no 9 at all", 4, {5, 5, 8, 0, /**/ 0, 0, 0, 0}, {}},
     };
     for (const Case& c : cases) {
         std::set<int> rows;
-        FindHeelBoundaryErrors(rows, c.plane, 8, int(c.plane.size() / 8));
-        EXPECT_EQ(rows, c.bad) << c.what;
+        FindHeelBoundaryErrors(rows, c.plane, c.width, int(c.plane.size()) / c.width);
+        EXPECT_EQ(rows, c.refused) << c.why;
     }
 }
 

@@ -1,8 +1,11 @@
 // The heel hand-over through the window system: a temporary copy that the copy timer makes while
 // Hosmera waits for Kelvary shows no box, even for a heel layer whose boundary the save refuses,
 // and Hosmera takes input again once Kelvary ends; a heel applied with gaps is saved as applied,
-// also after a switch to another pattern and back while it still floats.
+// also after a switch to another pattern and back while it still floats; with Kelvary's pen
+// current, Ctrl+Z and Ctrl+Y change the picture by their commands alone.
 #include "heeleditor/CanvasHandoff.h"
+#include "heeleditor/HeelColours.h"
+#include "heeleditor/widgets/HeelIcons.h"
 #include "shell/ToolBoxContent.h"
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
@@ -11,6 +14,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+
+#include <sstream>
 
 namespace {
 
@@ -22,6 +27,32 @@ constexpr int kHeight = 30;
 
 // Kelvary's Apply button (the first of its toolbar), from its window's top-left.
 const QPoint kKelvaryApply(24, 38);
+
+// Kelvary's canvas on the screen at its starting cell size: cell (c, r) covers the pixels from
+// origin + 6 (c, r) + (1, 1) to origin + 6 (c, r) + (5, 5), with a grey grid line before it.
+struct KelvaryCanvas
+{
+    static constexpr int kCell = 6;
+    QPoint origin;
+    int width = 0;
+    int height = 0;
+    // The middle of a cell, where a click goes.
+    QPoint At(int col, int row) const { return origin + QPoint(col * kCell + 3, row * kCell + 3); }
+};
+
+// Cells of a heel picture, row by row: colour indices, -1 where the screen shows no colour of the
+// heel colour table.
+using HeelCells = std::vector<int>;
+
+std::string DescribeHeel(const HeelCells& cells, int width)
+{
+    std::ostringstream out;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        out << (cells[i] < 0 ? '?' : cells[i] == 0 ? '.' : char('0' + cells[i] % 10));
+        if ((i + 1) % std::size_t(width) == 0) out << '\n';
+    }
+    return out.str();
+}
 
 class HeelApplyThroughX : public XDisplayTest
 {
@@ -39,6 +70,53 @@ protected:
         const qsizetype end = text.indexOf(u'\n', at);
         text.replace(at, end - at, QStringLiteral("timegap=%1").arg(milliseconds));
         ASSERT_TRUE(testsupport::WriteAll(ini, text.toUtf8()));
+    }
+
+    // Where Kelvary draws its canvas: found from two cells of one colour that the picture holds
+    // alone, at first and second (no other 5 x 5 square of that colour lies that far apart).
+    std::optional<KelvaryCanvas> FindKelvaryCanvas(const TopWindow& kelvary, QPoint first, QPoint second, int colour,
+                                                   int width, int height) const
+    {
+        const QImage window = Steady(kelvary.rect).convertToFormat(QImage::Format_RGB32);
+        const QRgb rgb = kelvary::HeelColorTableRgb().value(colour) | 0xFF000000u;
+        auto is = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < window.width() && y < window.height() && (window.pixel(x, y) | 0xFF000000u) == rgb;
+        };
+        // The top-left corners of the 5 x 5 squares of the colour.
+        std::vector<QPoint> squares;
+        for (int y = 0; y < window.height(); ++y)
+            for (int x = 0; x < window.width(); ++x) {
+                if (!is(x, y) || is(x - 1, y) || is(x, y - 1) || is(x + 5, y) || is(x, y + 5)) continue;
+                bool whole = true;
+                for (int dy = 0; dy < 5 && whole; ++dy)
+                    for (int dx = 0; dx < 5 && whole; ++dx) whole = is(x + dx, y + dy);
+                if (whole) squares.push_back(QPoint(x, y));
+            }
+        const QPoint apart = (second - first) * KelvaryCanvas::kCell;
+        for (const QPoint& a : squares)
+            for (const QPoint& b : squares)
+                if (b - a == apart)
+                    return KelvaryCanvas{kelvary.rect.topLeft() + a - first * KelvaryCanvas::kCell - QPoint(1, 1), width, height};
+        return std::nullopt;
+    }
+
+    // The cells Kelvary's canvas shows, read a pixel off each cell's middle: the cross-hair
+    // through a pointer at a cell's middle never covers that pixel.
+    HeelCells ShownHeelCells(const KelvaryCanvas& canvas) const
+    {
+        const QImage shown = X().Grab(QRect(canvas.origin, QSize(canvas.width, canvas.height) * KelvaryCanvas::kCell))
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QList<QRgb>& colours = kelvary::HeelColorTableRgb();
+        HeelCells cells;
+        for (int r = 0; r < canvas.height; ++r)
+            for (int c = 0; c < canvas.width; ++c) {
+                const QRgb rgb = shown.pixel(c * KelvaryCanvas::kCell + 1, r * KelvaryCanvas::kCell + 1) | 0xFF000000u;
+                int index = -1;
+                for (qsizetype i = 0; i < colours.size() && index < 0; ++i)
+                    if ((colours[i] | 0xFF000000u) == rgb) index = int(i);
+                cells.push_back(index);
+            }
+        return cells;
     }
 
     // The newest temporary copy in the program folder written after since, if any.
@@ -315,6 +393,116 @@ TEST_F(HeelApplyThroughX, AHeelHandedBackIsKeptThroughASwitchToAnotherPatternAnd
     ASSERT_TRUE(WaitForSavedPattern(pid, qint64(main->id), file, before)) << "the applied heel was not saved";
     const std::unique_ptr<CBASEDATA> saved = ReadPattern(file, kFileTypePAT, kMachine7F);
     ASSERT_TRUE(saved);
+    std::vector<BYTE> heel;
+    for (std::size_t i = 0; i < applied->size(); ++i) heel.push_back(saved->m_pCells[i].value[kCellWgColor]);
+    EXPECT_EQ(heel, *applied);
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+// The pen current in Kelvary, three clicks, then Ctrl+Z and Ctrl+Y with the pointer over a
+// clicked cell and over a blank one: the picture changes by the commands alone (the Ctrl of a
+// shortcut is no tap of Ctrl, which would start and end a keyboard stroke at the pointer). A tap
+// of Ctrl, the right arrow three times and a tap of Ctrl still draw four cells. What Apply gives
+// Hosmera is saved and read back.
+TEST_F(HeelApplyThroughX, CtrlZAndCtrlYWithThePenCurrentNeverDraw)
+{
+    // Two cells of colour 2 that show where the canvas is.
+    const QPoint mark1(1, 1), mark2(31, 21);
+    HeelCells picture(std::size_t(kWidth * kHeight), 0);
+    auto at = [](HeelCells& cells, QPoint p) -> int& { return cells[std::size_t(p.y() * kWidth + p.x())]; };
+    at(picture, mark1) = 2;
+    at(picture, mark2) = 2;
+    const std::vector<BYTE> pictureBytes(picture.begin(), picture.end());
+    const std::optional<std::vector<BYTE>> layer = kelvary::CanvasFromDisplay(pictureBytes, kWidth, kHeight, kelvary::HeelSettings{});
+    ASSERT_TRUE(layer);
+    const std::optional<std::vector<BYTE>> shownBack = kelvary::DisplayFromCanvas(*layer, kWidth, kHeight);
+    ASSERT_TRUE(shownBack && *shownBack == pictureBytes) << "Kelvary would not show the marks as drawn";
+    const QString file = WriteHeelPattern(QStringLiteral("shortcuts.pat"), *layer);
+    ASSERT_FALSE(file.isEmpty());
+    const QByteArray before = testsupport::ReadAll(file);
+
+    QProcess* hosmera = nullptr;
+    std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("zh_CN.UTF-8"), ShippedMachine::SevenFeederTerry);
+    ASSERT_TRUE(main);
+    const qint64 pid = Pid(hosmera);
+    const std::optional<QPoint> handOver = OpenHeelView(pid, *main, true);
+    ASSERT_TRUE(handOver) << "no heel jacquard view with its hand-over button";
+    X().Click(*handOver);
+    const std::optional<TopWindow> kelvary = WaitForKelvary(pid);
+    ASSERT_TRUE(kelvary) << "Kelvary did not come";
+
+    // The pen from Kelvary's tool box.
+    PointerAway();
+    const QImage pen = kelvary::ToolBoxIcon(3).pixmap(kelvary::kToolIconSize).toImage();
+    std::optional<QPoint> penButton;
+    ASSERT_TRUE(WaitUntil([&] { return (penButton = FindPicture(pen, kelvary->rect)).has_value(); }, kWaitMs))
+        << "no pen in Kelvary's tool box";
+    X().Click(*penButton + QPoint(kelvary::kToolIconSize / 2, kelvary::kToolIconSize / 2));
+    PointerAway();
+    std::optional<KelvaryCanvas> canvas;
+    ASSERT_TRUE(WaitUntil([&] { return (canvas = FindKelvaryCanvas(*kelvary, mark1, mark2, 2, kWidth, kHeight)).has_value(); }, kWaitMs))
+        << "Kelvary's canvas with the two marks is not shown";
+
+    // The picture with the marks and the pen's colour 1 in the given cells.
+    auto with = [&](std::initializer_list<QPoint> cells) {
+        HeelCells out = picture;
+        for (const QPoint& p : cells) at(out, p) = 1;
+        return out;
+    };
+    auto expectShown = [&](const HeelCells& want, const char* what) {
+        HeelCells shown;
+        EXPECT_TRUE(WaitUntil([&] { return (shown = ShownHeelCells(*canvas)) == want; }, kWaitMs))
+            << what << ":\n" << DescribeHeel(shown, kWidth) << "wanted:\n" << DescribeHeel(want, kWidth);
+    };
+    const QPoint a(5, 5), c(15, 5), b(10, 5), blank(20, 10);
+    X().Click(canvas->At(a.x(), a.y()));
+    expectShown(with({a}), "the first click");
+    X().Click(canvas->At(c.x(), c.y()));
+    expectShown(with({a, c}), "the second click");
+    X().Click(canvas->At(b.x(), b.y()));
+    expectShown(with({a, c, b}), "the third click");
+
+    const struct
+    {
+        const char* keys;
+        bool pointerOverBlank;
+        HeelCells after;
+    } steps[] = {
+        {"ctrl+z", false, with({a, c})},
+        {"ctrl+z", false, with({a})},
+        {"ctrl+y", true, with({a, c})},
+        {"ctrl+y", true, with({a, c, b})},
+        {"ctrl+z", true, with({a, c})},
+    };
+    for (const auto& step : steps) {
+        if (step.pointerOverBlank) X().MoveTo(canvas->At(blank.x(), blank.y()));
+        X().Key(QString::fromLatin1(step.keys));
+        expectShown(step.after, step.keys);
+    }
+
+    // The keyboard stroke: four cells from the pointer's.
+    const QPoint from(5, 12);
+    X().MoveTo(canvas->At(from.x(), from.y()));
+    X().Key(QStringLiteral("Control_L"));
+    for (int i = 0; i < 3; ++i) X().Key(QStringLiteral("Right"));
+    X().Key(QStringLiteral("Control_L"));
+    const HeelCells last = with({a, c, from, from + QPoint(1, 0), from + QPoint(2, 0), from + QPoint(3, 0)});
+    expectShown(last, "the keyboard stroke");
+
+    // Apply; a tool change in Hosmera places the heel, and the saved file holds what was applied.
+    PointerAway();
+    X().Click(kelvary->rect.topLeft() + kKelvaryApply);
+    ASSERT_TRUE(WaitForWindowGone(kelvary->id, kLongWaitMs)) << "Kelvary did not end on Apply";
+    main = WaitForMainWindow(pid);
+    ASSERT_TRUE(main);
+    ChooseTool(*main, kLine);
+    Focus(*main);
+    ASSERT_TRUE(SaveAndReadPattern(pid, *main, file, before)) << "the applied heel was not saved";
+    const std::unique_ptr<CBASEDATA> saved = ReadPattern(file, kFileTypePAT, kMachine7F);
+    ASSERT_TRUE(saved);
+    const std::vector<BYTE> lastBytes(last.begin(), last.end());
+    const std::optional<std::vector<BYTE>> applied = kelvary::CanvasFromDisplay(lastBytes, kWidth, kHeight, kelvary::HeelSettings{});
+    ASSERT_TRUE(applied);
     std::vector<BYTE> heel;
     for (std::size_t i = 0; i < applied->size(); ++i) heel.push_back(saved->m_pCells[i].value[kCellWgColor]);
     EXPECT_EQ(heel, *applied);
