@@ -1430,6 +1430,17 @@ int CChainEditSession::ConfirmClose()
 
 // ---------------------------------------------------------------------------------------------
 
+bool RequestAdvancedRight(const AdvancedRightRequest& request)
+{
+    if (request.held && request.held())
+        return true;
+    if (!request.ask || !request.ask())
+        return false;
+    if (request.granted)
+        request.granted();
+    return true;
+}
+
 bool CAccessCodeCheck::Try(QString& typed)
 {
     m_bGranted = !typed.isEmpty() && m_check && m_check(typed);

@@ -423,3 +423,15 @@ private:
     Check m_check;
     bool m_bGranted = false;
 };
+
+// The rights buttons of the chain and action editors. The main window keeps a right granted once
+// for the rest of the run: held tells whether it holds one for the current machine's client,
+// and then the right is taken without a question. Otherwise ask shows the access code dialog
+// (true when a code passed) and granted tells the main window. True when the right is granted.
+struct AdvancedRightRequest
+{
+    std::function<bool()> held;
+    std::function<bool()> ask;
+    std::function<void()> granted;
+};
+bool RequestAdvancedRight(const AdvancedRightRequest& request);

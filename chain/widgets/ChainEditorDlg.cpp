@@ -846,12 +846,15 @@ int CControlData::OnRenameTab(CTabWndEx*, int tab, const QString& text)
 
 void CControlData::OnRightsButton()
 {
-    CPasswordDlg dlg(m_setup.accessCheck, this);
-    if (dlg.exec() != QDialog::Accepted || !dlg.IsGranted())
+    const bool granted = RequestAdvancedRight({m_setup.rightHeld,
+                                               [this] {
+                                                   CPasswordDlg dlg(m_setup.accessCheck, this);
+                                                   return dlg.exec() == QDialog::Accepted && dlg.IsGranted();
+                                               },
+                                               m_setup.rightGranted});
+    if (!granted)
         return;
     m_session.SetAdvanced(true);
-    if (m_setup.rightGranted)
-        m_setup.rightGranted();
     ApplyRights();
     FillActionGrids();
 }

@@ -533,6 +533,30 @@ TEST_F(ChainEditSessionTest, TheNameAndTheStartPartAreCheckedOnConfirm)
     EXPECT_TRUE(session.ItemText(0).startsWith(QStringLiteral("1.") + PartTypeNameOf(0)));
 }
 
+TEST(AdvancedRightRequestTest, AHeldRightIsTakenWithoutAskingElseTheAnswerDecides)
+{
+    const struct
+    {
+        const char* name;
+        bool held;
+        bool passes;
+        bool granted;
+        int asked;
+        int told;
+    } cases[] = {
+        {"held by the main window", true, false, true, 0, 0},
+        {"asked, code passes", false, true, true, 1, 1},
+        {"asked, refused or cancelled", false, false, false, 1, 0},
+    };
+    for (const auto& c : cases) {
+        int asked = 0, told = 0;
+        const bool granted = RequestAdvancedRight({[&] { return c.held; }, [&] { ++asked; return c.passes; }, [&] { ++told; }});
+        EXPECT_EQ(granted, c.granted) << c.name;
+        EXPECT_EQ(asked, c.asked) << c.name;
+        EXPECT_EQ(told, c.told) << c.name;
+    }
+}
+
 TEST_F(ChainEditSessionTest, TheAccessCodeIsWipedOnceCheckedAndCanBeRetyped)
 {
     CAccessCodeCheck check([](const QString& code) { return code == QStringLiteral("4711"); });
