@@ -114,7 +114,8 @@ void CControlData::BuildLayout()
     auto* head = new QFormLayout;
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setObjectName(QStringLiteral("edit32689"));
-    m_nameEdit->setMaxLength(12);
+    // A name longer than the chain holds is refused on OK with the reason, never cut while typed.
+    m_nameEdit->setMaxLength(260);
     m_needlesEdit = new QLineEdit(this);
     m_needlesEdit->setObjectName(QStringLiteral("edit1748"));
     auto* nameLabel = new QLabel(S(1059, "Chain name"), this);

@@ -121,6 +121,34 @@ TEST_F(ChainDialogsTest, TheEditorFollowsTheRightsAndMarksAnInvalidAction)
     }
 }
 
+// The name field takes every character typed; a name longer than the chain holds is refused
+// by OK with the reason, as one of seven Chinese characters is, and the dialog stays.
+TEST_F(ChainDialogsTest, TheNameFieldCutsNothingAndOkRefusesANameTooLong)
+{
+    for (const char* name : {"ABCDEFGHIJKLM", "七个汉字的名称"}) {
+        ChainEditorSetup setup;
+        setup.advanced = true;
+        CControlData dlg(MakeChain({0, 5, 12}), setup);
+        dlg.show();
+        auto* edit = dlg.findChild<QLineEdit*>(QStringLiteral("edit32689"));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        // Typed key by key (the Chinese characters as the text of their key events).
+        for (const QChar c : QString::fromUtf8(name))
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(name));
+        m_boxes.shown.clear();
+        m_boxes.answers = {IDYES};
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("button1")), Qt::LeftButton);
+        ChainFault fault;
+        fault.errorType = kChainErrNameTooLong;
+        ASSERT_FALSE(m_boxes.shown.empty()) << name;
+        EXPECT_EQ(m_boxes.shown.back().text, dlg.Session().FaultText(fault)) << name;
+        EXPECT_TRUE(dlg.isVisible()) << name;
+        EXPECT_EQ(edit->text(), QString::fromUtf8(name)) << name;
+    }
+}
+
 // A right the opener already holds (granted by the main window earlier in the run) is taken by
 // the editor's rights button and by the action manager it opens, without the code dialog.
 TEST_F(ChainDialogsTest, TheRightsButtonsTakeARightTheOpenerHoldsWithoutAsking)
