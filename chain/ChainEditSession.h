@@ -363,7 +363,13 @@ private:
     bool StoreActionRows(tagChainAction& action, QString* where) const;
     bool StorePart(QString* where);
     bool StoreAction(QString* where);
-    bool CommitAndName();
+    // Commits the edits and builds from the chain the one OK hands back, without changing the
+    // chain: part 1 made the start part when the designer agrees (declinedStart tells a No), the
+    // name checked and written (an empty one is "default" where the right to type it is
+    // missing). The editor takes it (TakeNamedChain) only once every check has passed, so a
+    // refused OK changes nothing.
+    bool CommitAndName(PatternMainBlock& named, bool* declinedStart = nullptr);
+    void TakeNamedChain(const PatternMainBlock& named);
     int Ask(const QString& text, UINT flags, UINT icon = MB_ICONQUESTION) const;
     void Tell(const QString& text, UINT icon = MB_ICONERROR) const;
     bool Refuse(const QString& where) const;
