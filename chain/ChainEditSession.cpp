@@ -38,6 +38,9 @@ constexpr UINT IDS_SELECTOR_ROW_FIELD = 46305; // 动作%d的选针器%s的选�
 constexpr UINT IDS_FIELD_NOT_NUMBER = 46306;   // “%s”不是数值，该项的范围为 %d - %d!
 constexpr UINT IDS_PROMPT = 552;               // 提示
 constexpr UINT IDS_PART_TYPE_UNKNOWN = 46391;  // 部位类型%d不是已知的部位类型，未导入该部位。
+constexpr UINT IDS_TEMPLATE_NO_START = 46396;  // 链条没有"开始"部位，模板未保存。
+
+constexpr char kDefaultChainName[] = "default"; // the name of a chain confirmed without one
 
 bool Fits(long long v, long long lo, long long hi) { return v >= lo && v <= hi; }
 
@@ -1293,34 +1296,51 @@ QString CChainEditSession::FaultText(const ChainFault& fault) const
     return e.FormatMessage(CurrentStringTable(), m_cmdNames);
 }
 
-bool CChainEditSession::CommitAndName()
+bool CChainEditSession::CommitAndName(PatternMainBlock& named, bool* declinedStart)
 {
     if (!CommitCurrentEdits())
         return false;
+    named = m_chain;
     std::vector<int> starts;
-    CollectStartParts(starts, m_chain);
+    CollectStartParts(starts, named);
     if (starts.empty() || starts.front() != 1) {
         ChainFault fault;
         fault.errorType = kChainErrNoStart;
         if (Ask(FaultText(fault) + QLatin1Char('\n') + Text(IDS_ASK_FORCE_START, "Make the first part the start part?"),
-                MB_YESNO) != IDYES)
+                MB_YESNO) != IDYES) {
+            if (declinedStart)
+                *declinedStart = true;
             return false;
-        m_chain.parts[0].partType = kPartStart;
-        if (CurrentSlot() == 0)
-            m_curPart.partType = kPartStart; // the working copy and the list follow the block
-        RefreshItems();
+        }
+        named.parts[0].partType = kPartStart;
     }
+    // Without the right the name cannot be typed: an empty one becomes the name OK gives it.
+    QString name = m_strName;
+    if (name.isEmpty() && !m_bAdvanced)
+        name = QString::fromLatin1(kDefaultChainName);
     ChainFault fault;
-    if (m_strName.isEmpty())
+    if (name.isEmpty())
         fault.errorType = kChainErrNameEmpty;
-    else if (GbkByteLength(m_strName) > kChainNameBytes)
+    else if (GbkByteLength(name) > kChainNameBytes)
         fault.errorType = kChainErrNameTooLong;
     if (fault.errorType != 0)
         return Refuse(FaultText(fault));
-    if (NeedlesChanged() && m_strName == GetChainName(m_chain))
+    if (NeedlesChanged() && name == GetChainName(named))
         return Refuse(Text(IDS_RENAME_CHAIN, "The total needles changed: please change the chain name."));
-    SetChainName(m_strName, m_chain);
+    SetChainName(name, named);
     return true;
+}
+
+void CChainEditSession::TakeNamedChain(const PatternMainBlock& named)
+{
+    const bool retyped = named.parts[0].partType != m_chain.parts[0].partType;
+    m_chain = named;
+    m_strName = GetChainName(m_chain);
+    if (retyped) {
+        if (CurrentSlot() == 0)
+            m_curPart.partType = m_chain.parts[0].partType; // the working copy and the list follow the block
+        RefreshItems();
+    }
 }
 
 bool CChainEditSession::ConfirmOk()
@@ -1335,9 +1355,11 @@ bool CChainEditSession::ConfirmOk()
         fault.errorType = kChainErrHeelContinuous;
         return Refuse(FaultText(fault));
     }
+    // The chain OK hands back; the editor takes it only once every question is answered for it.
+    PatternMainBlock result = m_chain;
     if (m_bModified) {
         if (Ask(Text(IDS_ASK_SAVE, "The data were changed. Keep the changes?"), MB_YESNO) == IDYES) {
-            if (!CommitAndName())
+            if (!CommitAndName(result))
                 return false;
         } else {
             m_chain = m_backup;
@@ -1349,13 +1371,14 @@ bool CChainEditSession::ConfirmOk()
             return true;
         }
     }
-    m_backup = m_chain;
     ChainFault check;
-    if (!ValidateChain(m_chain, check, m_nMachineType) &&
+    if (!ValidateChain(result, check, m_nMachineType) &&
         Ask(FaultText(check) + QLatin1Char('\n') + Text(IDS_ASK_SAVE_ANYWAY, "Save anyway?"), MB_YESNO) != IDYES)
         return false;
-    if (GetChainName(m_chain).isEmpty())
-        SetChainName(QStringLiteral("default"), m_chain);
+    if (GetChainName(result).isEmpty())
+        SetChainName(QString::fromLatin1(kDefaultChainName), result);
+    TakeNamedChain(result);
+    m_backup = m_chain;
     return true;
 }
 
@@ -1377,11 +1400,19 @@ bool CChainEditSession::PrepareTemplateSave(PatternMainBlock& out)
         return false;
     }
     out = m_chain;
+    std::optional<PatternMainBlock> named;
     if (m_bModified) {
         if (Ask(Text(IDS_ASK_SAVE, "The data were changed. Keep the changes?"), MB_YESNO) == IDYES) {
-            if (!CommitAndName())
+            bool declinedStart = false;
+            named.emplace();
+            if (!CommitAndName(*named, &declinedStart)) {
+                // A No to the start part is no answer to the save: say why nothing was written.
+                if (declinedStart)
+                    Tell(Text(IDS_TEMPLATE_NO_START, "The template was not saved: the chain has no start part."),
+                         MB_ICONINFORMATION);
                 return false;
-            out = m_chain;
+            }
+            out = *named;
         } else {
             out = m_backup; // the template gets the chain before the edits; the editor keeps them
         }
@@ -1397,8 +1428,10 @@ bool CChainEditSession::PrepareTemplateSave(PatternMainBlock& out)
     if (!ValidateChain(out, check, m_nMachineType) &&
         Ask(FaultText(check) + QLatin1Char('\n') + Text(IDS_ASK_SAVE_ANYWAY, "Save anyway?"), MB_YESNO) != IDYES)
         return false;
+    if (named)
+        TakeNamedChain(*named);
     if (GetChainName(out).isEmpty())
-        SetChainName(QStringLiteral("default"), out);
+        SetChainName(QString::fromLatin1(kDefaultChainName), out);
     UpdateChainChecksum(out);
     return true;
 }
@@ -1425,16 +1458,30 @@ int CChainEditSession::ConfirmClose()
         return 0;
     if (answer != IDYES)
         return IDCANCEL;
-    if (!CommitAndName())
+    PatternMainBlock result;
+    if (!CommitAndName(result))
         return 0;
-    m_bModified = false;
     ChainFault check;
-    if (ValidateChain(m_chain, check, m_nMachineType))
-        return IDOK;
-    return Ask(FaultText(check) + QLatin1Char('\n') + Text(IDS_ASK_CLOSE_ANYWAY, "Close anyway?"), MB_YESNO) == IDYES ? IDOK : 0;
+    if (!ValidateChain(result, check, m_nMachineType) &&
+        Ask(FaultText(check) + QLatin1Char('\n') + Text(IDS_ASK_CLOSE_ANYWAY, "Close anyway?"), MB_YESNO) != IDYES)
+        return 0;
+    TakeNamedChain(result);
+    m_bModified = false;
+    return IDOK;
 }
 
 // ---------------------------------------------------------------------------------------------
+
+bool RequestAdvancedRight(const AdvancedRightRequest& request)
+{
+    if (request.held && request.held())
+        return true;
+    if (!request.ask || !request.ask())
+        return false;
+    if (request.granted)
+        request.granted();
+    return true;
+}
 
 bool CAccessCodeCheck::Try(QString& typed)
 {

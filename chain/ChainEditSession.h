@@ -363,7 +363,13 @@ private:
     bool StoreActionRows(tagChainAction& action, QString* where) const;
     bool StorePart(QString* where);
     bool StoreAction(QString* where);
-    bool CommitAndName();
+    // Commits the edits and builds from the chain the one OK hands back, without changing the
+    // chain: part 1 made the start part when the designer agrees (declinedStart tells a No), the
+    // name checked and written (an empty one is "default" where the right to type it is
+    // missing). The editor takes it (TakeNamedChain) only once every check has passed, so a
+    // refused OK changes nothing.
+    bool CommitAndName(PatternMainBlock& named, bool* declinedStart = nullptr);
+    void TakeNamedChain(const PatternMainBlock& named);
     int Ask(const QString& text, UINT flags, UINT icon = MB_ICONQUESTION) const;
     // The same under the program's prompt caption ("提示") instead of the editor's title.
     int AskPrompt(const QString& text, UINT flags) const;
@@ -425,3 +431,15 @@ private:
     Check m_check;
     bool m_bGranted = false;
 };
+
+// The rights buttons of the chain and action editors. The main window keeps a right granted once
+// for the rest of the run: held tells whether it holds one for the current machine's client,
+// and then the right is taken without a question. Otherwise ask shows the access code dialog
+// (true when a code passed) and granted tells the main window. True when the right is granted.
+struct AdvancedRightRequest
+{
+    std::function<bool()> held;
+    std::function<bool()> ask;
+    std::function<void()> granted;
+};
+bool RequestAdvancedRight(const AdvancedRightRequest& request);

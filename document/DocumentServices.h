@@ -126,6 +126,8 @@ public:
     // A code was accepted in the chain editor: the right holds for the current client for the
     // rest of the run.
     virtual void GrantAccess() {}
+    // The right is held for the current machine's client (granted earlier in the run).
+    virtual bool IsAccessGranted() const { return false; }
     virtual void UpdateCatPane() {}
     // Before the document is saved or closed: what the docked chain editor holds for it goes in
     // first. False when the editor holds rows of the document's chain that cannot be stored yet

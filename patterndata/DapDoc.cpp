@@ -736,12 +736,21 @@ BYTE MaskOrDefault(const CBASEDATA& data, int k, std::uint32_t fallback)
                                                                 : static_cast<BYTE>(fallback);
 }
 
-// Adds to report what the file cannot hold beyond the colours: for DAQ the 1F cells on cells
-// whose colour bits leave no room for them (no colour, colour 0 or 15); for DAP the rubber values
-// above 1 (saved as 1) and every cell of the layers 1F and 1C..5C, which DAP does not store.
+// Adds to report what the file cannot hold beyond the colours: the heel terry table, which no
+// file of these types carries; for DAQ the 1F cells on cells whose colour bits leave no room for
+// them (no colour, colour 0 or 15); for DAP the rubber values above 1 (saved as 1) and every cell
+// of the layers 1F and 1C..5C, which DAP does not store.
 void ReportCompactLosses(DocWriteReport* report, const CBASEDATA& data, bool daq, int fileType)
 {
-    if (!report || !data.m_pCells)
+    if (!report)
+        return;
+    const QString type = QString::fromLatin1(FileTypeExtensions[fileType]);
+    if (std::any_of(std::begin(data.m_heelTerry), std::end(data.m_heelTerry), [](DWORD v) { return v != 0; }))
+        report->warnings.append(
+            LoadResString(IDS_FILE_TERRY_NOT_STORED,
+                          QStringLiteral("The heel terry loops were not saved: a %1 file does not hold them."))
+                .arg(type));
+    if (!data.m_pCells)
         return;
     const std::uint64_t cells = std::uint64_t{data.m_nWidth} * data.m_nHeight;
     std::uint64_t lost1F = 0, rubber = 0, layers = 0;
@@ -758,7 +767,6 @@ void ReportCompactLosses(DocWriteReport* report, const CBASEDATA& data, bool daq
                 ++layers;
         }
     }
-    const QString type = QString::fromLatin1(FileTypeExtensions[fileType]);
     if (lost1F)
         report->warnings.append(
             LoadResString(IDS_FILE_1F_NOT_STORED,

@@ -35,6 +35,7 @@ constexpr UINT IDS_FILE_COLOURS_NOT_STORED = 40303;
 constexpr UINT IDS_FILE_1F_NOT_STORED = 40305;      // DAQ: 1F cells where the colour bits leave no room
 constexpr UINT IDS_FILE_RUBBER_REDUCED = 40306;    // DAP: rubber values 2 and 3 saved as 1
 constexpr UINT IDS_FILE_LAYERS_NOT_STORED = 40307; // DAP: the layers 1F and 1C..5C
+constexpr UINT IDS_FILE_TERRY_NOT_STORED = 40310;  // DAP, DAT, DAQ: the heel terry table
 
 // The handler base. Every object registers itself in DocHandlerRegistry when it is constructed
 // (after those already there) and leaves it when it is destroyed. A handler keeps state between

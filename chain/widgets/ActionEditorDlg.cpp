@@ -372,12 +372,15 @@ void CActEditDlg::OnNeedleData()
 
 void CActEditDlg::OnRightButton()
 {
-    CPasswordDlg dlg(m_setup.accessCheck, this);
-    if (dlg.exec() != QDialog::Accepted || !dlg.IsGranted())
-        return;
     // The main window keeps the right for the rest of the run, so the next opening asks no more.
-    if (m_setup.rightGranted)
-        m_setup.rightGranted();
+    const bool granted = RequestAdvancedRight({m_setup.rightHeld,
+                                               [this] {
+                                                   CPasswordDlg dlg(m_setup.accessCheck, this);
+                                                   return dlg.exec() == QDialog::Accepted && dlg.IsGranted();
+                                               },
+                                               m_setup.rightGranted});
+    if (!granted)
+        return;
     m_session.SetEditRight(true);
     ApplyRight();
     Refresh();

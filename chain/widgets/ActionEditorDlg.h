@@ -24,6 +24,8 @@ struct ActionEditorSetup
     CAccessCodeCheck::Check accessCheck; // for the edit-right button
     // The edit-right button granted the right: the opener keeps it for the rest of the run.
     std::function<void()> rightGranted;
+    // The opener holds a right granted earlier in the run: the button takes it without asking.
+    std::function<bool()> rightHeld;
 };
 
 class CActEditDlg : public CDialogEx

@@ -114,7 +114,8 @@ void CControlData::BuildLayout()
     auto* head = new QFormLayout;
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setObjectName(QStringLiteral("edit32689"));
-    m_nameEdit->setMaxLength(12);
+    // A name longer than the chain holds is refused on OK with the reason, never cut while typed.
+    m_nameEdit->setMaxLength(260);
     m_needlesEdit = new QLineEdit(this);
     m_needlesEdit->setObjectName(QStringLiteral("edit1748"));
     auto* nameLabel = new QLabel(S(1059, "Chain name"), this);
@@ -846,12 +847,15 @@ int CControlData::OnRenameTab(CTabWndEx*, int tab, const QString& text)
 
 void CControlData::OnRightsButton()
 {
-    CPasswordDlg dlg(m_setup.accessCheck, this);
-    if (dlg.exec() != QDialog::Accepted || !dlg.IsGranted())
+    const bool granted = RequestAdvancedRight({m_setup.rightHeld,
+                                               [this] {
+                                                   CPasswordDlg dlg(m_setup.accessCheck, this);
+                                                   return dlg.exec() == QDialog::Accepted && dlg.IsGranted();
+                                               },
+                                               m_setup.rightGranted});
+    if (!granted)
         return;
     m_session.SetAdvanced(true);
-    if (m_setup.rightGranted)
-        m_setup.rightGranted();
     ApplyRights();
     FillActionGrids();
 }

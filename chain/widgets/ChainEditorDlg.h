@@ -55,6 +55,9 @@ struct ChainEditorSetup
     DensityEditor editDensity;
     // The rights button granted the right: the opener keeps it for the rest of the run.
     std::function<void()> rightGranted;
+    // The opener holds a right granted earlier in the run: the rights buttons (the editor's
+    // and the action manager's) take it without asking for the code.
+    std::function<bool()> rightHeld;
 };
 
 class CControlData : public CDialogEx, public CTabWndOwner

@@ -33,9 +33,11 @@ void CControlData::OnActionManager()
     setup.machineType = m_setup.machineType;
     setup.valveNames = m_setup.valveNames;
     setup.firstAction = m_session.CurrentAction() >= 1 ? m_session.CurrentAction() : 1;
-    setup.editRight = m_session.IsAdvanced();
+    // A right the main window granted meanwhile (in an earlier run of the manager) counts too.
+    setup.editRight = m_session.IsAdvanced() || (m_setup.rightHeld && m_setup.rightHeld());
     setup.accessCheck = m_setup.accessCheck;
     setup.rightGranted = m_setup.rightGranted;
+    setup.rightHeld = m_setup.rightHeld;
     PatternMainBlock chain = m_session.Chain();
     if (RunActionEditorDialog(this, chain, std::move(setup)))
         m_session.TakeActions(chain);

@@ -150,6 +150,7 @@ bool CDocumentDialogs::RunChainEditor(CSockDoc& doc, PatternMainBlock& block, bo
     setup.advanced = advanced;
     setup.accessCheck = [](const QString& code) { return DocumentShell().CheckAccessCode(code); };
     setup.rightGranted = [] { DocumentShell().GrantAccess(); };
+    setup.rightHeld = [] { return DocumentShell().IsAccessGranted(); };
     setup.templateDir = shell.GetTemplateDir();
     setup.clientName = GetClientName(shell.CurrentClientId());
     setup.loadChainFile = [&doc](PatternMainBlock& chain, QString& title) { return LoadChainForEditor(&doc, chain, &title); };
@@ -182,5 +183,6 @@ bool CDocumentDialogs::RunActionEditor(CSockDoc&, PatternMainBlock& block, bool 
     setup.editRight = editRight;
     setup.accessCheck = [](const QString& code) { return DocumentShell().CheckAccessCode(code); };
     setup.rightGranted = [] { DocumentShell().GrantAccess(); };
+    setup.rightHeld = [] { return DocumentShell().IsAccessGranted(); };
     return RunActionEditorDialog(Parent(), block, std::move(setup));
 }

@@ -248,6 +248,12 @@ void CHosmeraDocShell::GrantAccess()
         frame->AccessGrant().Grant(AccessClientIndex());
 }
 
+bool CHosmeraDocShell::IsAccessGranted() const
+{
+    const CMainFrame* frame = GetMainWindow();
+    return frame && frame->AccessGrant().IsGranted(AccessClientIndex());
+}
+
 void CHosmeraDocShell::SetChainName(const QString& name)
 {
     if (CMainFrame* frame = GetMainWindow()) frame->SetChainName(name);

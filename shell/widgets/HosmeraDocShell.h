@@ -70,6 +70,7 @@ public:
     QStringList CurrentValveNames() const override;
     bool CheckAccessCode(const QString& code) const override;
     void GrantAccess() override;
+    bool IsAccessGranted() const override;
     bool IsContextToolbarVisible() const override;
     void UpdateContextToolbar(bool show) override;
     bool IsCommandEnabled(UINT id) const override;

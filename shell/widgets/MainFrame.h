@@ -234,6 +234,7 @@ public:
     int OnAddMainLoopSetting(int patternRow);
     // The access code typed once and kept for the run (only a code that passed its check).
     CAccessGrant& AccessGrant() { return m_accessGrant; }
+    const CAccessGrant& AccessGrant() const { return m_accessGrant; }
     // True when the client's right is granted in this run, else after its access code is typed
     // and accepted (the right is then kept); false when the code dialog is cancelled or refused.
     bool EnsureAccess(int client);

@@ -1,6 +1,7 @@
 // The chain editor's windows on the offscreen platform: the access code dialog refuses a wrong or
 // empty code and lets it be typed again, keeps the text when the code is shown and hidden; the
 // editor follows the advanced rights and shows an invalid action number in red.
+#include "chain/widgets/ActionEditorDlg.h"
 #include "chain/widgets/ChainEditorDlg.h"
 #include "chain/widgets/PasswordDlg.h"
 #include "common/StringTable.h"
@@ -179,6 +180,75 @@ TEST_F(ChainDialogsTest, TheActionGridsKeepTheirColumnsWholeAtTheNarrowestEditor
         }
     }
     CurrentStringTable() = saved;
+}
+
+// The name field takes every character typed; a name longer than the chain holds is refused
+// by OK with the reason, as one of seven Chinese characters is, and the dialog stays.
+TEST_F(ChainDialogsTest, TheNameFieldCutsNothingAndOkRefusesANameTooLong)
+{
+    for (const char* name : {"ABCDEFGHIJKLM", "七个汉字的名称"}) {
+        ChainEditorSetup setup;
+        setup.advanced = true;
+        CControlData dlg(MakeChain({0, 5, 12}), setup);
+        dlg.show();
+        auto* edit = dlg.findChild<QLineEdit*>(QStringLiteral("edit32689"));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        // Typed key by key (the Chinese characters as the text of their key events).
+        for (const QChar c : QString::fromUtf8(name))
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(name));
+        m_boxes.shown.clear();
+        m_boxes.answers = {IDYES};
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("button1")), Qt::LeftButton);
+        ChainFault fault;
+        fault.errorType = kChainErrNameTooLong;
+        ASSERT_FALSE(m_boxes.shown.empty()) << name;
+        EXPECT_EQ(m_boxes.shown.back().text, dlg.Session().FaultText(fault)) << name;
+        EXPECT_TRUE(dlg.isVisible()) << name;
+        EXPECT_EQ(edit->text(), QString::fromUtf8(name)) << name;
+    }
+}
+
+// A right the opener already holds (granted by the main window earlier in the run) is taken by
+// the editor's rights button and by the action manager it opens, without the code dialog.
+TEST_F(ChainDialogsTest, TheRightsButtonsTakeARightTheOpenerHoldsWithoutAsking)
+{
+    int codeChecks = 0;
+    ChainEditorSetup setup;
+    setup.advanced = false;
+    setup.accessCheck = [&](const QString&) { return ++codeChecks, true; };
+    setup.rightHeld = [] { return true; };
+    CControlData dlg(MakeChain({0, 5, 12}), setup);
+    dlg.show();
+
+    bool actionEditorHadTheRight = false;
+    int otherDialogs = 0;
+    // Whatever opens modally: the action editor is looked at and closed, anything else counted.
+    std::function<void()> watch = [&] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != &dlg) {
+            if (auto* actions = qobject_cast<CActEditDlg*>(modal)) {
+                actionEditorHadTheRight = actions->Session().EditRight();
+                QTest::mouseClick(actions->findChild<QPushButton*>(QStringLiteral("button32729")), Qt::LeftButton);
+                actions->reject();
+            } else {
+                ++otherDialogs;
+                static_cast<QDialog*>(modal)->reject();
+            }
+        }
+    };
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, watch);
+    timer.start(10);
+
+    auto* rights = dlg.findChild<QPushButton*>(QStringLiteral("button32729"));
+    QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("button1035")), Qt::LeftButton);
+    EXPECT_TRUE(actionEditorHadTheRight);
+    QTest::mouseClick(rights, Qt::LeftButton);
+    EXPECT_TRUE(dlg.Session().IsAdvanced());
+    EXPECT_FALSE(rights->isVisible());
+    EXPECT_EQ(otherDialogs, 0) << "the code was asked for";
+    EXPECT_EQ(codeChecks, 0);
 }
 
 TEST_F(ChainDialogsTest, CancelLeavesTheChainAsItWasAfterEdits)

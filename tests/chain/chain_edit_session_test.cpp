@@ -512,10 +512,18 @@ TEST_F(ChainEditSessionTest, TheNameAndTheStartPartAreCheckedOnConfirm)
     } names[] = {{"", false}, {"六个汉字名称", true}, {"七个汉字的名称", false}, {"ABCDEFGHIJKL", true}, {"ABCDEFGHIJKLM", false}};
     for (const auto& n : names) {
         CChainEditSession session(kType);
-        session.Load(WorkingChain(), 20, false);
+        session.Load(WorkingChain(), 20, true);
         session.SetChainNameText(QString::fromUtf8(n.name));
         m_boxes.answers = {IDYES, IDYES};
+        m_boxes.shown.clear();
         EXPECT_EQ(session.ConfirmOk(), n.accepted) << n.name;
+        if (!n.accepted) {
+            // Too long in bytes, whatever the characters: the one message of chain error 4.
+            ChainFault fault;
+            fault.errorType = *n.name ? kChainErrNameTooLong : kChainErrNameEmpty;
+            ASSERT_FALSE(m_boxes.shown.empty()) << n.name;
+            EXPECT_EQ(m_boxes.shown.back().text, session.FaultText(fault)) << n.name;
+        }
     }
 
     // A first part that is not a start part: Yes makes it one, in the chain and in the editor.
@@ -531,6 +539,90 @@ TEST_F(ChainEditSessionTest, TheNameAndTheStartPartAreCheckedOnConfirm)
     EXPECT_EQ(session.Chain().parts[0].partType, kPartStart);
     EXPECT_EQ(session.CurrentPart().partType, kPartStart);
     EXPECT_TRUE(session.ItemText(0).startsWith(QStringLiteral("1.") + PartTypeNameOf(0)));
+}
+
+// A new pattern's chain has no name, and without the right none can be typed: OK keeps the
+// edits under the name "default", through either way of closing. A refused OK changes nothing:
+// the first part stays what it was, the backup too, and a later No still returns the chain as
+// the editor got it.
+TEST_F(ChainEditSessionTest, WithoutTheRightAnEmptyNameIsDefaultAndARefusedOkChangesNothing)
+{
+    PatternMainBlock fresh;
+    InitChainBlock(fresh);
+    SetChainTotalNeedles(fresh, 200);
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "close box" : "OK");
+        CChainEditSession session(kType);
+        session.Load(fresh, 20, false);
+        ASSERT_TRUE(session.AppendPart(1)); // Welt
+        ASSERT_TRUE(session.SelectItem(0));
+        ASSERT_TRUE(session.SetField(PartField::Size, 77));
+        // Keep the changes, make the Welt the start part, save despite the chain's faults.
+        m_boxes.answers = {IDYES, IDYES, IDYES};
+        const bool accepted = close ? session.ConfirmClose() == IDOK : session.ConfirmOk();
+        ASSERT_TRUE(accepted);
+        EXPECT_EQ(GetChainName(session.Chain()), QStringLiteral("default"));
+        EXPECT_EQ(session.Chain().parts[0].size, 77);
+        EXPECT_EQ(session.Chain().parts[0].partType, kPartStart);
+    }
+
+    // With the right the name can be typed, so an empty one is refused.
+    CChainEditSession advanced(kType);
+    advanced.Load(fresh, 20, true);
+    ASSERT_TRUE(advanced.AppendPart(1));
+    m_boxes.answers = {IDYES, IDYES};
+    EXPECT_FALSE(advanced.ConfirmOk());
+
+    const struct
+    {
+        const char* name;
+        const char* chainName;
+        std::deque<int> answers;
+    } refusals[] = {
+        {"a name too long", "ABCDEFGHIJKLM", {IDYES, IDYES}},
+        {"the faults not to be saved", "W", {IDYES, IDYES, IDNO}},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.name);
+        PatternMainBlock welt = fresh;
+        welt.parts[0] = MakePart(1);
+        CChainEditSession session(kType);
+        session.Load(welt, 20, true);
+        ASSERT_TRUE(session.SetField(PartField::Size, 77));
+        session.SetChainNameText(QString::fromUtf8(r.chainName));
+        m_boxes.answers = r.answers;
+        EXPECT_FALSE(session.ConfirmOk());
+        EXPECT_EQ(session.Chain().parts[0].partType, 1) << "a refused OK made part 1 the start part";
+        EXPECT_EQ(session.CurrentPart().partType, 1);
+        EXPECT_EQ(session.Backup().parts[0].size, 10);
+        m_boxes.answers = {IDNO};
+        EXPECT_TRUE(session.ConfirmOk());
+        EXPECT_EQ(session.Chain().parts[0].size, 10) << "No returns the chain the editor got";
+    }
+}
+
+TEST(AdvancedRightRequestTest, AHeldRightIsTakenWithoutAskingElseTheAnswerDecides)
+{
+    const struct
+    {
+        const char* name;
+        bool held;
+        bool passes;
+        bool granted;
+        int asked;
+        int told;
+    } cases[] = {
+        {"held by the main window", true, false, true, 0, 0},
+        {"asked, code passes", false, true, true, 1, 1},
+        {"asked, refused or cancelled", false, false, false, 1, 0},
+    };
+    for (const auto& c : cases) {
+        int asked = 0, told = 0;
+        const bool granted = RequestAdvancedRight({[&] { return c.held; }, [&] { ++asked; return c.passes; }, [&] { ++told; }});
+        EXPECT_EQ(granted, c.granted) << c.name;
+        EXPECT_EQ(asked, c.asked) << c.name;
+        EXPECT_EQ(told, c.told) << c.name;
+    }
 }
 
 TEST_F(ChainEditSessionTest, TheAccessCodeIsWipedOnceCheckedAndCanBeRetyped)

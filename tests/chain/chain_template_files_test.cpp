@@ -197,6 +197,27 @@ TEST_F(ChainTemplateSessionTest, TemplateSaveQuestionKeepsTheEditsEitherWay)
     }
 }
 
+// A No to the start-part question ends the save, and the designer is told that nothing was
+// written and why; the editor keeps the chain as it was.
+TEST_F(ChainTemplateSessionTest, ATemplateSaveEndedByTheStartPartQuestionSaysWhy)
+{
+    PatternMainBlock empty;
+    InitChainBlock(empty);
+    SetChainTotalNeedles(empty, 200);
+    SetChainName(QStringLiteral("T"), empty);
+    CChainEditSession session(13);
+    session.Load(empty, 20, true);
+    session.SetChainNameText(QStringLiteral("T2"));
+    m_boxes.answers = {IDYES, IDNO};
+    PatternMainBlock out{};
+    EXPECT_FALSE(session.PrepareTemplateSave(out));
+    ASSERT_EQ(m_boxes.shown.size(), 3u);
+    EXPECT_EQ(m_boxes.shown.back().text, CurrentStringTable().Get(46396));
+    EXPECT_FALSE(m_boxes.shown.back().text.isEmpty());
+    EXPECT_EQ(session.Chain().parts[0].partType, empty.parts[0].partType);
+    EXPECT_TRUE(session.IsModified());
+}
+
 TEST_F(ChainTemplateSessionTest, PartFilesRoundTripAndRefuseShortFiles)
 {
     QTemporaryDir dir;

@@ -537,6 +537,41 @@ TEST(CompactWriters, ReportLayersAndValuesTheyCannotHold)
     }
 }
 
+// None of the three compact types has a heel terry table: a set one (the heel terry dialog's
+// 144 / 7 for method 2) is named in the report of the save, an empty one is not.
+TEST(CompactWriters, ReportAHeelTerryTableTheyCannotHold)
+{
+    const struct
+    {
+        const char* type;
+        std::function<std::unique_ptr<CBaseDocX>()> make;
+        int fileType;
+    } cases[] = {
+        {"DAQ", [] { return std::make_unique<CDAQDocX>(); }, kFileTypeDAQ},
+        {"DAP", [] { return std::make_unique<CDAPDocX>(); }, kFileTypeDAP},
+        {"DAT", [] { return std::make_unique<CDAPDocX>(); }, kFileTypeDAT},
+    };
+    for (const auto& c : cases) {
+        for (const bool set : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.type << (set ? " with" : " without") << " a terry table");
+            std::unique_ptr<CBaseDocX> handler = c.make();
+            auto pattern = NewPattern(4, 2);
+            if (set)
+                pattern->m_heelTerry[1] = 144u | (7u << 16);
+            QByteArray file;
+            DocWriteReport report;
+            ASSERT_TRUE(handler->Write(file, pattern.get(), c.fileType, -1, &report));
+            if (!set) {
+                EXPECT_TRUE(report.warnings.isEmpty()) << report.warnings.join('|').toStdString();
+                continue;
+            }
+            ASSERT_EQ(report.warnings.size(), 1);
+            EXPECT_TRUE(report.warnings[0].contains(QLatin1String("heel terry"))) << report.warnings[0].toStdString();
+            EXPECT_TRUE(report.warnings[0].contains(QLatin1String(c.type))) << report.warnings[0].toStdString();
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // HLY and HMY.
 

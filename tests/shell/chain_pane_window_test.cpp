@@ -161,6 +161,41 @@ protected:
         QApplication::processEvents();
         return found;
     }
+    // Opens a grid's context menu at the current cell and chooses the entry that reads text.
+    static bool ChooseGridMenu(CTipGridCtrl* grid, const QString& text)
+    {
+        bool found = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions())
+                if (action->text() == text) {
+                    found = true;
+                    menu->setActiveAction(action);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            menu->close();
+        });
+        const QModelIndex current = grid->currentIndex();
+        emit grid->customContextMenuRequested(current.isValid() ? grid->visualRect(current).center() : QPoint(5, 5));
+        QApplication::processEvents();
+        return found;
+    }
+    static void EditCell(CGridCtrlExt* grid, int row, int column, const QString& text)
+    {
+        QApplication::setActiveWindow(grid->window());
+        grid->setFocus();
+        grid->SetCurrentCell(row, column);
+        grid->edit(grid->currentIndex());
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && editor != grid) << "the cell's editor is open";
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
     static std::unique_ptr<CBASEDATA> Saved(const QString& path)
     {
         return ReadPatternFile(path, FindDocHandler(kFileTypePAT), -1);
@@ -575,6 +610,76 @@ TEST_F(ChainPaneWindow, RowsPastedIntoThePanesGridAreInASaveRightAfterThePaste)
         EXPECT_EQ(rows[r].raw, (r % 2 ? BIT_CMD_UNION::Make(17, 20) : BIT_CMD_UNION::Make(1, 5)).raw) << "row " << r;
     EXPECT_EQ(rows[4].raw, 0u);
     EXPECT_FALSE(doc->IsModified());
+}
+
+// What the pane's grids and fields hold for the current part, without a part change or OK, is
+// what the modal chain editor opened next shows, what stays in the pane after it is cancelled,
+// and what the saved file holds: circle-control rows inserted from the grid's menu (empty ones
+// before a used row keep their place) and an action typed into one, a command row inserted and
+// its value typed, a field typed.
+TEST_F(ChainPaneWindow, ThePanesEditsAreInTheModalEditorOpenedNextAndInTheSave)
+{
+    const QString path = Write(QStringLiteral("modal.PAT"), PatternWithChain(100, true));
+    CHosmeraApp app(&m_boxes);
+    CCATPaneDlg* pane = OpenWithPane(app, path);
+    ASSERT_TRUE(pane);
+    CMainFrame* frame = app.MainFrame();
+    auto* doc = dynamic_cast<CSockDoc*>(frame->ActiveDocument());
+    ASSERT_TRUE(doc && doc->GetChainBlock());
+    Select(pane, 1);
+
+    // Five rows inserted before the leg's row 1 (action 3), action 4 typed into the first.
+    CTipGridCtrl* circle = pane->CircleGrid();
+    for (int i = 0; i < 5; ++i) {
+        circle->setFocus();
+        circle->SetCurrentCell(0, 1);
+        ASSERT_TRUE(ChooseGridMenu(circle, CurrentStringTable().Get(33044))) << "no Insert in the circle grid's menu";
+    }
+    ASSERT_EQ(pane->Session().CircleRowCount(), 6);
+    ASSERT_NO_FATAL_FAILURE(EditCell(circle, 0, 1, QStringLiteral("4")));
+    // A command row inserted into set 1 and a value typed.
+    CTipGridCtrl* commands = pane->CommandGrid(0);
+    commands->setFocus();
+    ASSERT_TRUE(ChooseGridMenu(commands, CurrentStringTable().Get(33044))) << "no Insert in the command grid's menu";
+    ASSERT_EQ(pane->Session().CommandRows(0).size(), 1u);
+    // The code through the session (its cell is a list of the machine's command names).
+    ASSERT_TRUE(pane->Session().SetCommandCell(0, 0, 0, 1));
+    ASSERT_NO_FATAL_FAILURE(EditCell(commands, 0, 1, QStringLiteral("50")));
+    Type(pane->FieldEdit(PartField::Size), QStringLiteral("33"));
+
+    const auto holdsTheEdits = [](const PatternMainBlock& chain) {
+        const ChainPart& leg = chain.parts[1];
+        return leg.circleControl[0].action() == 4 && leg.circleControl[4].raw == 0
+               && leg.circleControl[5].raw == CircleControlWord::Make(3, 2).raw && leg.commandSets[0][0].code() == 1
+               && leg.commandSets[0][0].value() == 50 && leg.size == 33;
+    };
+    bool opened = false, shown = false;
+    QTimer::singleShot(0, frame, [&] {
+        auto* editor = qobject_cast<CControlData*>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        opened = true;
+        editor->Tree()->setCurrentItem(editor->Tree()->topLevelItem(1));
+        QApplication::processEvents();
+        shown = holdsTheEdits(editor->Chain()) && editor->Session().CircleRowCount() == 6;
+        editor->reject();
+    });
+    frame->RunCommand(ID_CHAIN_COMMAND_EDIT);
+    QApplication::processEvents();
+    ASSERT_TRUE(opened) << "no chain editor";
+    EXPECT_TRUE(shown) << "the modal editor lacks the pane's edits";
+    EXPECT_TRUE(holdsTheEdits(*doc->GetChainBlock()));
+    pane = frame->CatPane()->Dialog();
+    EXPECT_TRUE(holdsTheEdits(pane->Chain())) << "the pane lost its edits after the modal editor";
+
+    m_boxes.answers = {};
+    frame->UpdateCommandUI();
+    ASSERT_TRUE(frame->Action(ID_FILE_SAVE)->isEnabled());
+    frame->Action(ID_FILE_SAVE)->trigger();
+    QApplication::processEvents();
+    const std::unique_ptr<CBASEDATA> saved = Saved(path);
+    ASSERT_TRUE(saved && saved->m_pMainBlock);
+    EXPECT_TRUE(holdsTheEdits(*saved->m_pMainBlock));
 }
 
 // A left-button release on any child of the pane (a field, the tree) lays the pane out at its
