@@ -1037,7 +1037,7 @@ bool CChainEditSession::PasteCommandRowsAsked(int set, int at, const std::vector
         return false;
     if (m_cmdRows[std::size_t(set)].size() + words.size() > std::size_t(kCommandSetRows))
         return Refuse(Text(IDS_DATA_FULL, "The data are full!"));
-    if (HosMessageBox(Text(IDS_ASK_MODIFY, "Do you want to change it?"), QStringLiteral("Prompt"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    if (AskPrompt(Text(IDS_ASK_MODIFY, "Do you want to change it?"), MB_OKCANCEL) != IDOK)
         return false;
     return PasteCommandRows(set, at, words);
 }
@@ -1048,7 +1048,7 @@ bool CChainEditSession::PasteValveRowsAsked(int at, const std::vector<tagValveRo
         return Refuse(Text(IDS_NEED_RIGHTS, "You need higher rights to do this!"));
     if (!InActionRange(m_nCurAction) || rows.empty())
         return false;
-    if (HosMessageBox(Text(IDS_ASK_MODIFY, "Do you want to change it?"), QStringLiteral("Prompt"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    if (AskPrompt(Text(IDS_ASK_MODIFY, "Do you want to change it?"), MB_OKCANCEL) != IDOK)
         return false;
     return PasteValveRows(at, rows, sourceIsHeel);
 }

@@ -719,7 +719,7 @@ bool CISGridItem::TextToVar(const QString& text)
             QStringLiteral("%1 %2!!!\n\n%3\n\n%4")
                 .arg(rowName, LoadResString(IDS_GRID_OCCUPIED, QStringLiteral("occupied")), oneOnly,
                      LoadResString(IDS_GRID_CHANGE_ANYWAY, QStringLiteral("Are you sure you want to change it anyway ?")));
-        if (HosMessageBox(question, QStringLiteral("Prompt"), MB_YESNO | MB_ICONWARNING) != IDYES)
+        if (HosMessageBox(question, LoadResString(IDS_GRID_PROMPT, QStringLiteral("Prompt")), MB_YESNO | MB_ICONWARNING) != IDYES)
             return false;
         GetOwner()->SetValue(holder, GetColumn(), QVariant::fromValue<uchar>(0));
     }

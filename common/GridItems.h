@@ -65,6 +65,7 @@ constexpr UINT IDS_GRID_FAULT_INVALID = 590; // 无效
 constexpr UINT IDS_GRID_FAULT_EMPTY = 591;   // 空
 constexpr UINT IDS_GRID_FAULT_NOW = 592;     // 立即
 constexpr UINT IDS_GRID_CY = 502;
+constexpr UINT IDS_GRID_PROMPT = 552;   // 提示
 constexpr UINT IDS_GRID_OCCUPIED = 809;
 constexpr UINT IDS_GRID_CHANGE_ANYWAY = 810;
 constexpr UINT IDS_GRID_ONE_ONLY = 811;

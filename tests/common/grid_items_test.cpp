@@ -393,7 +393,7 @@ TEST_F(UniqueSetNumbers, ChoosingANumberAnotherRowHoldsAsks)
     boxes.answers = {IDNO};
     EXPECT_FALSE(model.EditCell(1, 4, QStringLiteral("1")));
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].caption, QStringLiteral("Prompt"));
+    EXPECT_EQ(boxes.shown[0].caption, U("提示"));
     EXPECT_EQ(boxes.shown[0].flags, UINT(MB_YESNO | MB_ICONWARNING));
     EXPECT_EQ(boxes.shown[0].text, U("CY-2 已被占用!!!\n\n当前设置中只能有一个CY-2 !!!\n\n是否继续更改 ?"));
     EXPECT_EQ(Value(0), 1);
