@@ -736,8 +736,8 @@ BYTE MaskOrDefault(const CBASEDATA& data, int k, std::uint32_t fallback)
                                                                 : static_cast<BYTE>(fallback);
 }
 
-// Adds to report what the file cannot hold beyond the colours: the heel terry table, which no
-// file of these types carries; for DAQ the 1F cells on cells whose colour bits leave no room for
+// Adds to report what the file cannot hold beyond the colours: the heel colour change, the tuck
+// and press loops and the heel terry table, which no file of these types carries; for DAQ the 1F cells on cells whose colour bits leave no room for
 // them (no colour, colour 0 or 15); for DAP the rubber values above 1 (saved as 1) and every cell
 // of the layers 1F and 1C..5C, which DAP does not store.
 void ReportCompactLosses(DocWriteReport* report, const CBASEDATA& data, bool daq, int fileType)
@@ -745,11 +745,26 @@ void ReportCompactLosses(DocWriteReport* report, const CBASEDATA& data, bool daq
     if (!report)
         return;
     const QString type = QString::fromLatin1(FileTypeExtensions[fileType]);
-    if (std::any_of(std::begin(data.m_heelTerry), std::end(data.m_heelTerry), [](DWORD v) { return v != 0; }))
-        report->warnings.append(
-            LoadResString(IDS_FILE_TERRY_NOT_STORED,
-                          QStringLiteral("The heel terry loops were not saved: a %1 file does not hold them."))
-                .arg(type));
+    const auto isSet = [](const void* table, std::size_t size) {
+        const BYTE* bytes = static_cast<const BYTE*>(table);
+        return std::any_of(bytes, bytes + size, [](BYTE b) { return b != 0; });
+    };
+    const struct
+    {
+        bool set;
+        UINT id;
+        const char* fallback;
+    } tables[] = {
+        {isSet(data.m_heelColor, sizeof(data.m_heelColor)), IDS_FILE_HEEL_COLOUR_NOT_STORED,
+         "The heel colour change was not saved: a %1 file does not hold it."},
+        {isSet(data.m_tuckLoop, sizeof(data.m_tuckLoop)), IDS_FILE_TUCK_LOOP_NOT_STORED,
+         "The tuck and press loops were not saved: a %1 file does not hold them."},
+        {isSet(data.m_heelTerry, sizeof(data.m_heelTerry)), IDS_FILE_TERRY_NOT_STORED,
+         "The heel terry loops were not saved: a %1 file does not hold them."},
+    };
+    for (const auto& table : tables)
+        if (table.set)
+            report->warnings.append(LoadResString(table.id, QString::fromLatin1(table.fallback)).arg(type));
     if (!data.m_pCells)
         return;
     const std::uint64_t cells = std::uint64_t{data.m_nWidth} * data.m_nHeight;

@@ -36,6 +36,8 @@ constexpr UINT IDS_FILE_1F_NOT_STORED = 40305;      // DAQ: 1F cells where the c
 constexpr UINT IDS_FILE_RUBBER_REDUCED = 40306;    // DAP: rubber values 2 and 3 saved as 1
 constexpr UINT IDS_FILE_LAYERS_NOT_STORED = 40307; // DAP: the layers 1F and 1C..5C
 constexpr UINT IDS_FILE_TERRY_NOT_STORED = 40310;  // DAP, DAT, DAQ: the heel terry table
+constexpr UINT IDS_FILE_HEEL_COLOUR_NOT_STORED = 40311; // DAP, DAT, DAQ: the heel colour change
+constexpr UINT IDS_FILE_TUCK_LOOP_NOT_STORED = 40312;   // DAP, DAT, DAQ: the tuck and press loops
 
 // The handler base. Every object registers itself in DocHandlerRegistry when it is constructed
 // (after those already there) and leaves it when it is destroyed. A handler keeps state between

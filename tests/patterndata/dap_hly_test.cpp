@@ -537,9 +537,10 @@ TEST(CompactWriters, ReportLayersAndValuesTheyCannotHold)
     }
 }
 
-// None of the three compact types has a heel terry table: a set one (the heel terry dialog's
-// 144 / 7 for method 2) is named in the report of the save, an empty one is not.
-TEST(CompactWriters, ReportAHeelTerryTableTheyCannotHold)
+// None of the three compact types holds the heel colour change, the tuck and press loops or the
+// heel terry table: each one that is set (the heel terry dialog's 144 / 7 for method 2, say) is
+// named in the report of the save, and nothing is named for a pattern with none of them set.
+TEST(CompactWriters, ReportTheHeelTablesTheyCannotHold)
 {
     const struct
     {
@@ -551,22 +552,32 @@ TEST(CompactWriters, ReportAHeelTerryTableTheyCannotHold)
         {"DAP", [] { return std::make_unique<CDAPDocX>(); }, kFileTypeDAP},
         {"DAT", [] { return std::make_unique<CDAPDocX>(); }, kFileTypeDAT},
     };
+    const struct
+    {
+        const char* table;
+        const char* named;
+        std::function<void(CBASEDATA&)> set;
+    } tables[] = {
+        {"none", nullptr, [](CBASEDATA&) {}},
+        {"heel colour change", "heel colour change", [](CBASEDATA& d) { d.m_heelColor[2].steps[1].in = 300; }},
+        {"tuck and press loops", "tuck and press loops", [](CBASEDATA& d) { d.m_tuckLoop[1][0][1] = 4; }},
+        {"heel terry", "heel terry", [](CBASEDATA& d) { d.m_heelTerry[1] = 144u | (7u << 16); }},
+    };
     for (const auto& c : cases) {
-        for (const bool set : {false, true}) {
-            SCOPED_TRACE(testing::Message() << c.type << (set ? " with" : " without") << " a terry table");
+        for (const auto& t : tables) {
+            SCOPED_TRACE(testing::Message() << c.type << " with " << t.table);
             std::unique_ptr<CBaseDocX> handler = c.make();
             auto pattern = NewPattern(4, 2);
-            if (set)
-                pattern->m_heelTerry[1] = 144u | (7u << 16);
+            t.set(*pattern);
             QByteArray file;
             DocWriteReport report;
             ASSERT_TRUE(handler->Write(file, pattern.get(), c.fileType, -1, &report));
-            if (!set) {
+            if (!t.named) {
                 EXPECT_TRUE(report.warnings.isEmpty()) << report.warnings.join('|').toStdString();
                 continue;
             }
-            ASSERT_EQ(report.warnings.size(), 1);
-            EXPECT_TRUE(report.warnings[0].contains(QLatin1String("heel terry"))) << report.warnings[0].toStdString();
+            ASSERT_EQ(report.warnings.size(), 1) << report.warnings.join('|').toStdString();
+            EXPECT_TRUE(report.warnings[0].contains(QLatin1String(t.named))) << report.warnings[0].toStdString();
             EXPECT_TRUE(report.warnings[0].contains(QLatin1String(c.type))) << report.warnings[0].toStdString();
         }
     }
