@@ -370,6 +370,31 @@ bool XDisplayTest::WaitForWindowGone(unsigned long id, int timeoutMs) const
         timeoutMs);
 }
 
+bool XDisplayTest::ChooseFromMenu(qint64 pid, QPoint point, const QString& text) const
+{
+    X().Click(point, 3);
+    const std::optional<TopWindow> popup = WaitForPopup(pid);
+    if (!popup)
+        return false;
+    Steady(popup->rect);
+    const std::optional<QPoint> entry = WaitForText(popup->rect, text);
+    if (!entry) {
+        X().Key(QStringLiteral("Escape"));
+        WaitForNoPopup(pid);
+        return false;
+    }
+    X().Click(*entry);
+    return WaitForNoPopup(pid);
+}
+
+std::optional<TopWindow> XDisplayTest::OtherDialog(qint64 pid, qint64 mainId, qint64 besideId) const
+{
+    for (const TopWindow& w : X().Windows(pid))
+        if (qint64(w.id) != besideId && qint64(w.id) != mainId && w.types.contains(QStringLiteral("DIALOG")))
+            return w;
+    return std::nullopt;
+}
+
 std::optional<QPoint> XDisplayTest::WaitForButton(qint64 pid, const TopWindow& shown, int fromRight, int timeoutMs) const
 {
     std::optional<QPoint> button;

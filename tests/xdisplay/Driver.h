@@ -87,6 +87,12 @@ protected:
     std::optional<TopWindow> WaitForPopup(qint64 pid, int timeoutMs = kWaitMs) const;
     bool WaitForNoPopup(qint64 pid, int timeoutMs = kWaitMs) const;
     bool WaitForWindowGone(unsigned long id, int timeoutMs = kWaitMs) const;
+    // Right-clicks at point, then clicks the entry of the popup menu of pid that shows text; false
+    // when the menu shows no such entry (it is closed with Escape then).
+    bool ChooseFromMenu(qint64 pid, QPoint point, const QString& text) const;
+    // A dialog of pid other than its main window and the window beside (the dialog a box or a
+    // picker opens over, say).
+    std::optional<TopWindow> OtherDialog(qint64 pid, qint64 mainId, qint64 besideId) const;
     // Waits until a program of the test has ended (after File > Exit): QProcess learns of the end
     // only from its own wait or an event loop, which the polling waits of this layer do not run.
     bool WaitForEnd(QProcess* process, int timeoutMs = kLongWaitMs) const;

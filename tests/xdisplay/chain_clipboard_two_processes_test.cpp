@@ -17,24 +17,6 @@ constexpr int kCopiedSpeed = 123;
 class ChainClipboardTwoProcesses : public XDisplayTest
 {
 protected:
-    // Right-clicks at item, then clicks the entry of the menu of process pid that shows text.
-    bool ChooseFromMenu(qint64 pid, QPoint item, const QString& text)
-    {
-        X().Click(item, 3);
-        const std::optional<TopWindow> popup = WaitForPopup(pid);
-        if (!popup)
-            return false;
-        Steady(popup->rect);
-        const std::optional<QPoint> entry = WaitForText(popup->rect, text);
-        if (!entry) {
-            X().Key(QStringLiteral("Escape"));
-            WaitForNoPopup(pid);
-            return false;
-        }
-        X().Click(*entry);
-        return WaitForNoPopup(pid);
-    }
-
     // Answers the boxes of pid over its main window with their default until none comes; each
     // box takes the keys first (a Return sent before it maps is lost).
     void AnswerBoxes(qint64 pid, const TopWindow& main)

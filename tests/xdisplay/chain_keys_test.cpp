@@ -26,27 +26,13 @@ protected:
     // A window of the program other than the main window and the editor.
     std::optional<TopWindow> OtherDialog(const TopWindow& editor) const
     {
-        for (const TopWindow& w : X().Windows(Pid(hosmera)))
-            if (w.id != editor.id && w.id != main->id && w.types.contains(QStringLiteral("DIALOG")))
-                return w;
-        return std::nullopt;
+        return XDisplayTest::OtherDialog(Pid(hosmera), qint64(main->id), qint64(editor.id));
     }
 
-    // Right-clicks at item, then clicks the entry of the menu that shows text.
-    bool ChooseFromMenu(QPoint item, const QString& text)
+    // Right-clicks at point, then clicks the entry of the menu that shows text.
+    bool ChooseFromMenu(QPoint point, const QString& text) const
     {
-        X().Click(item, 3);
-        const std::optional<TopWindow> popup = WaitForPopup(Pid(hosmera));
-        if (!popup)
-            return false;
-        Steady(popup->rect);
-        const std::optional<QPoint> entry = WaitForText(popup->rect, text);
-        if (!entry) {
-            X().Key(QStringLiteral("Escape"));
-            return false;
-        }
-        X().Click(*entry);
-        return WaitForNoPopup(Pid(hosmera));
+        return XDisplayTest::ChooseFromMenu(Pid(hosmera), point, text);
     }
 
     // Waits for a dialog of the program other than the main window and the editor, and for it

@@ -48,27 +48,13 @@ protected:
     // A window of the program other than the main window and the editor.
     std::optional<TopWindow> OtherDialog(const TopWindow& editor) const
     {
-        for (const TopWindow& w : X().Windows(Pid(hosmera)))
-            if (w.id != editor.id && w.id != main->id && w.types.contains(QStringLiteral("DIALOG")))
-                return w;
-        return std::nullopt;
+        return XDisplayTest::OtherDialog(Pid(hosmera), qint64(main->id), qint64(editor.id));
     }
 
     // Right-clicks at point, then clicks the entry of the menu that shows text.
-    bool ChooseFromMenu(QPoint point, const QString& text)
+    bool ChooseFromMenu(QPoint point, const QString& text) const
     {
-        X().Click(point, 3);
-        const std::optional<TopWindow> popup = WaitForPopup(Pid(hosmera));
-        if (!popup)
-            return false;
-        Steady(popup->rect);
-        const std::optional<QPoint> entry = WaitForText(popup->rect, text);
-        if (!entry) {
-            X().Key(QStringLiteral("Escape"));
-            return false;
-        }
-        X().Click(*entry);
-        return WaitForNoPopup(Pid(hosmera));
+        return XDisplayTest::ChooseFromMenu(Pid(hosmera), point, text);
     }
 
     // Appends a part of the given type (its row in the picker, 0..14): the tree's menu at point, a
