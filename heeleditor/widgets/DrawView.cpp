@@ -115,7 +115,9 @@ bool CDrawView::WarpCursor(QPoint client)
     CDrawViewModel::WarpCursor(client);
     // Some platforms (Wayland) cannot move the pointer; the view then goes on from the point it
     // keeps itself.
-    m_ptWarped = client;
+    constexpr std::size_t kMaxPendingWarps = 64;
+    if (m_pendingWarps.size() >= kMaxPendingWarps) m_pendingWarps.pop_front();
+    m_pendingWarps.push_back(client);
     QCursor::setPos(viewport()->mapToGlobal(client));
     return true;
 }
@@ -288,13 +290,15 @@ void CDrawView::mouseMoveEvent(QMouseEvent* event)
     m_heldButtons = event->buttons();
     if (m_heldButtons == Qt::NoButton) DropGrab();
     const QPoint point = event->position().toPoint();
-    if (m_ptWarped && *m_ptWarped == point) {
-        // The echo of a pointer move the view made itself and has handled already.
-        m_ptWarped.reset();
+    const auto echo = std::find(m_pendingWarps.begin(), m_pendingWarps.end(), point);
+    if (echo != m_pendingWarps.end()) {
+        // The echo of a pointer move the view made itself and has handled already (and of
+        // those before it, when the platform merged their echoes into this one).
+        m_pendingWarps.erase(m_pendingWarps.begin(), echo + 1);
         event->accept();
         return;
     }
-    m_ptWarped.reset();
+    m_pendingWarps.clear();
     OnMouseMove(MouseFlags(*event), point);
     event->accept();
 }

@@ -8,6 +8,8 @@
 #include <QAbstractScrollArea>
 #include <QCursor>
 
+#include <deque>
+
 namespace kelvary {
 
 class CDrawView : public QAbstractScrollArea, public CDrawViewModel
@@ -80,8 +82,10 @@ private:
     bool m_bGrabbed = false;
     Qt::MouseButtons m_heldButtons;
     QString m_strShownTip;
-    // A pointer move the view made itself; the platform's echo of it is not delivered twice.
-    std::optional<QPoint> m_ptWarped;
+    // Pointer moves the view made itself, oldest first, whose echoes from the platform have not
+    // come yet: an echo is not delivered twice. On a busy machine several arrow keys can come
+    // before the first echo, and an echo may stand for several moves merged into one.
+    std::deque<QPoint> m_pendingWarps;
 };
 
 } // namespace kelvary

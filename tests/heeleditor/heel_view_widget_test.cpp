@@ -165,6 +165,44 @@ TEST_F(HeelViewWidget, KeysReachTheToolDownAndUp)
     EXPECT_EQ(view->CurrentTip(), "(3,2)");
 }
 
+// The pen's arrow keys move the pointer a cell at a time. On a busy machine a key can come before
+// the window system's echo of the move the key before made, and echoes may come merged: a late
+// echo never takes the pointer back, and the next key steps on from the last step.
+TEST_F(HeelViewWidget, LateEchoesOfTheArrowKeysPointerMovesTakeNothingBack)
+{
+    // Holds back the viewport's pointer moves; the test hands them over late.
+    struct HoldMoves : QObject
+    {
+        bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::MouseMove; }
+    } hold;
+    auto keysWithEchoesHeld = [&](int count) {
+        view->viewport()->installEventFilter(&hold);
+        for (int i = 0; i < count; ++i) QTest::keyClick(view.get(), Qt::Key_Right);
+        QCoreApplication::processEvents();
+        view->viewport()->removeEventFilter(&hold);
+    };
+    Load(CCellLayer(30, 20), kToolFreePen);
+    QTest::mouseMove(view->viewport(), QPoint(9, 9));
+    ASSERT_EQ(view->CurrentTip(), "(2,2)");
+    keysWithEchoesHeld(2);
+    EXPECT_EQ(view->CurrentTip(), "(4,2)");
+    // The echo of the first move comes after the second key.
+    QTest::mouseMove(view->viewport(), QPoint(15, 9));
+    EXPECT_EQ(view->CurrentTip(), "(4,2)");
+    keysWithEchoesHeld(1);
+    EXPECT_EQ(view->CurrentTip(), "(5,2)");
+    // The echoes of the second and third come merged into one.
+    QTest::mouseMove(view->viewport(), QPoint(27, 9));
+    EXPECT_EQ(view->CurrentTip(), "(5,2)");
+    // A key whose echo comes in time.
+    QTest::keyClick(view.get(), Qt::Key_Right);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->CurrentTip(), "(6,2)");
+    // Then the pointer is the designer's again.
+    QTest::mouseMove(view->viewport(), QPoint(9, 9));
+    EXPECT_EQ(view->CurrentTip(), "(2,2)");
+}
+
 TEST_F(HeelViewWidget, CursorFollowsTheToolType)
 {
     Load(CCellLayer(4, 4), kToolSelMove);
