@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSpinBox>
+#include <QValidator>
 #include <QTimer>
 #include <QToolBar>
 #include <QWheelEvent>
@@ -234,6 +235,28 @@ bool CGridItemDelegate::eventFilter(QObject* object, QEvent* event)
             return true;
         }
         return false;
+    }
+    // Return in a text or number editor ends the edit at once. The item view's own handling ends
+    // it only once the event loop comes round again: on a busy machine the keys typed right after
+    // the Return (the next cell's value) are often waiting already, and went into this editor.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* editor = qobject_cast<QWidget*>(object);
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && editor
+            && (qobject_cast<QLineEdit*>(editor) || qobject_cast<QAbstractSpinBox*>(editor))) {
+            if (auto* line = qobject_cast<QLineEdit*>(editor); line && !line->hasAcceptableInput()) {
+                if (const QValidator* validator = line->validator()) {
+                    QString text = line->text();
+                    validator->fixup(text);
+                    line->setText(text);
+                }
+                if (!line->hasAcceptableInput())
+                    return true; // the text stays to be mended
+            }
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+            return true;
+        }
     }
     return QStyledItemDelegate::eventFilter(object, event);
 }

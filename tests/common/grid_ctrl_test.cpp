@@ -249,6 +249,19 @@ TEST_F(GridCtrl, AClickedCellTakesWhatIsTypedAtOnce)
     combo->hidePopup();
 }
 
+// Keys typed faster than the event loop comes round (a busy machine): what is typed after a
+// Return never goes into the editor the Return ended.
+TEST_F(GridCtrl, KeysTypedRightAfterAReturnStayOutOfTheEndedEdit)
+{
+    grid.SetCurrentCell(1, kRange);
+    Type("6");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    Type("1");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Model()->GetValue(1, kRange), U16(6));
+    EXPECT_EQ(grid.GetCurrentCell(), (GridCellPos{1, kState}));
+}
+
 TEST_F(GridCtrl, ASpinCellEditsWithinItsRange)
 {
     Model()->GetItemAs<CGridItemEx>(1, kRange)->SetSpin(true);
