@@ -409,6 +409,9 @@ bool CToolbarCustomizer::OnMouseMove(QMouseEvent* event)
 namespace {
 
 // Notes an Escape pressed while a button is dragged; the key goes on to the drag, which ends.
+// The drag eats every key while it runs, and stops doing so once an Escape has ended it: an
+// Escape press it read before this watch stood in front of it shows by its release, which then
+// comes through (on a busy machine often before the drag has returned).
 class EscapeWatch : public QObject
 {
 public:
@@ -417,7 +420,8 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
             pressed = true;
         return false;
     }
@@ -447,8 +451,8 @@ void CToolbarCustomizer::StartButtonDrag()
     const Qt::DropAction result = drag->exec(Qt::MoveAction);
     m_dragging = false;
     qApp->removeEventFilter(&escape);
-    // An Escape the drag read before our watch stood in front of it ends the drag with the button
-    // still held: only a release ends it as a drop.
+    // An Escape the drag read before our watch stood in front of it, whose key release has not
+    // come yet either, ends the drag with the button still held: only a release ends it as a drop.
     const bool cancelled = escape.pressed || (QGuiApplication::mouseButtons() & Qt::LeftButton);
     // The drag took the pointer's enter and leave reports: a button the pointer has left while
     // it ran is not left lit as if it were still under it.
