@@ -260,16 +260,20 @@ QProcess* XDisplayTest::Start(const QString& program, const QStringList& argumen
 TopWindow XDisplayTest::Settled(const TopWindow& shown, int timeoutMs) const
 {
     TopWindow settled = shown;
+    // A listing taken while a window of the program maps or unmaps may miss a window: it is gone
+    // only when a few listings in a row miss it.
+    int misses = 0;
     WaitUntil(
         [&] {
             SteadyPicture(XSession::Get(), settled.rect);
             for (const TopWindow& w : XSession::Get().Windows(shown.pid))
                 if (w.id == settled.id) {
+                    misses = 0;
                     const bool moved = w.rect != settled.rect;
                     settled = w;
                     return !moved;
                 }
-            return true;
+            return ++misses >= 3;
         },
         timeoutMs);
     return settled;
@@ -289,16 +293,10 @@ std::optional<TopWindow> XDisplayTest::WaitForMainWindow(qint64 pid, int timeout
 {
     std::optional<TopWindow> found;
     WaitUntil([&] { return (found = MainWindow(pid)).has_value(); }, timeoutMs);
-    if (found) {
-        // Its first painting has ended.
-        SteadyPicture(XSession::Get(), found->rect);
-        // Its place after the first painting; a listing taken while a window of the program
-        // maps or unmaps may miss it, so it is asked for again until it is listed.
-        std::optional<TopWindow> again;
-        WaitUntil([&] { return (again = MainWindow(pid)).has_value(); }, kWaitMs);
-        if (again) found = again;
-    }
-    return found;
+    if (!found) return found;
+    // The window is mapped maximized; on a busy machine the window manager may move and size it
+    // only after it first showed.
+    return Settled(*found);
 }
 
 std::optional<TopWindow> XDisplayTest::WaitForDialog(qint64 pid, qint64 mainId, int timeoutMs) const
@@ -559,7 +557,10 @@ void XDisplayTest::Focus(const TopWindow& window)
 {
     X().Click(QPoint(window.rect.left() + 30, window.rect.bottom() - 8));
     // The program takes the focus when it handles the press; keys sent before would be lost.
-    EXPECT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == window.id; }, kWaitMs)) << "the window did not take the focus";
+    EXPECT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == window.id; }, kWaitMs))
+        << "the window " << window.id << " at " << window.rect.x() << "," << window.rect.y() << " "
+        << window.rect.width() << "x" << window.rect.height() << " did not take the focus (window "
+        << X().FocusedTopWindow() << " has it)";
     QThread::msleep(100);
 }
 
@@ -720,8 +721,7 @@ std::optional<TopWindow> XDisplayTest::WaitForKelvary(qint64 pid)
             },
             kLongWaitMs))
         return std::nullopt;
-    Steady(kelvary->rect);
-    return kelvary;
+    return Settled(*kelvary, kWaitMs);
 }
 
 std::optional<PatternGrid> XDisplayTest::LocatePattern(const TopWindow& main, int width, int height, int minCell)

@@ -51,7 +51,8 @@ protected:
                 return found.has_value();
             },
             60000);
-        return found;
+        if (!found) return found;
+        return Settled(*found);
     }
 
     // The band of the window under its menu bar where the toolbar is drawn.
