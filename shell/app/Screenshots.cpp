@@ -1556,6 +1556,50 @@ bool DorvinFifoBox(const Session& session, const QString& name, LCID language)
     return ok;
 }
 
+// The chain editor's grid questions (delete a circle row, paste command rows) as message boxes
+// under their caption, one above the other.
+bool ChainGridQuestions(const Session& session, const QString& name, LCID language)
+{
+    ChainEditorSetup setup;
+    if (!UseChainMachine(language, setup))
+        return false;
+    setup.advanced = true;
+    CControlData dlg(SampleChain(), setup);
+    CScriptedMessageBoxes boxes;
+    {
+        CMessageBoxServiceScope scope(&boxes);
+        boxes.answers = {IDCANCEL, IDCANCEL};
+        dlg.Session().DeleteCircleRow(0);
+        dlg.Session().PasteCommandRowsAsked(0, 0, {BIT_CMD_UNION{}});
+    }
+    if (boxes.shown.size() != 2)
+        return false;
+    std::vector<QPixmap> pictures;
+    for (const CScriptedMessageBoxes::Shown& shown : boxes.shown) {
+        QMessageBox box(CQtMessageBoxes::Icon(shown.flags), shown.caption, shown.text);
+        for (QMessageBox::StandardButton button : CQtMessageBoxes::Buttons(shown.flags)) box.addButton(button);
+        box.show();
+        Settle();
+        pictures.push_back(WithTitleBar(box));
+        box.hide();
+    }
+    int width = 0, height = 0;
+    for (const QPixmap& p : pictures) {
+        width = std::max(width, p.width());
+        height += p.height() + 8;
+    }
+    QPixmap whole(width, height);
+    whole.fill(QColor(0x80, 0x80, 0x80));
+    QPainter painter(&whole);
+    int y = 0;
+    for (const QPixmap& p : pictures) {
+        painter.drawPixmap(0, y, p);
+        y += p.height() + 8;
+    }
+    painter.end();
+    return Save(whole, session, name);
+}
+
 struct Shot
 {
     const char* name;
@@ -1725,6 +1769,8 @@ const std::vector<Shot> kShots = {
     {"mac-editor-chain-enu", [](const Session& s, const QString& n) { return UseLanguage(1033) && Save(RenderMacEditorPage(3), s, n); }},
     {"dorvin-fifo-box-chs", [](const Session& s, const QString& n) { return DorvinFifoBox(s, n, 2052); }},
     {"dorvin-fifo-box-enu", [](const Session& s, const QString& n) { return DorvinFifoBox(s, n, 1033); }},
+    {"chain-grid-questions-chs", [](const Session& s, const QString& n) { return ChainGridQuestions(s, n, 2052); }},
+    {"chain-grid-questions-enu", [](const Session& s, const QString& n) { return ChainGridQuestions(s, n, 1033); }},
 };
 
 } // namespace
