@@ -295,8 +295,22 @@ std::optional<TopWindow> XDisplayTest::WaitForMainWindow(qint64 pid, int timeout
     WaitUntil([&] { return (found = MainWindow(pid)).has_value(); }, timeoutMs);
     if (!found) return found;
     // The window is mapped maximized; on a busy machine the window manager may move and size it
-    // only after it first showed.
-    return Settled(*found);
+    // only after it first showed, and a small window of the program may show before it. The main
+    // window is the largest one still, once it keeps its place.
+    WaitUntil(
+        [&] {
+            const TopWindow settled = Settled(*found);
+            const std::optional<TopWindow> again = MainWindow(pid);
+            if (!again) {
+                found = settled;
+                return false; // the listing missed it; asked again
+            }
+            const bool same = again->id == settled.id && again->rect == settled.rect;
+            found = again;
+            return same;
+        },
+        kWaitMs);
+    return found;
 }
 
 std::optional<TopWindow> XDisplayTest::WaitForDialog(qint64 pid, qint64 mainId, int timeoutMs) const
