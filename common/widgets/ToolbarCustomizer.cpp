@@ -28,6 +28,7 @@
 #include <QWidgetAction>
 #include <QWindow>
 
+#include <memory>
 #include <set>
 
 namespace {
@@ -408,23 +409,60 @@ bool CToolbarCustomizer::OnMouseMove(QMouseEvent* event)
 
 namespace {
 
+// Watches a button drag while it runs.
+//
 // Notes an Escape pressed while a button is dragged; the key goes on to the drag, which ends.
 // The drag eats every key while it runs, and stops doing so once an Escape has ended it: an
 // Escape press it read before this watch stood in front of it shows by its release, which then
 // comes through (on a busy machine often before the drag has returned).
-class EscapeWatch : public QObject
+//
+// Keeps the clicks that come after the drag has ended but before it has returned (a busy machine
+// hands them over in one go with the Escape or the drop): the platform still gives them to the
+// drag's hidden picture window, where they would be lost. They go to the window under the pointer
+// once the drag has returned, in the order they came.
+class DragWatch : public QObject
 {
 public:
-    bool pressed = false;
+    bool escape = false;
+
+    void HandOnLateClicks()
+    {
+        for (const std::unique_ptr<QMouseEvent>& e : m_late) {
+            const QPointF global = e->globalPosition();
+            QWindow* window = QGuiApplication::topLevelAt(global.toPoint());
+            if (!window || IsDragPicture(window))
+                continue;
+            const QPointF local = window->mapFromGlobal(global);
+            QCoreApplication::postEvent(window, new QMouseEvent(e->type(), local, local, global, e->button(), e->buttons(),
+                                                                e->modifiers(), e->pointingDevice()));
+        }
+        m_late.clear();
+    }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* object, QEvent* event) override
     {
-        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
-            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-            pressed = true;
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            escape = true;
+        const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+            || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+        auto* window = qobject_cast<QWindow*>(object);
+        if (!mouse || !window)
+            return false;
+        // A press on the hidden picture: the drag has ended. It and every mouse report after it
+        // wait for the drag to return.
+        if (!m_late.empty() || (type == QEvent::MouseButtonPress && IsDragPicture(window) && !window->isVisible())) {
+            m_late.emplace_back(static_cast<QMouseEvent*>(event->clone()));
+            return true;
+        }
         return false;
     }
+
+private:
+    static bool IsDragPicture(const QWindow* window) { return window->inherits("QShapedPixmapWindow"); }
+
+    std::vector<std::unique_ptr<QMouseEvent>> m_late;
 };
 
 } // namespace
@@ -444,16 +482,17 @@ void CToolbarCustomizer::StartButtonDrag()
         drag->setPixmap(press.widget->grab());
     // Escape ends the drag as a drop on no toolbar does; only the drop takes the button off. The
     // drag's own key filter eats every key, so ours goes in front of it once the drag runs.
-    EscapeWatch escape;
-    qApp->installEventFilter(&escape);
-    QTimer::singleShot(0, &escape, [&escape] { qApp->installEventFilter(&escape); });
+    DragWatch watch;
+    qApp->installEventFilter(&watch);
+    QTimer::singleShot(0, &watch, [&watch] { qApp->installEventFilter(&watch); });
     m_dragging = true;
     const Qt::DropAction result = drag->exec(Qt::MoveAction);
     m_dragging = false;
-    qApp->removeEventFilter(&escape);
+    qApp->removeEventFilter(&watch);
+    watch.HandOnLateClicks();
     // An Escape the drag read before our watch stood in front of it, whose key release has not
     // come yet either, ends the drag with the button still held: only a release ends it as a drop.
-    const bool cancelled = escape.pressed || (QGuiApplication::mouseButtons() & Qt::LeftButton);
+    const bool cancelled = watch.escape || (QGuiApplication::mouseButtons() & Qt::LeftButton);
     // The drag took the pointer's enter and leave reports: a button the pointer has left while
     // it ran is not left lit as if it were still under it.
     if (QWidget* source = press.widget; source && source->testAttribute(Qt::WA_UnderMouse)
