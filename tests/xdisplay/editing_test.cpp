@@ -86,6 +86,9 @@ protected:
         ASSERT_TRUE(ok) << "the colour transform shows no OK button";
         X().Click(*ok);
         ASSERT_TRUE(WaitForWindowGone(transform->id)) << "the colour transform stayed";
+        // Keys sent before the pattern's window has the focus back would go to no window.
+        ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == main->id; }, kWaitMs))
+            << "the pattern's window did not take the focus back";
     }
 
     QString file;
