@@ -644,6 +644,29 @@ void XDisplayTest::ChooseTool(const TopWindow& main, int toolId)
         << "tool " << toolId << " was not chosen";
 }
 
+void XDisplayTest::SwitchToANewPatternAndBack(qint64 pid, std::optional<TopWindow>& main, const QString& titleMark)
+{
+    const auto title = [&] {
+        const std::optional<TopWindow> now = MainWindow(pid);
+        return now ? now->title : QString();
+    };
+    Focus(*main);
+    X().Key(QStringLiteral("ctrl+n"));
+    const std::optional<TopWindow> size = WaitForDialog(pid, qint64(main->id));
+    ASSERT_TRUE(size) << "no size dialog";
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == size->id; }, kWaitMs)) << "the size dialog took no focus";
+    X().Key(QStringLiteral("Return"));
+    ASSERT_TRUE(WaitForWindowGone(size->id));
+    ASSERT_TRUE(WaitUntil([&] { return !title().contains(titleMark); }, kWaitMs))
+        << "the new pattern is not the active one: " << title().toStdString();
+    main = WaitForMainWindow(pid);
+    ASSERT_TRUE(main);
+    Focus(*main);
+    X().Key(QStringLiteral("ctrl+Tab"));
+    ASSERT_TRUE(WaitUntil([&] { return title().contains(titleMark); }, kWaitMs))
+        << "the first pattern did not become active again: " << title().toStdString();
+}
+
 std::optional<QRect> XDisplayTest::ShowChainPane(const TopWindow& main)
 {
     // The pane slides out over most of a small window.

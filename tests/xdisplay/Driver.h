@@ -134,6 +134,9 @@ protected:
 
     // Brings the docked chain editor ("CAT Editor") to the front of an English main window; the
     // area it shows its fields in. Collapsed at the right side, its tab slides it out.
+    // Ctrl+N and Return make a new pattern the active one, then Ctrl+Tab the one whose window
+    // title holds titleMark again; main is the main window as it then stands.
+    void SwitchToANewPatternAndBack(qint64 pid, std::optional<TopWindow>& main, const QString& titleMark);
     std::optional<QRect> ShowChainPane(const TopWindow& main);
     // The heel hand-over of a 7F pattern. Shows the heel jacquard view (the eighth entry of the
     // colour-views menu) as the active tab and finds the colour bar's hand-over button; its centre.

@@ -223,10 +223,6 @@ TEST_F(EditingThroughX, APastedBlockMovedByTheKeysIsKeptThroughASwitchToAnotherP
     main = StartHosmera(&hosmera, {file});
     ASSERT_TRUE(main);
     const qint64 pid = Pid(hosmera);
-    const auto title = [&] {
-        const std::optional<TopWindow> now = MainWindow(pid);
-        return now ? now->title : QString();
-    };
     Focus(*main);
     grid = LocatePattern(*main, kWidth, kHeight);
     ASSERT_TRUE(grid) << "the pattern is not shown";
@@ -253,21 +249,7 @@ TEST_F(EditingThroughX, APastedBlockMovedByTheKeysIsKeptThroughASwitchToAnotherP
     placed[std::size_t(20 * kWidth + 33)] = odd;
 
     // A new pattern (Ctrl+N, Return) becomes the active one; Ctrl+Tab makes this one active again.
-    Focus(*main);
-    X().Key(QStringLiteral("ctrl+n"));
-    const std::optional<TopWindow> size = WaitForDialog(pid, qint64(main->id));
-    ASSERT_TRUE(size) << "no size dialog";
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == size->id; }, kWaitMs)) << "the size dialog took no focus";
-    X().Key(QStringLiteral("Return"));
-    ASSERT_TRUE(WaitForWindowGone(size->id));
-    ASSERT_TRUE(WaitUntil([&] { return !title().contains(QStringLiteral("SWITCH")); }, kWaitMs))
-        << "the new pattern is not the active one: " << title().toStdString();
-    main = WaitForMainWindow(pid);
-    ASSERT_TRUE(main);
-    Focus(*main);
-    X().Key(QStringLiteral("ctrl+Tab"));
-    ASSERT_TRUE(WaitUntil([&] { return title().contains(QStringLiteral("SWITCH")); }, kWaitMs))
-        << "the first pattern did not become active again: " << title().toStdString();
+    ASSERT_NO_FATAL_FAILURE(SwitchToANewPatternAndBack(pid, main, QStringLiteral("SWITCH")));
 
     // The block is where it floated, and the save writes it.
     grid = LocatePattern(*main, kWidth, kHeight);

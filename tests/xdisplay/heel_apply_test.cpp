@@ -354,10 +354,6 @@ TEST_F(HeelApplyThroughX, AHeelHandedBackIsKeptThroughASwitchToAnotherPatternAnd
     std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("zh_CN.UTF-8"), ShippedMachine::SevenFeederTerry);
     ASSERT_TRUE(main);
     const qint64 pid = Pid(hosmera);
-    const auto title = [&] {
-        const std::optional<TopWindow> now = MainWindow(pid);
-        return now ? now->title : QString();
-    };
     const std::optional<QPoint> handOver = OpenHeelView(pid, *main, true);
     ASSERT_TRUE(handOver) << "no heel jacquard view with its hand-over button";
     X().Click(*handOver);
@@ -370,21 +366,7 @@ TEST_F(HeelApplyThroughX, AHeelHandedBackIsKeptThroughASwitchToAnotherPatternAnd
     ASSERT_TRUE(main);
 
     // A new pattern becomes the active one, then this one again.
-    Focus(*main);
-    X().Key(QStringLiteral("ctrl+n"));
-    const std::optional<TopWindow> size = WaitForDialog(pid, qint64(main->id));
-    ASSERT_TRUE(size) << "no size dialog";
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == size->id; }, kWaitMs)) << "the size dialog took no focus";
-    X().Key(QStringLiteral("Return"));
-    ASSERT_TRUE(WaitForWindowGone(size->id));
-    ASSERT_TRUE(WaitUntil([&] { return !title().contains(QStringLiteral("SWITCHHEEL")); }, kWaitMs))
-        << "the new pattern is not the active one: " << title().toStdString();
-    main = WaitForMainWindow(pid);
-    ASSERT_TRUE(main);
-    Focus(*main);
-    X().Key(QStringLiteral("ctrl+Tab"));
-    ASSERT_TRUE(WaitUntil([&] { return title().contains(QStringLiteral("SWITCHHEEL")); }, kWaitMs))
-        << "the first pattern did not become active again: " << title().toStdString();
+    ASSERT_NO_FATAL_FAILURE(SwitchToANewPatternAndBack(pid, main, QStringLiteral("SWITCHHEEL")));
 
     // Ctrl+S saves the heel as applied, reporting success (the save would write nothing new, and
     // the wait fail, had the heel gone).
