@@ -16,6 +16,9 @@
 #include <set>
 #include <string>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace colour_commands_test {
+
 namespace {
 
 using namespace edittest;
@@ -221,6 +224,9 @@ class ColourCommands : public ::testing::Test
 protected:
     ColourCommands()
     {
+        // Each test starts without the colour change's set-up, whatever ran before in this runner
+        // (registering the drawing tools installs it).
+        SetColourChangeSetup({});
         SetDocumentShell(&shell);
         shell.machineType = 22;
         m_savedSettings = *GetToolSettings();
@@ -420,3 +426,5 @@ TEST_F(ColourCommands, RecolouringCollectsTheMarkedColoursAndShowsTheLayersItGav
 }
 
 } // namespace
+
+} // namespace colour_commands_test

@@ -7,7 +7,6 @@
 #include "machines/MachineFiles.h"
 #include "patterndata/ChainFiles.h"
 #include "patterndata/DocHandler.h"
-#include "patterndata/DocHandlers.h"
 #include "patterndata/FileTypes.h"
 #include "patterndata/MacDoc.h"
 #include "platform/LastError.h"
@@ -26,7 +25,7 @@ class OutsideFiles : public DocumentTest
 
 TEST_F(OutsideFiles, EveryReaderRefusesWhatIsNoRegularFile)
 {
-    RegisterDocHandlers();
+    const ScopedStandardHandlers handlers;
     struct Entry
     {
         const char* name;

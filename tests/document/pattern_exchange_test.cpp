@@ -4,7 +4,6 @@
 
 #include "document/DrawingTools.h"
 #include "document/PatternExchange.h"
-#include "patterndata/DocHandlers.h"
 #include "patterndata/FileTypes.h"
 #include "tools/MoveTool.h"
 #include "tools/ToolIds.h"
@@ -75,7 +74,6 @@ class PatternExchange : public ::testing::Test
 protected:
     PatternExchange() : m_services(&shell, &dialogs, &files), m_boxes(&boxes)
     {
-        RegisterDocHandlers();
         m_saved = CurrentStringTable();
         QByteArray text;
         for (const char* part : {"common", "document", "pattern-import"})
@@ -99,6 +97,7 @@ protected:
     }
     QString Path(const QString& name) const { return dir.filePath(name); }
 
+    ScopedStandardHandlers handlers;
     CFakeDocumentShell shell;
     CConformDialogs dialogs;
     CScriptedFileDialogs files;
