@@ -1,4 +1,5 @@
 #include "tools/CellRegion.h"
+#include "tools/Coordinates.h"
 
 #include "platform/AddressSanitizer.h"
 
@@ -14,10 +15,7 @@
 
 namespace {
 
-bool FitsLong(qint64 v)
-{
-    return v >= std::numeric_limits<LONG>::min() && v <= std::numeric_limits<LONG>::max();
-}
+using toolcoords::FitsLong;
 
 // The storage of a few large planes whose last region is gone, for the next pick of the same
 // size; smaller planes are freed.

@@ -1,4 +1,5 @@
 #include "tools/Cutout.h"
+#include "tools/Coordinates.h"
 
 #include "common/ColorTable.h"
 
@@ -22,10 +23,7 @@ namespace {
 
 constexpr RECT kNoRect{-1, -1, -1, -1};
 
-bool FitsLong(qint64 v)
-{
-    return v >= std::numeric_limits<LONG>::min() && v <= std::numeric_limits<LONG>::max();
-}
+using toolcoords::FitsLong;
 
 // The table indices whose colours are in the set.
 std::bitset<256> IndicesOf(const std::set<COLORREF>& colors)

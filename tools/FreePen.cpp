@@ -1,4 +1,5 @@
 #include "tools/FreePen.h"
+#include "tools/Coordinates.h"
 
 #include "common/ColorTable.h"
 
@@ -10,16 +11,9 @@ bool g_bKeyboardDraw = false;
 
 namespace {
 
-// View kind of the control strip: strokes there run down one column, one cell wide.
-constexpr int kStripViewKind = 13;
+using toolcoords::kStripViewKind;
 
-// A coordinate moved by a shift, kept far inside the int range (the raster engine draws nothing
-// for coordinates that far out).
-LONG Shifted(LONG v, LONG shift)
-{
-    constexpr qint64 lim = qint64(1) << 30;
-    return LONG(std::clamp<qint64>(qint64(v) + shift, -lim, lim));
-}
+using toolcoords::Shifted;
 
 bool IsArrow(UINT key) { return key >= VK_LEFT && key <= VK_DOWN; }
 

@@ -1,4 +1,5 @@
 #include "tools/Line.h"
+#include "tools/Coordinates.h"
 
 #include "common/ColorTable.h"
 
@@ -10,8 +11,7 @@
 
 namespace {
 
-// View kind of the control strip: lines there run down one column, one cell wide.
-constexpr int kStripViewKind = 13;
+using toolcoords::kStripViewKind;
 
 constexpr int kDashStyleSolid = 0;
 constexpr int kDashStyleCustom = 5;
@@ -20,15 +20,7 @@ constexpr int kKindHorizontal = 1;
 constexpr int kKindVertical = 2;
 constexpr int kKindFixedAngle = 3;
 
-// A coordinate moved by a shift, kept far inside the int range (the raster engine draws nothing
-// for coordinates that far out).
-LONG Shifted(LONG v, LONG shift)
-{
-    constexpr qint64 lim = qint64(1) << 30;
-    return LONG(std::clamp<qint64>(qint64(v) + shift, -lim, lim));
-}
-
-POINT Shifted(POINT p, POINT shift) { return POINT{Shifted(p.x, shift.x), Shifted(p.y, shift.y)}; }
+using toolcoords::Shifted;
 
 // The integer part of a length in cells; a value a rounding error short of a whole cell counts
 // as that cell, so a 45-degree diagonal keeps its last cell.

@@ -1,4 +1,5 @@
 #include "tools/MoveTool.h"
+#include "tools/Coordinates.h"
 
 #include "common/ColorTable.h"
 
@@ -22,10 +23,7 @@ std::bitset<256> IndicesOf(const std::set<COLORREF>& colors)
     return bits;
 }
 
-bool FitsLong(qint64 v)
-{
-    return v >= std::numeric_limits<LONG>::min() && v <= std::numeric_limits<LONG>::max();
-}
+using toolcoords::FitsLong;
 
 // A GDI-style rectangle outline: the pixels left..right-1 × top..bottom-1 on its edges.
 void OutlineRect(QPainter& painter, qint64 left, qint64 top, qint64 right, qint64 bottom)

@@ -1,4 +1,5 @@
 #include "tools/Rubber.h"
+#include "tools/Coordinates.h"
 
 #include "common/ColorTable.h"
 
@@ -9,12 +10,7 @@ namespace {
 // The cell index of a colour of the settings: its table entry, or 0 for a colour outside it.
 BYTE IndexOf(COLORREF colour) { return static_cast<BYTE>(std::max(0, GetPaletteIndex(colour))); }
 
-// A coordinate moved by a shift, kept far inside the int range.
-LONG Shifted(LONG v, LONG shift)
-{
-    constexpr qint64 lim = qint64(1) << 30;
-    return LONG(std::clamp<qint64>(qint64(v) + shift, -lim, lim));
-}
+using toolcoords::Shifted;
 
 } // namespace
 

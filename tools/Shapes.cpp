@@ -1,4 +1,5 @@
 #include "tools/Shapes.h"
+#include "tools/Coordinates.h"
 
 #include "common/ColorTable.h"
 
@@ -14,15 +15,7 @@ constexpr int kFillBack = 2;
 constexpr int kFillArea = 3;
 constexpr int kFillTemplate = 4;
 
-// A coordinate moved by a shift, kept far inside the int range (the raster engine draws nothing
-// for coordinates that far out).
-LONG Shifted(LONG v, LONG shift)
-{
-    constexpr qint64 lim = qint64(1) << 30;
-    return LONG(std::clamp<qint64>(qint64(v) + shift, -lim, lim));
-}
-
-POINT Shifted(POINT p, POINT shift) { return POINT{Shifted(p.x, shift.x), Shifted(p.y, shift.y)}; }
+using toolcoords::Shifted;
 
 bool IsPictureFill(int mode) { return mode == kFillArea || mode == kFillTemplate; }
 

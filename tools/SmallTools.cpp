@@ -1,4 +1,5 @@
 #include "tools/SmallTools.h"
+#include "tools/Coordinates.h"
 
 #include <algorithm>
 
@@ -6,13 +7,7 @@ namespace {
 
 constexpr int kControlStripViewKind = 13;
 
-// A coordinate moved by a shift, kept far inside the int range (the raster engine draws nothing
-// that far out).
-LONG Shifted(qint64 v, qint64 shift)
-{
-    constexpr qint64 lim = qint64(1) << 30;
-    return LONG(std::clamp<qint64>(v + shift, -lim, lim));
-}
+using toolcoords::Shifted;
 
 bool IsArrow(UINT key) { return key >= VK_LEFT && key <= VK_DOWN; }
 

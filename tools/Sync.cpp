@@ -1,16 +1,11 @@
 #include "tools/Sync.h"
+#include "tools/Coordinates.h"
 
 #include <algorithm>
 
 namespace {
 
-// A coordinate moved by a shift, kept far inside the int range (the raster engine draws nothing
-// that far out).
-LONG Shifted(qint64 v, qint64 shift)
-{
-    constexpr qint64 lim = qint64(1) << 30;
-    return LONG(std::clamp<qint64>(v + shift, -lim, lim));
-}
+using toolcoords::Shifted;
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "tools/Text.h"
+#include "tools/Coordinates.h"
 
 #include "common/ColorTable.h"
 #include "tools/Rotate.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int kStripViewKind = 13;
+using toolcoords::kStripViewKind;
 constexpr qint64 kPixelLimit = qint64(1) << 28;
 
 } // namespace

@@ -19,6 +19,9 @@
 
 #include <cstring>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace chain_edit_session_test {
+
 using namespace chaintest;
 
 namespace {
@@ -775,3 +778,5 @@ TEST_F(ChainEditSessionTest, ThePrintedChainHoldsTheShownEditsAndKeepsRowsThatCa
     EXPECT_EQ(printed.parts[1].commandSets[0][0].value(), 500) << "the stored row";
     EXPECT_EQ(printed.parts[1].commandSets[0][0].code(), 1);
 }
+
+} // namespace chain_edit_session_test

@@ -8,6 +8,9 @@
 
 #include <functional>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace chain_grid_commands_test {
+
 using namespace chaintest;
 
 namespace {
@@ -192,3 +195,5 @@ TEST_F(ChainGridCommandsTest, AResetDropsTheRightAndTheEditsBecomeTheBackup)
     EXPECT_EQ(s.CurrentItem(), 0);
     EXPECT_EQ(s.Backup().parts[1].speed, 77);
 }
+
+} // namespace chain_grid_commands_test

@@ -16,6 +16,9 @@
 #include <deque>
 #include <functional>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace chain_pane_sync_test {
+
 using namespace chaintest;
 
 namespace {
@@ -595,3 +598,5 @@ TEST_F(ChainPaneLinkTest, AFlushBeforeASaveOrCloseLeavesRowsThatCannotBeStoredMa
 }
 
 } // namespace
+
+} // namespace chain_pane_sync_test

@@ -16,6 +16,9 @@
 
 #include <cstring>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace reset_chain_test {
+
 using namespace chaintest;
 
 namespace {
@@ -205,3 +208,5 @@ TEST_F(ResetChainTest, ACommitThatCannotStoreIsRefusedWithItsReasonAndLeavesTheS
 }
 
 } // namespace
+
+} // namespace reset_chain_test

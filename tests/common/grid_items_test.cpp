@@ -11,6 +11,9 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace grid_items_test {
+
 namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -498,3 +501,5 @@ TEST(GridTextColour, AGreyThatDoesNotReadTurnsBlackOrWhite)
         EXPECT_EQ(ReadableTextColour(c.text, c.background), c.expected);
     }
 }
+
+} // namespace grid_items_test

@@ -20,6 +20,9 @@
 
 #include <functional>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace import_dialogs_test {
+
 using namespace dialogtest;
 
 namespace {
@@ -233,3 +236,5 @@ TEST_F(ImportDialogs, ChainSectionsAndNeedleChoice)
 }
 
 } // namespace
+
+} // namespace import_dialogs_test

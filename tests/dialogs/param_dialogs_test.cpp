@@ -19,6 +19,9 @@
 #include <cstring>
 #include <functional>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace param_dialogs_test {
+
 using namespace dialogtest;
 
 namespace {
@@ -365,3 +368,5 @@ TEST_F(ParamDialogs, TheDialogsShowTheirTextsInEnglish)
 }
 
 } // namespace
+
+} // namespace param_dialogs_test

@@ -12,6 +12,9 @@
 #include <random>
 #include <vector>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace colour_legend_test {
+
 namespace {
 
 using viewtest::CStringTableScope;
@@ -286,3 +289,5 @@ TEST(CollectLayerColours, MatchesCellByCellScanOnRandomLayers)
 }
 
 } // namespace
+
+} // namespace colour_legend_test

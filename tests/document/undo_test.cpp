@@ -6,6 +6,9 @@
 
 #include <cstring>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace undo_test {
+
 namespace {
 
 using namespace edittest;
@@ -468,3 +471,5 @@ TEST_F(UndoHistory, NewToolsTakeTheSettingsTheActiveViewAndTheContextToolbar)
 }
 
 } // namespace
+
+} // namespace undo_test

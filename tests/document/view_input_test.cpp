@@ -15,6 +15,9 @@
 #include <memory>
 #include <string>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace view_input_test {
+
 namespace {
 
 using namespace edittest;
@@ -705,3 +708,5 @@ TEST_F(ViewInput, TheColourBarTakesTheLegendColoursExceptInTheStrip)
 }
 
 } // namespace
+
+} // namespace view_input_test

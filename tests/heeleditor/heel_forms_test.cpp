@@ -23,6 +23,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace heel_forms_test {
+
 using namespace kelvary;
 
 namespace {
@@ -326,3 +329,5 @@ TEST(HeelTexts, NoTextIsCutOffInEitherLanguage)
 }
 
 } // namespace
+
+} // namespace heel_forms_test

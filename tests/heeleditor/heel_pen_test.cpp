@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace heel_pen_test {
+
 using namespace kelvary;
 using cellpictures::FromPicture;
 using cellpictures::ToPicture;
@@ -308,3 +311,5 @@ TEST(HeelPen, CommittedStrokesUndoAndRedo)
     doc.Redo(1);
     EXPECT_EQ(ToPicture(canvas.m_working), "R..R\n....\n");
 }
+
+} // namespace heel_pen_test

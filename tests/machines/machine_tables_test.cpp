@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace machine_tables_test {
+
 namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -269,3 +272,5 @@ TEST(FeederPairNames, PerType)
 }
 
 } // namespace
+
+} // namespace machine_tables_test

@@ -15,6 +15,9 @@
 
 #include <cstring>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace MacDoc_test {
+
 namespace {
 
 fileimage::KeyGenerator CountingKeys(BYTE seed)
@@ -361,3 +364,5 @@ TEST(MacDoc, AFailedSaveKeepsTheExistingFile)
 }
 
 } // namespace
+
+} // namespace MacDoc_test

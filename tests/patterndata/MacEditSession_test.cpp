@@ -17,6 +17,9 @@
 #include <cstring>
 #include <unistd.h>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace MacEditSession_test {
+
 namespace {
 
 constexpr int kEditionClient = 0;
@@ -609,3 +612,5 @@ TEST_F(MacEditSessionTest, CloseRules)
 }
 
 } // namespace
+
+} // namespace MacEditSession_test

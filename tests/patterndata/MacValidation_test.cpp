@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace MacValidation_test {
+
 namespace {
 
 class MacValidation : public ::testing::Test
@@ -127,3 +130,5 @@ TEST_F(MacValidation, EnglishFallbacksWithoutTable)
 }
 
 } // namespace
+
+} // namespace MacValidation_test

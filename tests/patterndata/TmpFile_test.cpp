@@ -9,6 +9,9 @@
 
 #include <cstring>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace TmpFile_test {
+
 namespace {
 
 std::span<const BYTE> Bytes(const QByteArray& a)
@@ -239,3 +242,5 @@ TEST(TmpFile, WriterRefusesWhatTheHeaderCannotHold)
 }
 
 } // namespace
+
+} // namespace TmpFile_test

@@ -11,6 +11,9 @@
 #include <random>
 #include <vector>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace dap_hly_test {
+
 namespace {
 
 using Bytes = std::vector<BYTE>;
@@ -866,3 +869,5 @@ TEST(HlyFile, CarriedBytesBelongToThePatternRead)
 }
 
 } // namespace
+
+} // namespace dap_hly_test

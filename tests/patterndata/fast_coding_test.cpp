@@ -11,6 +11,9 @@
 #include <memory>
 #include <random>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace fast_coding_test {
+
 namespace {
 
 void FixedKey(std::span<BYTE> key)
@@ -202,3 +205,5 @@ TEST(FastCoding, ReadsTheSamePatternsFromAnyFile)
 }
 
 } // namespace
+
+} // namespace fast_coding_test

@@ -35,6 +35,9 @@
 #include <string>
 #include <vector>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace reader_robustness_test {
+
 #if HOS_ADDRESS_SANITIZER
 // From the AddressSanitizer runtime: the bytes allocated now.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
@@ -558,3 +561,5 @@ TEST(FuzzSeeds, WrittenOnRequest)
 }
 
 } // namespace
+
+} // namespace reader_robustness_test

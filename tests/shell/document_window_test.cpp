@@ -47,6 +47,9 @@
 
 #include <gtest/gtest.h>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace document_window_test {
+
 namespace {
 
 constexpr int kWidth = 300;
@@ -697,3 +700,5 @@ TEST_F(DocumentWindowTest, ContextHelpShowsThePromptOfWhatIsClickedInsteadOfRunn
 }
 
 } // namespace
+
+} // namespace document_window_test

@@ -48,6 +48,9 @@
 
 #include <cstring>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace drawing_window_test {
+
 namespace {
 
 using namespace tooltype;
@@ -715,3 +718,5 @@ TEST_F(DrawingWindowTest, TemplatePopupChoosesTheShapeAndTheTemplateFill)
 }
 
 } // namespace
+
+} // namespace drawing_window_test

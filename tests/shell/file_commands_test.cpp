@@ -34,6 +34,9 @@
 
 #include <functional>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace file_commands_test {
+
 namespace {
 
 constexpr int kWidth = 60;
@@ -339,3 +342,5 @@ TEST_F(FileCommandsTest, TheBackupFolderIsMadeOpenedOrChosen)
 }
 
 } // namespace
+
+} // namespace file_commands_test

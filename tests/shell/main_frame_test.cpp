@@ -52,6 +52,9 @@
 #include <algorithm>
 #include <memory>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace main_frame_test {
+
 namespace {
 
 // A document that opens any path and may refuse to be closed.
@@ -1019,3 +1022,5 @@ TEST_F(MainFrameTest, TheCustomisationAfterALanguageSwitchNamesMenusAndToolbarsI
     EXPECT_FALSE(menus.contains(QString::fromUtf8("文件"))) << menus.join(u',').toStdString();
     english->close();
 }
+
+} // namespace main_frame_test

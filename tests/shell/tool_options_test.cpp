@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace tool_options_test {
+
 namespace {
 
 using namespace tooltype;
@@ -372,3 +375,5 @@ TEST_F(SettingsCommandsTest, TemplateFillAndShapesNeedAViewAndAFillingTool)
 }
 
 } // namespace
+
+} // namespace tool_options_test

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace line_test {
+
 using cellpictures::FromPicture;
 using cellpictures::ToPicture;
 using namespace tooltest;
@@ -446,3 +449,5 @@ TEST(RubberTool, FillsTheRectangleWithThePatternAnchoredAtThePress)
 }
 
 } // namespace
+
+} // namespace line_test

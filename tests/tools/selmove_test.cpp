@@ -13,6 +13,9 @@
 
 #include <string>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace selmove_test {
+
 using cellpictures::FromPicture;
 using cellpictures::ToPicture;
 using namespace tooltest;
@@ -476,3 +479,5 @@ TEST_F(SelMove, ResetAndTheRightButtonDropEverythingButTheLayer)
 }
 
 } // namespace
+
+} // namespace selmove_test

@@ -9,6 +9,9 @@
 
 #include <QSettings>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace auto_hide_test {
+
 namespace {
 
 using namespace xdisplay;
@@ -184,3 +187,5 @@ TEST_F(AutoHideThroughX, PinningAPaneAgainKeepsTheActivePattern)
 }
 
 } // namespace
+
+} // namespace auto_hide_test

@@ -6,6 +6,9 @@
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
 
+// Kept apart from the other test files built into the same translation unit.
+namespace chain_clipboard_two_processes_test {
+
 namespace {
 
 using namespace xdisplay;
@@ -137,3 +140,5 @@ TEST_F(ChainClipboardTwoProcesses, APartCopiedInOneProgramIsPastedAndSavedInTheO
 }
 
 } // namespace
+
+} // namespace chain_clipboard_two_processes_test

@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QThread>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace chain_keys_test {
+
 namespace {
 
 using namespace xdisplay;
@@ -327,3 +330,5 @@ TEST_F(ChainKeysThroughX, APartFileOfNoKnownPartTypeIsRefusedAndTheChainStays)
 }
 
 } // namespace
+
+} // namespace chain_keys_test

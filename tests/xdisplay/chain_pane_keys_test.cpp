@@ -8,6 +8,9 @@
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
 
+// Kept apart from the other test files built into the same translation unit.
+namespace chain_pane_keys_test {
+
 namespace {
 
 using namespace xdisplay;
@@ -181,3 +184,5 @@ TEST_F(ChainPaneKeysThroughX, DensityTablesConfirmedBesideARowOutOfRangeAreStore
 }
 
 } // namespace
+
+} // namespace chain_pane_keys_test

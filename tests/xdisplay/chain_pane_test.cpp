@@ -10,6 +10,9 @@
 
 #include <QThread>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace chain_pane_test {
+
 namespace {
 
 using namespace xdisplay;
@@ -181,3 +184,5 @@ TEST_F(ChainPaneThroughX, ASpeedTypedIntoAPartAppendedBehindTheEndPartIsSavedAnd
 }
 
 } // namespace
+
+} // namespace chain_pane_test

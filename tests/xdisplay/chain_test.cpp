@@ -10,6 +10,9 @@
 
 #include <QThread>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace chain_test {
+
 namespace {
 
 using namespace xdisplay;
@@ -255,3 +258,5 @@ TEST_F(ChainThroughX, TheAccessCodeDialogRefusesAWrongCodeAndIsLeftWithExit)
 }
 
 } // namespace
+
+} // namespace chain_test

@@ -13,6 +13,9 @@
 
 #include <QThread>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace control_strip_test {
+
 namespace {
 
 using namespace xdisplay;
@@ -266,3 +269,5 @@ TEST_F(ControlStripThroughX, TheChosenColumnTakesTheStrokeAndRefusesACodeItDoesN
 }
 
 } // namespace
+
+} // namespace control_strip_test

@@ -9,6 +9,9 @@
 
 #include <QDir>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace dialog_keys_test {
+
 namespace {
 
 using namespace xdisplay;
@@ -146,3 +149,5 @@ TEST_F(DialogKeysThroughX, EscapeCancelsTheTemplateShapeEditorAndReturnIsItsOk)
 }
 
 } // namespace
+
+} // namespace dialog_keys_test

@@ -9,6 +9,9 @@
 
 #include <QThread>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace drawing_test {
+
 namespace {
 
 using namespace xdisplay;
@@ -166,3 +169,5 @@ TEST_F(DrawingThroughX, ABlockSelectedByDragIsMovedAndDropped)
 }
 
 } // namespace
+
+} // namespace drawing_test

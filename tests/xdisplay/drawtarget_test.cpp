@@ -7,6 +7,9 @@
 
 #include <QThread>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace drawtarget_test {
+
 namespace {
 
 using namespace xdisplay;
@@ -118,3 +121,5 @@ TEST_F(DrawTargetThroughX, AStrokeAfterTheFrontViewIsHiddenGoesToTheTabLeftInFro
 }
 
 } // namespace
+
+} // namespace drawtarget_test

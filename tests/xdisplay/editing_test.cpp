@@ -8,6 +8,9 @@
 #include "tests/xdisplay/Patterns.h"
 #include "tools/ToolIds.h"
 
+// Kept apart from the other test files built into the same translation unit.
+namespace editing_test {
+
 namespace {
 
 using namespace xdisplay;
@@ -310,3 +313,5 @@ TEST_F(EditingThroughX, ACopyIntoAViewNotShownBeforeLandsInItsLayerAndIsSaved)
 }
 
 } // namespace
+
+} // namespace editing_test

@@ -9,6 +9,9 @@
 
 #include <QThread>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace handover_test {
+
 
 namespace {
 
@@ -148,3 +151,5 @@ TEST_F(HandOverThroughX, ClicksDuringTheWaitChangeNothingAndTheAppliedHeelComesB
 }
 
 } // namespace
+
+} // namespace handover_test

@@ -10,6 +10,9 @@
 
 #include <QRegularExpression>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace language_test {
+
 namespace {
 
 using namespace xdisplay;
@@ -71,3 +74,5 @@ TEST_F(LanguageThroughX, SwitchedToChineseTheTitleFollowsAndTheCloseQuestionIsCh
 }
 
 } // namespace
+
+} // namespace language_test

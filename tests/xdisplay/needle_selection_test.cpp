@@ -7,6 +7,9 @@
 
 #include <algorithm>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace needle_selection_test {
+
 namespace {
 
 using namespace xdisplay;
@@ -194,3 +197,5 @@ TEST_F(NeedleSelectionThroughX, TheActionManagerAndTheDensitySettingsOpenFromThe
 }
 
 } // namespace
+
+} // namespace needle_selection_test

@@ -9,6 +9,9 @@
 #include <QFontMetrics>
 #include <QThread>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace pattern_loop_test {
+
 namespace {
 
 using namespace xdisplay;
@@ -278,3 +281,5 @@ TEST_F(PatternLoopThroughX, ValuesTypedRightAfterAClickLandInTheClickedCell)
 }
 
 } // namespace
+
+} // namespace pattern_loop_test

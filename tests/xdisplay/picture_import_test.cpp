@@ -17,6 +17,9 @@
 #include <map>
 #include <set>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace picture_import_test {
+
 namespace {
 
 using namespace xdisplay;
@@ -376,3 +379,5 @@ TEST_F(PictureImportThroughX, ALevelClearedByAPalettePictureReducesTheFirstPictu
 }
 
 } // namespace
+
+} // namespace picture_import_test

@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QThread>
 
+// Kept apart from the other test files built into the same translation unit.
+namespace saving_test {
+
 namespace {
 
 using namespace xdisplay;
@@ -225,3 +228,5 @@ TEST_F(SavingThroughX, ASevenGroupMachinesColourBarStaysAsItWasAfterASaveAsDaq)
 }
 
 } // namespace
+
+} // namespace saving_test

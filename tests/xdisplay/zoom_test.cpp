@@ -6,6 +6,9 @@
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
 
+// Kept apart from the other test files built into the same translation unit.
+namespace zoom_test {
+
 namespace {
 
 using namespace xdisplay;
@@ -112,3 +115,5 @@ TEST_F(ZoomThroughX, ZoomAndPageKeysKeepTheCrossHairAndCellLabelWithTheRestingPo
 }
 
 } // namespace
+
+} // namespace zoom_test
