@@ -8,6 +8,9 @@ TEST_DIR ?= build/test
 # Unity builds compile the files of a folder in batches, each batch's headers parsed once: a fresh
 # build takes well under half the time.
 UNITY := -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8
+# The sanitised test build keeps line tables only (-g1): the sanitizers' reports still name file and
+# line, and it compiles a third faster than with full debug information.
+TEST_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DHOS_SANITIZE=ON -DHOS_WERROR=ON -DHOS_BUILD_TESTS=ON
 
 .PHONY: run test deps build build-test bench clean
 
@@ -22,7 +25,7 @@ run: build
 	$(RELEASE_DIR)/bin/hosmera
 
 build-test: deps
-	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHOS_SANITIZE=ON -DHOS_WERROR=ON -DHOS_BUILD_TESTS=ON $(UNITY)
+	cmake -S . -B $(TEST_DIR) -G Ninja $(TEST_FLAGS) $(UNITY)
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 test: build-test
