@@ -424,6 +424,20 @@ std::optional<QPoint> XDisplayTest::WaitForButton(qint64 pid, const TopWindow& s
     return button;
 }
 
+bool XDisplayTest::AnswerUntilGone(qint64 pid, qint64 mainId, const TopWindow& window, int timeoutMs) const
+{
+    return WaitUntil(
+        [&] {
+            for (const TopWindow& w : X().Windows(pid))
+                if (w.id != window.id && qint64(w.id) != mainId && w.types.contains(QStringLiteral("DIALOG"))) {
+                    PressOn(w);
+                    WaitForWindowGone(w.id, kWaitMs);
+                }
+            return WaitForWindowGone(window.id, 200);
+        },
+        timeoutMs);
+}
+
 bool XDisplayTest::WaitForSavedPattern(qint64 pid, qint64 mainId, const QString& path, const QByteArray& before,
                                        int timeoutMs, int fileType) const
 {
@@ -644,7 +658,7 @@ void XDisplayTest::ChooseTool(const TopWindow& main, int toolId)
         << "tool " << toolId << " was not chosen";
 }
 
-void XDisplayTest::SwitchToANewPatternAndBack(qint64 pid, std::optional<TopWindow>& main, const QString& titleMark)
+void XDisplayTest::MakeANewPatternActive(qint64 pid, std::optional<TopWindow>& main, const QString& titleMark)
 {
     const auto title = [&] {
         const std::optional<TopWindow> now = MainWindow(pid);
@@ -657,10 +671,19 @@ void XDisplayTest::SwitchToANewPatternAndBack(qint64 pid, std::optional<TopWindo
     ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == size->id; }, kWaitMs)) << "the size dialog took no focus";
     X().Key(QStringLiteral("Return"));
     ASSERT_TRUE(WaitForWindowGone(size->id));
-    ASSERT_TRUE(WaitUntil([&] { return !title().contains(titleMark); }, kWaitMs))
+    ASSERT_TRUE(WaitUntil([&] { return !title().contains(titleMark) && title().contains(QLatin1Char('[')); }, kWaitMs))
         << "the new pattern is not the active one: " << title().toStdString();
     main = WaitForMainWindow(pid);
     ASSERT_TRUE(main);
+}
+
+void XDisplayTest::SwitchToANewPatternAndBack(qint64 pid, std::optional<TopWindow>& main, const QString& titleMark)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeANewPatternActive(pid, main, titleMark));
+    const auto title = [&] {
+        const std::optional<TopWindow> now = MainWindow(pid);
+        return now ? now->title : QString();
+    };
     Focus(*main);
     X().Key(QStringLiteral("ctrl+Tab"));
     ASSERT_TRUE(WaitUntil([&] { return title().contains(titleMark); }, kWaitMs))

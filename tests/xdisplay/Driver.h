@@ -96,6 +96,9 @@ protected:
     // Waits until a program of the test has ended (after File > Exit): QProcess learns of the end
     // only from its own wait or an event loop, which the polling waits of this layer do not run.
     bool WaitForEnd(QProcess* process, int timeoutMs = kLongWaitMs) const;
+    // Answers the message boxes of the process that come up over the window with their default
+    // button until the window is gone; false when it is still there after timeoutMs.
+    bool AnswerUntilGone(qint64 pid, qint64 mainId, const TopWindow& window, int timeoutMs = kWaitMs) const;
     // After a save was asked for: answers every message box of pid over its main window with
     // Enter until the file at path holds a pattern other than before that the reader of fileType
     // for the six-feeder machine takes, and the box that reports the save was answered; false
@@ -132,11 +135,13 @@ protected:
     // Picks a tool in the tool box.
     void ChooseTool(const TopWindow& main, int toolId);
 
+    // Ctrl+N and Return make a new pattern the active one, whose window title no longer holds
+    // titleMark; main is the main window as it then stands.
+    void MakeANewPatternActive(qint64 pid, std::optional<TopWindow>& main, const QString& titleMark);
+    // The same, then Ctrl+Tab makes the one whose window title holds titleMark active again.
+    void SwitchToANewPatternAndBack(qint64 pid, std::optional<TopWindow>& main, const QString& titleMark);
     // Brings the docked chain editor ("CAT Editor") to the front of an English main window; the
     // area it shows its fields in. Collapsed at the right side, its tab slides it out.
-    // Ctrl+N and Return make a new pattern the active one, then Ctrl+Tab the one whose window
-    // title holds titleMark again; main is the main window as it then stands.
-    void SwitchToANewPatternAndBack(qint64 pid, std::optional<TopWindow>& main, const QString& titleMark);
     std::optional<QRect> ShowChainPane(const TopWindow& main);
     // The heel hand-over of a 7F pattern. Shows the heel jacquard view (the eighth entry of the
     // colour-views menu) as the active tab and finds the colour bar's hand-over button; its centre.

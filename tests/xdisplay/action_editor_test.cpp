@@ -37,21 +37,6 @@ protected:
         Focus(*main);
     }
 
-    // Answers the message boxes over the window with Return until the window is gone.
-    bool AnswerUntilGone(const TopWindow& window, int timeoutMs = kWaitMs)
-    {
-        return WaitUntil(
-            [&] {
-                for (const TopWindow& w : X().Windows(Pid(hosmera)))
-                    if (w.id != window.id && w.id != main->id && w.types.contains(QStringLiteral("DIALOG"))) {
-                        PressOn(w);
-                        WaitForWindowGone(w.id, kWaitMs);
-                    }
-                return WaitForWindowGone(window.id, 200);
-            },
-            timeoutMs);
-    }
-
     QString file;
     QByteArray before;
     QProcess* hosmera = nullptr;
@@ -83,7 +68,7 @@ TEST_F(ActionEditorThroughX, AValvePositionEditedInTheEditorOpenedFromTheMenuIsI
     ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == chainEditor->id; }, kWaitMs));
     // Cancel right of OK in the editor's bottom-right corner.
     X().Click(chainEditor->rect.bottomRight() - QPoint(50, 22));
-    ASSERT_TRUE(AnswerUntilGone(*chainEditor)) << "the chain editor stayed open";
+    ASSERT_TRUE(AnswerUntilGone(Pid(hosmera), qint64(main->id), *chainEditor)) << "the chain editor stayed open";
 
     // The Pattern menu by the mouse, then its Action Management entry.
     Focus(*main);
@@ -117,7 +102,7 @@ TEST_F(ActionEditorThroughX, AValvePositionEditedInTheEditorOpenedFromTheMenuIsI
     const std::optional<QPoint> editorOk = WaitForButton(Pid(hosmera), *editor, 1);
     ASSERT_TRUE(editorOk) << "no OK in the action editor";
     X().Click(*editorOk);
-    ASSERT_TRUE(AnswerUntilGone(*editor)) << "the editor stayed open";
+    ASSERT_TRUE(AnswerUntilGone(Pid(hosmera), qint64(main->id), *editor)) << "the editor stayed open";
 
     Focus(*main);
     const QDateTime written = QFileInfo(file).lastModified();

@@ -142,17 +142,7 @@ TEST_F(AutoHideThroughX, PinningAPaneAgainKeepsTheActivePattern)
     ASSERT_TRUE(WaitUntil([&] { return title().contains(QStringLiteral("FIRST")); }, kWaitMs)) << title().toStdString();
 
     // A new pattern, which becomes the active one.
-    Focus(*main);
-    X().Key(QStringLiteral("ctrl+n"));
-    const std::optional<TopWindow> size = WaitForDialog(pid, qint64(main->id));
-    ASSERT_TRUE(size) << "no size dialog";
-    ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == size->id; }, kWaitMs)) << "the size dialog took no focus";
-    X().Key(QStringLiteral("Return"));
-    ASSERT_TRUE(WaitForWindowGone(size->id));
-    main = WaitForMainWindow(pid);
-    ASSERT_TRUE(main);
-    ASSERT_TRUE(WaitUntil([&] { return !title().contains(QStringLiteral("FIRST")) && title().contains(QLatin1Char('[')); }, kWaitMs))
-        << "the new pattern is not the active one: " << title().toStdString();
+    ASSERT_NO_FATAL_FAILURE(MakeANewPatternActive(pid, main, QStringLiteral("FIRST")));
     const QString active = title();
     Focus(*main);
     PointerAway();

@@ -32,22 +32,6 @@ protected:
         Focus(*main);
     }
 
-    // Answers the message boxes that come up over the window with id with their default button
-    // until the window is gone.
-    bool AnswerUntilGone(const TopWindow& window, int timeoutMs = kWaitMs)
-    {
-        return WaitUntil(
-            [&] {
-                for (const TopWindow& w : X().Windows(Pid(hosmera)))
-                    if (w.id != window.id && w.id != main->id && w.types.contains(QStringLiteral("DIALOG"))) {
-                        PressOn(w);
-                        WaitForWindowGone(w.id, kWaitMs);
-                    }
-                return WaitForWindowGone(window.id, 200);
-            },
-            timeoutMs);
-    }
-
     // A window of the program other than the main window and the editor.
     std::optional<TopWindow> OtherDialog(const TopWindow& editor) const
     {
@@ -132,7 +116,7 @@ TEST_F(ChainThroughX, ASpeedEditedInTheEditorOpenedWithF2IsInTheSavedFile)
     // OK left of Cancel in the editor's bottom-right corner (light text on dark buttons).
     const QPoint ok = editor->rect.bottomRight() - QPoint(137, 22);
     X().Click(ok);
-    ASSERT_TRUE(AnswerUntilGone(*editor)) << "the editor stayed open";
+    ASSERT_TRUE(AnswerUntilGone(Pid(hosmera), qint64(main->id), *editor)) << "the editor stayed open";
 
     Focus(*main);
     X().Key(QStringLiteral("ctrl+s"));
@@ -185,7 +169,7 @@ TEST_F(ChainThroughX, AChainWithoutANameIsBuiltWithoutTheCodeAndKeptByOk)
 
     // OK: keep the changes, make the welt the start part; the editor closes.
     X().Click(editor->rect.bottomRight() - QPoint(137, 22));
-    ASSERT_TRUE(AnswerUntilGone(*editor)) << "the editor stayed open";
+    ASSERT_TRUE(AnswerUntilGone(Pid(hosmera), qint64(main->id), *editor)) << "the editor stayed open";
 
     Focus(*main);
     const std::unique_ptr<CBASEDATA> read = SaveAndReadPattern(Pid(hosmera), *main, file, before);
