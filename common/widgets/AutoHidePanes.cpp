@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
@@ -225,8 +226,9 @@ CAutoHideSlider::CAutoHideSlider(QWidget* parent) : QFrame(parent)
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
     setAutoFillBackground(true);
-    // Takes the focus when it slides out, so that the keys reach the pane at once.
-    setFocusPolicy(Qt::StrongFocus);
+    // Is given the focus when it slides out, so that the keys reach the pane at once; a click on
+    // a label or the margin of the pane leaves the focus in the field that has it.
+    setFocusPolicy(Qt::NoFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
@@ -738,10 +740,14 @@ bool CAutoHidePanes::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         // A press elsewhere in the window (on a view that takes no focus, a toolbar) sends the
-        // slid-out pane back as well.
+        // slid-out pane back as well. A press that a label or the margin of the pane leaves
+        // unhandled is handed on to the pane's parents, the window among them: it was still made
+        // on the pane, which stays.
         if (!m_layout.Shown().isEmpty() && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
-            if (widget->window() == m_pWindow && widget != m_pSlider && !m_pSlider->isAncestorOf(widget)
+            const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+            const bool onPane = m_pSlider->isVisible() && m_pSlider->rect().contains(m_pSlider->mapFromGlobal(at));
+            if (widget->window() == m_pWindow && !onPane && widget != m_pSlider && !m_pSlider->isAncestorOf(widget)
                 && !qobject_cast<CAutoHideTab*>(widget))
                 QMetaObject::invokeMethod(this, [this] { SlideBack(); }, Qt::QueuedConnection);
         }

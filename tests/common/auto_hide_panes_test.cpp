@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -55,9 +57,16 @@ protected:
     {
         auto* dock = new QDockWidget(title, window.get());
         dock->setObjectName(title);
-        auto* field = new QLineEdit(dock);
+        auto* content = new QWidget(dock);
+        auto* rows = new QVBoxLayout(content);
+        auto* label = new QLabel(title, content);
+        label->setObjectName(title + QStringLiteral("Label"));
+        rows->addWidget(label);
+        auto* field = new QLineEdit(content);
         field->setObjectName(title + QStringLiteral("Field"));
-        dock->setWidget(field);
+        rows->addWidget(field);
+        rows->addStretch(1);
+        dock->setWidget(content);
         return dock;
     }
 
@@ -140,6 +149,37 @@ TEST_F(AutoHidePanes, ATabSlidesThePaneOutAndTheFocusGoingToTheViewsSlidesItBack
     EXPECT_EQ(panes->ShownPane(), nullptr);
     EXPECT_FALSE(panes->Slider()->isVisible());
     EXPECT_FALSE(Docked(merge)) << "still collapsed";
+}
+
+TEST_F(AutoHidePanes, APressOnThePaneKeepsItOutAndAPressElsewhereInTheWindowSlidesItBack)
+{
+    Make();
+    auto* toolbar = window->addToolBar(QStringLiteral("Bar"));
+    toolbar->addAction(QStringLiteral("Act"));
+    QApplication::processEvents();
+    panes->SlideOut(chain, true, false);
+    ASSERT_EQ(panes->ShownPane(), chain);
+    auto* field = chain->findChild<QLineEdit*>(QStringLiteral("ChainField"));
+    field->setFocus();
+    // Labels and the pane's margin take no press: it goes on to the pane's parents, the window
+    // among them. Pressed with the pointer over the pane, as it is when a designer clicks.
+    auto* label = chain->findChild<QLabel*>(QStringLiteral("ChainLabel"));
+    ASSERT_TRUE(label);
+    for (QWidget* pressed : {static_cast<QWidget*>(label), static_cast<QWidget*>(chain->widget())}) {
+        const QPoint at = pressed->rect().center();
+        QCursor::setPos(pressed->mapToGlobal(at));
+        QTest::mouseClick(pressed, Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        EXPECT_EQ(panes->ShownPane(), chain) << pressed->metaObject()->className();
+    }
+    EXPECT_TRUE(field->hasFocus());
+
+    // The toolbar takes no focus; its press sends the pane back all the same.
+    QWidget* button = toolbar->widgetForAction(toolbar->actions().front());
+    ASSERT_TRUE(button);
+    QCursor::setPos(button->mapToGlobal(button->rect().center()));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return panes->ShownPane() == nullptr; })) << "a press on the toolbar kept the pane out";
 }
 
 TEST_F(AutoHidePanes, TheFocusInAMenuOrDialogOfThePaneKeepsItOut)

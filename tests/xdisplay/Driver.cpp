@@ -706,6 +706,22 @@ std::optional<QRect> XDisplayTest::ShowChainPane(const TopWindow& main)
     }
     if (!WaitUntil([&] { return ShowsText(side, QStringLiteral("Total needles")); }, kWaitMs))
         return std::nullopt;
+    // The pane slides out. A busy machine can hold the slide's picture half-way for longer than a
+    // steady picture takes, and the pane then jumps to its place: it stands there once its first
+    // caption keeps its place over a few looks, longer apart than the slide lasts.
+    std::optional<QPoint> at;
+    int same = 0;
+    WaitUntil(
+        [&] {
+            Steady(side);
+            const std::optional<QPoint> now = FindText(side, QStringLiteral("Total needles"));
+            same = now && now == at ? same + 1 : 0;
+            at = now;
+            if (same >= 2) return true;
+            QThread::msleep(200);
+            return false;
+        },
+        kWaitMs);
     Steady(side);
     return side;
 }

@@ -48,9 +48,11 @@ TEST_F(ChainPaneThroughX, ASpeedEditedInTheDockedEditorIsInTheSavedFile)
     // The speed field right of its label, the tree below the total needles.
     const QRect fields(speedLabel->x(), speedLabel->y() - 14, 130, 28);
 
-    // The first part's speed (100) clicked and typed over; Tab ends the edit.
+    // The first part's speed (100) clicked and typed over; Tab ends the edit. A click on the
+    // field's label first, which the label leaves to the pane: the pane stays out.
     const std::optional<QPoint> speed = WaitForText(fields, QStringLiteral("100"));
     ASSERT_TRUE(speed) << "no speed field showing 100";
+    X().Click(*speedLabel);
     X().Click(*speed);
     X().Key(QStringLiteral("ctrl+a"));
     X().Type(QStringLiteral("123"));
@@ -186,3 +188,4 @@ TEST_F(ChainPaneThroughX, ASpeedTypedIntoAPartAppendedBehindTheEndPartIsSavedAnd
 } // namespace
 
 } // namespace chain_pane_test
+
