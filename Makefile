@@ -12,7 +12,7 @@ UNITY := -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8
 # line, and it compiles a third faster than with full debug information.
 TEST_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DHOS_SANITIZE=ON -DHOS_WERROR=ON -DHOS_BUILD_TESTS=ON
 
-.PHONY: run test deps build build-test bench clean
+.PHONY: run test deps build configure-test build-test bench clean
 
 deps:
 	bash scripts/install-deps
@@ -24,8 +24,11 @@ build: deps
 run: build
 	$(RELEASE_DIR)/bin/hosmera
 
-build-test: deps
+# The test tree is configured here alone; scripts/screenshots builds in it as well.
+configure-test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja $(TEST_FLAGS) $(UNITY)
+
+build-test: configure-test
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 test: build-test

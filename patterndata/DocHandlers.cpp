@@ -9,24 +9,34 @@
 
 #include <memory>
 
-namespace {
-
-struct StandardHandlers
+struct StandardDocHandlers
 {
-    std::unique_ptr<CPATDocX> pat;
-    std::unique_ptr<CDAQDocX> daq;
-    std::unique_ptr<CDAPDocX> dap;
-    std::unique_ptr<CHLYDocX> hly;
-    std::unique_ptr<CZORVAN7FDocX> hmy;
-    std::unique_ptr<CCAMDocX> cam;
-    std::unique_ptr<CTMPDocX> tmp;
+    // Constructed in this order, which is the order the handlers are asked in.
+    CPATDocX pat;
+    CDAQDocX daq;
+    CDAPDocX dap;
+    CHLYDocX hly;
+    CZORVAN7FDocX hmy;
+    CCAMDocX cam;
+    CTMPDocX tmp;
 };
 
-StandardHandlers& Handlers()
+void StandardDocHandlersDeleter::operator()(StandardDocHandlers* handlers) const { delete handlers; }
+
+StandardDocHandlersPtr MakeStandardDocHandlers()
 {
     // The registry is created first, so that it outlives the handlers.
     DocHandlerRegistry();
-    static StandardHandlers handlers;
+    return StandardDocHandlersPtr(new StandardDocHandlers);
+}
+
+namespace {
+
+StandardDocHandlersPtr& Handlers()
+{
+    // The registry is created first, so that it outlives the handlers.
+    DocHandlerRegistry();
+    static StandardDocHandlersPtr handlers;
     return handlers;
 }
 
@@ -34,26 +44,16 @@ StandardHandlers& Handlers()
 
 void RegisterDocHandlers()
 {
-    static const bool created = [] {
-        StandardHandlers& h = Handlers();
-        h.pat = std::make_unique<CPATDocX>();
-        h.daq = std::make_unique<CDAQDocX>();
-        h.dap = std::make_unique<CDAPDocX>();
-        h.hly = std::make_unique<CHLYDocX>();
-        h.hmy = std::make_unique<CZORVAN7FDocX>();
-        h.cam = std::make_unique<CCAMDocX>();
-        h.tmp = std::make_unique<CTMPDocX>();
-        return true;
-    }();
+    static const bool created = (Handlers() = MakeStandardDocHandlers(), true);
     (void)created;
 }
 
 CPATDocX* PatDocHandler()
 {
-    return Handlers().pat.get();
+    return Handlers() ? &Handlers()->pat : nullptr;
 }
 
 CTMPDocX* TmpDocHandler()
 {
-    return Handlers().tmp.get();
+    return Handlers() ? &Handlers()->tmp : nullptr;
 }

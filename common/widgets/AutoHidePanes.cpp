@@ -695,10 +695,15 @@ bool CAutoHidePanes::FocusInside() const
     return focus->window() != m_pWindow || QApplication::activePopupWidget() || QApplication::activeModalWidget();
 }
 
+bool CAutoHidePanes::OnSlider(const QPoint& global) const
+{
+    return m_pSlider->isVisible() && m_pSlider->rect().contains(m_pSlider->mapFromGlobal(global));
+}
+
 bool CAutoHidePanes::PointerOver() const
 {
     const QPoint at = QCursor::pos();
-    if (m_pSlider->isVisible() && m_pSlider->rect().contains(m_pSlider->mapFromGlobal(at)))
+    if (OnSlider(at))
         return true;
     if (QDockWidget* dock = ShownPane())
         if (CAutoHideTab* tab = Tab(dock); tab && tab->isVisible() && tab->rect().contains(tab->mapFromGlobal(at)))
@@ -740,15 +745,13 @@ bool CAutoHidePanes::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         // A press elsewhere in the window (on a view that takes no focus, a toolbar) sends the
-        // slid-out pane back as well. A press that a label or the margin of the pane leaves
-        // unhandled is handed on to the pane's parents, the window among them: it was still made
-        // on the pane, which stays.
+        // slid-out pane back as well. It is judged by where it was made, not by the widget that
+        // sees it: one that a label or the margin of the pane leaves unhandled is handed on to the
+        // pane's parents, the window among them, and was still made on the pane.
         if (!m_layout.Shown().isEmpty() && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
-            const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-            const bool onPane = m_pSlider->isVisible() && m_pSlider->rect().contains(m_pSlider->mapFromGlobal(at));
-            if (widget->window() == m_pWindow && !onPane && widget != m_pSlider && !m_pSlider->isAncestorOf(widget)
-                && !qobject_cast<CAutoHideTab*>(widget))
+            if (widget->window() == m_pWindow && !qobject_cast<CAutoHideTab*>(widget)
+                && !OnSlider(static_cast<QMouseEvent*>(event)->globalPosition().toPoint()))
                 QMetaObject::invokeMethod(this, [this] { SlideBack(); }, Qt::QueuedConnection);
         }
         break;

@@ -151,6 +151,8 @@ private:
     QRect HiddenRect(PaneSide side, const QRect& shown) const;
     void CheckSlideBack();
     bool FocusInside() const;
+    // Whether a point of the screen lies on the slid-out pane.
+    bool OnSlider(const QPoint& global) const;
     bool PointerOver() const;
     void OnFocusChanged(QWidget* old, QWidget* now);
     void Follow();

@@ -9,12 +9,8 @@
 #include "document/SockDoc.h"
 #include "machines/ClientNames.h"
 #include "machines/MachineTables.h"
-#include "patterndata/CamDoc.h"
-#include "patterndata/DapDoc.h"
 #include "patterndata/DocHandler.h"
-#include "patterndata/HlyDoc.h"
-#include "patterndata/PatFile.h"
-#include "patterndata/TmpFile.h"
+#include "patterndata/DocHandlers.h"
 #include "platform/MessageBox.h"
 #include "tests/chain/ChainTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -31,20 +27,6 @@ namespace doctest {
 
 using testsupport::ReadAll;
 using testsupport::WriteAll;
-
-// The standard format handlers in their registration order, registered while this object lives.
-// RegisterDocHandlers would keep them for the rest of the process, in front of the handlers that
-// later tests of the same runner make for themselves.
-struct ScopedStandardHandlers
-{
-    CPATDocX pat;
-    CDAQDocX daq;
-    CDAPDocX dap;
-    CHLYDocX hly;
-    CZORVAN7FDocX hmy;
-    CCAMDocX cam;
-    CTMPDocX tmp;
-};
 
 // "FAKE", width, height, checksum flag, client name, cells, rows, loop table, chain block.
 class CTestDocX : public CBaseDocX

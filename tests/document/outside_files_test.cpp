@@ -25,7 +25,7 @@ class OutsideFiles : public DocumentTest
 
 TEST_F(OutsideFiles, EveryReaderRefusesWhatIsNoRegularFile)
 {
-    const ScopedStandardHandlers handlers;
+    const StandardDocHandlersPtr handlers = MakeStandardDocHandlers();
     struct Entry
     {
         const char* name;

@@ -97,7 +97,8 @@ protected:
     }
     QString Path(const QString& name) const { return dir.filePath(name); }
 
-    ScopedStandardHandlers handlers;
+    // The standard format handlers, registered while the test runs.
+    StandardDocHandlersPtr handlers = MakeStandardDocHandlers();
     CFakeDocumentShell shell;
     CConformDialogs dialogs;
     CScriptedFileDialogs files;

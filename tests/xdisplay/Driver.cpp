@@ -658,12 +658,15 @@ void XDisplayTest::ChooseTool(const TopWindow& main, int toolId)
         << "tool " << toolId << " was not chosen";
 }
 
+QString XDisplayTest::MainTitle(qint64 pid) const
+{
+    const std::optional<TopWindow> now = MainWindow(pid);
+    return now ? now->title : QString();
+}
+
 void XDisplayTest::MakeANewPatternActive(qint64 pid, std::optional<TopWindow>& main, const QString& titleMark)
 {
-    const auto title = [&] {
-        const std::optional<TopWindow> now = MainWindow(pid);
-        return now ? now->title : QString();
-    };
+    const auto title = [&] { return MainTitle(pid); };
     Focus(*main);
     X().Key(QStringLiteral("ctrl+n"));
     const std::optional<TopWindow> size = WaitForDialog(pid, qint64(main->id));
@@ -680,10 +683,7 @@ void XDisplayTest::MakeANewPatternActive(qint64 pid, std::optional<TopWindow>& m
 void XDisplayTest::SwitchToANewPatternAndBack(qint64 pid, std::optional<TopWindow>& main, const QString& titleMark)
 {
     ASSERT_NO_FATAL_FAILURE(MakeANewPatternActive(pid, main, titleMark));
-    const auto title = [&] {
-        const std::optional<TopWindow> now = MainWindow(pid);
-        return now ? now->title : QString();
-    };
+    const auto title = [&] { return MainTitle(pid); };
     Focus(*main);
     X().Key(QStringLiteral("ctrl+Tab"));
     ASSERT_TRUE(WaitUntil([&] { return title().contains(titleMark); }, kWaitMs))
@@ -722,7 +722,6 @@ std::optional<QRect> XDisplayTest::ShowChainPane(const TopWindow& main)
             return false;
         },
         kWaitMs);
-    Steady(side);
     return side;
 }
 

@@ -76,6 +76,8 @@ protected:
     // The windows of a process: its main window (the largest normal one), its dialogs, its
     // menus and drop-downs.
     std::optional<TopWindow> MainWindow(qint64 pid) const;
+    // The title of its main window; empty while there is none.
+    QString MainTitle(qint64 pid) const;
     // A window of pid that is not main, no menu and no tooltip, waited for.
     std::optional<TopWindow> WaitForDialog(qint64 pid, qint64 mainId, int timeoutMs = kWaitMs) const;
     // A window once its picture has settled and it keeps its place: a dialog can be placed or

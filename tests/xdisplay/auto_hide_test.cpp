@@ -135,10 +135,7 @@ TEST_F(AutoHideThroughX, PinningAPaneAgainKeepsTheActivePattern)
     std::optional<TopWindow> main = StartHosmera(&hosmera, {first}, QStringLiteral("en_US.UTF-8"));
     ASSERT_TRUE(main);
     const qint64 pid = Pid(hosmera);
-    const auto title = [&] {
-        const std::optional<TopWindow> now = MainWindow(pid);
-        return now ? now->title : QString();
-    };
+    const auto title = [&] { return MainTitle(pid); };
     ASSERT_TRUE(WaitUntil([&] { return title().contains(QStringLiteral("FIRST")); }, kWaitMs)) << title().toStdString();
 
     // A new pattern, which becomes the active one.
