@@ -101,8 +101,9 @@ public:
     virtual void SetSelectionStatus(const QString& /*text*/) {}
     // The information bar's text.
     virtual void SetInfoText(const QString& /*text*/) {}
-    // The settings take the view's picked colours, the tool takes the settings, the colour bar is
-    // bound to the view (none: unbound).
+    // The colour bar is bound for the view (none: unbound): to the view whose colours it offers
+    // there (viewinput::ColourBarView), whose picked colours the settings take; the tool takes
+    // the settings.
     virtual void UpdateColorBar(IDocumentView* /*view*/) {}
     // The view merge list follows the active view.
     virtual void UpdateViewMergeList() {}

@@ -378,6 +378,26 @@ void TakeLegendColours(IInputView& view)
             CopySettings(*tool);
 }
 
+IInputView* ColourBarView(IInputView* view)
+{
+    const CSockDoc* doc = view ? view->Document() : nullptr;
+    if (!doc)
+        return view;
+    const auto ready = [doc](int kind) -> IInputView* {
+        IInputView* v = kind >= 0 && kind < kControlStripKind ? InputViewOf(*doc, kind) : nullptr;
+        return v && v->IsInitialised() ? v : nullptr;
+    };
+    if (IInputView* target = ready(doc->GetFirstDrawTarget()))
+        return target;
+    if (!IsStrip(*view))
+        return view;
+    const IDocumentShell& shell = Shell();
+    if (shell.ActiveViewDocument() == doc)
+        if (IInputView* active = ready(shell.ActiveViewKind()))
+            return active;
+    return view;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Mouse
 
@@ -417,10 +437,15 @@ void OnLButtonDown(IInputView& view, UINT flags, QPoint point)
         const COLORREF c = GetCellColour(view, cell.x, cell.y);
         if (c == CLR_INVALID || GetPaletteIndex(c) < 0 || !shell.HasMainWindow())
             break;
-        const int pos = FindLegendPos(view.Legend(), c);
+        // The colour is picked for the view the colour bar offers: while the strokes go to
+        // another layer, only a colour that layer holds is taken.
+        IInputView& offered = *ColourBarView(&view);
+        const int pos = FindLegendPos(offered.Legend(), c);
+        if (&offered != &view && pos < 0)
+            break;
         const bool foreground = settings.m_bPickForeground != 0;
         (foreground ? settings.m_crFore : settings.m_crBack) = c;
-        view.SetLegendPos(foreground, pos);
+        offered.SetLegendPos(foreground, pos);
         shell.RepaintColourBar();
         break;
     }

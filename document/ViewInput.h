@@ -139,6 +139,13 @@ bool CommitToolAction(IInputView& view);
 // without a legend (the control strip) leaves the colours as they are.
 void TakeLegendColours(IInputView& view);
 
+// The view whose colours the colour bar offers while the designer works in view: the view of the
+// layer the strokes go to (the document's first draw target), so that whatever is picked there is
+// a colour of that layer; view itself when the target has no view ready. The control strip, which
+// has no colours of its own and never becomes a target, offers those of the main window's active
+// pattern view of the document. Null for null.
+IInputView* ColourBarView(IInputView* view);
+
 // --- keys
 
 // A key of Qt as the tools see it (virtual key and modifiers).

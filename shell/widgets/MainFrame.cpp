@@ -1095,6 +1095,10 @@ void CMainFrame::OnShowControlStrip()
 
 void CMainFrame::UpdateColorBar(IDocumentView* view)
 {
+    // The bar offers the colours of the layer the strokes go to (the locked draw target, say),
+    // never the colourless control strip.
+    if (auto* input = dynamic_cast<IInputView*>(view))
+        view = viewinput::ColourBarView(input);
     auto* drawView = dynamic_cast<CDrawView*>(view);
     if (view && !(drawView && drawView->IsInitialised())) {
         RepaintColourBar();

@@ -177,8 +177,9 @@ public:
     // Every view of the active document window moves or zooms by a navigation code; flag: the
     // view under the cursor is the active one.
     void BroadcastMoveZoom(int code, bool flag);
-    // The settings take the view's picked colours and the current tool the settings; the colour
-    // bar follows the view (none: unbound).
+    // The colour bar follows the view (none: unbound), offering the colours of the layer the
+    // strokes made there go to; the settings take that view's picked colours and the current tool
+    // the settings.
     void UpdateColorBar(IDocumentView* view);
     // The view merge list takes the active view's kind (-1 without one) and is rebuilt.
     void UpdateViewMergeList();

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 
 // Kept apart from the other test files built into the same translation unit.
@@ -705,6 +706,68 @@ TEST_F(ViewInput, TheColourBarTakesTheLegendColoursExceptInTheStrip)
     EXPECT_EQ(settings.m_crFore, ColorTable[1]);
     EXPECT_EQ(settings.m_crBack, CLR_INVALID);
     EXPECT_EQ(Tool()->m_settings.m_crFore, ColorTable[1]);
+}
+
+TEST_F(ViewInput, TheColourBarOffersTheColoursOfTheLayerTheStrokesGoTo)
+{
+    struct Case
+    {
+        const char* what;
+        std::set<int> targets;
+        bool locked;
+        int viewKind;
+        int activeKind; // the main window's active pattern view of the document (-1: none)
+        int offered;
+    };
+    const Case cases[] = {
+        {"the tab drawn in is the target", {0}, false, 0, 0, 0},
+        {"locked to the main feeder, drawn in the plating tab", {1}, true, 0, 0, 1},
+        {"locked, from another tab", {1}, true, 4, 4, 1},
+        {"the next action only, sent to the main feeder", {1}, false, 0, 0, 1},
+        {"the strip offers the target's colours", {0}, false, kControlStripKind, 0, 0},
+        {"the strip under the lock", {1}, true, kControlStripKind, 0, 1},
+        {"no target: the view itself", {}, false, 3, 0, 3},
+        {"no target: the strip offers the active pattern view's", {}, false, kControlStripKind, 2, 2},
+        {"no target and no active view: the strip stays", {}, false, kControlStripKind, -1, kControlStripKind},
+    };
+    for (const Case& c : cases) {
+        doc->m_drawTargets = c.targets;
+        doc->m_bLockDrawTarget = c.locked ? 1 : 0;
+        shell.activeKind = c.activeKind;
+        shell.activeViewDocument = c.activeKind >= 0 ? doc.get() : nullptr;
+        EXPECT_EQ(viewinput::ColourBarView(&View(c.viewKind)), &View(c.offered)) << c.what;
+    }
+    EXPECT_EQ(viewinput::ColourBarView(nullptr), nullptr);
+}
+
+TEST_F(ViewInput, UnderALockedTargetThePickerTakesOnlyColoursOfTheTargetLayer)
+{
+    shell.mainWindow = true;
+    ToolSettingsEx& settings = *GetToolSettings();
+    settings.m_bPickForeground = 1;
+    View(1).legend.clear();
+    for (int i = 0; i < 7; ++i)
+        View(1).legend.append(tagCOLOROBJ(int(ColorTable[i]), QString::number(i + 1)));
+    View(0).Layers().m_bmpWork.Set(1, 1, 11); // a plating colour the main feeder lacks
+    View(0).Layers().m_bmpWork.Set(2, 1, 3);
+    doc->m_bLockDrawTarget = 1;
+    doc->SetDrawTarget(1);
+    UseTool(tooltype::kPickMove, 0);
+    settings.m_crFore = ColorTable[1];
+
+    viewinput::OnLButtonDown(View(0), 0, At(1, 1));
+    EXPECT_EQ(settings.m_crFore, ColorTable[1]) << "a colour the target layer cannot hold was picked";
+    viewinput::OnLButtonDown(View(0), 0, At(2, 1));
+    EXPECT_EQ(settings.m_crFore, ColorTable[3]);
+    EXPECT_EQ(View(1).fore, 3) << "the pick belongs to the target's legend";
+    EXPECT_EQ(View(0).fore, 1);
+
+    // Unlocked the tab drawn in is the target: its own legend takes the pick, whatever it holds.
+    doc->m_bLockDrawTarget = 0;
+    doc->SetDrawTarget(0);
+    viewinput::OnLButtonDown(View(0), 0, At(1, 1));
+    EXPECT_EQ(settings.m_crFore, ColorTable[11]);
+    EXPECT_EQ(View(0).fore, -1);
 }
 
 } // namespace

@@ -311,6 +311,68 @@ TEST_F(ColourBarWindowTest, ASwapOutlivesAChangeOfTabs)
     EXPECT_EQ(settings.m_crFore, ColorTable[0]);
 }
 
+TEST_F(ColourBarWindowTest, TheBarOffersTheColoursOfTheLayerTheStrokesGoTo)
+{
+    Drop(Pattern(QStringLiteral("LOCK.PAT"), {}));
+    ASSERT_TRUE(Doc());
+    CDrawView* plating = View(0);
+    CDrawView* feeder = View(1);
+    ToolSettingsEx& settings = *GetToolSettings();
+
+    // Locked to the main feeder view: every stroke in the plating tab goes there, in a colour
+    // picked among the main feeder's, and the bar stays with the main feeder after each.
+    frame->Action(ID_LOCK_MAPPING)->trigger();
+    frame->Action(ID_DRAW_TO_VIEW_FIRST + 1)->trigger();
+    ASSERT_EQ(Doc()->m_bLockDrawTarget, 1);
+    ASSERT_EQ(bar->ActiveView(), feeder);
+    ClickCell(3);
+    const int picked = GetPaletteIndex(CellColour(3));
+    for (int row : {3, 6, 9}) {
+        Stroke(plating, row);
+        EXPECT_EQ(bar->ActiveView(), feeder) << row;
+        EXPECT_EQ(bar->Cells().size(), feeder->Legend().size()) << row;
+        EXPECT_EQ(settings.m_crFore, GetPaletteColor(picked)) << row;
+    }
+    for (int row : {3, 6, 9}) {
+        EXPECT_EQ(Cell(feeder, 6, row), picked) << row;
+        EXPECT_EQ(Cell(plating, 6, row), 0) << row;
+    }
+    // A tab chosen under the lock leaves the bar with the layer the strokes still go to.
+    ChooseTab(1);
+    ChooseTab(0);
+    EXPECT_EQ(bar->ActiveView(), feeder);
+    EXPECT_EQ(Doc()->m_drawTargets, std::set<int>{1});
+
+    // Unlocked, the plating tab takes the target back with its next stroke, and the bar with it.
+    frame->Action(ID_LOCK_MAPPING)->trigger();
+    Stroke(plating, 12);
+    EXPECT_EQ(Cell(feeder, 6, 12), picked);
+    EXPECT_EQ(bar->ActiveView(), plating);
+
+    // A stroke in the control strip keeps the colours of the pattern view on offer: another code
+    // can be picked at once.
+    frame->Action(ID_VIEW_CONTROL_STRIP)->trigger();
+    CDrawView* strip = Child()->StripView();
+    ASSERT_TRUE(strip && strip->isVisible());
+    int two = -1;
+    for (int i = 0; i < bar->Cells().size() && two < 0; ++i)
+        if (GetPaletteIndex(CellColour(i)) == 2)
+            two = i;
+    ASSERT_GE(two, 0);
+    ClickCell(two);
+    Doc()->SetTool(tooltype::kFreePen, false);
+    QTest::mouseMove(strip->viewport(), QPoint(0, 4));
+    QTest::mousePress(strip->viewport(), Qt::LeftButton, {}, QPoint(0, 4));
+    QTest::mouseMove(strip->viewport(), QPoint(0, 9));
+    QTest::mouseRelease(strip->viewport(), Qt::LeftButton, {}, QPoint(0, 9));
+    EXPECT_EQ(Cell(strip, 0, 4), 2);
+    EXPECT_EQ(Cell(strip, 0, 9), 2);
+    EXPECT_EQ(bar->ActiveView(), plating);
+    EXPECT_EQ(bar->Cells().size(), plating->Legend().size());
+    ClickCell(1);
+    EXPECT_EQ(settings.m_crFore, CellColour(1));
+}
+
 TEST_F(ColourBarWindowTest, TheLegendsOfTheSevenGroupThe7FAndTheHeelJacquardTypes)
 {
     struct Case
