@@ -1,6 +1,7 @@
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
 
+#include "common/ColorTable.h"
 #include "shell/ToolBoxContent.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -656,6 +657,40 @@ void XDisplayTest::ChooseTool(const TopWindow& main, int toolId)
     const QRect around(*button - QPoint(kToolBoxImageSize, kToolBoxImageSize), QSize(2, 2) * kToolBoxImageSize);
     EXPECT_TRUE(WaitUntil([&] { return FindPicture(ToolBoxPicture(toolId, ToolBoxImage::Selected), around).has_value(); }, kWaitMs))
         << "tool " << toolId << " was not chosen";
+}
+
+QRgb XDisplayTest::PaletteRgb(int code)
+{
+    const COLORREF c = GetPaletteColor(code);
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+std::optional<QPoint> XDisplayTest::SolidSquareIn(const QImage& picture, QRgb rgb, int size)
+{
+    for (int y = 0; y + size <= picture.height(); ++y)
+        for (int x = 0; x + size <= picture.width(); ++x) {
+            bool all = true;
+            for (int dy = 0; dy < size && all; dy += 2)
+                for (int dx = 0; dx < size && all; dx += 2)
+                    all = (picture.pixel(x + dx, y + dy) | 0xFF000000u) == (rgb | 0xFF000000u);
+            if (all) return QPoint(x, y);
+        }
+    return std::nullopt;
+}
+
+std::optional<QPoint> XDisplayTest::PickForeground(const TopWindow& main, int code)
+{
+    PointerAway();
+    const QRgb want = PaletteRgb(code);
+    const std::optional<QPoint> swatch = SolidSquareIn(Steady(main.rect), want, 5);
+    EXPECT_TRUE(swatch) << "no swatch of colour " << code << " in the colour bar";
+    if (!swatch) return std::nullopt;
+    const QPoint at = main.rect.topLeft() + *swatch;
+    X().Click(at + QPoint(2, 2));
+    PointerAway();
+    EXPECT_TRUE(WaitUntil([&] { return SolidSquareIn(X().Grab(main.rect), want, 16).has_value(); }, kWaitMs))
+        << "the foreground did not take colour " << code;
+    return at;
 }
 
 QString XDisplayTest::MainTitle(qint64 pid) const

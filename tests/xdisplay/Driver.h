@@ -137,6 +137,16 @@ protected:
     // Picks a tool in the tool box.
     void ChooseTool(const TopWindow& main, int toolId);
 
+    // The screen colour of palette colour code.
+    static QRgb PaletteRgb(int code);
+    // The top-left of the first square of size pixels in the picture that shows only the colour
+    // rgb (every other pixel looked at).
+    static std::optional<QPoint> SolidSquareIn(const QImage& picture, QRgb rgb, int size);
+    // Clicks the colour bar's cell of palette colour code (its swatch, whose number leaves a
+    // corner of the colour alone) and waits for the bar's foreground square to show the colour.
+    // The top-left of the swatch on the screen; none when there was no such swatch.
+    std::optional<QPoint> PickForeground(const TopWindow& main, int code);
+
     // Ctrl+N and Return make a new pattern the active one, whose window title no longer holds
     // titleMark; main is the main window as it then stands.
     void MakeANewPatternActive(qint64 pid, std::optional<TopWindow>& main, const QString& titleMark);

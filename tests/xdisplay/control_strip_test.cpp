@@ -2,8 +2,8 @@
 // chosen from the drop-down beside its toolbar button, a code picked in the colour bar with the
 // mouse and drawn with the pen. Wherever in the strip the stroke runs, it fills the chosen
 // column; a column that does not allow the code refuses it with a message box and keeps its
-// cells, and the saved file holds exactly what was drawn.
-#include "common/ColorTable.h"
+// cells, the colour bar keeps offering the pattern view's colours after a stroke in the strip,
+// and the saved file holds exactly what was drawn.
 #include "document/ControlStrip.h"
 #include "shell/FrameCommands.h"
 #include "shell/widgets/CommandIcons.h"
@@ -27,8 +27,6 @@ constexpr int kHeight = 30;
 // feed 2.
 constexpr int kStripColumns = 7;
 constexpr int kCode = 3;
-
-QRgb ScreenColour(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 class ControlStripThroughX : public XDisplayTest
 {
@@ -74,35 +72,6 @@ protected:
             }
         }
         return std::nullopt;
-    }
-
-    // The top-left of the first square of size pixels in the main window that shows only the
-    // colour rgb (every other pixel looked at).
-    std::optional<QPoint> SolidSquare(const QImage& screen, QRgb rgb, int size) const
-    {
-        for (int y = 0; y + size <= screen.height(); ++y)
-            for (int x = 0; x + size <= screen.width(); ++x) {
-                bool all = true;
-                for (int dy = 0; dy < size && all; dy += 2)
-                    for (int dx = 0; dx < size && all; dx += 2)
-                        all = (screen.pixel(x + dx, y + dy) | 0xFF000000u) == (rgb | 0xFF000000u);
-                if (all) return main->rect.topLeft() + QPoint(x, y);
-            }
-        return std::nullopt;
-    }
-
-    // Clicks the colour bar's cell of palette colour code (its swatch, whose number leaves a
-    // corner of the colour alone) and waits for the bar's foreground square to show the colour.
-    void PickForeground(int code)
-    {
-        PointerAway();
-        const QRgb want = ScreenColour(GetPaletteColor(code));
-        const std::optional<QPoint> swatch = SolidSquare(Steady(main->rect), want, 5);
-        ASSERT_TRUE(swatch) << "no swatch of colour " << code << " in the colour bar";
-        X().Click(*swatch + QPoint(2, 2));
-        PointerAway();
-        EXPECT_TRUE(WaitUntil([&] { return SolidSquare(X().Grab(main->rect), want, 16).has_value(); }, kWaitMs))
-            << "the foreground did not take colour " << code;
     }
 
     // Chooses the strip's drawing column from the drop-down beside the strip's toolbar button:
@@ -223,7 +192,8 @@ TEST_F(ControlStripThroughX, TheChosenColumnTakesTheStrokeAndRefusesACodeItDoesN
     ASSERT_TRUE(strip) << "no control strip of " << kStripColumns << " columns shown";
 
     ChooseTool(*main, kFreePen);
-    ASSERT_NO_FATAL_FAILURE(PickForeground(kCode));
+    const std::optional<QPoint> codeSwatch = PickForeground(*main, kCode);
+    ASSERT_TRUE(codeSwatch);
 
     // The blow column allows only off and on (0 and 1): chosen, it refuses the code, though the
     // stroke runs down the speed column; nothing is drawn.
@@ -244,8 +214,17 @@ TEST_F(ControlStripThroughX, TheChosenColumnTakesTheStrokeAndRefusesACodeItDoesN
     EXPECT_FALSE(WaitForDialog(Pid(hosmera), qint64(main->id), 1000)) << "the speed column refused the code";
     EXPECT_EQ(ShownColumn(stripcol::kBlow), std::vector<bool>(kHeight, false)) << Column(stripcol::kBlow);
 
+    // The colour bar still offers the pattern view's colours after a stroke in the strip: the
+    // code's swatch is where it was, and code 1 is picked from the same row of cells.
+    const QRgb codeColour = PaletteRgb(kCode);
+    EXPECT_TRUE(WaitUntil([&] { return SolidSquareIn(X().Grab(QRect(*codeSwatch, QSize(5, 5))), codeColour, 5).has_value(); },
+                          kWaitMs))
+        << "the colour bar lost its cells after the stroke in the strip";
+
     // Knife 1 chosen, code 1: a stroke down the rubber column fills the knife's.
-    ASSERT_NO_FATAL_FAILURE(PickForeground(1));
+    const std::optional<QPoint> oneSwatch = PickForeground(*main, 1);
+    ASSERT_TRUE(oneSwatch);
+    EXPECT_LE(std::abs(oneSwatch->y() - codeSwatch->y()), 2) << "code 1 was not picked in the colour bar";
     ASSERT_NO_FATAL_FAILURE(ChooseColumn(2, QStringLiteral("Set PH-1")));
     StrokeDown(stripcol::kRubber, 12, 15);
     std::vector<bool> knifeShown(kHeight, false);

@@ -1,6 +1,11 @@
 // The layer a stroke goes to through the window system: a second view shown from the colour-views
 // menu, its tab brought to the front and the view hidden again; the stroke then lands in the
-// layer of the tab that is left in front, and the hidden view's layer stays as it was.
+// layer of the tab that is left in front, and the hidden view's layer stays as it was. Locked to
+// the main feeder view from the toolbar, every stroke made in the plating tab goes to the main
+// feeder layer in a colour picked among that layer's, and the file holds what its tab shows.
+#include "common/ColorTable.h"
+#include "shell/FrameCommands.h"
+#include "shell/widgets/CommandIcons.h"
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
 #include "tools/ToolIds.h"
@@ -49,6 +54,45 @@ protected:
         const std::size_t count = std::size_t(data.m_nWidth) * data.m_nHeight;
         for (std::size_t i = 0; i < count; ++i) cells.push_back(data.m_pCells[i].value[byte]);
         return cells;
+    }
+
+    // Clicks the toolbar button of a command, found by its picture as it is drawn now (look).
+    void ClickCommandButton(const TopWindow& window, UINT id, const CommandIconOptions& look = {})
+    {
+        PointerAway();
+        const QImage picture = CommandIcon(id, look).pixmap(QSize(16, 16)).toImage();
+        const QRect bars(window.rect.topLeft(), QSize(window.rect.width(), 120));
+        std::optional<QPoint> at;
+        ASSERT_TRUE(WaitUntil([&] { return (at = FindPicture(picture, bars)).has_value(); }, kWaitMs))
+            << "no toolbar button of command " << id;
+        X().Click(*at + QPoint(8, 8));
+        PointerAway();
+    }
+
+    // The palette colour every cell of the grid shows, row by row (-1: no palette colour).
+    std::vector<int> ShownPalette(const PatternGrid& grid) const
+    {
+        const QImage picture = X().Grab(QRect(grid.origin, QSize(grid.width, grid.height) * grid.cell));
+        std::vector<int> cells;
+        for (int r = 0; r < grid.height; ++r)
+            for (int c = 0; c < grid.width; ++c) {
+                const QRgb rgb = picture.pixel(c * grid.cell + grid.cell / 2, r * grid.cell + grid.cell / 2) | 0xFF000000u;
+                int code = -1;
+                for (int i = 0; i < 256 && code < 0; ++i)
+                    if ((PaletteRgb(i) | 0xFF000000u) == rgb) code = i;
+                cells.push_back(code);
+            }
+        return cells;
+    }
+
+    static std::string Rows(const std::vector<int>& cells, int width)
+    {
+        std::string text;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            text += cells[i] < 0 ? std::string("?") : std::to_string(cells[i]);
+            text += (i + 1) % std::size_t(width) == 0 ? '\n' : ' ';
+        }
+        return text;
     }
 };
 
@@ -116,6 +160,74 @@ TEST_F(DrawTargetThroughX, AStrokeAfterTheFrontViewIsHiddenGoesToTheTabLeftInFro
     EXPECT_EQ(LayerCells(*back, kCellRubber), drawn) << "the stroke is not in the rubber layer";
     EXPECT_EQ(ColourCells(*back), ColourCells(*original)) << "the colour layer changed";
     EXPECT_EQ(LayerCells(*back, kCell1F), LayerCells(*original, kCell1F)) << "the hidden 1F layer changed";
+
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+TEST_F(DrawTargetThroughX, LockedToTheMainFeederEveryStrokeInThePlatingTabIsSavedAsTheMainFeederTabShowsIt)
+{
+    constexpr int width = 30;
+    constexpr int height = 12;
+    // A plating colour the main feeder layer cannot hold, and a main feeder colour.
+    constexpr int platingCode = 11;
+    constexpr int feederCode = 3;
+    const QString file = WriteSavablePattern(Path(QStringLiteral("docs/LOCKED.PAT")), width, height);
+    const QByteArray before = testsupport::ReadAll(file);
+    const std::unique_ptr<CBASEDATA> original = ReadPattern(file, kFileTypePAT);
+    ASSERT_TRUE(original);
+    QProcess* hosmera = nullptr;
+    std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
+    ASSERT_TRUE(main);
+    const qint64 pid = Pid(hosmera);
+    Focus(*main);
+    const std::optional<PatternGrid> plating = LocatePattern(*main, width, height);
+    ASSERT_TRUE(plating) << "the pattern is not shown";
+    ChooseTool(*main, kFreePen);
+    ASSERT_TRUE(PickForeground(*main, platingCode));
+
+    // The lock on, then "M": the colour bar offers the main feeder's colours, one is picked.
+    CommandIconOptions unlocked;
+    unlocked.unlocked = true;
+    ASSERT_NO_FATAL_FAILURE(ClickCommandButton(*main, ID_LOCK_MAPPING, unlocked));
+    const QImage picture = CommandIcon(ID_LOCK_MAPPING).pixmap(QSize(16, 16)).toImage();
+    const QRect bars(main->rect.topLeft(), QSize(main->rect.width(), 120));
+    ASSERT_TRUE(WaitUntil([&] { return FindPicture(picture, bars).has_value(); }, kWaitMs)) << "the lock did not close";
+    const QImage withPlatingColours = Steady(main->rect);
+    ASSERT_NO_FATAL_FAILURE(ClickCommandButton(*main, ID_DRAW_TO_VIEW_FIRST + 1));
+    ASSERT_TRUE(WaitUntil([&] { return Differ(withPlatingColours, Steady(main->rect)); }, kWaitMs))
+        << "the colour bar did not change to the main feeder's colours";
+    ASSERT_TRUE(PickForeground(*main, feederCode));
+
+    // Three strokes in the plating tab.
+    std::vector<int> drawn(std::size_t(width) * height, 0);
+    for (int row : {2, 5, 8}) {
+        X().Drag({plating->At(3, row), plating->At(20, row)});
+        for (int c = 3; c <= 20; ++c) drawn[std::size_t(row * width + c)] = feederCode;
+    }
+    PointerAway();
+
+    // The main feeder tab shows them, cell for cell, in the colour picked.
+    const QRect below(main->rect.left(), plating->origin.y() + height * plating->cell, main->rect.width(),
+                      main->rect.bottom() - plating->origin.y() - height * plating->cell - 24);
+    const std::optional<QPoint> tab = WaitForText(below, QStringLiteral("Main Feeder"));
+    ASSERT_TRUE(tab) << "no main feeder tab";
+    X().Click(*tab);
+    PointerAway();
+    const std::optional<PatternGrid> feeder = LocatePattern(*main, width, height);
+    ASSERT_TRUE(feeder) << "the main feeder tab shows no pattern";
+    std::vector<int> shown;
+    EXPECT_TRUE(WaitUntil([&] { return (shown = ShownPalette(*feeder)) == drawn; }, kWaitMs))
+        << "the main feeder tab shows\n" << Rows(shown, width);
+
+    // Saved and read back: the main feeder layer holds what its tab shows; the plating layer is
+    // as it was.
+    Focus(*main);
+    X().Key(QStringLiteral("ctrl+s"));
+    ASSERT_TRUE(WaitForSavedPattern(pid, qint64(main->id), file, before)) << "the pattern was not saved";
+    const std::unique_ptr<CBASEDATA> back = ReadPattern(file, kFileTypePAT);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(LayerCells(*back, kCellRingle), shown) << "saved:\n" << Rows(LayerCells(*back, kCellRingle), width);
+    EXPECT_EQ(ColourCells(*back), ColourCells(*original)) << "the plating layer changed";
 
     EXPECT_FILE_MENU_OPENS(*main);
 }
