@@ -192,9 +192,9 @@ TEST_F(DrawTargetThroughX, LockedToTheMainFeederEveryStrokeInThePlatingTabIsSave
     const QImage picture = CommandIcon(ID_LOCK_MAPPING).pixmap(QSize(16, 16)).toImage();
     const QRect bars(main->rect.topLeft(), QSize(main->rect.width(), 120));
     ASSERT_TRUE(WaitUntil([&] { return FindPicture(picture, bars).has_value(); }, kWaitMs)) << "the lock did not close";
-    const QImage withPlatingColours = Steady(main->rect);
     ASSERT_NO_FATAL_FAILURE(ClickCommandButton(*main, ID_DRAW_TO_VIEW_FIRST + 1));
-    ASSERT_TRUE(WaitUntil([&] { return Differ(withPlatingColours, Steady(main->rect)); }, kWaitMs))
+    // The main feeder has no swatch of the plating colour, and its foreground is one of its own.
+    ASSERT_TRUE(WaitUntil([&] { return !SolidSquareIn(X().Grab(main->rect), PaletteRgb(platingCode), 5); }, kWaitMs))
         << "the colour bar did not change to the main feeder's colours";
     ASSERT_TRUE(PickForeground(*main, feederCode));
 
