@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -183,6 +184,16 @@ int RemoveStaleHandOverBlocks()
         if (owner != own && !IsProcessRunning(owner) && CNamedMapping::Remove(name)) ++removed;
     }
     return removed;
+}
+
+bool AreHeelLayerCells(const BYTE* cells, qint64 count)
+{
+    if (count <= 0) return true;
+    if (!cells) return false;
+    // No branch per cell: a layer of 512 x 65535 cells is looked at in a few milliseconds.
+    BYTE highest = 0;
+    for (qint64 i = 0; i < count; ++i) highest = std::max(highest, cells[i]);
+    return highest < kHeelLayerColourCount;
 }
 
 void EncodeCanvasSize(const CanvasSizeBlock& block, BYTE out[8])

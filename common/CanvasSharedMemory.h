@@ -45,6 +45,12 @@ inline bool IsCanvasSizeInLimits(qint64 width, qint64 height)
     return width >= 1 && width <= kMaxCanvasWidth && height >= 1 && height <= kMaxCanvasHeight;
 }
 
+// The cells a heel layer holds: the colours of the heel jacquard view, 0..9 (8 and 9 are the
+// overlap marks of the expanded heel). A cell block holding any other value is not a heel layer.
+inline constexpr int kHeelLayerColourCount = 10;
+// Whether all count cells are values a heel layer can hold (true for none).
+bool AreHeelLayerCells(const BYTE* cells, qint64 count);
+
 // When this environment variable is set, its value is put before both block names, so that test
 // runs side by side never meet; child processes inherit it.
 inline constexpr char kCanvasMappingPrefixEnv[] = "HOS_CANVAS_SHM_PREFIX";

@@ -1,6 +1,5 @@
 #include "document/HeelHandover.h"
 
-#include "common/CanvasSharedMemory.h"
 #include "common/StringTable.h"
 #include "document/DocumentStrings.h"
 #include "document/LayerExchange.h"
@@ -55,14 +54,17 @@ bool CanHandOver(int machineType, const IInputView* view)
     return (machineType == 48 || machineType == 52) && view && view->Kind() == kHeelJacquardKind && view->Document();
 }
 
-std::optional<CCellLayer> ReadBackResult()
+std::optional<CCellLayer> ReadBackResult(const CanvasSizeBlock& sent, const std::vector<BYTE>& sentCells)
 {
     CanvasSizeBlock size;
-    if (!ReadCanvasSizeFromSharedMemory(&size) || !IsPatternSize(size.width, size.height)) return std::nullopt;
+    if (!ReadCanvasSizeFromSharedMemory(&size) || size.width != sent.width || size.height != sent.height
+        || !IsPatternSize(size.width, size.height))
+        return std::nullopt;
     const qint64 count = qint64(size.width) * qint64(size.height);
     if (count > CanvasDibMappingSize()) return std::nullopt;
     std::vector<BYTE> cells(std::size_t(count), 0);
     if (!ReadCanvasDibFromSharedMemory(count, cells.data())) return std::nullopt;
+    if (cells != sentCells && !AreHeelLayerCells(cells.data(), count)) return std::nullopt;
     CCellLayer layer;
     if (!layer.Assign(size.width, size.height, cells.data(), size.width, count)) return std::nullopt;
     return layer;
@@ -115,7 +117,7 @@ Outcome HandOverLayer(IInputView& view, int machineType, const ProcessRunner& ru
         return Outcome::AbnormalEnd;
     }
 
-    const std::optional<CCellLayer> back = ReadBackResult();
+    const std::optional<CCellLayer> back = ReadBackResult(sent, cells);
     if (!back) {
         Message(IDS_HANDOVER_BAD_RESULT,
                 QStringLiteral("The heel editor returned data that does not fit a pattern. The pattern was not changed."));

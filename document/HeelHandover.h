@@ -7,6 +7,7 @@
 // it was and nothing floats; every failure but the first is reported.
 #pragma once
 
+#include "common/CanvasSharedMemory.h"
 #include "platform/ProcessRun.h"
 #include "platform/WinTypes.h"
 #include "tools/CellLayer.h"
@@ -16,6 +17,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class IInputView;
 
@@ -51,9 +53,12 @@ enum class Outcome
 // The command applies: machine type 48 or 52 and a view of the heel-jacquard kind with a document.
 bool CanHandOver(int machineType, const IInputView* view);
 
-// What came back in the blocks, checked: the size within the pattern limits and within the cell
-// block's real size, every cell read. Nothing when the blocks are missing, short or hostile.
-std::optional<CCellLayer> ReadBackResult();
+// What came back in the blocks for the layer that went out (its size and packed cells), checked:
+// the size is the one sent (the heel editor hands back a layer of the size it was given), every
+// cell is read and each is a value a heel layer holds, unless the cells are the ones sent (the
+// editor closed without applying). Nothing when the blocks are missing, short or hold anything
+// else.
+std::optional<CCellLayer> ReadBackResult(const CanvasSizeBlock& sent, const std::vector<BYTE>& sentCells);
 
 using ProcessRunner = std::function<ProcessRunResult(const QString& program, const QStringList& arguments)>;
 

@@ -75,8 +75,14 @@ CanvasState ReadCanvasAtStartup(const CanvasBlockNames& given)
     state.pixels.assign(std::size_t(count), 0);
     // All or nothing: a cell block too small for the size (or none) copies nothing, so the canvas
     // stays blank.
-    if (state.handOver) ReadCanvasDibFromSharedMemory(count, state.pixels.data());
+    const bool haveCells = state.handOver && ReadCanvasDibFromSharedMemory(count, state.pixels.data());
     state.originalShown = true;
+    // What Hosmera hands over is a heel layer of a pattern: a size within the limits and every
+    // cell a heel colour. Anything else was put there by someone else and is never applied.
+    if (haveSize && !IsCanvasSizeAccepted(read.width, read.height))
+        state.refusal = StartupRefusal::Size;
+    else if (haveCells && !AreHeelLayerCells(state.pixels.data(), count))
+        state.refusal = StartupRefusal::Cells;
     return state;
 }
 
@@ -141,6 +147,9 @@ bool StoreHeelResult(const CanvasSizeBlock& size, CanvasState& app, const BYTE* 
     };
     if (!IsCanvasSizeAccepted(size.width, size.height)) return fail(StoreFailure::InvalidSize);
     const qint64 count = ByteCount(size.width, size.height);
+    // The pattern editor takes back a heel layer only: the canvas stays as it was.
+    if (app.handOver && result && !AreHeelLayerCells(result, std::min(count, std::max<qint64>(resultBytes, 0))))
+        return fail(StoreFailure::NotHeelColours);
     app.size = size;
     app.pixels.clear();
     try {

@@ -24,6 +24,15 @@ namespace kelvary {
 inline constexpr int kDefaultCanvasWidth = 144;
 inline constexpr int kDefaultCanvasHeight = 400;
 
+// Why the blocks Hosmera named cannot be taken as the heel layer to edit. (Blocks that cannot
+// be read in full are not refused: the canvas is blank, and an apply that cannot write says so.)
+enum class StartupRefusal
+{
+    None,
+    Size,  // the size is outside the pattern limits
+    Cells, // a cell holds a value no heel layer has
+};
+
 // The canvas the program holds for its whole run.
 struct CanvasState
 {
@@ -32,6 +41,7 @@ struct CanvasState
     std::vector<BYTE> preview;    // the Expand/Original preview's buffer
     bool originalShown = false;   // the canvas as read is shown (cleared by a write-back)
     bool handOver = false;        // started by Hosmera for the blocks it named: apply writes back
+    StartupRefusal refusal = StartupRefusal::None; // the named blocks are no heel layer: nothing is applied
 };
 
 // The window Kelvary is to be shown above: the id after "--parent-window" on the command line
@@ -47,7 +57,9 @@ CanvasSizeBlock StartupCanvasSize(const CanvasSizeBlock* read);
 // The canvas at start-up: the size block and width × height cells from the shared blocks that
 // Hosmera named on the command line (they become the blocks the apply writes); the cells are
 // taken only when the cell block holds all of them, else the canvas is blank. Without names (a
-// Kelvary started on its own) no block is opened: the canvas is blank at the default size.
+// Kelvary started on its own) no block is opened: the canvas is blank at the default size. Blocks
+// that cannot be a heel layer (see StartupRefusal) are refused: the program says so and ends
+// without writing anything back.
 CanvasState ReadCanvasAtStartup(const CanvasBlockNames& given);
 
 // The half-row shift of the layer's byte sequence by ⌊width/2⌋ places, into a zeroed buffer: on
@@ -88,12 +100,15 @@ enum class StoreFailure
     OutOfMemory,     // the canvas could not be allocated
     SizeBlockWrite,  // "7FCANVASSIZE" could not be created or written
     CellBlockWrite,  // "7FCANVASDIB" could not be created, or is too small for the cells
+    NotHeelColours,  // a cell holds a colour the pattern's heel layer cannot take
 };
 
 // The result becomes the canvas (size × bytes; the bytes beyond result are 0, a surplus of result
 // is dropped) and is written to the shared blocks of the hand-over (nothing is written without
 // one: nobody would read it); the original-shown flag is cleared. False with the reason when
-// anything could not be written: the caller keeps the editor open and says so.
+// anything could not be written: the caller keeps the editor open and says so. A result with
+// cells that no heel layer holds (a dashed fill's black gaps, a pasted picture's colours) is
+// not written to the pattern editor, which would refuse it, and the canvas stays as it was.
 bool StoreHeelResult(const CanvasSizeBlock& size, CanvasState& app, const BYTE* result, qint64 resultBytes,
                      StoreFailure* reason = nullptr);
 

@@ -113,11 +113,34 @@ QString StoreFailureText(StoreFailure reason)
     case StoreFailure::CellBlockWrite:
         why = LoadResString(IDS_STORE_CELL_BLOCK, QStringLiteral("The cells could not be handed back to the pattern editor."));
         break;
+    case StoreFailure::NotHeelColours:
+        why = LoadResString(IDS_STORE_NOT_HEEL_COLOURS,
+                            QStringLiteral("The picture holds colours the pattern's heel layer cannot take (only colours 0 to 9 can be handed back)."));
+        break;
     case StoreFailure::None:
         why = LoadResString(IDS_APPLY_NO_PICTURE, QStringLiteral("The picture could not be read."));
         break;
     }
     QString text = LoadResString(IDS_APPLY_FAILED, QStringLiteral("The heel picture was not applied: %1\nThe editor stays open."));
+    return text.contains(QLatin1String("%1")) ? text.replace(QLatin1String("%1"), why) : text + QLatin1Char('\n') + why;
+}
+
+QString StartupRefusalText(StartupRefusal refusal)
+{
+    QString why;
+    switch (refusal) {
+    case StartupRefusal::None:
+        return {};
+    case StartupRefusal::Size:
+        why = LoadResString(IDS_STARTUP_BAD_SIZE, QStringLiteral("Its size lies outside the pattern limits."));
+        break;
+    case StartupRefusal::Cells:
+        why = LoadResString(IDS_STARTUP_BAD_CELLS, QStringLiteral("Its cells hold values that no heel layer holds (only 0 to 9)."));
+        break;
+    }
+    QString text = LoadResString(IDS_STARTUP_REFUSED,
+                                 QStringLiteral("The pattern editor handed over data that is not a heel layer of a pattern: %1\n"
+                                                "Nothing will be applied, and the heel editor closes."));
     return text.contains(QLatin1String("%1")) ? text.replace(QLatin1String("%1"), why) : text + QLatin1Char('\n') + why;
 }
 

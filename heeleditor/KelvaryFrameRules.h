@@ -41,6 +41,11 @@ inline constexpr UINT IDS_APPLY_NO_PICTURE = 41915;
 inline constexpr UINT IDS_APPLY_CELLS_CUT = 41916;     // %1: the cells cut off below the last row
 inline constexpr UINT IDS_APPLY_NOT_REOPENED = 41917;  // the collapse will not give the picture back
 inline constexpr UINT IDS_APPLY_ASK = 41918;           // apply anyway?
+inline constexpr UINT IDS_STORE_NOT_HEEL_COLOURS = 41919;
+// The blocks handed over at start-up are refused (%1: why).
+inline constexpr UINT IDS_STARTUP_REFUSED = 41930;
+inline constexpr UINT IDS_STARTUP_BAD_SIZE = 41931;
+inline constexpr UINT IDS_STARTUP_BAD_CELLS = 41932;
 
 // The settings key of the look: company "Veltaworks", program "Kelvary", value "ApplicationLook".
 inline constexpr char kSettingsCompany[] = "Veltaworks";
@@ -100,6 +105,8 @@ QString CanvasSizeText(const QString& format, int width, int height);
 
 // The message of a failed write-back (the failure's own text inside the apply message).
 QString StoreFailureText(StoreFailure reason);
+// The message of blocks refused at start-up; empty for StartupRefusal::None.
+QString StartupRefusalText(StartupRefusal refusal);
 
 // What an apply would do to the picture beyond what the designer drew: cells of areas whose
 // expansion runs past the canvas's last row are cut, and a picture whose collapse does not give it

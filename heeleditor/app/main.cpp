@@ -16,7 +16,8 @@ int main(int argc, char** argv)
     int code = kelvary::kScriptFailedExitCode;
     {
         kelvary::CMyKelvaryApp kelvary;
-        if (kelvary.InitInstance()) code = app.exec();
+        // Refused blocks end the run at once, as a close without applying does.
+        if (kelvary.InitInstance()) code = kelvary.Refused() ? 0 : app.exec();
         kelvary.ExitInstance();
     }
     return code;

@@ -7,11 +7,13 @@
 #include "common/QtTranslations.h"
 #include "common/StringTable.h"
 #include "heeleditor/HeelColours.h"
+#include "heeleditor/KelvaryFrameRules.h"
 #include "heeleditor/KelvaryStrings.h"
 #include "heeleditor/widgets/ColorBar.h"
 #include "heeleditor/widgets/DrawView.h"
 #include "heeleditor/widgets/KelvaryMainFrame.h"
 #include "heeleditor/widgets/ToolBoxBarEx.h"
+#include "platform/MessageBox.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -144,6 +146,13 @@ bool CMyKelvaryApp::InitInstance(bool show, const QStringList& arguments)
     InstallQtTranslations(LanguageLocale(kInterfaceLanguage));
     // The canvas from the shared blocks Hosmera named: a blank 144 x 400 canvas without them.
     m_canvas = ReadCanvasAtStartup(CanvasBlockNamesFromArguments(arguments));
+    if (m_canvas.refusal != StartupRefusal::None) {
+        // What Hosmera's blocks hold is no heel layer: the designer is told, and the program ends
+        // without a window and without writing anything back (see Refused).
+        HosMessageBox(StartupRefusalText(m_canvas.refusal), LoadResString(IDS_APP_TITLE, QStringLiteral("Heel Jacquard")),
+                      MB_OK | MB_ICONERROR);
+        return true;
+    }
     // The gaps the layer's overlap marks were made with, so that the apply puts them back there.
     InferGapsFromCanvas(m_canvas.pixels, m_canvas.size.width, m_canvas.size.height, m_heel);
 

@@ -79,11 +79,14 @@ public:
     // Loads the string table, reads the canvas of the blocks the command line names (none: a
     // blank canvas), creates the document and the main window and shows it maximised (show =
     // false keeps it hidden, for tests), above the window "--parent-window ID" names; starts the
-    // script when the environment names one. False when the script cannot be read.
+    // script when the environment names one. False when the script cannot be read. Blocks that
+    // cannot be a heel layer are refused with a message: no window is made (Refused).
     bool InitInstance(bool show = true, const QStringList& arguments = QCoreApplication::arguments());
     // Releases the shared blocks the run wrote (those it created are removed).
     void ExitInstance();
 
+    // The blocks handed over were refused at start-up: the program ends at once, writing nothing.
+    bool Refused() const { return m_canvas.refusal != StartupRefusal::None; }
     CMainFrame* Frame() const { return m_pFrame.get(); }
     CKelvaryDoc& Document() { return m_doc; }
     CanvasState& Canvas() { return m_canvas; }

@@ -40,6 +40,25 @@ TEST_F(CanvasSharedMemoryTest, SizeBlockIsTwoLittleEndianInt32)
     EXPECT_TRUE(CanvasMappingName(kCanvasDibMapping).endsWith(QStringLiteral("_7FCANVASDIB")));
 }
 
+// A heel layer holds the heel view's colours 0..9 (8 and 9 the overlap marks) and nothing else,
+// wherever the stray value lies.
+TEST(HeelLayerCells, OnlyTheHeelColoursAreALayer)
+{
+    std::vector<BYTE> cells(1000);
+    for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = BYTE(i % 10);
+    EXPECT_TRUE(AreHeelLayerCells(cells.data(), qint64(cells.size())));
+    EXPECT_TRUE(AreHeelLayerCells(nullptr, 0));
+    EXPECT_FALSE(AreHeelLayerCells(nullptr, 4));
+    for (const std::size_t at : {std::size_t(0), std::size_t(517), cells.size() - 1})
+        for (const BYTE stray : {BYTE(10), BYTE(16), BYTE(32), BYTE(0xFF)}) {
+            std::vector<BYTE> bad = cells;
+            bad[at] = stray;
+            EXPECT_FALSE(AreHeelLayerCells(bad.data(), qint64(bad.size()))) << at << " " << int(stray);
+            // Only the cells counted are looked at.
+            EXPECT_EQ(AreHeelLayerCells(bad.data(), qint64(at)), true) << at;
+        }
+}
+
 TEST_F(CanvasSharedMemoryTest, RoundTripAndChecks)
 {
     CanvasSizeBlock size;

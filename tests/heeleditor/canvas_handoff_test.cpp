@@ -228,6 +228,7 @@ TEST_F(CanvasHandoffTest, StartupReadsTheOfferedCanvas)
     EXPECT_EQ(state.size.height, 4);
     EXPECT_EQ(state.pixels, std::vector<BYTE>(24, 3));
     EXPECT_TRUE(state.originalShown);
+    EXPECT_EQ(state.refusal, StartupRefusal::None);
 }
 
 TEST_F(CanvasHandoffTest, StartupWithoutBlocksHostileSizesOrShortCellsIsBlank)
@@ -237,27 +238,43 @@ TEST_F(CanvasHandoffTest, StartupWithoutBlocksHostileSizesOrShortCellsIsBlank)
         EXPECT_EQ(state.size.width, 144);
         EXPECT_EQ(state.size.height, 400);
         EXPECT_EQ(state.pixels, std::vector<BYTE>(57600, 0));
+        EXPECT_EQ(state.refusal, StartupRefusal::None);
     }
+    // Whatever the canvas becomes, a size or cells that cannot be a heel layer are refused: nothing
+    // from them is applied. Cells that cannot be read in full leave the canvas blank.
     struct Case
     {
         CanvasSizeBlock size;
         qint64 cells;
+        BYTE fill;
         int expectW, expectH;
         BYTE expectFill;
+        StartupRefusal refusal;
     };
-    for (const Case& c : {Case{{65536, 65536}, 64, 144, 400, 0},  // the 32-bit product would be 0
-                          Case{{-1, 100}, 57600 * 2, 144, 100, 5}, // default width, cells read
-                          Case{{8, 8}, 63, 8, 8, 0},              // one byte short: all or nothing
-                          Case{{8, 8}, 0, 8, 8, 0}}) {            // no cell block at all
-        SCOPED_TRACE(testing::Message() << c.size.width << "x" << c.size.height << " " << c.cells);
-        Offer(c.size, c.cells);
+    for (const Case& c : {Case{{65536, 65536}, 64, 5, 144, 400, 0, StartupRefusal::Size}, // 32-bit product 0
+                          Case{{-1, 100}, 57600 * 2, 5, 144, 100, 5, StartupRefusal::Size}, // default width
+                          Case{{512, 65535}, 64, 5, 512, 65535, 0, StartupRefusal::None},
+                          Case{{8, 8}, 63, 5, 8, 8, 0, StartupRefusal::None}, // one byte short
+                          Case{{8, 8}, 0, 5, 8, 8, 0, StartupRefusal::None},  // no cell block at all
+                          Case{{8, 8}, 64, 10, 8, 8, 10, StartupRefusal::Cells},    // one past the colours
+                          Case{{8, 8}, 64, 0xFF, 8, 8, 0xFF, StartupRefusal::Cells},
+                          Case{{8, 8}, 64, 9, 8, 8, 9, StartupRefusal::None}}) {    // the last mark
+        SCOPED_TRACE(testing::Message() << c.size.width << "x" << c.size.height << " " << c.cells << " of "
+                                        << int(c.fill));
+        Offer(c.size, c.cells, c.fill);
         const CanvasState state = ReadCanvasAtStartup(Given());
         EXPECT_EQ(state.size.width, c.expectW);
         EXPECT_EQ(state.size.height, c.expectH);
         EXPECT_EQ(state.pixels, std::vector<BYTE>(std::size_t(c.expectW) * std::size_t(c.expectH), c.expectFill));
+        EXPECT_EQ(state.refusal, c.refusal);
         m_size.Close();
         m_cells.Close();
     }
+    // One cell of noise in a heel layer is enough.
+    Offer(CanvasSizeBlock{6, 4}, 24, 1);
+    const BYTE noise = 0x80;
+    ASSERT_TRUE(m_cells.Write(23, &noise, 1));
+    EXPECT_EQ(ReadCanvasAtStartup(Given()).refusal, StartupRefusal::Cells);
 }
 
 // Another process of the user resizes the cell block between 0 and its full size while Kelvary
@@ -341,6 +358,30 @@ TEST_F(CanvasHandoffTest, AFailedWriteBackIsReported)
     EXPECT_EQ(DecodeCanvasSize(size).width, 4);
     EXPECT_FALSE(StoreHeelResult(CanvasSizeBlock{0, 3}, app, result.data(), 12, &reason));
     EXPECT_EQ(reason, StoreFailure::InvalidSize);
+}
+
+// A dashed fill's black gaps (16) or a pasted picture's colours are no heel layer: the pattern
+// editor would refuse them, so nothing is written and the canvas stays as it was.
+TEST_F(CanvasHandoffTest, AResultWithCellsNoHeelLayerHoldsIsNotWritten)
+{
+    Offer(CanvasSizeBlock{4, 3}, 12, 2);
+    CanvasState app = ReadCanvasAtStartup(Given());
+    ASSERT_EQ(app.refusal, StartupRefusal::None);
+    std::vector<BYTE> result(12, 9);
+    result[7] = 16;
+    StoreFailure reason = StoreFailure::None;
+    EXPECT_FALSE(StoreHeelResult(app.size, app, result.data(), 12, &reason));
+    EXPECT_EQ(reason, StoreFailure::NotHeelColours);
+    EXPECT_EQ(app.pixels, std::vector<BYTE>(12, 2));
+    BYTE cells[12];
+    ASSERT_TRUE(m_cells.Read(0, cells, 12));
+    EXPECT_EQ(std::count(cells, cells + 12, BYTE(2)), 12);
+    // Beyond the start-up size the result does not count: it is cut.
+    result.assign(12, 9);
+    result.push_back(16);
+    ASSERT_TRUE(StoreHeelResult(app.size, app, result.data(), 13, &reason));
+    ASSERT_TRUE(m_cells.Read(0, cells, 12));
+    EXPECT_EQ(std::count(cells, cells + 12, BYTE(9)), 12);
 }
 
 TEST_F(CanvasHandoffTest, WithoutNamesNoBlockIsOpenedAndTheApplyWritesNone)

@@ -83,6 +83,16 @@ TEST(HeelFrameRules, LooksSizeTextAndStoreMessages)
     ASSERT_TRUE(table.loaded);
     const QString text = StoreFailureText(StoreFailure::CellBlockWrite);
     EXPECT_TRUE(text.startsWith(QStringLiteral("The heel picture was not applied: The cells"))) << text.toStdString();
+    // Each refusal at start-up says why.
+    EXPECT_TRUE(StartupRefusalText(StartupRefusal::None).isEmpty());
+    std::set<QString> refusals;
+    for (const StartupRefusal r : {StartupRefusal::Size, StartupRefusal::Cells}) {
+        const QString refused = StartupRefusalText(r);
+        EXPECT_TRUE(refused.startsWith(QStringLiteral("The pattern editor handed over data that is not a heel layer")))
+            << refused.toStdString();
+        refusals.insert(refused);
+    }
+    EXPECT_EQ(refusals.size(), 2u);
 }
 
 TEST(HeelFrameRules, ScriptLinesAreReadOrRefusedWithTheirLine)
@@ -458,6 +468,57 @@ TEST_F(HeelMainFrameTest, AnApplyRefusedForAShrunkBlockIsNotRefusedOnceTheBlockI
     ASSERT_TRUE(hosmeraCells.Read(0, back.data(), 60));
     EXPECT_EQ(back, app->Canvas().pixels);
     EXPECT_NE(back, cells);
+}
+
+// Blocks holding no heel layer are refused at start-up with a message: no window, nothing written
+// back. A picture drawn with a colour that the pattern's heel layer cannot take (black, 16) is
+// not applied: the editor stays open, and Hosmera's blocks keep what they held.
+TEST_F(HeelMainFrameTest, NoHeelLayerIsTakenAndNoneIsHandedBack)
+{
+    const QString tag = QString::fromLatin1(qgetenv(kCanvasMappingPrefixEnv))
+        + QStringLiteral("hos%1-6b1-").arg(QCoreApplication::applicationPid());
+    const CanvasBlockNames blocks{tag + QLatin1String(kCanvasSizeMapping), tag + QLatin1String(kCanvasDibMapping)};
+    CNamedMapping hosmeraSize, hosmeraCells;
+    ASSERT_TRUE(hosmeraSize.CreateNew(blocks.size, kCanvasSizeBytes));
+    BYTE size[8];
+    EncodeCanvasSize(CanvasSizeBlock{10, 6}, size);
+    ASSERT_TRUE(hosmeraSize.Write(0, size, 8));
+    std::vector<BYTE> cells(60, 0xFF);
+    ASSERT_TRUE(hosmeraCells.CreateNew(blocks.cells, 60));
+    ASSERT_TRUE(hosmeraCells.Write(0, cells.data(), 60));
+
+    app = std::make_unique<CMyKelvaryApp>();
+    ASSERT_TRUE(app->InitInstance(false, QStringList{QStringLiteral("kelvary")} + CanvasBlockArguments(blocks)));
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_EQ(m_boxes.shown[0].text, StartupRefusalText(StartupRefusal::Cells));
+    EXPECT_FALSE(m_boxes.shown[0].text.isEmpty());
+    EXPECT_EQ(Frame(), nullptr);
+    EXPECT_TRUE(app->Refused());
+    app->ExitInstance();
+    app.reset();
+    std::vector<BYTE> back(60, 0);
+    ASSERT_TRUE(hosmeraCells.Read(0, back.data(), 60));
+    EXPECT_EQ(back, cells);
+
+    // A heel layer, a stroke in black, applied: refused, and the editor stays open.
+    m_boxes.shown.clear();
+    cells.assign(60, 0);
+    ASSERT_TRUE(hosmeraCells.Write(0, cells.data(), 60));
+    Start(blocks);
+    ASSERT_EQ(app->Canvas().refusal, StartupRefusal::None);
+    EXPECT_TRUE(m_boxes.shown.empty());
+    QTest::mouseClick(Frame()->ToolBox()->ToolButton(kToolFreePen), Qt::LeftButton);
+    Frame()->ColorBar()->SetForeground(HeelColor(kBlackIndex));
+    Stroke(1, 3, 2);
+    ASSERT_TRUE(Frame()->RunCommand(kIdApply));
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_EQ(m_boxes.shown[0].text, StoreFailureText(StoreFailure::NotHeelColours));
+    EXPECT_FALSE(Frame()->Applied());
+    EXPECT_TRUE(Frame()->isVisible());
+    ASSERT_TRUE(hosmeraCells.Read(0, back.data(), 60));
+    EXPECT_EQ(back, cells);
+    ASSERT_TRUE(hosmeraSize.Read(0, size, 8));
+    EXPECT_EQ(DecodeCanvasSize(size).width, 10);
 }
 
 // Heel areas whose expansion runs past the canvas's last row, or a heel that would not reopen as

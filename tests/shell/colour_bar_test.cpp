@@ -494,13 +494,6 @@ TEST_F(HeelHandOverTest, AnAppliedResultFloatsAtTheFirstVisibleCell)
     // Floating only: the layer changes when the designer drops the block.
     EXPECT_EQ(View(11)->Layers().m_bmpWork, m_before);
     EXPECT_EQ(CanvasDibMappingSize(), -1);
-
-    // A smaller result comes back with its own size.
-    Doc()->SetTool(tooltype::kMoveMove, false);
-    HandOver("shrink");
-    ASSERT_TRUE(FloatingBlock() && FloatingBlock()->HasFloatingBitmap());
-    EXPECT_EQ(FloatingBlock()->m_hBlock.m_cells.Height(), kHeight - 1);
-    EXPECT_EQ(FloatingBlock()->m_hBlock.m_cells.Value(5, 5), 3);
 }
 
 TEST_F(HeelHandOverTest, WhileKelvaryRunsTheWindowWaitsAndWhatIsDoneThereMeanwhileIsDropped)
@@ -692,9 +685,14 @@ TEST_F(HeelHandOverTest, FailuresLeaveTheLayerAndSaySo)
         const char* mode;
         UINT text;
     };
+    // A result of another size than the layer's, or with cells that are no heel colours, is
+    // refused like one that does not fit.
     for (const Case& c : {Case{"hostile", heelhandover::IDS_HANDOVER_BAD_RESULT},
                           Case{"negative", heelhandover::IDS_HANDOVER_BAD_RESULT},
                           Case{"grow", heelhandover::IDS_HANDOVER_BAD_RESULT},
+                          Case{"shrink", heelhandover::IDS_HANDOVER_BAD_RESULT},
+                          Case{"large", heelhandover::IDS_HANDOVER_BAD_RESULT},
+                          Case{"noise", heelhandover::IDS_HANDOVER_BAD_RESULT},
                           Case{"fail", heelhandover::IDS_HANDOVER_ABNORMAL_END},
                           Case{"crash", heelhandover::IDS_HANDOVER_ABNORMAL_END}}) {
         SCOPED_TRACE(c.mode);

@@ -241,6 +241,25 @@ TEST_F(KelvaryHandOverTest, KelvaryClosedWithoutApplyingGivesTheLayerBackAsAFloa
     EXPECT_EQ(View()->Layers().m_bmpWork, m_before);
 }
 
+// A layer holding a value that no heel layer has (12, from a file) is refused by Kelvary at its
+// start: it applies nothing, even when its script asks to, and the layer's own cells come back as
+// after a close.
+TEST_F(KelvaryHandOverTest, ALayerKelvaryRefusesComesBackAsItWent)
+{
+    View()->Layers().m_bmpWork.Row(30)[7] = 12;
+    m_before = View()->Layers().m_bmpWork;
+    HandOver("tool 3\n"
+             "press 8 30\n"
+             "release 20 30\n"
+             "command 32859\n");
+    EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.shown[0].text.toStdString();
+    CClipboardMove* tool = FloatingBlock();
+    ASSERT_TRUE(tool && tool->HasFloatingBitmap());
+    EXPECT_EQ(tool->m_hBlock.m_cells, m_before);
+    EXPECT_EQ(View()->Layers().m_bmpWork, m_before);
+    EXPECT_EQ(CanvasDibMappingSize(), -1);
+}
+
 // Whatever the heel editor applies, with any gaps, passes the heel boundary check of a save:
 // drawings of one to three areas (rectangles anywhere, some shaped), even and odd widths, gaps from
 // 0 to past the width on either side. A boundary drawn wrong in the layer is still found.

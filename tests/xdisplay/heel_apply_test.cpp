@@ -2,20 +2,28 @@
 // Hosmera waits for Kelvary shows no box, even for a heel layer whose boundary the save refuses,
 // and Hosmera takes input again once Kelvary ends; a heel applied with gaps is saved as applied,
 // also after a switch to another pattern and back while it still floats; with Kelvary's pen
-// current, Ctrl+Z and Ctrl+Y change the picture by their commands alone.
+// current, Ctrl+Z and Ctrl+Y change the picture by their commands alone; blocks that another
+// process changes while Kelvary holds them are refused by Hosmera, and the layer stays.
 #include "heeleditor/CanvasHandoff.h"
 #include "heeleditor/HeelColours.h"
 #include "heeleditor/widgets/HeelIcons.h"
+#include "platform/NamedMapping.h"
 #include "shell/ToolBoxContent.h"
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
 #include "tools/ToolIds.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -492,3 +500,110 @@ TEST_F(HeelApplyThroughX, CtrlZAndCtrlYWithThePenCurrentNeverDraw)
 }
 
 } // namespace
+
+namespace {
+
+// The blocks of the hand-over that runs now, found under the prefix the test gave the programs.
+struct HandOverBlocksNow
+{
+    QString size;
+    QString cells;
+};
+
+std::optional<HandOverBlocksNow> FindHandOverBlocks()
+{
+    HandOverBlocksNow found;
+    for (const QString& name : ExistingHandOverBlocks()) {
+        if (name.endsWith(QLatin1String(kCanvasSizeMapping))) found.size = name;
+        if (name.endsWith(QLatin1String(kCanvasDibMapping))) found.cells = name;
+    }
+    if (found.size.isEmpty() || found.cells.isEmpty()) return std::nullopt;
+    return found;
+}
+
+} // namespace
+
+// While Kelvary holds the hand-over, another process of the user (this test) changes the blocks:
+// first the largest pattern size with a cell block grown to match, then colour noise over the
+// cells. Kelvary is closed each time; Hosmera says the data does not fit and the layer stays as
+// it was, with nothing floating over it.
+TEST_F(HeelApplyThroughX, BlocksChangedWhileKelvaryHoldsThemAreRefusedAndTheLayerStays)
+{
+    const QString prefix = QStringLiteral("hosxdblk%1-").arg(QCoreApplication::applicationPid());
+    SetProgramEnvironment(QStringLiteral("HOS_CANVAS_SHM_PREFIX"), prefix);
+    qputenv(kCanvasMappingPrefixEnv, prefix.toLatin1());
+    struct PrefixScope
+    {
+        ~PrefixScope() { qunsetenv(kCanvasMappingPrefixEnv); }
+    } prefixScope;
+
+    std::vector<BYTE> plane(std::size_t(kWidth * kHeight), 0);
+    for (int x = 5; x <= 20; ++x) plane[std::size_t(10 * kWidth + x)] = 1;
+    for (int y = 25; y < kHeight; ++y)
+        for (int x = 12; x <= 18; ++x) plane[std::size_t(y * kWidth + x)] = 2;
+    const QString file = WriteHeelPattern(QStringLiteral("tampered.pat"), plane);
+    ASSERT_FALSE(file.isEmpty());
+
+    QProcess* hosmera = nullptr;
+    std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("zh_CN.UTF-8"), ShippedMachine::SevenFeederTerry);
+    ASSERT_TRUE(main);
+    const qint64 pid = Pid(hosmera);
+    const std::optional<QPoint> handOver = OpenHeelView(pid, *main, true);
+    ASSERT_TRUE(handOver) << "no heel jacquard view with its hand-over button";
+    const std::optional<PatternGrid> grid = LocatePattern(*main, kWidth, kHeight);
+    ASSERT_TRUE(grid) << "the heel jacquard layer is not shown";
+    PointerAway();
+    const std::vector<Shown> before = ShownCells(*grid);
+    ASSERT_EQ(before[std::size_t(10 * kWidth + 5)], Shown::Ink);
+    ASSERT_EQ(before[std::size_t(26 * kWidth + 12)], Shown::Other);
+
+    const auto growToTheLargestSize = [](const HandOverBlocksNow& blocks) {
+        const CanvasSizeBlock large{512, 65535};
+        const int fd = ::shm_open(CNamedMapping::SystemName(blocks.cells).toLatin1().constData(), O_RDWR, 0);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::ftruncate(fd, off_t(large.width) * large.height), 0);
+        ::close(fd);
+        CNamedMapping size;
+        ASSERT_TRUE(size.OpenExisting(blocks.size));
+        BYTE bytes[8];
+        EncodeCanvasSize(large, bytes);
+        ASSERT_TRUE(size.Write(0, bytes, 8));
+    };
+    const auto fillWithNoise = [](const HandOverBlocksNow& blocks) {
+        CNamedMapping cells;
+        ASSERT_TRUE(cells.OpenExisting(blocks.cells));
+        ASSERT_EQ(cells.Size(), qint64(kWidth) * kHeight);
+        std::vector<BYTE> noise(std::size_t(cells.Size()));
+        for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = BYTE(0xFF - i % 7);
+        ASSERT_TRUE(cells.Write(0, noise.data(), qint64(noise.size())));
+    };
+    for (const auto& [what, change] : {std::pair{"the largest size", std::function<void(const HandOverBlocksNow&)>(growToTheLargestSize)},
+                                       std::pair{"colour noise", std::function<void(const HandOverBlocksNow&)>(fillWithNoise)}}) {
+        SCOPED_TRACE(what);
+        X().Click(*handOver);
+        const std::optional<TopWindow> kelvary = WaitForKelvary(pid);
+        ASSERT_TRUE(kelvary) << "Kelvary did not come";
+        const std::optional<HandOverBlocksNow> blocks = FindHandOverBlocks();
+        ASSERT_TRUE(blocks) << "no blocks of the hand-over under " << prefix.toStdString();
+        ASSERT_NO_FATAL_FAILURE(change(*blocks));
+
+        // Kelvary closed with its close box (it ends normally, so the one box Hosmera can show
+        // now is the refusal): Hosmera refuses what the blocks hold.
+        X().CloseWindow(kelvary->id);
+        ASSERT_TRUE(WaitForWindowGone(kelvary->id, kLongWaitMs)) << "Kelvary did not close";
+        const std::optional<TopWindow> box = WaitForDialog(pid, qint64(main->id), kLongWaitMs);
+        ASSERT_TRUE(box) << "Hosmera did not say that the data does not fit";
+        PressOn(*box);
+        ASSERT_TRUE(WaitForWindowGone(box->id, kWaitMs)) << "the box stayed";
+
+        // Nothing floats: a tool change places nothing, and the layer shows what it held.
+        main = WaitForMainWindow(pid);
+        ASSERT_TRUE(main);
+        ChooseTool(*main, kLine);
+        PointerAway();
+        EXPECT_TRUE(WaitForCells(*grid, before)) << Describe(ShownCells(*grid), kWidth);
+        EXPECT_FALSE(FindHandOverBlocks()) << "the blocks of the hand-over were left behind";
+        ChooseTool(*main, kFreePen);
+    }
+    EXPECT_FILE_MENU_OPENS(*main);
+}
