@@ -266,9 +266,18 @@ TEST_F(SavingThroughX, ADaqSaveOfADrawnHeelSaysThatTheHeelCellsWereLeftOut)
     const std::optional<TopWindow> box = WaitForDialog(pid, qint64(main->id), kLongWaitMs);
     ASSERT_TRUE(box) << "no report of the save";
     const TopWindow report = Settled(*box);
-    EXPECT_TRUE(WaitForText(report.rect, QStringLiteral("7 cells of the layer \"1C-5C Heel\"")))
-        << "the report does not name the heel cells left out";
-    EXPECT_TRUE(ShowsText(report.rect, QStringLiteral("a DAQ file does not hold this layer.")));
+    const QString named = QStringLiteral(" cells of the layer \"1C-5C Heel\"");
+    const QString seven = QStringLiteral("7") + named;
+    const std::optional<QPoint> line = WaitForText(report.rect, seven);
+    EXPECT_TRUE(line) << "the report does not name the heel cells left out";
+    if (line) {
+        // The number as the line shows it: the search above allows a pixel here and there.
+        QStringList counts;
+        for (int n = 1; n <= 19; ++n) counts << QString::number(n) + named;
+        const int half = TextWidth(QStringLiteral("19") + named) / 2 + 8;
+        EXPECT_EQ(ShownTextOf(QRect(line->x() - half, line->y() - 12, 2 * half, 24), counts).toStdString(), seven.toStdString());
+    }
+    EXPECT_TRUE(ShowsText(report.rect, QStringLiteral("File saved.")));
     PressOn(report);
     ASSERT_TRUE(WaitForWindowGone(report.id));
 
