@@ -500,9 +500,8 @@ bool CSockDoc::CorrectLoopTable()
     // Every start and end limited to the height and each entry ordered...
     MainLoopTable table = LoopTableCopy();
     std::unique_ptr<MainLoopEntry[]> clamped = ClampLoopTable(data.m_nLoopCount, data.m_pLoopTable.get(), data.m_nHeight);
-    const DWORD checked = clamped ? std::min<DWORD>(data.m_nLoopCount, kMainLoopEntries) : 0;
     if (clamped)
-        std::memcpy(table.entries, clamped.get(), checked * sizeof(MainLoopEntry));
+        std::memcpy(table.entries, clamped.get(), std::min<DWORD>(data.m_nLoopCount, kMainLoopEntries) * sizeof(MainLoopEntry));
     // ...then what limiting cannot mend (an empty first entry, say) as the pattern-loop dialog
     // mends it: the table passes the check afterwards.
     if (!AutoCorrectMainLoops(&table, static_cast<int>(data.m_nHeight)))

@@ -506,6 +506,25 @@ TEST_F(DocumentSave, AutoCorrectLeavesALoopTableThatPassesTheCheck)
         EXPECT_TRUE(boxes.shown[0].text.startsWith(CurrentStringTable().Get(188)));
         doc->OnCloseDocument();
     }
+
+    // A table longer than the twenty entries the files hold keeps its further entries, limited
+    // to the height.
+    auto data = MakeGoodPattern(144, 40);
+    data->m_pLoopTable = AllocLoopTable(25);
+    data->m_nLoopCount = data->m_nLoopUsed = 25;
+    data->m_pLoopTable[22] = MainLoopEntry{90, 50, 3};
+    CSockDoc* doc = OpenGood("long.pat", std::move(data));
+    ASSERT_TRUE(doc);
+    boxes.shown.clear();
+    boxes.answers = {IDYES};
+    ASSERT_TRUE(doc->DoSave(Path("long2.pat")));
+    ASSERT_EQ(doc->m_pData->m_nLoopCount, 25u);
+    EXPECT_EQ(doc->m_pData->m_pLoopTable[0].loopStart, 1);
+    EXPECT_EQ(doc->m_pData->m_pLoopTable[0].loopEnd, 40);
+    EXPECT_EQ(doc->m_pData->m_pLoopTable[0].loopCount, 40);
+    EXPECT_EQ(doc->m_pData->m_pLoopTable[22].loopStart, 40);
+    EXPECT_EQ(doc->m_pData->m_pLoopTable[22].loopEnd, 40);
+    EXPECT_EQ(doc->m_pData->m_pLoopTable[22].loopCount, 3);
 }
 
 // The docked chain editor refuses a save while it holds rows it cannot store: its box tells why
