@@ -1278,12 +1278,15 @@ PatternMainBlock CChainEditSession::PrintedChain() const
     return chain;
 }
 
-bool CChainEditSession::CommitCurrentEdits()
+bool CChainEditSession::CommitCurrentEdits(const QString& refusalNote)
 {
     QString where;
     if (StorePart(&where) && StoreAction(&where))
         return true;
-    return Refuse(Text(IDS_CMDSET_INVALID, "The command set data are wrong!") + QLatin1Char('\n') + where);
+    QString text = Text(IDS_CMDSET_INVALID, "The command set data are wrong!") + QLatin1Char('\n') + where;
+    if (!refusalNote.isEmpty())
+        text += QLatin1Char('\n') + refusalNote;
+    return Refuse(text);
 }
 
 QString CChainEditSession::FaultText(const ChainFault& fault) const

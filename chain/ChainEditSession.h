@@ -327,8 +327,9 @@ public:
 
     // --- commit, confirm and close
     // Stores the current part's fields and rows and the current action into the chain; false
-    // with the message of what is wrong and where.
-    bool CommitCurrentEdits();
+    // with the message of what is wrong and where, and below it the note when one is given (what
+    // the refusal stops, say).
+    bool CommitCurrentEdits(const QString& refusalNote = QString());
     // Stores the current part's rows into it and into the chain without a word; false when a
     // row cannot be stored (the part then keeps its rows until the next commit tells why).
     bool StoreCurrentPart() { return StorePart(nullptr); }

@@ -310,12 +310,12 @@ void CChainPaneLink::SetDensityTables(const BYTE cylinder[16], const BYTE edge[1
         m_sync.MarkModified(); // the document lacks the rows that wait in the pane
 }
 
-bool CChainPaneLink::Flush(bool quiet)
+bool CChainPaneLink::Flush(bool quiet, const QString& refusalNote)
 {
     if (!m_sync.HasDocument())
         return true;
     // The pane edits no action rows: storing the part is all a quiet flush needs.
-    if (quiet ? m_session.StoreCurrentPart() : m_session.CommitCurrentEdits()) {
+    if (quiet ? m_session.StoreCurrentPart() : m_session.CommitCurrentEdits(refusalNote)) {
         Follow(m_sync.WriteChain(m_session.Chain()));
         return true;
     }

@@ -137,8 +137,8 @@ public:
     // is saved or closed: what the pane holds goes into the document. When the current part's
     // rows cannot be stored, its fields go in, the rows wait in the pane, the document is marked
     // modified (it lacks them) and the result is false; the message of what is wrong is shown
-    // unless quiet.
-    bool Flush(bool quiet = false);
+    // unless quiet, with the refusal note below it when one is given.
+    bool Flush(bool quiet = false, const QString& refusalNote = QString());
 
 private:
     // After a write: the pane shows the document's chain again when it took newer changes; a

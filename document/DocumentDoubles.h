@@ -33,6 +33,12 @@ public:
     bool IsChainPaneVisible() const override { return chainPaneVisible; }
     CSockDoc* ActiveViewDocument() const override { return activeViewDocument; }
     void AddToRecentFiles(const QString& path) override { recentFiles.push_back(path); }
+    bool FlushChainPane(CSockDoc*, bool quiet, const QString& refusalNote) override
+    {
+        if (!quiet)
+            chainPaneRefusalNotes.push_back(refusalNote);
+        return chainPaneFlushes;
+    }
 
     int machineType = -1;
     int clientId = 0;
@@ -52,6 +58,9 @@ public:
     bool chainPaneVisible = false;
     CSockDoc* activeViewDocument = nullptr;
     std::vector<QString> recentFiles;
+    // The docked chain editor's answer to a flush, and the note each flush that tells was given.
+    bool chainPaneFlushes = true;
+    std::vector<QString> chainPaneRefusalNotes;
 };
 
 class CScriptedDocumentDialogs : public IDocumentDialogs

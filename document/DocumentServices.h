@@ -132,8 +132,9 @@ public:
     virtual void UpdateCatPane() {}
     // Before the document is saved or closed: what the docked chain editor holds for it goes in
     // first. False when the editor holds rows of the document's chain that cannot be stored yet
-    // (they wait there, and the document is marked modified); the message says why unless quiet.
-    virtual bool FlushChainPane(CSockDoc* /*document*/, bool /*quiet*/) { return true; }
+    // (they wait there, and the document is marked modified); the message says why unless quiet,
+    // with the refusal note below it when one is given (that the pattern was not saved, say).
+    virtual bool FlushChainPane(CSockDoc* /*document*/, bool /*quiet*/, const QString& /*refusalNote*/) { return true; }
     // The colour context toolbar is visible.
     virtual bool IsContextToolbarVisible() const { return false; }
     // A command of the main window (menus, the view's context menu): whether a handler takes it

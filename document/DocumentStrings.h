@@ -34,3 +34,4 @@ constexpr UINT kIdsLockStates = 796;       // "锁定状态\n解锁状态"
 constexpr UINT kIdsNoUsbDrive = 797;
 constexpr UINT kIdsFileExists = 801;
 constexpr UINT kIdsAskAutoCorrect = 804;
+constexpr UINT kIdsPatternNotSaved = 61490; // below the message of a check that refuses a save

@@ -33,6 +33,15 @@ namespace {
 
 QString PromptCaption() { return LoadResString(kIdsPrompt, QStringLiteral("Prompt")); }
 
+// The line below the message of a check that refuses a save.
+QString NotSavedNote() { return LoadResString(kIdsPatternNotSaved, QStringLiteral("The pattern was not saved.")); }
+
+// A refusal of the save: its message and, below it, that nothing was saved.
+void TellRefusal(const QString& text, const QString& caption, UINT icon)
+{
+    HosMessageBox(text + QLatin1Char('\n') + NotSavedNote(), caption, MB_OK | icon);
+}
+
 QStringList CommandNames(int machineType)
 {
     QStringList names;
@@ -256,14 +265,14 @@ BOOL CSockDoc::OnSaveDocument(const QString& path)
     CommitFloatingBlock(*this);
     // The docked chain editor's edits go in first, so that the checks and the file see them; rows
     // it cannot store yet stop the save with the message of what is wrong, and stay there.
-    if (!DocumentShell().FlushChainPane(this, false))
+    if (!DocumentShell().FlushChainPane(this, false, NotSavedNote()))
         return FALSE;
     if (!CheckBeforeSave(type))
         return FALSE;
     m_bSaveUnflushed = false;
-    // The checks of a PAT save have just written the layers into the records, and nothing
-    // between them and the write changes a layer: the store need not write them again.
-    m_bLayersSyncedForSave = type == kFileTypePAT;
+    // The checks have just written the layers into the records, and nothing between them and
+    // the write changes a layer: the store need not write them again.
+    m_bLayersSyncedForSave = true;
     std::optional<CWaitCursor> wait(std::in_place); // writing a large pattern takes a second
     const BOOL stored = CDocument::OnSaveDocument(path);
     wait.reset();
@@ -384,7 +393,7 @@ BOOL CSockDoc::SaveModified()
 {
     // Rows the editor cannot store yet leave the pattern modified: the question comes, a save
     // then tells what is wrong and keeps the pattern open.
-    DocumentShell().FlushChainPane(this, true);
+    DocumentShell().FlushChainPane(this, true, QString());
     return CDocument::SaveModified();
 }
 
@@ -418,12 +427,17 @@ BOOL CSockDoc::CheckBeforeSave(int fileType)
     const int machineType = MachineType();
     if (!m_pData)
         return FALSE;
-    if (fileType == kFileTypePAT) {
-        if (!SyncLayersToData())
+    // The layers go into the records for every type: a heel boundary error refuses the save
+    // whatever the format.
+    {
+        const CWaitCursor wait; // the layers of a large pattern take a while
+        if (!SyncLayersToData(false, NotSavedNote()))
             return FALSE;
+    }
+    if (fileType == kFileTypePAT) {
         PatternMainBlock* block = GetChainBlock();
         if (m_nNeedleState == 1 || !block) {
-            HosMessageBox(LoadResString(kIdsImportChainFirst), caption, MB_OK | MB_ICONWARNING);
+            TellRefusal(LoadResString(kIdsImportChainFirst), caption, MB_ICONWARNING);
             return FALSE;
         }
         if (m_nNeedleState == 2 || GetChainTotalNeedles(*block) != int(m_pData->m_nWidth)) {
@@ -432,7 +446,7 @@ BOOL CSockDoc::CheckBeforeSave(int fileType)
                 text = QStringLiteral("链条总针数与花样宽度不一致");
             text += QStringLiteral("\r\n") + LoadResString(kIdsHintEditNeedles) + LoadResString(kIdsHintOr)
                 + LoadResString(kIdsHintEditWidth);
-            HosMessageBox(text, caption, MB_OK | MB_ICONWARNING);
+            TellRefusal(text, caption, MB_ICONWARNING);
             return FALSE;
         }
         if (!HasDensityData(*block)
@@ -443,7 +457,7 @@ BOOL CSockDoc::CheckBeforeSave(int fileType)
         auto report = [&](CChainException& error) {
             QString text;
             error.GetErrorMessage(text, strings, CommandNames(machineType));
-            HosMessageBox(text, caption, MB_OK | MB_ICONWARNING);
+            TellRefusal(text, caption, MB_ICONWARNING);
             return FALSE;
         };
         CChainException error;
@@ -470,15 +484,36 @@ BOOL CSockDoc::CheckBeforeSave(int fileType)
         + LoadResString(kIdsAskAutoCorrect, QStringLiteral("Do you want to auto correct those errors?"));
     if (HosMessageBox(question, caption, MB_YESNO | MB_ICONERROR) != IDYES)
         return FALSE;
-    std::unique_ptr<MainLoopEntry[]> clamped =
-        ClampLoopTable(m_pData->m_nLoopCount, m_pData->m_pLoopTable.get(), m_pData->m_nHeight);
-    if (!clamped) {
+    if (!CorrectLoopTable()) {
         // No correction is possible: the save stops with the findings.
-        HosMessageBox(title + findings, caption, MB_OK | MB_ICONERROR);
+        TellRefusal(title + findings, caption, MB_ICONERROR);
         return FALSE;
     }
-    m_pData->m_pLoopTable = std::move(clamped);
     return TRUE;
+}
+
+bool CSockDoc::CorrectLoopTable()
+{
+    if (!m_pData)
+        return false;
+    CBASEDATA& data = *m_pData;
+    // Every start and end limited to the height and each entry ordered...
+    MainLoopTable table = LoopTableCopy();
+    std::unique_ptr<MainLoopEntry[]> clamped = ClampLoopTable(data.m_nLoopCount, data.m_pLoopTable.get(), data.m_nHeight);
+    if (clamped)
+        std::memcpy(table.entries, clamped.get(), std::min<DWORD>(data.m_nLoopCount, kMainLoopEntries) * sizeof(MainLoopEntry));
+    // ...then what limiting cannot mend (an empty first entry, say) as the pattern-loop dialog
+    // mends it: the table passes the check afterwards.
+    if (!AutoCorrectMainLoops(&table, static_cast<int>(data.m_nHeight)))
+        return false;
+    if (clamped && data.m_nLoopCount > kMainLoopEntries) {
+        // The entries beyond those the files hold stay, limited.
+        std::memcpy(clamped.get(), table.entries, sizeof(MainLoopTable));
+        data.m_pLoopTable = std::move(clamped);
+        return true;
+    }
+    SetMainLoopTable(&table);
+    return data.m_pLoopTable && data.m_nLoopCount == kMainLoopEntries;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -492,7 +527,7 @@ static_assert(PatternCellByteOfViewKind(kHeelColourKind) == kCellWgColor);
 
 } // namespace
 
-BOOL CSockDoc::SyncLayersToData(bool quiet)
+BOOL CSockDoc::SyncLayersToData(bool quiet, const QString& refusalNote)
 {
     if (!m_pData)
         return FALSE;
@@ -563,7 +598,7 @@ BOOL CSockDoc::SyncLayersToData(bool quiet)
                 numbers << QString::number(row + 1);
             const QString text = LoadResString(kIdsHeelColourChange) + QStringLiteral(",")
                 + LoadResString(kIdsBoundaryError) + QStringLiteral("\r\n") + LoadResString(kIdsRow)
-                + QStringLiteral(":\r\n") + numbers.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+                + QStringLiteral(":\r\n") + numbers.join(QLatin1Char(',')) + QStringLiteral("\r\n") + refusalNote;
             HosMessageBox(text, QStringLiteral("Error"), MB_OK | MB_ICONERROR);
             return FALSE;
         }

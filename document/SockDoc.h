@@ -55,8 +55,9 @@ public:
 
     // --- pattern operations
     // The views' layers into the pattern's records; FALSE when the heel boundary check fails,
-    // which is reported in a box unless quiet (a temporary copy shows nothing).
-    BOOL SyncLayersToData(bool quiet = false);
+    // which is reported in a box unless quiet (a temporary copy shows nothing), with the refusal
+    // note at its end (what the failure stops).
+    BOOL SyncLayersToData(bool quiet = false, const QString& refusalNote = QString());
     void StampClientName();
     void SetPatternName(const QString* text);
     void SetPatternWidth(int width);
@@ -210,6 +211,9 @@ private:
     void MakeBackupCopy(const QString& savedPath);
     // The pattern's loop table as the 20-entry table the checks read.
     MainLoopTable LoopTableCopy() const;
+    // The "auto correct" of the save's loop check: the table limited to the pattern's height,
+    // then repaired until it passes the check. False when it cannot be (no pattern).
+    bool CorrectLoopTable();
 
     std::unique_ptr<IDocumentEditing> m_pEditing;
     // The last store put the new file in place but could not flush its folder.

@@ -4,6 +4,7 @@
 #include "chain/ChainBlock.h"
 #include "common/StringTable.h"
 #include "common/TextHelpers.h"
+#include "machines/MachineTables.h"
 #include "patterndata/CellRecordStore.h"
 #include "patterndata/FileTypes.h"
 #include "platform/LastError.h"
@@ -739,8 +740,9 @@ BYTE MaskOrDefault(const CBASEDATA& data, int k, std::uint32_t fallback)
 // Adds to report what the file cannot hold beyond the colours: the heel colour change, the tuck
 // and press loops and the heel terry table, which no file of these types carries; for DAQ the 1F cells on cells whose colour bits leave no room for
 // them (no colour, colour 0 or 15); for DAP the rubber values above 1 (saved as 1) and every cell
-// of the layers 1F and 1C..5C, which DAP does not store.
-void ReportCompactLosses(DocWriteReport* report, const CBASEDATA& data, bool daq, int fileType)
+// of the layers 1F and 1C..5C, which DAP does not store; for both the cells of the heel layers
+// (view kinds 9 to 12), which neither stores, each layer by the machine type's name for it.
+void ReportCompactLosses(DocWriteReport* report, const CBASEDATA& data, bool daq, int fileType, int machineType)
 {
     if (!report)
         return;
@@ -769,8 +771,18 @@ void ReportCompactLosses(DocWriteReport* report, const CBASEDATA& data, bool daq
         return;
     const std::uint64_t cells = std::uint64_t{data.m_nWidth} * data.m_nHeight;
     std::uint64_t lost1F = 0, rubber = 0, layers = 0;
+    constexpr int kFirstHeelKind = 9;
+    constexpr int kHeelKinds = 4; // kinds 9..12, cell bytes 10..13
+    static_assert(PatternCellByteOfViewKind(kFirstHeelKind) == kCellHeelPattern
+                  && PatternCellByteOfViewKind(kFirstHeelKind + kHeelKinds - 1) == kCellHeelPattern + kHeelKinds - 1);
+    std::array<std::uint64_t, kHeelKinds> heel{};
     for (std::uint64_t i = 0; i < cells; ++i) {
         const BYTE* c = data.m_pCells[i].value;
+        std::uint32_t heelBytes;
+        std::memcpy(&heelBytes, c + kCellHeelPattern, sizeof heelBytes);
+        if (heelBytes != 0)
+            for (int k = 0; k < kHeelKinds; ++k)
+                heel[std::size_t(k)] += c[kCellHeelPattern + k] != 0;
         if (daq) {
             const unsigned low4 = c[kCellColour] & 0x0Fu;
             if ((c[kCell1F] & 1) && (c[kCellColour] == kNoColour || low4 == 0 || low4 == 15))
@@ -803,6 +815,24 @@ void ReportCompactLosses(DocWriteReport* report, const CBASEDATA& data, bool daq
                                          "hold these layers."))
                 .arg(layers)
                 .arg(type));
+    if (std::all_of(heel.begin(), heel.end(), [](std::uint64_t n) { return n == 0; }))
+        return;
+    QStringList names;
+    GetViewNames(names, machineType);
+    for (int k = 0; k < kHeelKinds; ++k) {
+        if (heel[std::size_t(k)] == 0)
+            continue;
+        const int kind = kFirstHeelKind + k;
+        QString name = names.value(kind);
+        if (name.isEmpty())
+            name = GetDefaultViewName(machineType, kind);
+        report->warnings.append(
+            LoadResString(IDS_FILE_HEEL_LAYER_NOT_STORED,
+                          QStringLiteral("%1 cells of the layer \"%2\" were not saved: a %3 file does not hold this "
+                                         "layer."))
+                .arg(heel[std::size_t(k)])
+                .arg(name, type));
+    }
 }
 
 } // namespace
@@ -882,7 +912,7 @@ BOOL CDAPDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int m
         WriteLoopEntry(h, static_cast<int>(k), e);
     }
 
-    ReportCompactLosses(report, *data, false, fileType);
+    ReportCompactLosses(report, *data, false, fileType, machineType);
     if (!m_bReferenceCoding) {
         const std::uint64_t lost = EncodeDapBody(*data, h + kHeaderSize);
         if (data->m_pCells)
@@ -983,7 +1013,7 @@ BOOL CDAQDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int m
         if (data->m_pLoopTable[k].loopCount != 0)
             WriteLoopEntry(h, static_cast<int>(k), data->m_pLoopTable[k]);
 
-    ReportCompactLosses(report, *data, true, fileType);
+    ReportCompactLosses(report, *data, true, fileType, machineType);
     if (!m_bReferenceCoding) {
         const std::uint64_t lost = EncodeDaqBody(*data, h + kHeaderSize);
         if (data->m_pCells)

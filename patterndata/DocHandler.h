@@ -38,6 +38,7 @@ constexpr UINT IDS_FILE_LAYERS_NOT_STORED = 40307; // DAP: the layers 1F and 1C.
 constexpr UINT IDS_FILE_TERRY_NOT_STORED = 40310;  // DAP, DAT, DAQ: the heel terry table
 constexpr UINT IDS_FILE_HEEL_COLOUR_NOT_STORED = 40311; // DAP, DAT, DAQ: the heel colour change
 constexpr UINT IDS_FILE_TUCK_LOOP_NOT_STORED = 40312;   // DAP, DAT, DAQ: the tuck and press loops
+constexpr UINT IDS_FILE_HEEL_LAYER_NOT_STORED = 40313;  // DAP, DAT, DAQ: the cells of one heel layer
 
 // The handler base. Every object registers itself in DocHandlerRegistry when it is constructed
 // (after those already there) and leaves it when it is destroyed. A handler keeps state between

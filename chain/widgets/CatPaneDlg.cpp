@@ -160,12 +160,12 @@ void CCATPaneDlg::OnPartEdited()
         QTimer::singleShot(0, this, [this] { ReloadAll(); });
 }
 
-bool CCATPaneDlg::Flush(bool quiet)
+bool CCATPaneDlg::Flush(bool quiet, const QString& refusalNote)
 {
     if (QWidget* focus = focusWidget(); focus && focus->hasFocus())
         focus->clearFocus();
     const int reloads = m_link.Reloads();
-    const bool stored = m_link.Flush(quiet);
+    const bool stored = m_link.Flush(quiet, refusalNote);
     if (m_link.Reloads() != reloads)
         ReloadAll();
     return stored;

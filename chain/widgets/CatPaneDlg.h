@@ -37,8 +37,8 @@ public:
     // What the pane holds goes into its document before it is loaded again, the chain is edited
     // elsewhere, or the document is saved or closed; an edit that still has the focus ends
     // first. False when the current part's rows cannot be stored (they wait in the pane; the
-    // message says why unless quiet).
-    bool Flush(bool quiet = false);
+    // message says why unless quiet, with the refusal note below it when one is given).
+    bool Flush(bool quiet = false, const QString& refusalNote = QString());
     CChainPaneLink& Link() { return m_link; }
 
     // "编辑动作" (the action-level chain command of the main window); the density dialog is

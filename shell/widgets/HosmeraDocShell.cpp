@@ -264,10 +264,10 @@ void CHosmeraDocShell::UpdateCatPane()
     if (CMainFrame* frame = GetMainWindow()) frame->UpdateCatPane();
 }
 
-bool CHosmeraDocShell::FlushChainPane(CSockDoc* document, bool quiet)
+bool CHosmeraDocShell::FlushChainPane(CSockDoc* document, bool quiet, const QString& refusalNote)
 {
     CMainFrame* frame = GetMainWindow();
-    return !frame || frame->FlushCatPaneInto(document, quiet);
+    return !frame || frame->FlushCatPaneInto(document, quiet, refusalNote);
 }
 
 bool CHosmeraDocShell::IsChainPaneVisible() const

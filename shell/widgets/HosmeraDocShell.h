@@ -59,7 +59,7 @@ public:
     void SetChainName(const QString& name) override;
     // The main window's docked chain editor.
     void UpdateCatPane() override;
-    bool FlushChainPane(CSockDoc* document, bool quiet) override;
+    bool FlushChainPane(CSockDoc* document, bool quiet, const QString& refusalNote) override;
     bool IsChainPaneVisible() const override;
     // The main window's pattern-loop dialog.
     const MainLoopTable* VisibleLoopDialogTable() const override;

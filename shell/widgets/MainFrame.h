@@ -131,8 +131,8 @@ public:
     void FlushCatPane();
     // Before a save or close of a document: the docked editor's edits of its chain go in, when
     // it shows that document. False when rows of the editor cannot be stored yet (told unless
-    // quiet); they stay in the editor.
-    bool FlushCatPaneInto(const CDocument* document, bool quiet);
+    // quiet, with the refusal note below the message when one is given); they stay in the editor.
+    bool FlushCatPaneInto(const CDocument* document, bool quiet, const QString& refusalNote = QString());
     CCATPane* CatPane() const { return m_pCatPane; }
     // The tool-options pane keeps a small height below the tool box, or the height its toolbar
     // needs.

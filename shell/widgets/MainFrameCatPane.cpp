@@ -87,12 +87,12 @@ void CMainFrame::FlushCatPane()
     FlushCatPaneInto(m_pCatDoc, false);
 }
 
-bool CMainFrame::FlushCatPaneInto(const CDocument* document, bool quiet)
+bool CMainFrame::FlushCatPaneInto(const CDocument* document, bool quiet, const QString& refusalNote)
 {
     CCATPaneDlg* dialog = m_pCatPane ? m_pCatPane->Dialog() : nullptr;
     if (!dialog || !document || document != m_pCatDoc || !IsDocumentOpen(m_pCatDoc))
         return true;
-    return dialog->Flush(quiet);
+    return dialog->Flush(quiet, refusalNote);
 }
 
 void CMainFrame::UpdateCatPane()

@@ -576,9 +576,10 @@ TEST_F(ChainPaneLinkTest, ARowEditInThePartsGridsMarksTheDocumentAndTheFlushTake
 
 // A save or close takes the pane's chain first. Rows that cannot be stored stop neither: the
 // fields go in, the rows wait in the pane, and the document stays marked, the message shown
-// unless the flush is quiet.
+// unless the flush is quiet, with the note of what the refusal stops below it.
 TEST_F(ChainPaneLinkTest, AFlushBeforeASaveOrCloseLeavesRowsThatCannotBeStoredMarkedInThePane)
 {
+    const QString note = QStringLiteral("nothing was saved");
     for (const bool quiet : {false, true}) {
         SCOPED_TRACE(quiet);
         m_doc = PaneChain();
@@ -588,8 +589,12 @@ TEST_F(ChainPaneLinkTest, AFlushBeforeASaveOrCloseLeavesRowsThatCannotBeStoredMa
         ASSERT_TRUE(m_session.SetField(PartField::Speed, 140));
         m_marks = 0;
         m_boxes.shown.clear();
-        EXPECT_FALSE(m_link.Flush(quiet));
+        EXPECT_FALSE(m_link.Flush(quiet, note));
         EXPECT_EQ(Shown(46), !quiet);
+        if (!quiet) {
+            ASSERT_EQ(m_boxes.shown.size(), 1u);
+            EXPECT_TRUE(m_boxes.shown[0].text.endsWith(QLatin1Char('\n') + note)) << m_boxes.shown[0].text.toStdString();
+        }
         EXPECT_GT(m_marks, 0);
         EXPECT_EQ(m_doc.parts[1].speed, 140) << "the fields went in";
         EXPECT_EQ(m_doc.parts[1].commandSets[0][0].value(), 50);

@@ -249,6 +249,24 @@ TEST_F(ShippedTables, TranslationsKeepThePlaceholdersAndTheListEntries)
     }
 }
 
+// The save's message that sends the designer to the chain import names the command as the File
+// menu shows it: the import word and the chain word, which the menu joins into the item.
+TEST_F(ShippedTables, TheChainImportHasOneNameInTheMenuAndInTheSaveMessage)
+{
+    const Program& hosmera = s_programs.front();
+    ASSERT_EQ(hosmera.name, QStringLiteral("Hosmera"));
+    for (const Language& language : hosmera.languages) {
+        const auto text = [&](unsigned id) {
+            const auto found = language.entries.find(id);
+            return found == language.entries.end() ? QString() : found->second.front().text;
+        };
+        const QString item = text(786) + text(146);
+        ASSERT_FALSE(item.trimmed().isEmpty()) << language.abbrev.toStdString();
+        EXPECT_TRUE(text(539).contains(u'"' + item + u'"'))
+            << language.abbrev.toStdString() << ": " << text(539).toStdString() << " / " << item.toStdString();
+    }
+}
+
 TEST_F(ShippedTables, EveryIdTheCodeAsksForIsInEveryLanguage)
 {
     const auto asked = IdsTheCodeAsksFor();

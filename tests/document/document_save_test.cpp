@@ -7,6 +7,7 @@
 #include "document/ToolFactory.h"
 #include "document/PatternExchange.h"
 #include "document/ToolSelection.h"
+#include "patterndata/DapDoc.h"
 #include "platform/SafeFile.h"
 #include "platform/SafeFileSeam.h"
 #include "tools/SmallTools.h"
@@ -44,7 +45,7 @@ TEST_F(DocumentSave, NewPatternHasItsDefaultsAndIsRefusedAsPatUntilTheChainIsSet
     EXPECT_FALSE(doc->DoSave(Path("new.pat")));
     EXPECT_FALSE(QFileInfo::exists(Path("new.pat")));
     ASSERT_FALSE(boxes.shown.empty());
-    EXPECT_EQ(boxes.shown.back().text, CurrentStringTable().Get(539));
+    EXPECT_EQ(boxes.shown.back().text, CurrentStringTable().Get(539) + QStringLiteral("\n花型未保存。"));
 }
 
 TEST_F(DocumentSave, NewPatternOfMachine48HasTwentyEntriesAndCancelCreatesNothing)
@@ -293,13 +294,14 @@ TEST_F(DocumentSave, SaveCheckTable)
         {"empty chain name", [](CSockDoc& d) { std::memset(d.GetChainBlock()->chainName, 0, sizeof(d.GetChainBlock()->chainName)); },
          {}, false, text(587)},
         {"invalid chain", [](CSockDoc& d) { d.GetChainBlock()->parts[0].partType = 5; }, {}, false, {}},
+        {"chain without an end part", [](CSockDoc& d) { d.GetChainBlock()->parts[3].partType = 5; }, {}, false, {}},
         {"loop error, No", [](CSockDoc& d) { d.m_pData->m_pLoopTable[0].loopEnd = 90; }, {IDNO}, false, {}},
         {"loop error, Yes", [](CSockDoc& d) { d.m_pData->m_pLoopTable[0].loopEnd = 90; }, {IDYES}, true, {}},
         {"loop table absent, Yes",
          [](CSockDoc& d) {
              d.m_pData->FreeLoopTable();
          },
-         {IDYES}, false, {}},
+         {IDYES}, true, text(663)},
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,7 +320,11 @@ TEST_F(DocumentSave, SaveCheckTable)
             EXPECT_TRUE(boxes.shown[0].text.startsWith(c.firstText())) << boxes.shown[0].text.toStdString();
         }
         if (!c.saved) {
-            EXPECT_FALSE(boxes.shown.empty());
+            ASSERT_FALSE(boxes.shown.empty());
+            // A refusal says that nothing was saved; a No to a question needs no word.
+            if (c.answers.empty()) {
+                EXPECT_TRUE(boxes.shown.back().text.endsWith(QStringLiteral("\n花型未保存。"))) << boxes.shown.back().text.toStdString();
+            }
         }
         if (std::string(c.name) == "loop error, Yes") {
             auto saved = pat.Read(std::span<const BYTE>(reinterpret_cast<const BYTE*>(ReadAll(Path("out.pat")).constData()),
@@ -349,7 +355,7 @@ TEST_F(DocumentSave, HeelBoundaryErrorOfMachine48RefusesPatWithTheRow)
     EXPECT_FALSE(doc->DoSave(Path("heel2.pat")));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].caption, QStringLiteral("Error"));
-    EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8("面针袜跟换色,边界设置错误\r\n行:\r\n5\r\n"));
+    EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8("面针袜跟换色,边界设置错误\r\n行:\r\n5\r\n花型未保存。"));
 
     // A temporary copy of it is written and shows nothing.
     boxes.shown.clear();
@@ -370,6 +376,175 @@ TEST_F(DocumentSave, HeelBoundaryErrorOfMachine48RefusesPatWithTheRow)
     for (const auto& shown : boxes.shown)
         EXPECT_FALSE(shown.text.contains(QString::fromUtf8("边界设置错误"))) << shown.text.toStdString();
     doc->DetachView(&heel);
+}
+
+// On the machines whose heel layer goes to the heel editor, a wrong heel boundary refuses the
+// save of every type, not only PAT: Save leaves the file as it was, Save As writes nothing, and
+// the box names the row and says that the pattern was not saved. Mended, the pattern saves.
+TEST_F(DocumentSave, AHeelBoundaryErrorRefusesTheSaveOfEveryType)
+{
+    shell.machineType = 52;
+    CTestDocX daq(kFileTypeDAQ);
+    CTestDocX dap(kFileTypeDAP);
+    for (const char* name : {"heel.pat", "heel.daq", "heel.dap", "heel.dat"}) {
+        SCOPED_TRACE(name);
+        const QString path = Path(QString::fromLatin1(name));
+        CSockDoc* doc = OpenGood(QString::fromLatin1(name));
+        ASSERT_TRUE(doc);
+        const QByteArray before = ReadAll(path);
+        CLayerView heel(11);
+        doc->AttachView(&heel);
+        doc->LoadViewsFromData();
+        doc->ShowView(11);
+        heel.Layers().m_bmpWork.Set(22, 8, 9);
+        heel.Layers().m_bmpWork.Set(23, 8, 8);
+        doc->SetModifiedFlag(TRUE);
+
+        boxes.shown.clear();
+        EXPECT_FALSE(doc->DoFileSave());
+        const QString copy = Path(QStringLiteral("copy.") + QFileInfo(path).suffix());
+        EXPECT_FALSE(doc->DoSave(copy));
+        EXPECT_EQ(ReadAll(path), before);
+        EXPECT_FALSE(QFileInfo::exists(copy));
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        for (const auto& box : boxes.shown)
+            EXPECT_EQ(box.text, QString::fromUtf8("面针袜跟换色,边界设置错误\r\n行:\r\n9\r\n花型未保存。"));
+        EXPECT_TRUE(doc->IsModified());
+
+        heel.Layers().m_bmpWork.Set(22, 8, 0);
+        EXPECT_TRUE(doc->DoFileSave());
+        EXPECT_NE(ReadAll(path), before);
+        doc->DetachView(&heel);
+        doc->SetModifiedFlag(FALSE);
+        doc->OnCloseDocument();
+    }
+}
+
+// A heel drawn on a new pattern of the 7F machine and saved as DAQ, DAP or DAT: none of these
+// holds the heel layers, and the success box says how many of the layer's cells were left out.
+TEST_F(DocumentSave, ACompactSaveNamesTheHeelCellsItLeavesOut)
+{
+    CStringTable fileTexts;
+    ASSERT_TRUE(fileTexts.LoadText(ReadAll(testsupport::SourceDir() + QStringLiteral("/resources/strings/CHS/patfiles.txt"))));
+    CurrentStringTable().Overlay(fileTexts);
+    shell.machineType = 52;
+    CDAQDocX daq;
+    CDAPDocX dap;
+    dialogs.fileNew = FileNewRequest{40, 30};
+    auto* doc = dynamic_cast<CSockDoc*>(manager.OnFileNew());
+    ASSERT_TRUE(doc);
+    CLayerView heel(11);
+    doc->AttachView(&heel);
+    doc->LoadViewsFromData();
+    doc->ShowView(11);
+    for (int x = 3; x < 9; ++x)
+        heel.Layers().m_bmpWork.Set(x, 4, 2);
+    for (const char* type : {"DAQ", "DAP", "DAT"}) {
+        SCOPED_TRACE(type);
+        boxes.shown.clear();
+        ASSERT_TRUE(doc->DoSave(Path(QStringLiteral("heel.") + QString::fromLatin1(type).toLower())));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text,
+                  QString::fromUtf8("文件保存成功!\n\n“1C-5C打跟”层的 6 个针格没有保存：%1 文件不保存此层。").arg(QLatin1String(type)));
+        EXPECT_EQ(boxes.shown[0].flags & MB_ICONMASK, MB_ICONWARNING);
+    }
+    doc->DetachView(&heel);
+}
+
+// A Yes to "auto correct" leaves a loop table that passes the check: the file holds it, and the
+// next save asks nothing. The first case is a DAQ file whose first loop is empty.
+TEST_F(DocumentSave, AutoCorrectLeavesALoopTableThatPassesTheCheck)
+{
+    CDAQDocX daq;
+    const struct
+    {
+        const char* name;
+        std::vector<MainLoopEntry> loops;
+        MainLoopEntry first; // entry 0 as saved
+    } cases[] = {
+        {"as the file holds it", {}, {1, 40, 40}},
+        {"first loop without start and count", {{0, 80, 0}}, {1, 40, 40}},
+        {"first loop reversed and beyond the height", {{50, 10, 5}}, {10, 40, 5}},
+        {"a later loop beyond the height", {{1, 40, 40}, {45, 50, 3}}, {1, 40, 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto data = MakeGoodPattern(144, 40);
+        data->m_pLoopTable[0] = MainLoopEntry{0, 0, 0};
+        QByteArray image;
+        ASSERT_TRUE(daq.Write(image, data.get(), kFileTypeDAQ, 0, nullptr));
+        ASSERT_TRUE(WriteAll(Path("loops.daq"), image));
+        auto* doc = dynamic_cast<CSockDoc*>(manager.OpenDocumentFile(Path("loops.daq")));
+        ASSERT_TRUE(doc && doc->m_pData);
+        ASSERT_EQ(doc->m_pData->m_pLoopTable[0].loopCount, 0);
+        for (std::size_t k = 0; k < c.loops.size(); ++k)
+            doc->m_pData->m_pLoopTable[k] = c.loops[k];
+        doc->SetModifiedFlag(TRUE);
+
+        boxes.shown.clear();
+        boxes.answers = {IDYES};
+        ASSERT_TRUE(doc->DoFileSave());
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        EXPECT_TRUE(boxes.shown[0].text.startsWith(CurrentStringTable().Get(663))) << boxes.shown[0].text.toStdString();
+        const QByteArray saved = ReadAll(Path("loops.daq"));
+        auto back = daq.Read(std::span<const BYTE>(reinterpret_cast<const BYTE*>(saved.constData()), std::size_t(saved.size())),
+                             kFileTypeDAQ, 0);
+        ASSERT_TRUE(back && back->m_pLoopTable);
+        MainLoopTable table{};
+        std::memcpy(table.entries, back->m_pLoopTable.get(), sizeof table);
+        QString findings;
+        EXPECT_EQ(ValidateMainLoops(table, findings, 40), 1) << findings.toStdString();
+        EXPECT_EQ(table.entries[0].loopStart, c.first.loopStart);
+        EXPECT_EQ(table.entries[0].loopEnd, c.first.loopEnd);
+        EXPECT_EQ(table.entries[0].loopCount, c.first.loopCount);
+
+        // The next save asks nothing.
+        doc->SetModifiedFlag(TRUE);
+        boxes.shown.clear();
+        ASSERT_TRUE(doc->DoFileSave());
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(boxes.shown[0].text.startsWith(CurrentStringTable().Get(188)));
+        doc->OnCloseDocument();
+    }
+
+    // A table longer than the twenty entries the files hold keeps its further entries, limited
+    // to the height.
+    auto data = MakeGoodPattern(144, 40);
+    data->m_pLoopTable = AllocLoopTable(25);
+    data->m_nLoopCount = data->m_nLoopUsed = 25;
+    data->m_pLoopTable[22] = MainLoopEntry{90, 50, 3};
+    CSockDoc* doc = OpenGood("long.pat", std::move(data));
+    ASSERT_TRUE(doc);
+    boxes.shown.clear();
+    boxes.answers = {IDYES};
+    ASSERT_TRUE(doc->DoSave(Path("long2.pat")));
+    ASSERT_EQ(doc->m_pData->m_nLoopCount, 25u);
+    EXPECT_EQ(doc->m_pData->m_pLoopTable[0].loopStart, 1);
+    EXPECT_EQ(doc->m_pData->m_pLoopTable[0].loopEnd, 40);
+    EXPECT_EQ(doc->m_pData->m_pLoopTable[0].loopCount, 40);
+    EXPECT_EQ(doc->m_pData->m_pLoopTable[22].loopStart, 40);
+    EXPECT_EQ(doc->m_pData->m_pLoopTable[22].loopEnd, 40);
+    EXPECT_EQ(doc->m_pData->m_pLoopTable[22].loopCount, 3);
+}
+
+// The docked chain editor refuses a save while it holds rows it cannot store: its box tells why
+// and that the pattern was not saved, and nothing is written.
+TEST_F(DocumentSave, ASaveTheDockedChainEditorRefusesWritesNothingAndSaysSo)
+{
+    CSockDoc* doc = OpenGood("pane.pat");
+    ASSERT_TRUE(doc);
+    const QByteArray before = ReadAll(Path("pane.pat"));
+    shell.chainPaneFlushes = false;
+    boxes.shown.clear();
+    doc->SetModifiedFlag(TRUE);
+    EXPECT_FALSE(doc->DoFileSave());
+    EXPECT_FALSE(doc->DoSave(Path("pane2.pat")));
+    EXPECT_EQ(ReadAll(Path("pane.pat")), before);
+    EXPECT_FALSE(QFileInfo::exists(Path("pane2.pat")));
+    const QString note = QString::fromUtf8("花型未保存。");
+    EXPECT_EQ(shell.chainPaneRefusalNotes, (std::vector<QString>{note, note}));
+    EXPECT_TRUE(boxes.shown.empty()) << "the editor's own box tells";
+    doc->SetModifiedFlag(FALSE);
 }
 
 TEST_F(DocumentSave, SyncKeepsTheBytesNoViewOwnsThroughSaveAndTemporaryCopy)

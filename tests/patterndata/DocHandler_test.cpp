@@ -90,6 +90,14 @@ TEST(DocHandler, BaseDefaults)
 TEST(DocHandler, RegistryLookup)
 {
     const std::size_t before = DocHandlerRegistry().size();
+    // Handlers that stay registered for the whole run (the standard ones, once a test of the
+    // same process has made them) come before ours: a type they cover is found among them.
+    const auto first = [before](int type, const CBaseDocX* ours) -> const CBaseDocX* {
+        for (std::size_t i = 0; i < before; ++i)
+            if (DocHandlerRegistry()[i]->m_nFileType == type)
+                return DocHandlerRegistry()[i];
+        return ours;
+    };
     {
         CFakeDocX pat(kFileTypePAT);
         CFakeDocX dap(kFileTypeDAP);
@@ -98,21 +106,21 @@ TEST(DocHandler, RegistryLookup)
         ASSERT_EQ(DocHandlerRegistry().size(), before + 4);
         EXPECT_EQ(DocHandlerRegistry()[before], &pat); // registration order
 
-        EXPECT_EQ(FindDocHandler(kFileTypeDAT), &dap); // DAT is read by the DAP handler
-        EXPECT_EQ(FindDocHandler(kFileTypeDAP), &dap);
-        EXPECT_EQ(FindDocHandler(kFileTypeCOL), &pat); // COL by the PAT handler
-        EXPECT_EQ(FindDocHandler(kFileTypePAT), &pat); // the first registered wins
-        EXPECT_EQ(FindDocHandler(kFileTypeCAM), &cam);
-        EXPECT_EQ(FindDocHandler(kFileTypeMAC), nullptr);
+        EXPECT_EQ(FindDocHandler(kFileTypeDAT), first(kFileTypeDAP, &dap)); // DAT is read by the DAP handler
+        EXPECT_EQ(FindDocHandler(kFileTypeDAP), first(kFileTypeDAP, &dap));
+        EXPECT_EQ(FindDocHandler(kFileTypeCOL), first(kFileTypePAT, &pat)); // COL by the PAT handler
+        EXPECT_EQ(FindDocHandler(kFileTypePAT), first(kFileTypePAT, &pat)); // the first registered wins
+        EXPECT_EQ(FindDocHandler(kFileTypeCAM), first(kFileTypeCAM, &cam));
+        EXPECT_EQ(FindDocHandler(kFileTypeMAC), first(kFileTypeMAC, nullptr));
         EXPECT_EQ(FindDocHandler(kFileTypeUnknown), nullptr);
         EXPECT_EQ(FindDocHandler(-1), nullptr);
         const int col = kFileTypeCOL;
-        EXPECT_EQ(FindDocHandler(&col), &pat);
+        EXPECT_EQ(FindDocHandler(&col), first(kFileTypePAT, &pat));
         EXPECT_EQ(FindDocHandler(static_cast<const int*>(nullptr)), nullptr);
     }
     // A destroyed handler leaves the registry.
     EXPECT_EQ(DocHandlerRegistry().size(), before);
-    EXPECT_EQ(FindDocHandler(kFileTypePAT), nullptr);
+    EXPECT_EQ(FindDocHandler(kFileTypePAT), first(kFileTypePAT, nullptr));
 }
 
 class DocHandlerFiles : public testing::Test

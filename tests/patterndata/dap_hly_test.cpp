@@ -3,6 +3,7 @@
 #include "patterndata/DapDoc.h"
 #include "patterndata/FileTypes.h"
 #include "patterndata/HlyDoc.h"
+#include "machines/MachineTables.h"
 
 #include <gtest/gtest.h>
 
@@ -582,6 +583,57 @@ TEST(CompactWriters, ReportTheHeelTablesTheyCannotHold)
             ASSERT_EQ(report.warnings.size(), 1) << report.warnings.join('|').toStdString();
             EXPECT_TRUE(report.warnings[0].contains(QLatin1String(t.named))) << report.warnings[0].toStdString();
             EXPECT_TRUE(report.warnings[0].contains(QLatin1String(c.type))) << report.warnings[0].toStdString();
+        }
+    }
+}
+
+// Neither DAP nor DAQ holds the heel layers (cell bytes 10 to 13): each layer with cells is named
+// in the report of the save, by the machine type's name for it, with the number of its cells.
+TEST(CompactWriters, NameTheHeelLayersTheyCannotHold)
+{
+    const struct
+    {
+        const char* type;
+        std::function<std::unique_ptr<CBaseDocX>()> make;
+        int fileType;
+    } cases[] = {
+        {"DAQ", [] { return std::make_unique<CDAQDocX>(); }, kFileTypeDAQ},
+        {"DAP", [] { return std::make_unique<CDAPDocX>(); }, kFileTypeDAP},
+        {"DAT", [] { return std::make_unique<CDAPDocX>(); }, kFileTypeDAT},
+    };
+    // Cell byte 10 in one cell, 11 in two, 12 in three (one of them also 11), 13 in none.
+    const std::vector<std::pair<int, int>> marks = {{0, 10}, {1, 11}, {2, 11}, {2, 12}, {3, 12}, {5, 12}};
+    for (const int machineType : {52, 48, -1}) {
+        QStringList names;
+        GetViewNames(names, machineType);
+        ASSERT_GE(names.size(), 13);
+        for (const auto& c : cases) {
+            for (const bool reference : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.type << " on type " << machineType << (reference ? " reference" : ""));
+                std::unique_ptr<CBaseDocX> handler = c.make();
+                if (auto* dap = dynamic_cast<CDAPDocX*>(handler.get()))
+                    dap->SetReferenceCoding(reference);
+                else if (auto* daq = dynamic_cast<CDAQDocX*>(handler.get()))
+                    daq->SetReferenceCoding(reference);
+                auto pattern = NewPattern(3, 2);
+                for (const auto& [cell, byte] : marks)
+                    pattern->m_pCells[cell].value[byte] = 2;
+                QByteArray file;
+                DocWriteReport report;
+                ASSERT_TRUE(handler->Write(file, pattern.get(), c.fileType, machineType, &report));
+                const QString type = QLatin1String(c.type);
+                const QStringList expected = {
+                    QStringLiteral("1 cells of the layer \"%1\" were not saved: a %2 file does not hold this layer.").arg(names[9], type),
+                    QStringLiteral("2 cells of the layer \"%1\" were not saved: a %2 file does not hold this layer.").arg(names[10], type),
+                    QStringLiteral("3 cells of the layer \"%1\" were not saved: a %2 file does not hold this layer.").arg(names[11], type),
+                };
+                EXPECT_EQ(report.warnings, expected) << report.warnings.join('|').toStdString();
+                const auto back = handler->Read(Span(file), c.fileType, machineType);
+                ASSERT_TRUE(back && back->m_pCells);
+                for (int cell = 0; cell < 6; ++cell)
+                    for (int byte = 10; byte <= 13; ++byte)
+                        EXPECT_EQ(back->m_pCells[cell].value[byte], 0) << cell << " " << byte;
+            }
         }
     }
 }

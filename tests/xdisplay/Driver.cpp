@@ -950,29 +950,49 @@ std::optional<QPoint> XDisplayTest::FindTextDownwards(const QRect& area, const Q
     return area.topLeft() + QPoint(screen.width() - 1 - at->y(), at->x());
 }
 
+namespace {
+
+// A text drawn as the programs draw it, reduced to its dark pixels and the light ones away from
+// them.
+struct TextPixels
+{
+    DarkMap glyphs;
+    std::vector<QPoint> dark;
+    std::vector<QPoint> light;
+
+    explicit TextPixels(const QString& text)
+    {
+        const QFont font = ProgramFont();
+        const QFontMetrics metrics(font);
+        QImage drawn(metrics.horizontalAdvance(text) + 4, metrics.height() + 4, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        {
+            QPainter painter(&drawn);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QPoint(2, 2 + metrics.ascent()), text);
+        }
+        glyphs = DarkMap::Of(drawn);
+        for (int y = 0; y < glyphs.height; ++y)
+            for (int x = 0; x < glyphs.width; ++x) {
+                if (glyphs.Dark(x, y))
+                    dark.push_back(QPoint(x, y));
+                else if (!glyphs.DarkNear(x, y))
+                    light.push_back(QPoint(x, y));
+            }
+    }
+};
+
+} // namespace
+
 std::optional<QPoint> XDisplayTest::FindTextIn(const QImage& picture, const QString& text)
 {
     // The text drawn here as the program draws it, both reduced to dark and light pixels; a
     // place where nearly all dark pixels of the text are dark and nearly no light one is.
-    const QFont font = ProgramFont();
-    const QFontMetrics metrics(font);
-    QImage drawn(metrics.horizontalAdvance(text) + 4, metrics.height() + 4, QImage::Format_RGB32);
-    drawn.fill(Qt::white);
-    {
-        QPainter painter(&drawn);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(QPoint(2, 2 + metrics.ascent()), text);
-    }
-    const DarkMap glyphs = DarkMap::Of(drawn);
-    std::vector<QPoint> dark, light;
-    for (int y = 0; y < glyphs.height; ++y)
-        for (int x = 0; x < glyphs.width; ++x) {
-            if (glyphs.Dark(x, y))
-                dark.push_back(QPoint(x, y));
-            else if (!glyphs.DarkNear(x, y))
-                light.push_back(QPoint(x, y));
-        }
+    const TextPixels pixels(text);
+    const DarkMap& glyphs = pixels.glyphs;
+    const std::vector<QPoint>& dark = pixels.dark;
+    const std::vector<QPoint>& light = pixels.light;
     if (dark.empty()) return std::nullopt;
     // The picture's maps are made once: a search over a large area looks at every pixel many
     // times, which must stay quick in a sanitised build on a loaded machine.
@@ -1030,6 +1050,37 @@ std::vector<QPoint> XDisplayTest::ListRows(const TopWindow& popup) const
         }
     }
     return rows;
+}
+
+QString XDisplayTest::ShownTextOf(const QRect& area, const QStringList& candidates) const
+{
+    const DarkMap screen = DarkMap::Of(X().Grab(area));
+    QString best;
+    double bestShare = 1.0;
+    for (const QString& candidate : candidates) {
+        const TextPixels pixels(candidate);
+        const std::size_t all = pixels.dark.size() + pixels.light.size();
+        if (pixels.dark.empty()) continue;
+        // Each place counts the text's dark pixels the screen lacks and its light ones the
+        // screen has dark; the fewest at any place are the candidate's.
+        for (int oy = 0; oy + pixels.glyphs.height <= screen.height; ++oy)
+            for (int ox = 0; ox + pixels.glyphs.width <= screen.width; ++ox) {
+                const std::size_t limit = std::size_t(bestShare * double(all));
+                std::size_t wrong = 0;
+                for (const QPoint& p : pixels.dark)
+                    if (!screen.DarkNear(ox + p.x(), oy + p.y()) && ++wrong >= limit) break;
+                for (const QPoint& p : pixels.light) {
+                    if (wrong >= limit) break;
+                    if (screen.Dark(ox + p.x(), oy + p.y())) ++wrong;
+                }
+                if (wrong < limit) {
+                    bestShare = double(wrong) / double(all);
+                    best = candidate;
+                }
+            }
+    }
+    // A text of which a tenth is wrong even at its best place is not shown at all.
+    return bestShare <= 0.1 ? best : QString();
 }
 
 } // namespace xdisplay

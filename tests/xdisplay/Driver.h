@@ -198,6 +198,10 @@ protected:
     std::optional<QPoint> FindTextDownwards(const QRect& area, const QString& text) const;
     // Where a picture shows the text; its centre in the picture.
     static std::optional<QPoint> FindTextIn(const QImage& picture, const QString& text);
+    // Of texts that differ in a pixel here and there (numbers, say), the one area shows best: the
+    // candidate that at its best place has the fewest pixels other than the screen; empty when
+    // none is shown. Slow over a large area: narrow it to the line (FindText finds it).
+    QString ShownTextOf(const QRect& area, const QStringList& candidates) const;
 
     // How wide text is drawn in the programs' default font (Sans Serif, 9 points).
     static int TextWidth(const QString& text);

@@ -109,14 +109,22 @@ protected:
         return written;
     }
 
-    // A new pattern of the size the dialog offers (Ctrl+N, Return), waited for in the title.
-    void NewPattern()
+    // A new pattern (Ctrl+N, Return) of the size the dialog offers, or of the size typed into
+    // it when one is given, waited for in the title.
+    void NewPattern(int width = 0, int height = 0)
     {
         Focus(*main);
         X().Key(QStringLiteral("ctrl+n"));
         const std::optional<TopWindow> size = WaitForDialog(Pid(hosmera), qint64(main->id));
         ASSERT_TRUE(size) << "no size dialog";
         ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == size->id; }, kWaitMs)) << "the size dialog took no focus";
+        if (width > 0 && height > 0) {
+            X().Key(QStringLiteral("ctrl+a"));
+            X().Type(QString::number(width));
+            X().Key(QStringLiteral("Tab"));
+            X().Key(QStringLiteral("ctrl+a"));
+            X().Type(QString::number(height));
+        }
         X().Key(QStringLiteral("Return"));
         ASSERT_TRUE(WaitForWindowGone(size->id));
         main = WaitForMainWindow(Pid(hosmera));
@@ -223,6 +231,62 @@ TEST_F(SavingThroughX, ASevenGroupMachinesColourBarStaysAsItWasAfterASaveAsDaq)
     ASSERT_NO_FATAL_FAILURE(NewPattern());
     EXPECT_FALSE(Differ(Steady(bar), before)) << "the next new pattern's bar differs";
     EXPECT_TRUE(ShowsText(bar, QStringLiteral("Tuck")));
+
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+// A heel drawn on a new pattern of the 7F machine (type 52) and saved as DAQ, which holds no heel
+// layer: the save's report box names the heel cells it left out, with their number and the
+// layer's name, beside the success.
+TEST_F(SavingThroughX, ADaqSaveOfADrawnHeelSaysThatTheHeelCellsWereLeftOut)
+{
+    main = StartHosmera(&hosmera, {}, QStringLiteral("en_US.UTF-8"), ShippedMachine::SevenFeederTerry);
+    ASSERT_TRUE(main);
+    const qint64 pid = Pid(hosmera);
+    ASSERT_NO_FATAL_FAILURE(NewPattern(kWidth, kHeight));
+    ASSERT_TRUE(OpenHeelView(pid, *main)) << "no heel jacquard view";
+    grid = LocatePattern(*main, kWidth, kHeight);
+    ASSERT_TRUE(grid) << "the heel jacquard layer is not shown";
+
+    // A pen stroke of seven cells along row 2.
+    ChooseTool(*main, kFreePen);
+    X().Drag({grid->At(2, 2), grid->At(8, 2)});
+    PointerAway();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::vector<Shown> cells = ShownCells(*grid);
+            return std::count(cells.begin(), cells.end(), Shown::Empty) == kWidth * kHeight - 7;
+        },
+        kWaitMs))
+        << Describe(ShownCells(*grid), kWidth);
+
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("docs"))));
+    const QString written = SaveAs(Path(QStringLiteral("docs/heel")), "D", "DAQ");
+    ASSERT_FALSE(written.isEmpty());
+    const std::optional<TopWindow> box = WaitForDialog(pid, qint64(main->id), kLongWaitMs);
+    ASSERT_TRUE(box) << "no report of the save";
+    const TopWindow report = Settled(*box);
+    const QString named = QStringLiteral(" cells of the layer \"1C-5C Heel\"");
+    const QString seven = QStringLiteral("7") + named;
+    const std::optional<QPoint> line = WaitForText(report.rect, seven);
+    EXPECT_TRUE(line) << "the report does not name the heel cells left out";
+    if (line) {
+        // The number as the line shows it: the search above allows a pixel here and there.
+        QStringList counts;
+        for (int n = 1; n <= 19; ++n) counts << QString::number(n) + named;
+        const int half = TextWidth(QStringLiteral("19") + named) / 2 + 8;
+        EXPECT_EQ(ShownTextOf(QRect(line->x() - half, line->y() - 12, 2 * half, 24), counts).toStdString(), seven.toStdString());
+    }
+    EXPECT_TRUE(ShowsText(report.rect, QStringLiteral("File saved.")));
+    PressOn(report);
+    ASSERT_TRUE(WaitForWindowGone(report.id));
+
+    // What the report says: the file holds none of the heel.
+    const std::unique_ptr<CBASEDATA> saved = ReadPattern(written, kFileTypeDAQ, kMachine7F);
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->m_nWidth * saved->m_nHeight, DWORD(kWidth * kHeight));
+    for (int i = 0; i < kWidth * kHeight; ++i)
+        EXPECT_EQ(saved->m_pCells[std::size_t(i)].value[kCellWgColor], 0) << i;
 
     EXPECT_FILE_MENU_OPENS(*main);
 }
