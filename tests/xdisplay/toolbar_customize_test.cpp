@@ -117,4 +117,23 @@ TEST_F(ToolbarCustomizeThroughX, ACommandDraggedOntoAToolbarStaysAfterARestartAn
         << "the button is gone from the toolbar";
 }
 
+// An Alt+drag of the New button down into the pattern area, cancelled with Escape before the
+// release, and a click on the File menu's title right after, in one quick burst: the button stays,
+// the layout is not kept changed, and the File menu opens (none of its commands runs). Sent as it
+// comes, then while the program is stopped, so that it all comes at once: the platform then drops
+// the moves between the press and the release.
+TEST_F(ToolbarCustomizeThroughX, AnAltDragCancelledWithEscapeKeepsTheButtonAndTheNextClickOpensTheFileMenu)
+{
+    QProcess* hosmera = nullptr;
+    main = StartHosmera(&hosmera, {}, QStringLiteral("en_US.UTF-8"));
+    ASSERT_TRUE(main);
+    Focus(*main);
+    PointerAway();
+    const QRect band = ToolbarBand();
+    // The first button of the toolbar row (New).
+    const QPoint button = main->rect.topLeft() + QPoint(24, 34);
+    ExpectAltDragCancelledWithEscapeChangesNothing(*main, button, main->rect.topLeft() + QPoint(30, 9), band, SettingsFile());
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
 } // namespace
