@@ -40,7 +40,7 @@ public:
     // The due drag starts now: true once for a drag that is still due; the press is then over
     // (the drag follows the rest of it).
     bool TakeDrag();
-    // The press has ended another way (its toolbar went, a drag took it over).
+    // The press has ended unseen: another press came before its release.
     void Reset() { m_state = State::Idle; }
 
     bool UnderWay() const { return m_state != State::Idle; }
