@@ -339,13 +339,12 @@ bool CToolbarCustomizer::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
         return OnMousePress(watched, static_cast<QMouseEvent*>(event));
     case QEvent::MouseMove:
-        return m_press.bar ? OnMouseMove(static_cast<QMouseEvent*>(event)) : false;
+        return m_course.UnderWay() ? OnMouseMove(static_cast<QMouseEvent*>(event)) : false;
     case QEvent::MouseButtonRelease:
-        if (m_press.bar) {
-            m_press = {};
-            return true;
-        }
-        return false;
+        return m_course.UnderWay() ? OnMouseRelease(static_cast<QMouseEvent*>(event)) : false;
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+        return m_course.UnderWay() ? OnEscape(static_cast<QKeyEvent*>(event)) : false;
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
@@ -361,6 +360,9 @@ bool CToolbarCustomizer::OnMousePress(QObject* watched, QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || m_dragging)
         return false;
+    // A new press ends one whose release never came here.
+    m_course.Reset();
+    m_press = {};
     if (!IsCustomizing() && !(event->modifiers() & Qt::AltModifier))
         return false;
     // The press is taken up where it reaches the window, before the window hands it to the
@@ -390,21 +392,71 @@ bool CToolbarCustomizer::OnMousePress(QObject* watched, QMouseEvent* event)
     // The button is taken to be moved: it does not run its command.
     m_press.bar = bar;
     m_press.index = index;
-    m_press.start = event->globalPosition().toPoint();
     m_press.widget = bar->widgetForAction(action);
+    m_course.Press(event->globalPosition().toPoint());
     return true;
 }
 
 bool CToolbarCustomizer::OnMouseMove(QMouseEvent* event)
 {
-    if (!(event->buttons() & Qt::LeftButton)) {
+    switch (m_course.MoveTo(event->globalPosition().toPoint(), event->buttons() & Qt::LeftButton, QApplication::startDragDistance())) {
+    case CToolbarButtonPress::Move::Ignored:
+        return false;
+    case CToolbarButtonPress::Move::Lost:
         m_press = {};
         return false;
-    }
-    if ((event->globalPosition().toPoint() - m_press.start).manhattanLength() < QApplication::startDragDistance())
+    case CToolbarButtonPress::Move::DragDue:
+        // Input queued with this move is read first: the platform makes a move up just before a
+        // release whose moves it dropped, and an Escape may have come before it.
+        QTimer::singleShot(0, this, [this] { StartButtonDrag(); });
         return true;
-    StartButtonDrag();
+    case CToolbarButtonPress::Move::Taken:
+        return true;
+    }
     return true;
+}
+
+bool CToolbarCustomizer::OnMouseRelease(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return false;
+    const Press press = m_press;
+    m_press = {};
+    const QPoint at = event->globalPosition().toPoint();
+    if (m_course.ReleaseAt(at, QApplication::startDragDistance()) == CToolbarButtonPress::Release::Drop)
+        DropPressedButton(press, at);
+    return true;
+}
+
+bool CToolbarCustomizer::OnEscape(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape || !m_course.Escape())
+        return false;
+    // The press is cancelled before its drag has started; no shortcut takes the key.
+    event->accept();
+    return true;
+}
+
+void CToolbarCustomizer::DropPressedButton(const Press& press, QPoint at)
+{
+    if (!press.bar)
+        return;
+    const UINT fromBar = BarId(press.bar);
+    const int fromIndex = press.index;
+    QToolBar* target = WatchedBar(QApplication::widgetAt(at));
+    if (!target) {
+        Later([this, fromBar, fromIndex] { RemoveButton(fromBar, fromIndex); });
+        return;
+    }
+    const UINT toBar = BarId(target);
+    const int index = LayoutDropIndex(target, target->mapFromGlobal(at));
+    Later([this, fromBar, fromIndex, toBar, index] { MoveButton(fromBar, fromIndex, toBar, index); });
+}
+
+int CToolbarCustomizer::LayoutDropIndex(const QToolBar* bar, QPoint pos) const
+{
+    const ToolbarLayoutBar* target = m_layout.Find(BarId(bar));
+    return std::min(DropIndex(bar, pos), target ? int(target->buttons.size()) : 0);
 }
 
 namespace {
@@ -469,6 +521,9 @@ private:
 
 void CToolbarCustomizer::StartButtonDrag()
 {
+    // Released or cancelled before the drag could start: the release or the Escape has ended it.
+    if (!m_course.TakeDrag())
+        return;
     const Press press = m_press;
     m_press = {};
     if (!press.bar)
@@ -533,8 +588,7 @@ bool CToolbarCustomizer::OnDrag(QToolBar* bar, QEvent* event)
     drop->accept();
     if (event->type() != QEvent::Drop)
         return true;
-    const ToolbarLayoutBar* target = m_layout.Find(barId);
-    const int index = std::min(DropIndex(bar, drop->position().toPoint()), target ? int(target->buttons.size()) : 0);
+    const int index = LayoutDropIndex(bar, drop->position().toPoint());
     if (command)
         Later([this, barId, index, id = *command] { InsertButton(barId, index, id); });
     else

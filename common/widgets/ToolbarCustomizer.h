@@ -6,6 +6,7 @@
 // function. The window fills its toolbars itself: one action per button, in the layout's order.
 #pragma once
 
+#include "common/ToolbarButtonPress.h"
 #include "common/ToolbarLayout.h"
 
 #include <QDialog>
@@ -22,6 +23,7 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMainWindow;
 class QMenu;
@@ -129,18 +131,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The button a press has taken.
     struct Press
     {
         QPointer<QToolBar> bar;
         int index = -1;
-        QPoint start;
         QPointer<QWidget> widget;
     };
     QToolBar* WatchedBar(QObject* object) const;
     bool OnMousePress(QObject* watched, QMouseEvent* event);
     bool OnMouseMove(QMouseEvent* event);
+    bool OnMouseRelease(QMouseEvent* event);
+    bool OnEscape(QKeyEvent* event);
     bool OnDrag(QToolBar* bar, QEvent* event);
     void StartButtonDrag();
+    // A press released before its drag could start, away from where it was pressed: the button
+    // goes where a drag dropped at that point of the screen would put it.
+    void DropPressedButton(const Press& press, QPoint at);
+    // Where a drop at pos (toolbar coordinates) puts a button among the layout's buttons.
+    int LayoutDropIndex(const QToolBar* bar, QPoint pos) const;
     void Watch(QToolBar* bar);
     // The toolbars follow the layout: the designer's toolbars made or removed, changed toolbars
     // filled again; then the layout is saved.
@@ -160,6 +169,7 @@ private:
     std::map<UINT, std::vector<UINT>> m_filled;
     QPointer<CToolbarCustomizeDlg> m_dialog;
     Press m_press;
+    CToolbarButtonPress m_course;
     bool m_dragging = false;
 
     friend class CToolbarCustomizeDlg;

@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -228,6 +229,84 @@ TEST_F(ToolbarCustomizerTest, AltTakesAButtonForMovingAndAPlainClickRunsIt)
     EXPECT_FALSE(customizer->IsCustomizing());
     QTest::mouseClick(bar->widgetForAction(actions[1]), Qt::LeftButton);
     EXPECT_EQ(triggered.size(), 2u);
+}
+
+// Input as the platform hands over what it queued while the program was busy: each piece goes
+// through the window at once, and nothing is read in between. The moves between the press and the
+// release may be gone; the one the platform makes up at the release comes with the button still
+// held. An Alt press ends where its release comes, as the drag would have; an Escape before the
+// release cancels it; a drag starts only while the button is held, so the next click is a click.
+TEST_F(ToolbarCustomizerTest, AnAltPressEndsWhereItsReleaseComesAndAnEscapeBeforeItCancelsIt)
+{
+    enum Where
+    {
+        Pressed,      // where the button was pressed
+        BehindSecond, // on the toolbar, behind the second button
+        Below,        // below the toolbar
+    };
+    struct Case
+    {
+        const char* name;
+        bool moveFirst;  // a move far enough for a drag comes first
+        bool heldAWhile; // the program reads its input before the rest comes
+        bool escape;     // pressed before the release
+        Where releaseAt;
+        std::vector<UINT> want;
+    };
+    const std::vector<UINT> shipped{1, 2, 0, kBox};
+    const std::vector<Case> cases = {
+        {"released where pressed: a click", false, false, false, Pressed, shipped},
+        {"released behind the next button: moved there", false, false, false, BehindSecond, {2, 1, 0, kBox}},
+        {"released below the toolbar: taken off", false, false, false, Below, {2, 0, kBox}},
+        {"moved, released below the toolbar: taken off", true, false, false, Below, {2, 0, kBox}},
+        {"Escape, then released below the toolbar", false, false, true, Below, shipped},
+        {"moved, Escape, then released below the toolbar", true, false, true, Below, shipped},
+        {"Escape, then released behind the next button", false, false, true, BehindSecond, shipped},
+        // The drag runs (here it ends at once, the button still held: as if cancelled); the
+        // release that follows is not a second drop.
+        {"moved and held while the program reads it", true, true, false, Below, shipped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        customizer->Load({});
+        Show();
+        bar->layout()->activate();
+        QWindow* handle = window->windowHandle();
+        ASSERT_NE(handle, nullptr);
+        const auto mouse = [&](QEvent::Type type, QPoint pos, Qt::MouseButtons held, Qt::MouseButton button, Qt::KeyboardModifiers keys) {
+            QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;
+            qt_handleMouseEvent(handle, pos, handle->mapToGlobal(pos), held, button, type, keys, QTest::lastMouseTimestamp);
+        };
+        const QByteArray before = saved;
+        triggered.clear();
+        const auto centre = [&](UINT id) { return bar->mapTo(window.get(), bar->actionGeometry(actions[id]).center()); };
+        const QPoint pressed = centre(1);
+        const QPoint behindSecond = bar->mapTo(window.get(), bar->actionGeometry(actions[2]).topRight() + QPoint(-2, 4));
+        const QPoint released = c.releaseAt == Pressed ? pressed : c.releaseAt == BehindSecond ? behindSecond : pressed + QPoint(0, 160);
+        mouse(QEvent::MouseButtonPress, pressed, Qt::LeftButton, Qt::LeftButton, Qt::AltModifier);
+        if (c.moveFirst)
+            mouse(QEvent::MouseMove, pressed + QPoint(0, 40), Qt::LeftButton, Qt::NoButton, Qt::AltModifier);
+        if (c.heldAWhile)
+            QApplication::processEvents();
+        if (c.escape) {
+            qt_handleKeyEvent(handle, QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            qt_handleKeyEvent(handle, QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        }
+        mouse(QEvent::MouseButtonRelease, released, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents();
+        EXPECT_EQ(Ids(bar), c.want);
+        EXPECT_TRUE(triggered.empty()) << "the button taken with Alt ran its command";
+        if (c.want == shipped) {
+            EXPECT_EQ(saved, before) << "the layout was saved again";
+        }
+        // The next click runs the button it is made on.
+        bar->layout()->activate();
+        QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, centre(2));
+        QApplication::processEvents();
+        EXPECT_EQ(triggered, (std::vector<UINT>{2}));
+        EXPECT_EQ(Ids(bar), c.want) << "the click was taken as a drop";
+    }
 }
 
 TEST_F(ToolbarCustomizerTest, TheDialogListsTheCommandsByMenuAndManagesTheToolbars)

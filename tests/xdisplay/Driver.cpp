@@ -574,6 +574,69 @@ void XDisplayTest::AltDrag(const QPoint& button, int dx) const
     X().HoldKey(QStringLiteral("Alt_L"), false);
 }
 
+void XDisplayTest::ExpectAltDragCancelledWithEscapeChangesNothing(const TopWindow& main, const QPoint& button, const QPoint& fileTitle,
+                                                                  const QRect& band, const QString& settingsFile)
+{
+    const QImage before = Steady(band);
+    const std::vector<int> kept = SavedToolbarButtons(settingsFile);
+    const auto burst = [&] {
+        const auto step = [] { QThread::msleep(25); };
+        X().HoldKey(QStringLiteral("Alt_L"), true);
+        X().MoveTo(button);
+        step();
+        X().Press();
+        for (int dy : {8, 40, 160}) {
+            step();
+            X().MoveTo(button + QPoint(0, dy));
+        }
+        step();
+        X().HoldKey(QStringLiteral("Alt_L"), false);
+        step();
+        X().Key(QStringLiteral("Escape"));
+        step();
+        X().Release();
+        step();
+        X().Click(fileTitle);
+    };
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "sent while the program was stopped" : "sent as it comes");
+        if (stopped)
+            SendWhileStopped(main.pid, burst);
+        else
+            burst();
+        const std::optional<TopWindow> menu = WaitForPopup(main.pid);
+        ASSERT_TRUE(menu) << "the File menu did not open";
+        EXPECT_LT(std::abs(menu->rect.left() - main.rect.left()), 40) << "not the menu of the first title";
+        EXPECT_GT(menu->rect.height(), 40) << "not a menu";
+        X().Key(QStringLiteral("Escape"));
+        ASSERT_TRUE(WaitForNoPopup(main.pid)) << "the File menu did not close";
+        EXPECT_FALSE(WaitForDialog(main.pid, qint64(main.id), 1500)) << "a command of the File menu ran";
+        EXPECT_EQ(SavedToolbarButtons(settingsFile), kept) << "the layout kept in the settings changed";
+        PointerAway();
+        EXPECT_TRUE(WaitUntil([&] { return !Differ(X().Grab(band), before); }, kWaitMs)) << "the toolbar changed";
+    }
+}
+
+void XDisplayTest::SendWhileStopped(qint64 pid, const std::function<void()>& input) const
+{
+    ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+    // The stop has taken hold once the process shows as stopped.
+    const auto stopped = [pid] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) return false;
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        return close > 0 && line.mid(close + 2, 1) == "T";
+    };
+    const bool held = WaitUntil(stopped, kWaitMs);
+    if (held) {
+        input();
+        X().Sync();
+    }
+    ::kill(pid_t(pid), SIGCONT);
+    ASSERT_TRUE(held) << "process " << pid << " did not stop";
+}
+
 void XDisplayTest::PointerAway() { X().MoveTo(QPoint(X().ScreenSize().width() - 2, X().ScreenSize().height() - 2)); }
 
 void XDisplayTest::PressOn(const TopWindow& window, const QString& key) const

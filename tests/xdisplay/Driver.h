@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -220,6 +221,17 @@ protected:
     // Drags a toolbar button dx pixels along its toolbar with Alt held, as a designer moves a
     // button without the customisation dialog.
     void AltDrag(const QPoint& button, int dx) const;
+    // A designer's quick burst, 25 ms apart: Alt held, a press on the toolbar button at button,
+    // moves 8, 40 and 160 pixels down, Alt let go, Escape, the release, and a click on the File
+    // menu's title at fileTitle. Sent as it comes, then while the program is stopped: each time
+    // the File menu opens and nothing else does, and the toolbar (the picture of band, its layout
+    // in the settings file) stays as it was.
+    void ExpectAltDragCancelledWithEscapeChangesNothing(const TopWindow& main, const QPoint& button, const QPoint& fileTitle,
+                                                        const QRect& band, const QString& settingsFile);
+
+    // Stops process pid (SIGSTOP) while input sends clicks and keys through the X server, then
+    // lets it go on (SIGCONT): they reach it all at once, as they do after a busy moment.
+    void SendWhileStopped(qint64 pid, const std::function<void()>& input) const;
 
     // The picture of rect once painting there has ended.
     QImage Steady(const QRect& rect) const;

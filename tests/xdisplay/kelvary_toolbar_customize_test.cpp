@@ -166,6 +166,23 @@ TEST_F(KelvaryToolbarCustomizeThroughX, ACommandDraggedOntoTheToolbarStaysAfterA
     Scenario();
 }
 
+// An Alt+drag of the toolbar's first button (Apply) down into the drawing, cancelled with Escape
+// before the release, and a click on the File menu's title right after, in one quick burst: the
+// button stays, the layout is not kept changed, and the File menu opens. Sent as it comes, then
+// while the program is stopped, so that it all comes at once.
+TEST_F(KelvaryToolbarCustomizeThroughX, AnAltDragCancelledWithEscapeKeepsTheButtonAndTheNextClickOpensTheFileMenu)
+{
+    main = StartKelvary();
+    ASSERT_TRUE(main) << "Kelvary's window did not show";
+    Focus(*main);
+    PointerAway();
+    const QRect band = ToolbarBand();
+    // The first button of the toolbar row (Apply).
+    const QPoint button = main->rect.topLeft() + QPoint(24, 34);
+    ExpectAltDragCancelledWithEscapeChangesNothing(*main, button, main->rect.topLeft() + QPoint(20, 9), band, KelvarySettingsFile());
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
 TEST_F(KelvaryToolbarCustomizeThroughX, TheDialogStaysAboveTheWindowThatHosmeraStarted)
 {
     overHosmera = true;

@@ -16,6 +16,8 @@ using namespace xdisplay;
 
 constexpr int kMachineFile = 33073;
 constexpr int kFileNew = 57600;
+constexpr int kFileOpen = 57601;
+constexpr int kFileSave = 57603;
 
 class ToolbarCustomizeThroughX : public XDisplayTest
 {
@@ -115,6 +117,57 @@ TEST_F(ToolbarCustomizeThroughX, ACommandDraggedOntoAToolbarStaysAfterARestartAn
     EXPECT_TRUE(moved()) << "the drag cancelled with Escape took the button off";
     EXPECT_TRUE(WaitUntil([&] { return FindText(band, QStringLiteral("Machine File")).has_value(); }, kWaitMs))
         << "the button is gone from the toolbar";
+}
+
+// An Alt+drag of the New button down into the pattern area, cancelled with Escape before the
+// release, and a click on the File menu's title right after, in one quick burst: the button stays,
+// the layout is not kept changed, and the File menu opens (none of its commands runs). Sent as it
+// comes, then while the program is stopped, so that it all comes at once: the platform then drops
+// the moves between the press and the release. Without the Escape the drag ends in a drop there.
+TEST_F(ToolbarCustomizeThroughX, AnAltDragCancelledWithEscapeKeepsTheButtonAndTheNextClickOpensTheFileMenu)
+{
+    QProcess* hosmera = nullptr;
+    main = StartHosmera(&hosmera, {}, QStringLiteral("en_US.UTF-8"));
+    ASSERT_TRUE(main);
+    Focus(*main);
+    PointerAway();
+    const QRect band = ToolbarBand();
+    // The first button of the toolbar row (New).
+    const QPoint button = main->rect.topLeft() + QPoint(24, 34);
+    const QPoint fileTitle = main->rect.topLeft() + QPoint(30, 9);
+    ExpectAltDragCancelledWithEscapeChangesNothing(*main, button, fileTitle, band, SettingsFile());
+
+    // The same burst without the Escape, while the program is stopped: the button is dropped
+    // below the toolbar, which takes it off (New, and only New), and the click opens the menu.
+    SendWhileStopped(main->pid, [&] {
+        const auto step = [] { QThread::msleep(25); };
+        X().HoldKey(QStringLiteral("Alt_L"), true);
+        X().MoveTo(button);
+        step();
+        X().Press();
+        for (int dy : {8, 40, 160}) {
+            step();
+            X().MoveTo(button + QPoint(0, dy));
+        }
+        step();
+        X().HoldKey(QStringLiteral("Alt_L"), false);
+        step();
+        X().Release();
+        step();
+        X().Click(fileTitle);
+    });
+    const std::optional<TopWindow> menu = WaitForPopup(main->pid);
+    ASSERT_TRUE(menu) << "the File menu did not open";
+    EXPECT_GT(menu->rect.height(), 40) << "not a menu";
+    X().Key(QStringLiteral("Escape"));
+    ASSERT_TRUE(WaitForNoPopup(main->pid)) << "the File menu did not close";
+    const auto newTakenOff = [&] {
+        const std::vector<int> buttons = SavedStandardButtons();
+        return buttons.size() > 1 && buttons[0] == kFileOpen && buttons[1] == kFileSave;
+    };
+    EXPECT_TRUE(WaitUntil(newTakenOff, kWaitMs)) << "the layout kept is not the shipped one without New";
+    EXPECT_FALSE(WaitForDialog(main->pid, qint64(main->id), 1500)) << "a command of the File menu ran";
+    EXPECT_FILE_MENU_OPENS(*main);
 }
 
 } // namespace
