@@ -1,0 +1,185 @@
+// A settings file that is no regular file, through the window system: Hosmera and Kelvary each
+// started with a FIFO, a folder, a device or a link to a device where their settings file
+// belongs show their window and a message that names the file, work, end, and leave the file
+// as it was (the FIFO still a FIFO, the link still leading to the device, the device itself).
+#include "tests/xdisplay/Driver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <ostream>
+#include <string>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+// Kept apart from the other test files built into the same translation unit.
+namespace settings_file_test {
+
+namespace {
+
+using namespace xdisplay;
+
+enum class Kind
+{
+    Fifo,
+    Folder,
+    Device,
+    LinkToDevice,
+};
+
+const struct
+{
+    const char* name;
+    Kind kind;
+} kKinds[] = {
+    {"FIFO", Kind::Fifo},
+    {"folder", Kind::Folder},
+    {"device", Kind::Device},
+    {"link to a device", Kind::LinkToDevice},
+};
+
+// What lies at a path, without following a link.
+struct Entry
+{
+    bool exists = false;
+    mode_t mode = 0;
+    ino_t inode = 0;
+    dev_t device = 0;
+    QString linkTarget;
+
+    bool operator==(const Entry&) const = default;
+    friend void PrintTo(const Entry& e, std::ostream* os)
+    {
+        *os << (e.exists ? "mode " + std::to_string(e.mode) + ", inode " + std::to_string(e.inode) + ", device " +
+                               std::to_string(e.device) + ", link to \"" + e.linkTarget.toStdString() + "\""
+                         : std::string("nothing"));
+    }
+};
+
+Entry Look(const QString& path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return {true, st.st_mode, st.st_ino, st.st_rdev, QFileInfo(path).symLinkTarget()};
+}
+
+class SettingsFileThroughX : public XDisplayTest
+{
+protected:
+    // A character device of the test's own, the same device as /dev/null, so that nothing is
+    // harmed should a program write to it. False when the test may not make one.
+    bool MakeDevice(const QString& path) const
+    {
+        return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    }
+
+    // Puts a thing of the kind where the settings file belongs; false (the case is left out)
+    // when no device can be made.
+    bool Make(Kind kind, const QString& file)
+    {
+        const QString device = Path(QStringLiteral("device"));
+        QFile::remove(file);
+        if (QFileInfo(file).isDir() && !QFileInfo(file).isSymLink()) QDir(file).removeRecursively();
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+        switch (kind) {
+        case Kind::Fifo: return ::mkfifo(QFile::encodeName(file).constData(), 0644) == 0;
+        case Kind::Folder: return QDir().mkpath(file);
+        case Kind::Device: return MakeDevice(file);
+        case Kind::LinkToDevice:
+            if (!QFileInfo::exists(device) && !MakeDevice(device)) return false;
+            return QFile::link(device, file);
+        }
+        return false;
+    }
+
+    // The file and what it leads to are as they were.
+    void ExpectUntouched(const QString& file, const Entry& before, const Entry& targetBefore, const QString& target) const
+    {
+        EXPECT_EQ(Look(file), before);
+        EXPECT_EQ(Look(target), targetBefore);
+        const Entry now = Look(target);
+        EXPECT_FALSE(S_ISREG(now.mode));
+    }
+
+    // The message box over the window (or, without one, first of all) that names the file;
+    // answered, and waited until it is gone.
+    void AnswerTheMessage(qint64 pid, qint64 mainId, const QString& file, const QString& reason)
+    {
+        const std::optional<TopWindow> box = WaitForDialog(pid, mainId);
+        ASSERT_TRUE(box) << "no message";
+        for (const QString& shows : {file, reason})
+            EXPECT_TRUE(WaitForText(box->rect, shows)) << "the message does not show " << shows.toStdString();
+        PressOn(*box);
+        ASSERT_TRUE(WaitForWindowGone(box->id)) << "the message stayed";
+    }
+};
+
+TEST_F(SettingsFileThroughX, HosmeraNamesTheFileStartsAndLeavesItAsItIs)
+{
+    const QString file = SettingsFile();
+    for (const auto& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        if (!Make(k.kind, file)) {
+            ASSERT_TRUE(k.kind == Kind::Device || k.kind == Kind::LinkToDevice) << "cannot make the " << k.name;
+            continue;
+        }
+        const Entry before = Look(file);
+        const QString target = QFileInfo(file).canonicalFilePath();
+        const Entry targetBefore = Look(target);
+
+        QProcess* hosmera = Start(QStringLiteral("hosmera"), {}, QStringLiteral("en_US.UTF-8"));
+        ASSERT_TRUE(hosmera);
+        // The message comes before any other window, and names the file.
+        AnswerTheMessage(Pid(hosmera), 0, QStringLiteral("Hosmera.ini"), QStringLiteral("This is not a regular file."));
+        std::optional<TopWindow> main = ChooseMachineIfAsked(Pid(hosmera));
+        ASSERT_TRUE(main) << "no main window after the message";
+        EXPECT_FILE_MENU_OPENS(*main);
+
+        // File > Exit, which writes the settings of a run: nothing reaches the file.
+        ASSERT_TRUE(WaitForNoPopup(Pid(hosmera)));
+        X().Click(main->rect.topLeft() + QPoint(30, 9));
+        ASSERT_TRUE(WaitForPopup(Pid(hosmera))) << "the File menu did not open";
+        X().Key(QStringLiteral("x"));
+        ASSERT_TRUE(WaitForEnd(hosmera)) << "Hosmera did not end on File > Exit";
+        EXPECT_EQ(hosmera->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(hosmera->exitCode(), 0);
+        ExpectUntouched(file, before, targetBefore, target);
+        ASSERT_TRUE(WaitUntil([&] { return X().Windows().empty(); }, kWaitMs)) << "a window stayed";
+    }
+}
+
+TEST_F(SettingsFileThroughX, KelvaryNamesTheFileStartsAndLeavesItAsItIs)
+{
+    const QString file = ConfigDir() + QStringLiteral("/Veltaworks/Kelvary.ini");
+    for (const auto& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        if (!Make(k.kind, file)) {
+            ASSERT_TRUE(k.kind == Kind::Device || k.kind == Kind::LinkToDevice) << "cannot make the " << k.name;
+            continue;
+        }
+        const Entry before = Look(file);
+        const QString target = QFileInfo(file).canonicalFilePath();
+        const Entry targetBefore = Look(target);
+
+        QProcess* kelvary = Start(QStringLiteral("kelvary"));
+        ASSERT_TRUE(kelvary);
+        const std::optional<TopWindow> main = WaitForMainWindow(Pid(kelvary));
+        ASSERT_TRUE(main) << "Kelvary's window did not show";
+        // Over the window: the message (in Chinese, the editor's language) naming the file.
+        AnswerTheMessage(Pid(kelvary), qint64(main->id), QStringLiteral("Kelvary.ini"), QString::fromUtf8("这不是普通文件。"));
+        EXPECT_FILE_MENU_OPENS(*main);
+
+        X().CloseWindow(main->id);
+        ASSERT_TRUE(WaitForEnd(kelvary)) << "Kelvary did not end when its window closed";
+        EXPECT_EQ(kelvary->exitStatus(), QProcess::NormalExit);
+        ExpectUntouched(file, before, targetBefore, target);
+        ASSERT_TRUE(WaitUntil([&] { return X().Windows().empty(); }, kWaitMs)) << "a window stayed";
+    }
+}
+
+} // namespace
+
+} // namespace settings_file_test
