@@ -164,12 +164,15 @@ TEST_F(SettingsFileThroughX, KelvaryNamesTheFileStartsAndLeavesItAsItIs)
         const QString target = QFileInfo(file).canonicalFilePath();
         const Entry targetBefore = Look(target);
 
-        QProcess* kelvary = Start(QStringLiteral("kelvary"));
+        // A system in English: the Latin letters of the file's name are drawn in the font the
+        // texts are looked for in (a Chinese system draws them in its Chinese font).
+        QProcess* kelvary = Start(QStringLiteral("kelvary"), {}, QStringLiteral("en_US.UTF-8"));
         ASSERT_TRUE(kelvary);
         const std::optional<TopWindow> main = WaitForMainWindow(Pid(kelvary));
         ASSERT_TRUE(main) << "Kelvary's window did not show";
-        // Over the window: the message (in Chinese, the editor's language) naming the file.
-        AnswerTheMessage(Pid(kelvary), qint64(main->id), QStringLiteral("Kelvary.ini"), QString::fromUtf8("这不是普通文件。"));
+        // Over the window: the message naming the file, in Chinese, the editor's language.
+        AnswerTheMessage(Pid(kelvary), qint64(main->id), QStringLiteral("config/Veltaworks/Kelvary.ini"),
+                         QString::fromUtf8("这不是普通文件。"));
         EXPECT_FILE_MENU_OPENS(*main);
 
         X().CloseWindow(main->id);
