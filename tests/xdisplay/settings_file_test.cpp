@@ -2,12 +2,16 @@
 // started with a FIFO, a folder, a device or a link to a device where their settings file
 // belongs show their window and a message that names the file, work, end, and leave the file
 // as it was (the FIFO still a FIFO, the link still leading to the device, the device itself).
+// Kelvary started by Hosmera's heel hand-over with a FIFO for its settings does not keep Hosmera
+// waiting.
 #include "tests/xdisplay/Driver.h"
+#include "tests/xdisplay/Patterns.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -181,6 +185,47 @@ TEST_F(SettingsFileThroughX, KelvaryNamesTheFileStartsAndLeavesItAsItIs)
         ExpectUntouched(file, before, targetBefore, target);
         ASSERT_TRUE(WaitUntil([&] { return X().Windows().empty(); }, kWaitMs)) << "a window stayed";
     }
+}
+
+
+TEST_F(SettingsFileThroughX, KelvaryOfAHandOverDoesNotKeepHosmeraWaiting)
+{
+    const QString file = ConfigDir() + QStringLiteral("/Veltaworks/Kelvary.ini");
+    ASSERT_TRUE(Make(Kind::Fifo, file));
+    const Entry before = Look(file);
+    const QString pattern = WriteSavablePattern(Path(QStringLiteral("docs/HEEL.PAT")), 40, 30, 6, kMachine7F);
+    QProcess* hosmera = nullptr;
+    const std::optional<TopWindow> main = StartHosmera(&hosmera, {pattern}, QStringLiteral("zh_CN.UTF-8"), ShippedMachine::SevenFeederTerry);
+    ASSERT_TRUE(main);
+    const qint64 pid = Pid(hosmera);
+    const std::optional<QPoint> handOver = OpenHeelView(pid, *main);
+    ASSERT_TRUE(handOver) << "no heel jacquard view with its hand-over button";
+    X().Click(*handOver);
+
+    // Kelvary's window and, over it, the message: its two windows, the message the smaller.
+    std::vector<TopWindow> kelvary;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            kelvary.clear();
+            for (const TopWindow& w : X().Windows())
+                if (w.pid != pid && w.pid != 0 && !w.overrideRedirect) kelvary.push_back(w);
+            return kelvary.size() == 2;
+        },
+        kLongWaitMs))
+        << "Kelvary's window and its message did not come";
+    std::sort(kelvary.begin(), kelvary.end(), [](const TopWindow& a, const TopWindow& b) {
+        return a.rect.width() * a.rect.height() < b.rect.width() * b.rect.height();
+    });
+    const TopWindow box = Settled(kelvary[0]);
+    EXPECT_TRUE(WaitForText(box.rect, QString::fromUtf8("这不是普通文件。"))) << "the message does not say why";
+    PressOn(box);
+    ASSERT_TRUE(WaitForWindowGone(box.id)) << "the message stayed";
+
+    // Kelvary closed, Hosmera takes the mouse again; the FIFO is as it was.
+    X().CloseWindow(kelvary[1].id);
+    ASSERT_TRUE(WaitForWindowGone(kelvary[1].id)) << "Kelvary did not close";
+    EXPECT_FILE_MENU_OPENS(*main);
+    EXPECT_EQ(Look(file), before);
 }
 
 } // namespace
