@@ -12,43 +12,16 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <ostream>
 #include <string>
 
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 
 namespace {
 
 const QString kNotRegular = QStringLiteral("This is not a regular file.");
 
-// What lies at a path, without following a link, and what a link leads to.
-struct Entry
-{
-    bool exists = false;
-    mode_t mode = 0;
-    ino_t inode = 0;
-    dev_t device = 0;
-    QString linkTarget;
-
-    bool operator==(const Entry&) const = default;
-    friend void PrintTo(const Entry& e, std::ostream* os)
-    {
-        *os << (e.exists ? "mode " + std::to_string(e.mode) + ", inode " + std::to_string(e.inode) + ", device " +
-                               std::to_string(e.device) + ", link to \"" + e.linkTarget.toStdString() + "\""
-                         : std::string("nothing"));
-    }
-};
-
-Entry Look(const QString& path)
-{
-    Entry entry;
-    struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return entry;
-    entry = {true, st.st_mode, st.st_ino, st.st_rdev, QFileInfo(path).symLinkTarget()};
-    return entry;
-}
+using testsupport::LookAt;
+using testsupport::PathEntry;
 
 class SettingsStoreFile : public ::testing::Test
 {
@@ -76,16 +49,6 @@ protected:
         return QDir(QFileInfo(File()).absolutePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
     }
 
-    // A character device of the test's own (the same device as /dev/null, so that nothing is
-    // harmed should it be written to); without the right to make one, a link to /dev/null for a
-    // user that cannot replace it. False when neither can be had.
-    bool MakeDevice(const QString& path) const
-    {
-        if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0) return true;
-        if (::geteuid() == 0) return false;
-        return QFile::link(QStringLiteral("/dev/null"), path);
-    }
-
     QTemporaryDir m_dir;
     std::optional<QByteArray> m_saved;
 };
@@ -97,7 +60,7 @@ TEST_F(SettingsStoreFile, WhatIsNoRegularFileIsNeitherReadNorWrittenAndIsNamed)
     const QString folder = Path(QStringLiteral("folder"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString device = Path(QStringLiteral("device"));
-    const bool haveDevice = MakeDevice(device);
+    const bool haveDevice = testsupport::MakeOwnDevice(device);
 
     enum class Kind { Fifo, Folder, Device, LinkToFifo, LinkToFolder, LinkToDevice };
     const struct
@@ -120,7 +83,7 @@ TEST_F(SettingsStoreFile, WhatIsNoRegularFileIsNeitherReadNorWrittenAndIsNamed)
         case Kind::Fifo: ASSERT_TRUE(testsupport::MakeSpecialFile(testsupport::SpecialFile::Fifo, File())); break;
         case Kind::Folder: ASSERT_TRUE(QDir().mkpath(File())); break;
         case Kind::Device:
-            if (!haveDevice || QFileInfo(device).isSymLink() || !MakeDevice(File())) continue;
+            if (!haveDevice || !testsupport::MakeOwnDevice(File())) continue;
             break;
         case Kind::LinkToFifo: ASSERT_TRUE(QFile::link(fifo, File())); break;
         case Kind::LinkToFolder: ASSERT_TRUE(QFile::link(folder, File())); break;
@@ -129,9 +92,9 @@ TEST_F(SettingsStoreFile, WhatIsNoRegularFileIsNeitherReadNorWrittenAndIsNamed)
             ASSERT_TRUE(QFile::link(device, File()));
             break;
         }
-        const Entry before = Look(File());
+        const PathEntry before = LookAt(File());
         const QString target = QFileInfo(File()).canonicalFilePath();
-        const Entry targetBefore = Look(target);
+        const PathEntry targetBefore = LookAt(target);
         const QStringList folderBefore = Beside();
 
         // Nothing waits on the pipe: a test that would hang fails instead.
@@ -153,13 +116,13 @@ TEST_F(SettingsStoreFile, WhatIsNoRegularFileIsNeitherReadNorWrittenAndIsNamed)
             store.Sync();
         }));
         // The file, what it leads to and the folder beside it are as they were.
-        EXPECT_EQ(Look(File()), before);
-        EXPECT_EQ(Look(target), targetBefore);
+        EXPECT_EQ(LookAt(File()), before);
+        EXPECT_EQ(LookAt(target), targetBefore);
         EXPECT_EQ(Beside(), folderBefore);
     }
     // The test's own device is still one.
     if (haveDevice) {
-        EXPECT_TRUE(S_ISCHR(Look(QFileInfo(device).canonicalFilePath()).mode));
+        EXPECT_TRUE(S_ISCHR(LookAt(device).mode));
     }
 }
 

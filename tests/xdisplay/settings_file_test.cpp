@@ -4,6 +4,7 @@
 // as it was (the FIFO still a FIFO, the link still leading to the device, the device itself).
 // Kelvary started by Hosmera's heel hand-over with a FIFO for its settings does not keep Hosmera
 // waiting.
+#include "tests/support/TestSupport.h"
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
 
@@ -12,12 +13,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <ostream>
-#include <string>
 
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 
 // Kept apart from the other test files built into the same translation unit.
 namespace settings_file_test {
@@ -45,41 +42,12 @@ const struct
     {"link to a device", Kind::LinkToDevice},
 };
 
-// What lies at a path, without following a link.
-struct Entry
-{
-    bool exists = false;
-    mode_t mode = 0;
-    ino_t inode = 0;
-    dev_t device = 0;
-    QString linkTarget;
-
-    bool operator==(const Entry&) const = default;
-    friend void PrintTo(const Entry& e, std::ostream* os)
-    {
-        *os << (e.exists ? "mode " + std::to_string(e.mode) + ", inode " + std::to_string(e.inode) + ", device " +
-                               std::to_string(e.device) + ", link to \"" + e.linkTarget.toStdString() + "\""
-                         : std::string("nothing"));
-    }
-};
-
-Entry Look(const QString& path)
-{
-    struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return {};
-    return {true, st.st_mode, st.st_ino, st.st_rdev, QFileInfo(path).symLinkTarget()};
-}
+using testsupport::LookAt;
+using testsupport::PathEntry;
 
 class SettingsFileThroughX : public XDisplayTest
 {
 protected:
-    // A character device of the test's own, the same device as /dev/null, so that nothing is
-    // harmed should a program write to it. False when the test may not make one.
-    bool MakeDevice(const QString& path) const
-    {
-        return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
-    }
-
     // Puts a thing of the kind where the settings file belongs; false (the case is left out)
     // when no device can be made.
     bool Make(Kind kind, const QString& file)
@@ -91,21 +59,20 @@ protected:
         switch (kind) {
         case Kind::Fifo: return ::mkfifo(QFile::encodeName(file).constData(), 0644) == 0;
         case Kind::Folder: return QDir().mkpath(file);
-        case Kind::Device: return MakeDevice(file);
+        case Kind::Device: return testsupport::MakeOwnDevice(file);
         case Kind::LinkToDevice:
-            if (!QFileInfo::exists(device) && !MakeDevice(device)) return false;
+            if (!QFileInfo::exists(device) && !testsupport::MakeOwnDevice(device)) return false;
             return QFile::link(device, file);
         }
         return false;
     }
 
     // The file and what it leads to are as they were.
-    void ExpectUntouched(const QString& file, const Entry& before, const Entry& targetBefore, const QString& target) const
+    void ExpectUntouched(const QString& file, const PathEntry& before, const PathEntry& targetBefore, const QString& target) const
     {
-        EXPECT_EQ(Look(file), before);
-        EXPECT_EQ(Look(target), targetBefore);
-        const Entry now = Look(target);
-        EXPECT_FALSE(S_ISREG(now.mode));
+        EXPECT_EQ(LookAt(file), before);
+        EXPECT_EQ(LookAt(target), targetBefore);
+        EXPECT_FALSE(S_ISREG(LookAt(target).mode));
     }
 
     // The message box over the window (or, without one, first of all) that names the file;
@@ -130,9 +97,9 @@ TEST_F(SettingsFileThroughX, HosmeraNamesTheFileStartsAndLeavesItAsItIs)
             ASSERT_TRUE(k.kind == Kind::Device || k.kind == Kind::LinkToDevice) << "cannot make the " << k.name;
             continue;
         }
-        const Entry before = Look(file);
+        const PathEntry before = LookAt(file);
         const QString target = QFileInfo(file).canonicalFilePath();
-        const Entry targetBefore = Look(target);
+        const PathEntry targetBefore = LookAt(target);
 
         QProcess* hosmera = Start(QStringLiteral("hosmera"), {}, QStringLiteral("en_US.UTF-8"));
         ASSERT_TRUE(hosmera);
@@ -164,9 +131,9 @@ TEST_F(SettingsFileThroughX, KelvaryNamesTheFileStartsAndLeavesItAsItIs)
             ASSERT_TRUE(k.kind == Kind::Device || k.kind == Kind::LinkToDevice) << "cannot make the " << k.name;
             continue;
         }
-        const Entry before = Look(file);
+        const PathEntry before = LookAt(file);
         const QString target = QFileInfo(file).canonicalFilePath();
-        const Entry targetBefore = Look(target);
+        const PathEntry targetBefore = LookAt(target);
 
         // A system in English: the Latin letters of the file's name are drawn in the font the
         // texts are looked for in (a Chinese system draws them in its Chinese font).
@@ -192,7 +159,7 @@ TEST_F(SettingsFileThroughX, KelvaryOfAHandOverDoesNotKeepHosmeraWaiting)
 {
     const QString file = ConfigDir() + QStringLiteral("/Veltaworks/Kelvary.ini");
     ASSERT_TRUE(Make(Kind::Fifo, file));
-    const Entry before = Look(file);
+    const PathEntry before = LookAt(file);
     const QString pattern = WriteSavablePattern(Path(QStringLiteral("docs/HEEL.PAT")), 40, 30, 6, kMachine7F);
     QProcess* hosmera = nullptr;
     const std::optional<TopWindow> main = StartHosmera(&hosmera, {pattern}, QStringLiteral("zh_CN.UTF-8"), ShippedMachine::SevenFeederTerry);
@@ -225,7 +192,7 @@ TEST_F(SettingsFileThroughX, KelvaryOfAHandOverDoesNotKeepHosmeraWaiting)
     X().CloseWindow(kelvary[1].id);
     ASSERT_TRUE(WaitForWindowGone(kelvary[1].id)) << "Kelvary did not close";
     EXPECT_FILE_MENU_OPENS(*main);
-    EXPECT_EQ(Look(file), before);
+    EXPECT_EQ(LookAt(file), before);
 }
 
 } // namespace
