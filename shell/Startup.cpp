@@ -71,6 +71,14 @@ bool LoadAppLanguageTable()
 
 void ShowStartupError(const QString& text) { HosMessageBox(text, ApplicationName(), MB_OK | MB_ICONERROR); }
 
+bool WarnOfUnusableSettings(const CSettingsStore& settings)
+{
+    const QString message = settings.UnusableMessage();
+    if (message.isEmpty()) return false;
+    HosMessageBox(message, ApplicationName(), MB_OK | MB_ICONWARNING);
+    return true;
+}
+
 QString StartupStepFailedText(const QString& step)
 {
     return LoadResString(IDS_STARTUP_STEP_FAILED, QStringLiteral("Hosmera cannot start: %1.\nThe program will end."))

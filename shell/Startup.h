@@ -40,6 +40,9 @@ bool LoadAppLanguageTable();
 
 // Shows a start-up failure: the text in an error box captioned with the application's name.
 void ShowStartupError(const QString& text);
+// When the settings file cannot be used, says which file and why in a warning box captioned with
+// the application's name; the run goes on with the defaults. True when it was said.
+bool WarnOfUnusableSettings(const CSettingsStore& settings);
 // The message of a failed start-up step ("%1" of IDS_STARTUP_STEP_FAILED).
 QString StartupStepFailedText(const QString& step);
 

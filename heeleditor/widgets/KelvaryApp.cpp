@@ -14,6 +14,7 @@
 #include "heeleditor/widgets/KelvaryMainFrame.h"
 #include "heeleditor/widgets/ToolBoxBarEx.h"
 #include "platform/MessageBox.h"
+#include "platform/SettingsStore.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -184,6 +185,11 @@ bool CMyKelvaryApp::InitInstance(bool show, const QStringList& arguments)
         m_pFrame->raise();
         m_pFrame->activateWindow();
     }
+    // A settings file that cannot be used is named over the window, and left alone: the run
+    // goes on with the defaults (and Hosmera, waiting for the editor, is not kept waiting).
+    const CSettingsStore settings(QString::fromLatin1(kSettingsCompany), QString::fromLatin1(kSettingsProgram));
+    if (const QString message = settings.UnusableMessage(); !message.isEmpty())
+        HosMessageBox(message, m_pFrame->windowTitle(), MB_OK | MB_ICONWARNING);
 
     const QString script = qEnvironmentVariable(kKelvaryScriptEnv);
     return script.isEmpty() || StartScript(script);

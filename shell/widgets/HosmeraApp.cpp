@@ -88,6 +88,8 @@ BOOL CHosmeraApp::InitInstance(const QStringList& arguments)
     // Qt's own texts in the language the program's texts are shown in.
     InstallQtTranslations(LanguageLocale(languageLoaded ? CurrentLanguage() : kBuiltInLanguage));
     QApplication::setWindowIcon(DefaultFrameIcon());
+    // A settings file that cannot be used is named in the interface language, and left alone.
+    WarnOfUnusableSettings(*m_pSettings);
 
     // Held while the program runs; a second copy starts as well.
     m_instanceLock.Create(QString::fromLatin1(kInstanceLockName));

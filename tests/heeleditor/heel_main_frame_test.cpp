@@ -19,9 +19,12 @@
 #include "platform/NamedMapping.h"
 #include "platform/x11/KeyboardLocks.h"
 #include "tests/heeleditor/KelvaryTable.h"
+#include "tests/support/TestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -346,6 +349,30 @@ TEST_F(HeelMainFrameTest, TheLookOfOneRunIsTheLookOfTheNext)
     Start();
     EXPECT_EQ(Frame()->Look(), 32835);
     EXPECT_TRUE(Frame()->Action(32835)->isChecked());
+}
+
+TEST_F(HeelMainFrameTest, ASettingsFileThatIsAPipeIsNamedAndLeftAsItIs)
+{
+    // The editor starts with the default look, says in its own language which file it cannot
+    // use and why, keeps a new look for the run only and never waits on the pipe.
+    const QString settings = m_dir.filePath(QStringLiteral("Veltaworks/Kelvary.ini"));
+    ASSERT_TRUE(testsupport::MakeSpecialFile(testsupport::SpecialFile::Fifo, settings));
+    EXPECT_TRUE(testsupport::RunFreeingFifo(settings, [&] {
+        Start();
+        EXPECT_EQ(Frame()->Look(), 32829);
+        ASSERT_EQ(m_boxes.shown.size(), 1u);
+        const QString text = m_boxes.shown[0].text;
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8("无法使用设置文件 ") + settings)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8("这不是普通文件。"))) << text.toStdString();
+        EXPECT_EQ(m_boxes.shown[0].flags & MB_ICONMASK, MB_ICONWARNING);
+        ASSERT_TRUE(Frame()->RunCommand(32832));
+        EXPECT_EQ(Frame()->Look(), 32832);
+        app.reset();
+    }));
+    EXPECT_TRUE(QFileInfo(settings).exists());
+    EXPECT_FALSE(QFileInfo(settings).isFile());
+    EXPECT_EQ(QDir(QFileInfo(settings).absolutePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+              QStringList{QStringLiteral("Kelvary.ini")});
 }
 
 TEST_F(HeelMainFrameTest, AdjustHeightResizesTheViewAndLineModeSetsTheLine)

@@ -306,4 +306,30 @@ TEST_F(StartupGui, FailedStartUpsTellWhyAndWriteNothing)
     }
 }
 
+TEST_F(StartupGui, ASettingsFileThatIsAPipeIsNamedAndLeftAsItIs)
+{
+    // The run starts with the defaults, says which file it cannot use and why (in the interface
+    // language), writes nothing into the pipe at the end and never waits on it.
+    ASSERT_TRUE(testsupport::MakeSpecialFile(testsupport::SpecialFile::Fifo, SettingsFile()));
+    SetUserLocaleOverride(QLocale(QLocale::Chinese, QLocale::China));
+    const QString pattern = Write(QStringLiteral("seven.PAT"), PatFileFor(QStringLiteral("Corvane7F")));
+    EXPECT_TRUE(testsupport::RunFreeingFifo(SettingsFile(), [&] {
+        CHosmeraApp app(&m_boxes);
+        app.SetMachineDialogRunner([](CMachineDlg&) { return IDCANCEL; });
+        ASSERT_TRUE(app.InitInstance({pattern}));
+        EXPECT_EQ(CurrentLanguage(), 2052u);
+        ASSERT_EQ(m_boxes.shown.size(), 1u);
+        const QString text = m_boxes.shown[0].text;
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8("无法使用设置文件 ") + SettingsFile())) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8("这不是普通文件。"))) << text.toStdString();
+        EXPECT_EQ(m_boxes.shown[0].flags & MB_ICONMASK, MB_ICONWARNING);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(app.MainFrame()));
+        app.ExitInstance();
+    }));
+    EXPECT_TRUE(QFileInfo(SettingsFile()).exists());
+    EXPECT_FALSE(QFileInfo(SettingsFile()).isFile());
+    EXPECT_EQ(QDir(QFileInfo(SettingsFile()).absolutePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+              QStringList{QStringLiteral("Hosmera.ini")});
+}
+
 } // namespace

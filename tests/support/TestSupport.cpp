@@ -9,7 +9,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace testsupport {
 
@@ -58,6 +62,28 @@ bool MakeSpecialFile(SpecialFile kind, const QString& path)
     case SpecialFile::Folder: return QDir().mkpath(path);
     }
     return false;
+}
+
+bool MakeOwnDevice(const QString& path)
+{
+    return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+}
+
+PathEntry LookAt(const QString& path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return {true, st.st_mode, st.st_ino, st.st_rdev, QFileInfo(path).symLinkTarget()};
+}
+
+void PrintTo(const PathEntry& e, std::ostream* os)
+{
+    if (!e.exists) {
+        *os << "nothing";
+        return;
+    }
+    *os << "mode " << std::oct << e.mode << std::dec << ", inode " << e.inode << ", device " << e.device << ", link to \""
+        << e.linkTarget.toStdString() << '"';
 }
 
 bool RunFreeingFifo(const QString& fifoPath, const std::function<void()>& body, int timeoutMs)

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <ostream>
+
+#include <sys/types.h>
 
 namespace testsupport {
 
@@ -33,6 +36,26 @@ const char* SpecialFileName(SpecialFile kind);
 // Makes one at path; false when it could not.
 bool MakeSpecialFile(SpecialFile kind, const QString& path);
 inline constexpr SpecialFile kSpecialFiles[] = {SpecialFile::CharDevice, SpecialFile::Fifo, SpecialFile::Folder};
+
+// A character device of the test's own at path, the same device as /dev/null, for the tests of
+// what a program does with a device where it expects a file: should the program write to it or
+// replace it, nothing is harmed. False without the right to make one (then the case is left out).
+bool MakeOwnDevice(const QString& path);
+
+// What lies at a path, without following a link: its kind and permissions, its file, the device
+// it stands for and where it leads as a link; the same before and after: left as it was.
+struct PathEntry
+{
+    bool exists = false;
+    mode_t mode = 0;
+    ino_t inode = 0;
+    dev_t device = 0;
+    QString linkTarget;
+
+    bool operator==(const PathEntry&) const = default;
+    friend void PrintTo(const PathEntry& e, std::ostream* os);
+};
+PathEntry LookAt(const QString& path);
 
 // Runs body. Should it still run after timeoutMs (an open or a read waiting on the named pipe
 // at fifoPath), opens the pipe's other end again and again until body ends, so that a test of a

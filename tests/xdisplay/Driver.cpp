@@ -488,7 +488,11 @@ std::optional<TopWindow> XDisplayTest::StartHosmera(QProcess** process, const QS
 {
     *process = Start(QStringLiteral("hosmera"), arguments, locale);
     if (!*process) return std::nullopt;
-    const qint64 pid = Pid(*process);
+    return ChooseMachineIfAsked(Pid(*process), machine);
+}
+
+std::optional<TopWindow> XDisplayTest::ChooseMachineIfAsked(qint64 pid, ShippedMachine machine)
+{
     // The machine dialog first, unless the file names a machine of the installation.
     std::optional<TopWindow> first;
     WaitUntil(

@@ -119,6 +119,9 @@ protected:
     std::optional<TopWindow> StartHosmera(QProcess** process, const QStringList& arguments = {},
                                           const QString& locale = QStringLiteral("zh_CN.UTF-8"),
                                           ShippedMachine machine = ShippedMachine::SixFeeder);
+    // The rest of that start once Hosmera (pid) shows no window but its next: the machine chosen
+    // when the dialog comes, then the main window.
+    std::optional<TopWindow> ChooseMachineIfAsked(qint64 pid, ShippedMachine machine = ShippedMachine::SixFeeder);
 
     // Sends the key once window has the keyboard focus: a key sent to a box that has just
     // mapped would go to the window under it.
