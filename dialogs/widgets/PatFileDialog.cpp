@@ -97,6 +97,11 @@ void CPatFileDialogBase::accept()
     if (!chosen.isEmpty())
         OnSelectionChanged(chosen.first());
     QFileDialog::accept();
+    // The command that asked for the file goes on with it at once (an open reads it again): the
+    // wait cursor stays until the event loop runs again. Not before the toolkit's own checks,
+    // whose questions come with the arrow.
+    if (!chosen.isEmpty() && result() == QDialog::Accepted)
+        CWaitCursor::HoldUntilQueuedWorkIsDone();
 }
 
 CPatFileDialog::CPatFileDialog(bool open, const QString& filter, QWidget* parent)
