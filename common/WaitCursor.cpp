@@ -1,7 +1,12 @@
 #include "common/WaitCursor.h"
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QObject>
+
+#include <memory>
 
 namespace {
 
@@ -11,15 +16,37 @@ int g_shown = 0;  // times the first guard went up
 
 bool HasGui() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
+// Holds a guard until its event comes: posted at the lowest priority, it is handled after the
+// events queued before it, the paint requests among them.
+class CQueuedRelease : public QObject
+{
+public:
+    explicit CQueuedRelease(QObject* parent) : QObject(parent) {}
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        m_wait.reset();
+        deleteLater();
+        return true;
+    }
+
+private:
+    std::unique_ptr<CWaitCursor> m_wait = std::make_unique<CWaitCursor>();
+};
+
 } // namespace
 
 CWaitCursor::CWaitCursor()
 {
     if (g_waits++ != 0) return;
     ++g_shown;
-    // The platform sends the cursor to the window system at once, before the command blocks
-    // the event loop.
-    if (HasGui()) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!HasGui()) return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // The window system has the cursor before the command blocks the event loop: without the
+    // round trip it may come only with the arrow that follows it.
+    QGuiApplication::sync();
 }
 
 CWaitCursor::~CWaitCursor()
@@ -30,6 +57,13 @@ CWaitCursor::~CWaitCursor()
 bool CWaitCursor::IsShown() { return g_waits > 0 && g_pauses == 0; }
 
 int CWaitCursor::TimesShown() { return g_shown; }
+
+void CWaitCursor::HoldUntilQueuedWorkIsDone()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    QCoreApplication::postEvent(new CQueuedRelease(app), new QEvent(QEvent::User), Qt::LowEventPriority);
+}
 
 CWaitCursorPause::CWaitCursorPause()
 {

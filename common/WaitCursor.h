@@ -17,6 +17,9 @@ public:
     static bool IsShown();
     // How often the wait cursor went up in this run (nested guards count once).
     static int TimesShown();
+    // Keeps the wait cursor up after the command has returned, until the event loop has handled
+    // what is queued by then (the layout and first paint of a window the command showed).
+    static void HoldUntilQueuedWorkIsDone();
 };
 
 // The arrow instead of the wait cursor while a box waits for the designer; nothing when no wait

@@ -91,6 +91,9 @@ CDocument* CHosmeraDocManager::OpenDocumentFile(const QString& pathIn)
     // Reading and decoding the largest patterns takes seconds.
     CWaitCursor wait;
     CDocument* doc = best->OpenDocumentFile(path);
+    // Its window follows at once: one wait, without the arrow in between.
+    if (doc)
+        CWaitCursor::HoldUntilQueuedWorkIsDone();
     if (shell.HasMainWindow())
         shell.RebindColourBar();
     return doc;

@@ -159,6 +159,8 @@ BOOL CSockDoc::OnNewDocument()
     m_pEditing->ClearHistory();
     LoadViewsFromData();
     SetModifiedFlag(TRUE);
+    // Its window follows at once: one wait, without the arrow in between.
+    CWaitCursor::HoldUntilQueuedWorkIsDone();
     return TRUE;
 }
 

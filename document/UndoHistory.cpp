@@ -260,6 +260,11 @@ bool CDocumentEditing::CommitToolAction(CSockDoc& doc, int viewKind)
 {
     if (!m_pTool)
         return false;
+    // An operation that changes no cell is no action: nothing to undo.
+    if (m_pTool->ChangesNothing()) {
+        m_pTool->m_bReady = 0;
+        return false;
+    }
     // The place before the action, kept for its undo when the views hold what the history made.
     std::optional<Checkpoint> before;
     if (CheckpointsHold(doc))

@@ -123,6 +123,17 @@ void CText::RenderText(CCellLayer& layer, POINT shift)
     raster::DrawRotatedBlock(layer, ink, at, QPointF(at.x, at.y), IsTurned() ? TurnAngle() : 0.0, filter);
 }
 
+bool CText::ChangesNothing() const
+{
+    if (m_settings.Text().isEmpty() || m_settings.m_crFore == m_settings.m_crBack) return true;
+    const CCellLayer& mask = TextMask();
+    for (int y = 0; y < mask.Height(); ++y) {
+        const BYTE* row = mask.Row(y);
+        if (std::any_of(row, row + mask.Width(), [](BYTE cell) { return cell != 0; })) return false;
+    }
+    return true;
+}
+
 void CText::DrawPreview(CCellLayer& overlay)
 {
     if (m_bShowBlock) RenderText(overlay, POINT{-m_ptScroll.x, -m_ptScroll.y});

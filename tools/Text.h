@@ -42,6 +42,8 @@ public:
     // Enter: ready when the text is not empty (the result); Escape and Ctrl+Break: Reset.
     int OnKey(const ToolKeyMessage& msg, IToolView* view) override;
     bool KeepAfterCommit() const override { return true; }
+    // No text, a text without a glyph cell (blanks), or the foreground the background colour.
+    bool ChangesNothing() const override;
 
     // The angle from the anchor to m_ptCur, clockwise on the screen from "right", in degrees;
     // 0 outside rotate mode or before the first click.

@@ -1,6 +1,7 @@
 #include "dialogs/widgets/PatFileDialog.h"
 
 #include "common/StringTable.h"
+#include "common/WaitCursor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -67,7 +70,14 @@ void CPatFileDialogBase::OnSelectionChanged(const QString& path)
 
 void CPatFileDialogBase::UpdatePreviewInfo()
 {
-    m_current = LoadPatternPreview(m_pszPath, DocumentShell().CurrentMachineType());
+    {
+        // The preview reads the whole pattern: a second and more for the largest ones, after a
+        // click on the file or the Return that opens it.
+        std::optional<CWaitCursor> wait;
+        if (!m_pszPath.isEmpty())
+            wait.emplace();
+        m_current = LoadPatternPreview(m_pszPath, DocumentShell().CurrentMachineType());
+    }
     if (m_current.picture.isNull()) {
         m_preview->setPixmap(QPixmap());
         m_preview->clear();
@@ -87,6 +97,11 @@ void CPatFileDialogBase::accept()
     if (!chosen.isEmpty())
         OnSelectionChanged(chosen.first());
     QFileDialog::accept();
+    // The command that asked for the file goes on with it at once (an open reads it again): the
+    // wait cursor stays until the event loop runs again. Not before the toolkit's own checks,
+    // whose questions come with the arrow.
+    if (!chosen.isEmpty() && result() == QDialog::Accepted)
+        CWaitCursor::HoldUntilQueuedWorkIsDone();
 }
 
 CPatFileDialog::CPatFileDialog(bool open, const QString& filter, QWidget* parent)

@@ -1055,6 +1055,10 @@ void CMainFrame::OnDocumentsChanged()
         BuildMenuBar();
     UpdateTitle();
     UpdateCommandUI();
+    // The new window is laid out and painted once the event loop runs again: that is part of
+    // the wait too.
+    if (wait)
+        CWaitCursor::HoldUntilQueuedWorkIsDone();
 }
 
 // ---------------------------------------------------------------------------------------------

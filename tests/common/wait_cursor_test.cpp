@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -79,4 +80,38 @@ TEST(WaitCursor, AMessageBoxShownDuringALongCommandHasTheArrow)
     // The command goes on waiting after the answer.
     EXPECT_TRUE(CWaitCursor::IsShown());
     EXPECT_EQ(OverrideShape(), Qt::WaitCursor);
+}
+
+TEST(WaitCursor, AHeldWaitLastsUntilTheWorkQueuedBeforeItIsDone)
+{
+    ASSERT_FALSE(CWaitCursor::IsShown());
+    const int before = CWaitCursor::TimesShown();
+    // What a window shown by the command queues: work at the normal priority and a paint request
+    // at the low one, both before the command ends.
+    std::vector<bool> shownAtWork;
+    struct Watch : QObject
+    {
+        std::vector<bool>* log = nullptr;
+        bool event(QEvent* e) override
+        {
+            if (e->type() != QEvent::User + 1) return QObject::event(e);
+            log->push_back(CWaitCursor::IsShown());
+            return true;
+        }
+    } watch;
+    watch.log = &shownAtWork;
+    {
+        const CWaitCursor wait;
+        QCoreApplication::postEvent(&watch, new QEvent(QEvent::Type(QEvent::User + 1)));
+        QCoreApplication::postEvent(&watch, new QEvent(QEvent::Type(QEvent::User + 1)), Qt::LowEventPriority);
+        CWaitCursor::HoldUntilQueuedWorkIsDone();
+    }
+    EXPECT_TRUE(CWaitCursor::IsShown()) << "the wait ended with the command";
+    EXPECT_EQ(OverrideShape(), Qt::WaitCursor);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownAtWork, (std::vector<bool>{true, true})) << "queued work ran without the wait cursor";
+    EXPECT_FALSE(CWaitCursor::IsShown());
+    EXPECT_FALSE(OverrideShape());
+    EXPECT_EQ(CWaitCursor::TimesShown(), before + 1) << "the held wait is the command's, not a second one";
 }

@@ -3,6 +3,7 @@
 #include "dialogs/PatternPreview.h"
 #include "dialogs/widgets/PatFileDialog.h"
 
+#include "common/WaitCursor.h"
 #include "machines/ClientNames.h"
 #include "patterndata/DocHandler.h"
 #include "patterndata/DocHandlers.h"
@@ -175,12 +176,20 @@ TEST_F(PatternFileDialogs, OpenDialogPreviewsTheFileItCloses)
     EXPECT_TRUE(patDialog->SelectedPath().isEmpty());
     EXPECT_EQ(patDialog->InfoLabel()->text(), QString::fromUtf8("无法识别当前文件所属厂家!"));
 
-    // A typed name shows in the panel as the dialog closes.
+    // A typed name shows in the panel as the dialog closes, read under the wait cursor (the
+    // largest patterns take a second), which stays until the event loop runs again.
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_TRUE(name);
     Type(name, QStringLiteral("sample.PAT"));
+    const int waits = CWaitCursor::TimesShown();
     QTest::keyClick(name, Qt::Key_Return);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_GT(CWaitCursor::TimesShown(), waits) << "the preview was read without the wait cursor";
+    // The open that follows at once keeps the same wait: no arrow between the two.
+    EXPECT_TRUE(CWaitCursor::IsShown());
+    QApplication::processEvents();
+    EXPECT_FALSE(CWaitCursor::IsShown());
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
     EXPECT_EQ(patDialog->InfoLabel()->text(), QString::fromUtf8("PAT文件:\n花型针数:\t144\n花型高度:\t400\n"));
     EXPECT_FALSE(patDialog->PreviewLabel()->pixmap().isNull());
     CPatternFileDialogs::TakeResult(*dialog, request);

@@ -15,6 +15,7 @@
 #include "tests/chain/ChainTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QTemporaryDir>
@@ -152,6 +153,9 @@ protected:
     }
     ~DocumentTest() override
     {
+        // The wait that an open or a new pattern holds for its window ends as the event loop
+        // runs after the command, not in a later test.
+        QCoreApplication::processEvents();
         SetDocManager(nullptr);
         CurrentStringTable() = m_savedStrings;
     }

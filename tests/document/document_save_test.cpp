@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QProcess>
 
 #include <cerrno>
@@ -68,6 +69,9 @@ TEST_F(DocumentSave, ANewPatternIsMadeUnderTheWaitCursorAndItsSizeIsAskedWithout
     ASSERT_TRUE(manager.OnFileNew());
     EXPECT_FALSE(dialogs.waitCursorAtFileNew) << "the size dialog waited under the wait cursor";
     EXPECT_EQ(CWaitCursor::TimesShown(), shown + 1) << "the pattern was made without the wait cursor";
+    // The wait goes on into the window that the event loop makes and paints next.
+    EXPECT_TRUE(CWaitCursor::IsShown());
+    QCoreApplication::processEvents();
     EXPECT_FALSE(CWaitCursor::IsShown());
 
     // Cancelled in the dialog: nothing waits.

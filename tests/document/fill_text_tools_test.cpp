@@ -220,4 +220,46 @@ TEST_F(FillTextDoc, EscapeAndARightClickEmptyTheTextSoTheNextClickPlacesNothing)
     }
 }
 
+TEST_F(FillTextDoc, ATextThatPlacesNoCellMakesNoUndoEntry)
+{
+    MakeDocument(40, 24);
+    ToolSettingsEx& settings = *GetToolSettings();
+    settings.m_lf.lfHeight = -12;
+    const std::string before = Picture();
+    struct Case
+    {
+        const char* what;
+        QString text;
+        COLORREF fore;
+        COLORREF back;
+    };
+    const Case cases[] = {
+        {"no text", QString(), ColorTable[2], ColorTable[0]},
+        {"blanks only", QStringLiteral("   "), ColorTable[2], ColorTable[0]},
+        {"foreground the background colour", QStringLiteral("Hi"), ColorTable[0], ColorTable[0]},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.SetText(c.text);
+        settings.m_crFore = c.fore;
+        settings.m_crBack = c.back;
+        Choose(tooltype::kText);
+        Move(3, 2, 0, 0);
+        Down(3, 2);
+        Up(3, 2);
+        Key(VK_RETURN);
+        EXPECT_EQ(UndoCount(), 0) << "an undo entry that changes nothing";
+        EXPECT_EQ(Picture(), before);
+    }
+    // The tool still places a text that has cells.
+    settings.SetText(QStringLiteral("Hi"));
+    settings.m_crFore = ColorTable[2];
+    Choose(tooltype::kText);
+    Move(3, 2, 0, 0);
+    Down(3, 2);
+    Up(3, 2);
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_NE(Picture(), before);
+}
+
 } // namespace

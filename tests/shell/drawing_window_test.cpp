@@ -460,10 +460,25 @@ TEST_F(DrawingWindowTest, SelectAllLiftsTheWholeLayerAndTheCopySwitchSaysWhatItW
 
 TEST_F(DrawingWindowTest, OpeningAndClearingThePatternWaitWithTheWaitCursorAndGiveItBack)
 {
-    // Opening: the reading and the window's layers under the wait cursor, none left after.
+    // Opening: the reading, the window's layers and the first paint of its view under the wait
+    // cursor, none left after.
+    struct PaintWatch : QObject
+    {
+        std::vector<bool> waits; // the wait cursor at each paint of a pattern view
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && qobject_cast<CDrawView*>(watched->parent()))
+                waits.push_back(CWaitCursor::IsShown());
+            return false;
+        }
+    } paints;
+    qApp->installEventFilter(&paints);
     int shown = CWaitCursor::TimesShown();
     Drop(PatternPath());
     ASSERT_TRUE(Doc());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.waits.empty() && !CWaitCursor::IsShown(); }));
+    qApp->removeEventFilter(&paints);
+    EXPECT_TRUE(paints.waits.front()) << "the new view was first painted after the wait cursor had gone";
     EXPECT_GT(CWaitCursor::TimesShown(), shown) << "opened without the wait cursor";
     EXPECT_FALSE(QGuiApplication::overrideCursor());
 

@@ -1,16 +1,20 @@
-// Opening a large pattern, or making a large new one, through the window system: while it is read
-// and its layers are made, the pointer over the window shows the wait cursor (read from the server
-// with XFixes), and afterwards the ordinary cursor again; the mouse still opens the File menu. What the wait cursor
-// looks like depends on the display (a cursor theme, or the X server's own cursor font where none
-// is installed): the scenario learns it from a small window of its own that shows Qt's wait
-// cursor, and runs once with the cursors installed and once with no cursor theme at all.
+// Opening a large pattern, or making a large new one, through the window system: while it is read,
+// its layers are made and its window is drawn, the pointer over the window shows the wait cursor
+// (read from the server with XFixes), and afterwards the ordinary cursor again; the mouse still
+// opens the File menu. What the wait cursor looks like depends on the display (a cursor theme, or
+// the X server's own cursor font where none is installed): the scenario learns it from a small
+// window of its own that shows Qt's wait cursor, and runs once with the cursors installed and once
+// with no cursor theme at all.
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -103,32 +107,47 @@ protected:
     }
 
     // Until the status bar names the pattern's size, the cursor under the pointer is sampled
-    // for the wait cursor; afterwards the ordinary cursor is back.
+    // for the wait cursor; afterwards the ordinary cursor is back. The wait lasts until the new
+    // window is drawn: the server handles the program's requests in order, so once it shows the
+    // ordinary cursor again the screen shows the pattern already, however busy the machine; the
+    // program is stopped meanwhile, so that it cannot draw the pattern late before the look.
     void ExpectWaitCursorUntilShown(int width, int height, const char* what)
     {
         const auto isWait = [&](const QImage& image) {
             return std::any_of(wait.begin(), wait.end(), [&](const QImage& frame) { return SameCursor(image, frame); });
         };
         bool waited = false;
+        std::optional<bool> drawnAtEnd; // the pattern on the screen when the ordinary cursor came back
         const QString shown = QStringLiteral("W = %1, H = %2").arg(width).arg(height);
         QElapsedTimer timer;
         timer.start();
         bool done = false;
         std::vector<QImage> seen; // the cursors seen meanwhile, for the message
         while (!done && timer.elapsed() < 120000) {
-            for (int i = 0; i < 40 && !waited; ++i) {
+            for (int i = 0; i < 40 && !done; ++i) {
                 const QImage now = X().CursorImage();
-                waited = isWait(now);
+                if (isWait(now)) {
+                    waited = true;
+                } else if (waited && SameCursor(now, idle)) {
+                    // Stopped at once, the program draws nothing more before the look.
+                    ::kill(pid_t(Pid(hosmera)), SIGSTOP);
+                    drawnAtEnd = ShowsText(main->rect, shown);
+                    ::kill(pid_t(Pid(hosmera)), SIGCONT);
+                    done = true;
+                }
                 if (std::find(seen.begin(), seen.end(), now) == seen.end()) seen.push_back(now);
             }
-            done = ShowsText(main->rect, shown);
+            if (!done) done = ShowsText(main->rect, shown);
         }
-        ASSERT_TRUE(done) << "the pattern is not shown: " << what;
+        ASSERT_TRUE(WaitUntil([&] { return ShowsText(main->rect, shown); }, kWaitMs)) << "the pattern is not shown: " << what;
         QString cursors;
         for (const QImage& image : seen) cursors += u' ' + Describe(image);
         EXPECT_TRUE(waited) << "no wait cursor while " << what << "; the ordinary one is " << Describe(idle).toStdString()
                             << ", the wait cursor " << Describe(wait.front()).toStdString() << " (" << wait.size()
                             << " frames)" << ", seen:" << cursors.toStdString();
+        if (drawnAtEnd) {
+            EXPECT_TRUE(*drawnAtEnd) << "the wait cursor went before the new window was drawn: " << what;
+        }
         EXPECT_TRUE(WaitUntil([&] { return SameCursor(X().CursorImage(), idle); }, kWaitMs)) << "the wait cursor stayed";
     }
 
