@@ -3,9 +3,13 @@
 #include "common/QtTranslations.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QPointer>
+#include <QTreeView>
 
 namespace {
 
@@ -32,7 +36,29 @@ void UseInterfaceLocale(QFileDialog& dialog)
     auto* model = new CInterfaceLocaleFileModel(&dialog);
     dialog.setProxyModel(model);
     // The system's own dialog takes no model.
-    if (dialog.proxyModel() != model) delete model;
+    if (dialog.proxyModel() != model) {
+        delete model;
+        return;
+    }
+    // Qt sizes the columns for English texts of its own ("128.88 GB"); the size and the date as
+    // the language writes them at their longest are not cut off.
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view) return;
+    const QFontMetrics metrics(view->font());
+    const QLocale locale;
+    const struct
+    {
+        int column;
+        QString longest;
+    } columns[] = {
+        {CInterfaceLocaleFileModel::kSizeColumn, locale.formattedDataSize(999)},
+        {CInterfaceLocaleFileModel::kDateColumn,
+         locale.toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)), QLocale::ShortFormat)},
+    };
+    for (const auto& c : columns) {
+        const int needed = metrics.horizontalAdvance(c.longest) + 4 * metrics.averageCharWidth();
+        if (view->header()->sectionSize(c.column) < needed) view->header()->resizeSection(c.column, needed);
+    }
 }
 
 void FollowInterfaceLocaleInFileDialogs()
