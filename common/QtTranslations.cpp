@@ -1,6 +1,8 @@
 #include "common/QtTranslations.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileSystemModel>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QTranslator>
@@ -20,6 +22,7 @@ QString QtTranslationsFolder() { return QLibraryInfo::path(QLibraryInfo::Transla
 
 bool InstallQtTranslations(const QLocale& locale)
 {
+    QLocale::setDefault(locale);
     QPointer<QTranslator>& installed = InstalledTranslator();
     if (installed) {
         QCoreApplication::removeTranslator(installed);
@@ -36,4 +39,16 @@ bool InstallQtTranslations(const QLocale& locale)
     QCoreApplication::installTranslator(translator);
     installed = translator;
     return true;
+}
+
+QVariant CInterfaceLocaleFileModel::data(const QModelIndex& index, int role) const
+{
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (!files || role != Qt::DisplayRole || (index.column() != kSizeColumn && index.column() != kDateColumn))
+        return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    if (index.column() == kDateColumn) return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+    // A folder shows no size, as in Qt's own model.
+    if (files->isDir(source)) return QIdentityProxyModel::data(index, role);
+    return QLocale().formattedDataSize(files->size(source));
 }

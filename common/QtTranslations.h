@@ -3,12 +3,30 @@
 // qt6-translations-l10n), loaded for the language the program shows.
 #pragma once
 
+#include <QIdentityProxyModel>
 #include <QLocale>
 #include <QString>
 
 // The folder Qt's translations are read from (Qt's own translations path).
 QString QtTranslationsFolder();
 
-// Installs Qt's translations for the locale in place of those installed before. False when Qt
-// has none for it (or no application object exists): Qt's texts are then its English ones.
+// Installs Qt's translations for the locale in place of those installed before, and makes the
+// locale the default one, so that what Qt writes by the default locale (the kinds of files in
+// the file dialogs, numbers in its fields) follows as well. False when Qt has no translations
+// for it (or no application object exists): Qt's texts are then its English ones.
 bool InstallQtTranslations(const QLocale& locale);
+
+// The model the file dialogs show their entries through: Qt's file model writes the sizes
+// ("539 bytes") and the dates of the entries in the system's locale, whatever language the
+// program shows; this one writes them in the default locale, the interface language's. The
+// source is a QFileSystemModel; every other column and role is the source's.
+class CInterfaceLocaleFileModel : public QIdentityProxyModel
+{
+public:
+    // The columns of Qt's file model.
+    static constexpr int kSizeColumn = 1;
+    static constexpr int kDateColumn = 3;
+
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+};

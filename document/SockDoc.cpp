@@ -15,6 +15,7 @@
 #include "patterndata/DocHandler.h"
 #include "patterndata/FileTypes.h"
 #include "platform/MessageBox.h"
+#include "platform/ReasonTexts.h"
 #include "platform/SafeFile.h"
 #include "tools/ToolSettings.h"
 
@@ -40,6 +41,26 @@ QString NotSavedNote() { return LoadResString(kIdsPatternNotSaved, QStringLitera
 void TellRefusal(const QString& text, const QString& caption, UINT icon)
 {
     HosMessageBox(text + QLatin1Char('\n') + NotSavedNote(), caption, MB_OK | icon);
+}
+
+// Why a file that no reader took did not open: the file, and on the next line what is wrong with
+// it. A device, a pipe or a folder is not a regular file, a file past the largest pattern file is
+// too large, and only a file that was read in full can be empty or damaged.
+QString UnreadPatternFileText(const QString& path)
+{
+    QString reason;
+    QByteArray head;
+    if (!safefile::ReadFileHead(path, &head, 1, &reason)) {
+        if (reason.isEmpty())
+            reason = LoadResString(kIdsOpenBadFile, QStringLiteral("The file is truncated or damaged, or it is not a pattern of this kind."));
+    } else if (const qint64 size = QFileInfo(path).size(); size > kMaxPatternFileBytes) {
+        reason = reasontext::Text(reasontext::IDS_FILE_TOO_LARGE, QStringLiteral("The file is too large."));
+    } else if (size == 0) {
+        reason = LoadResString(kIdsOpenEmptyFile, QStringLiteral("The file is empty."));
+    } else {
+        reason = LoadResString(kIdsOpenBadFile, QStringLiteral("The file is truncated or damaged, or it is not a pattern of this kind."));
+    }
+    return QDir::toNativeSeparators(path) + QLatin1Char('\n') + reason;
 }
 
 QStringList CommandNames(int machineType)
@@ -215,14 +236,8 @@ BOOL CSockDoc::LoadDocument(const QString& path)
         // A file no reader accepts does not open as an empty document.
         // The box names the file and what is wrong with it.
         QString text = LoadResString(kIdsFailedToOpen, QStringLiteral("Failed to open document."));
-        if (error.isEmpty()) {
-            // The reader took the bytes but found no pattern in them.
-            const QFileInfo info(path);
-            error = QDir::toNativeSeparators(path) + QLatin1Char('\n')
-                    + (info.isFile() && info.size() == 0
-                           ? LoadResString(kIdsOpenEmptyFile, QStringLiteral("The file is empty."))
-                           : LoadResString(kIdsOpenBadFile, QStringLiteral("The file is truncated or damaged, or it is not a pattern of this kind.")));
-        }
+        if (error.isEmpty())
+            error = UnreadPatternFileText(path);
         text += QLatin1Char('\n') + error;
         HosMessageBox(text, PromptCaption(), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;

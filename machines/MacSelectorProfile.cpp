@@ -2,9 +2,13 @@
 
 #include "common/InstallPaths.h"
 #include "common/ManufactoryIni.h"
+#include "common/StringTable.h"
+#include "machines/Machine.h"
 #include "machines/MachineFiles.h"
 #include "platform/PrivateProfile.h"
+#include "platform/SafeFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -15,6 +19,20 @@ LCID InterfaceLanguage(LCID language)
 }
 
 } // namespace
+
+QString NoMachineListedText(const QString& iniPath)
+{
+    const QString shown = iniPath.isEmpty() ? QStringLiteral("manufactory.ini") : QDir::toNativeSeparators(iniPath);
+    QByteArray bytes;
+    QString reason;
+    if (!safefile::ReadFile(iniPath, &bytes, kMaxProfileFileBytes, &reason))
+        return LoadResString(IDS_MACHINE_LIST_UNREADABLE,
+                             QStringLiteral("The machine list %1 cannot be read: %2\nThe program cannot start."))
+            .arg(shown, reason);
+    // A file that reads (a text without the keys, or bytes that are no text at all) lists none.
+    return LoadResString(IDS_NO_MACHINE_LISTED, QStringLiteral("%1 lists no machine; the program cannot start."))
+        .arg(shown);
+}
 
 CMacSelectorProfile::CMacSelectorProfile() = default;
 
@@ -95,6 +113,38 @@ int CMacSelectorProfile::GetMachineNames(QStringList& names, BOOL chinese) const
     names.clear();
     for (const tagMachineName& name : m_machineNames) names.append(chinese ? name.ChineseName : name.EnglishName);
     return static_cast<int>(names.size());
+}
+
+int CMacSelectorProfile::GetMachineLabels(QStringList& labels, BOOL chinese) const
+{
+    GetMachineNames(labels, chinese);
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        if (labels[i].trimmed().isEmpty()) labels[i] = QFileInfo(QDir::fromNativeSeparators(GetMachineFile(int(i)))).fileName();
+    return static_cast<int>(labels.size());
+}
+
+QString CMacSelectorProfile::GetMachineProblem(int index) const
+{
+    const QString file = GetMachineFile(index);
+    const QString path = GetMachineConfigPath(file);
+    const QString shown = QDir::toNativeSeparators(path.isEmpty() ? file : path);
+    const QString unusable =
+        LoadResString(IDS_CHOSEN_MACHINE_UNUSABLE,
+                      QStringLiteral("The machine-definition file %1 cannot be used: %2.\nChoose another machine."));
+    if (path.isEmpty())
+        return QString(unusable).arg(shown, LoadResString(IDS_MACHINE_REASON_OUTSIDE,
+                                                          QStringLiteral("the name leads outside the program folder")));
+    MachineDefinitionStatus status = MachineDefinitionStatus::Missing;
+    QString detail;
+    const MachineDefinition definition = ReadMachineDefinition(path, &status, &detail);
+    const QString unknown = LoadResString(IDS_CHOSEN_MACHINE_UNKNOWN,
+                                          QStringLiteral("The machine-definition file %1 names the machine type %2, "
+                                                         "which this program does not know.\nChoose another machine."));
+    if (status == MachineDefinitionStatus::UnknownType)
+        return QString(unknown).arg(shown, detail.isEmpty() ? QString::number(definition.flag) : detail);
+    if (status != MachineDefinitionStatus::Ok) return QString(unusable).arg(shown, MachineDefinitionReason(status, path));
+    if (!CreateMachineFromDefinition(definition)) return QString(unknown).arg(shown, QString::number(definition.flag));
+    return {};
 }
 
 int CMacSelectorProfile::AddMachineName(const QString& chinese, const QString& english)

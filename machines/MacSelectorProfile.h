@@ -11,6 +11,16 @@
 #include <QStringList>
 #include <vector>
 
+// String ids of the messages about the machine list and a chosen machine.
+constexpr UINT IDS_NO_MACHINE_LISTED = 20601;      // "%1" manufactory.ini: it lists no machine
+constexpr UINT IDS_MACHINE_LIST_UNREADABLE = 20605; // "%1" manufactory.ini, "%2" the reason
+constexpr UINT IDS_CHOSEN_MACHINE_UNUSABLE = 20606; // "%1" the machine file, "%2" what is wrong
+constexpr UINT IDS_CHOSEN_MACHINE_UNKNOWN = 20607;  // "%1" the machine file, "%2" the type index
+
+// The message of an installation whose manufactory.ini at iniPath offers no machine: the file
+// cannot be read (it is missing, not a regular file, too large) or lists none. Names the file.
+QString NoMachineListedText(const QString& iniPath);
+
 class CMacSelectorProfile
 {
 public:
@@ -44,6 +54,14 @@ public:
     // Empties names and appends the Chinese (chinese TRUE) or English machine names in order;
     // returns the count.
     int GetMachineNames(QStringList& names, BOOL chinese) const;
+    // Empties labels and appends the texts the machines are offered by: the Chinese (chinese
+    // TRUE) or English name, or, for a machine file that gives no name (it is missing, cannot be
+    // read or is damaged), the file's own name, so that no machine is offered without a name.
+    // Returns the count.
+    int GetMachineLabels(QStringList& labels, BOOL chinese) const;
+    // Why the machine at a 0-based index cannot be worked for, as a message that names its file
+    // and says what is wrong; empty when its definition reads soundly and makes a machine.
+    QString GetMachineProblem(int index) const;
     // Appends a name pair; returns its index.
     int AddMachineName(const QString& chinese, const QString& english);
     // The name of the machine at a 0-based index made fit to name a folder (no path separators,

@@ -1,6 +1,7 @@
 #include "machines/MachineFiles.h"
 
 #include "common/ManufactoryIni.h"
+#include "common/StringTable.h"
 #include "common/TextHelpers.h"
 #include "machines/StringList.h"
 #include "platform/Cp936.h"
@@ -228,6 +229,23 @@ MachineDefinition ReadMachineDefinition(const QString& path, MachineDefinitionSt
         return {};
     }
     return ParseMachineDefinition(bytes, status, detail);
+}
+
+QString MachineDefinitionReason(MachineDefinitionStatus status, const QString& path)
+{
+    switch (status) {
+    case MachineDefinitionStatus::Missing:
+        return LoadResString(IDS_MACHINE_REASON_MISSING, QStringLiteral("the file does not exist"));
+    case MachineDefinitionStatus::TooLarge:
+        return LoadResString(IDS_MACHINE_REASON_TOO_LARGE, QStringLiteral("the file is too large"));
+    case MachineDefinitionStatus::Unreadable:
+        // A device, a pipe or a folder in the file's place.
+        if (const QFileInfo info(path); info.exists() && !info.isFile())
+            return LoadResString(IDS_MACHINE_REASON_NOT_REGULAR, QStringLiteral("it is not a regular file"));
+        return LoadResString(IDS_MACHINE_REASON_UNREADABLE, QStringLiteral("the file cannot be read"));
+    default:
+        return LoadResString(IDS_MACHINE_REASON_DAMAGED, QStringLiteral("its content is incomplete or damaged"));
+    }
 }
 
 tagMachineName ReadMachineNames(const QString& path)

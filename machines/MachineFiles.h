@@ -54,6 +54,19 @@ MachineDefinition ReadMachineDefinition(const QString& path, MachineDefinitionSt
 MachineDefinition ParseMachineDefinition(const QByteArray& bytes, MachineDefinitionStatus* status = nullptr,
                                          QString* detail = nullptr);
 
+// String ids of what can be wrong with a machine-definition file, as phrases for the messages
+// that name the file ("... cannot be used: %2.").
+constexpr UINT IDS_MACHINE_REASON_MISSING = 20707;     // "the file does not exist"
+constexpr UINT IDS_MACHINE_REASON_UNREADABLE = 20708;  // "the file cannot be read"
+constexpr UINT IDS_MACHINE_REASON_DAMAGED = 20709;     // "its content is incomplete or damaged"
+constexpr UINT IDS_MACHINE_REASON_OUTSIDE = 20710;     // "the name leads outside the program folder"
+constexpr UINT IDS_MACHINE_REASON_TOO_LARGE = 20711;   // "the file is too large"
+constexpr UINT IDS_MACHINE_REASON_NOT_REGULAR = 20712; // "it is not a regular file"
+
+// What is wrong with the machine-definition file at path that read with status (not Ok, not
+// UnknownType, which has a message of its own): a phrase in the interface language.
+QString MachineDefinitionReason(MachineDefinitionStatus status, const QString& path);
+
 // The two names of one machine-definition file.
 tagMachineName ReadMachineNames(const QString& path);
 

@@ -22,25 +22,7 @@
 
 namespace {
 
-constexpr UINT IDS_REASON_MISSING = 20707;
-constexpr UINT IDS_REASON_UNREADABLE = 20708;
-constexpr UINT IDS_REASON_DAMAGED = 20709;
-constexpr UINT IDS_REASON_OUTSIDE = 20710;
-
 const QString kTmp = QStringLiteral("TMP");
-
-QString ReasonText(MachineDefinitionStatus status)
-{
-    switch (status) {
-    case MachineDefinitionStatus::Missing:
-        return LoadResString(IDS_REASON_MISSING, QStringLiteral("the file does not exist"));
-    case MachineDefinitionStatus::Unreadable:
-    case MachineDefinitionStatus::TooLarge:
-        return LoadResString(IDS_REASON_UNREADABLE, QStringLiteral("the file cannot be read"));
-    default:
-        return LoadResString(IDS_REASON_DAMAGED, QStringLiteral("its content is incomplete or damaged"));
-    }
-}
 
 QString Settings() { return QString::fromLatin1(kSettingsSection); }
 
@@ -105,8 +87,8 @@ bool ReadChosenMachineDefinition(const QString& configName)
         // A name that leads out of the program folder (an absolute path, a step up) is not looked for.
         const QString reason =
             path.isEmpty() && !configName.trimmed().isEmpty()
-                ? LoadResString(IDS_REASON_OUTSIDE, QStringLiteral("the name leads outside the program folder"))
-                : ReasonText(status);
+                ? LoadResString(IDS_MACHINE_REASON_OUTSIDE, QStringLiteral("the name leads outside the program folder"))
+                : MachineDefinitionReason(status, path);
         ShowStartupError(LoadResString(IDS_MACHINE_FILE_UNREADABLE,
                                        QStringLiteral("The machine-definition file %1 cannot be used: %2.\n"
                                                       "The program will end."))

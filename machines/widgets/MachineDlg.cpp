@@ -131,7 +131,7 @@ QRadioButton* CMachineDlg::GetRadioButton(int i) const
 BOOL CMachineDlg::Create()
 {
     m_profile.Reload(GetManufactoryIniPath(), m_nLanguage);
-    m_profile.GetMachineNames(m_machineNames, m_nLanguage == 2052 ? TRUE : FALSE);
+    m_profile.GetMachineLabels(m_machineNames, m_nLanguage == 2052 ? TRUE : FALSE);
     if (m_profile.GetMachineFiles().isEmpty()) {
         m_bCreated = false;
         return FALSE;
@@ -166,8 +166,7 @@ void CMachineDlg::LoadHeaderIcon()
 int CMachineDlg::DoModal()
 {
     if (!m_bCreated && !Create()) {
-        HosMessageBox(LoadResString(IDS_NO_MACHINE_LISTED,
-                                    QStringLiteral("manufactory.ini lists no machine; the program cannot start.")),
+        HosMessageBox(NoMachineListedText(m_profile.GetIniPath()),
                       windowTitle().isEmpty() ? QStringLiteral("Hosmera") : windowTitle(), MB_OK | MB_ICONERROR);
         return -1;
     }
@@ -375,6 +374,12 @@ void CMachineDlg::OnOK()
         // Said over the dialog under its own caption: what is missing, not the caption again.
         HosMessageBox(LoadResString(IDS_CHOOSE_MACHINE_FIRST, QStringLiteral("Choose a machine type from the list first.")),
                       m_strCaption, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    // A machine whose file cannot be worked for is not taken: the designer hears why and chooses
+    // again, or leaves by Exit.
+    if (const QString problem = m_profile.GetMachineProblem(checked); !problem.isEmpty()) {
+        HosMessageBox(problem, m_strCaption, MB_OK | MB_ICONERROR);
         return;
     }
     m_nSelectedMachine = checked;

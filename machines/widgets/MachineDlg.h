@@ -24,7 +24,6 @@ class QRadioButton;
 
 // String ids of the dialog.
 constexpr UINT IDS_SELECT_MACHINE_TYPE = 493;   // "选择机器类型"
-constexpr UINT IDS_NO_MACHINE_LISTED = 20601;   // manufactory.ini lists no machine
 constexpr UINT IDS_CHOOSE_MACHINE_FIRST = 20604; // OK without a chosen machine
 constexpr UINT IDS_MACHINE_DLG_OK = 20602;      // "确定"
 constexpr UINT IDS_MACHINE_DLG_EXIT = 20603;    // "退出"

@@ -6,6 +6,7 @@
 #include "common/InstallPaths.h"
 #include "common/QtTranslations.h"
 #include "common/StringTable.h"
+#include "common/widgets/FileDialogLocale.h"
 #include "dialogs/widgets/DocumentDialogs.h"
 #include "dialogs/widgets/PatFileDialog.h"
 #include "document/DocumentServices.h"
@@ -87,6 +88,8 @@ BOOL CHosmeraApp::InitInstance(const QStringList& arguments)
     const bool languageLoaded = LoadAppLanguageTable();
     // Qt's own texts in the language the program's texts are shown in.
     InstallQtTranslations(LanguageLocale(languageLoaded ? CurrentLanguage() : kBuiltInLanguage));
+    // The file dialogs write sizes and dates in that language too.
+    FollowInterfaceLocaleInFileDialogs();
     QApplication::setWindowIcon(DefaultFrameIcon());
     // A settings file that cannot be used is named in the interface language, and left alone.
     WarnOfUnusableSettings(*m_pSettings);

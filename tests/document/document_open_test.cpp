@@ -2,6 +2,10 @@
 // document manager's one-document rule and file dialogs.
 #include "DocTestSupport.h"
 
+#include "platform/ReasonTexts.h"
+
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace doctest;
@@ -88,6 +92,49 @@ TEST_F(DocumentOpen, AFileTheReaderRefusesFailsWithAMessage)
     ASSERT_TRUE(WriteAll(Path("bad.dap"), "FAKE"));
     EXPECT_EQ(manager.OpenDocumentFile(Path("bad.dap")), nullptr);
     EXPECT_EQ(boxes.shown.size(), 2u);
+}
+
+TEST_F(DocumentOpen, AFileThatDoesNotOpenIsNamedWithWhatIsWrongWithIt)
+{
+    const QString notRegular = reasontext::Text(reasontext::IDS_NOT_REGULAR_FILE, QStringLiteral("This is not a regular file."));
+    const QString tooLarge = reasontext::Text(reasontext::IDS_FILE_TOO_LARGE, QStringLiteral("The file is too large."));
+    const QString damaged = LoadResString(kIdsOpenBadFile, QString());
+    ASSERT_FALSE(notRegular.isEmpty() || tooLarge.isEmpty() || damaged.isEmpty());
+    // Larger than any pattern file, without writing it: a file with a hole.
+    QFile big(Path("big.pat"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(kMaxPatternFileBytes + 1));
+    big.close();
+    ASSERT_TRUE(WriteAll(Path("short.pat"), "not a pattern"));
+    ASSERT_TRUE(testsupport::MakeSpecialFile(testsupport::SpecialFile::Fifo, Path("pipe.pat")));
+    ASSERT_TRUE(testsupport::MakeSpecialFile(testsupport::SpecialFile::Folder, Path("folder.pat")));
+    ASSERT_TRUE(testsupport::MakeSpecialFile(testsupport::SpecialFile::CharDevice, Path("zero.pat")));
+    ASSERT_TRUE(testsupport::MakeSpecialFile(testsupport::SpecialFile::CharDevice, Path("zero")));
+    const struct
+    {
+        const char* name;
+        QString reason;
+    } cases[] = {{"big.pat", tooLarge},     {"short.pat", damaged},    {"pipe.pat", notRegular},
+                 {"folder.pat", notRegular}, {"zero.pat", notRegular}, {"zero", notRegular}};
+    for (const auto& c : cases) {
+        boxes.shown.clear();
+        const QString path = Path(QString::fromLatin1(c.name));
+        const bool ended = testsupport::RunFreeingFifo(Path("pipe.pat"), [&] {
+            EXPECT_EQ(manager.OpenDocumentFile(path), nullptr) << c.name;
+        });
+        EXPECT_TRUE(ended) << c.name;
+        EXPECT_TRUE(manager.Documents().empty()) << c.name;
+        ASSERT_EQ(boxes.shown.size(), 1u) << c.name;
+        const QString& text = boxes.shown[0].text;
+        // A link is named by where it leads (the manager opens files by their real path).
+        const QString named = QDir::toNativeSeparators(QFileInfo(path).canonicalFilePath());
+        EXPECT_TRUE(text.contains(named + QLatin1Char('\n') + c.reason)) << text.toStdString();
+        // One reason, the right one.
+        for (const QString& other : {notRegular, tooLarge, damaged}) {
+            if (other != c.reason) {
+                EXPECT_FALSE(text.contains(other)) << text.toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(DocumentOpen, DefaultChainSetsTheNeedleState)

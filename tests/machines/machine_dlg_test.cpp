@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QDirIterator>
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -123,6 +125,17 @@ bool CopyTree(const QString& from, const QString& to)
     return true;
 }
 
+// A sound machine-definition file of one name (both languages) and a type index.
+QByteArray MachineXml(const QByteArray& name, int flag)
+{
+    QByteArray xml = "<factry><machine>";
+    for (const char* tag : {"T1C", "T2C", "T3C", "T4C", "T5C"})
+        xml += QByteArray("<") + tag + ">" + QByteArray("3").toBase64() + "</" + tag + ">";
+    return xml + "</machine><language><chinese>" + name.toBase64() + "</chinese><english>" + name.toBase64() +
+           "</english></language><flag>" + QByteArray::number(flag).toBase64() + "</flag><Cmd>" +
+           QByteArray("0").toBase64() + "</Cmd></factry>";
+}
+
 class MachineDlgTest : public ::testing::Test
 {
 protected:
@@ -146,10 +159,8 @@ protected:
                          "\nselected=" + QByteArray::number(selected) + "\n";
         for (int i = 1; i <= machines; ++i) {
             ini += QByteArray::number(i) + ".xml=m" + QByteArray::number(i) + ".xml\n";
-            const QByteArray name = "Machine " + QByteArray::number(i);
             ASSERT_TRUE(testsupport::WriteAll(m_dir.filePath(QStringLiteral("m%1.xml").arg(i)),
-                                              "<factry><language><chinese>" + name.toBase64() + "</chinese><english>" +
-                                                  name.toBase64() + "</english></language></factry>"));
+                                              MachineXml("Machine " + QByteArray::number(i), 16)));
         }
         ASSERT_TRUE(testsupport::WriteAll(GetManufactoryIniPath(), ini));
     }
@@ -263,6 +274,103 @@ TEST_F(MachineDlgTest, NoMachineListedIsToldAndCannotRun)
     EXPECT_EQ(empty.DoModal(), -1);
     ASSERT_EQ(m_boxes.shown.size(), 2u);
     EXPECT_FALSE(m_boxes.shown[0].text.isEmpty());
+}
+
+TEST_F(MachineDlgTest, AManufactoryIniThatListsNothingIsNamedWithWhatIsWrong)
+{
+    const QString ini = GetManufactoryIniPath();
+    const QString shown = QDir::toNativeSeparators(ini);
+    const QString notRegular = shown + QStringLiteral(" cannot be read: This is not a regular file.");
+    std::vector<std::pair<std::optional<testsupport::SpecialFile>, QString>> cases;
+    for (testsupport::SpecialFile kind : testsupport::kSpecialFiles) cases.emplace_back(kind, notRegular);
+    // Bytes that are no ini text at all.
+    cases.emplace_back(std::nullopt, shown + QStringLiteral(" lists no machine"));
+    for (const auto& [kind, says] : cases) {
+        SCOPED_TRACE(kind ? testsupport::SpecialFileName(*kind) : "binary");
+        m_boxes.shown.clear();
+        QFile::remove(ini);
+        QDir(ini).removeRecursively();
+        const QByteArray binary("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe\0\x01", 20);
+        if (kind) {
+            ASSERT_TRUE(testsupport::MakeSpecialFile(*kind, ini));
+        } else {
+            ASSERT_TRUE(testsupport::WriteAll(ini, binary));
+        }
+        CMachineDlg dlg;
+        int result = 0;
+        EXPECT_TRUE(testsupport::RunFreeingFifo(ini, [&] { result = dlg.DoModal(); }));
+        EXPECT_EQ(result, -1);
+        ASSERT_EQ(m_boxes.shown.size(), 1u);
+        EXPECT_TRUE(m_boxes.shown[0].text.contains(says)) << m_boxes.shown[0].text.toStdString();
+        // Left as it was.
+        if (!kind) {
+            EXPECT_EQ(testsupport::ReadAll(ini), binary);
+        }
+    }
+    QFile::remove(ini);
+}
+
+TEST_F(MachineDlgTest, AMachineFileThatCannotBeUsedIsNamedByItsFileAndNotTaken)
+{
+    const QString brokenPath = m_dir.filePath(QStringLiteral("m2.xml"));
+    const struct
+    {
+        const char* name;
+        std::function<bool()> spoil; // turns machine 2's file into the case
+        QString label;               // what its radio button shows
+        QString says;                // what OK on it is told
+    } cases[] = {
+        {"missing", [&] { return QFile::remove(brokenPath); }, QStringLiteral("m2.xml"), QStringLiteral("the file does not exist")},
+        {"damaged", [&] { return testsupport::WriteAll(brokenPath, "<factry><machine>"); }, QStringLiteral("m2.xml"),
+         QStringLiteral("its content is incomplete or damaged")},
+        {"too large",
+         [&] {
+             QFile file(brokenPath);
+             return file.open(QIODevice::WriteOnly) && file.resize(kMaxMachineDefinitionBytes + 1);
+         },
+         QStringLiteral("m2.xml"), QStringLiteral("the file is too large")},
+        {"a pipe",
+         [&] { return QFile::remove(brokenPath) && testsupport::MakeSpecialFile(testsupport::SpecialFile::Fifo, brokenPath); },
+         QStringLiteral("m2.xml"), QStringLiteral("it is not a regular file")},
+        {"unknown type", [&] { return testsupport::WriteAll(brokenPath, MachineXml("Odd", 99)); }, QStringLiteral("Odd"),
+         QStringLiteral("names the machine type 99,")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_boxes.shown.clear();
+        WriteInstallation(3, 0);
+        ASSERT_TRUE(c.spoil());
+        const QByteArray ini = testsupport::ReadAll(GetManufactoryIniPath());
+        CMachineDlg dlg;
+        dlg.SetInterfaceLanguage(1033);
+        EXPECT_TRUE(testsupport::RunFreeingFifo(brokenPath, [&] {
+            ASSERT_TRUE(dlg.Create());
+            dlg.show();
+            EXPECT_EQ(dlg.GetRadioButton(0)->text(), QStringLiteral("Machine 1"));
+            EXPECT_EQ(dlg.GetRadioButton(1)->text(), c.label);
+            EXPECT_EQ(dlg.GetRadioButton(2)->text(), QStringLiteral("Machine 3"));
+
+            // Chosen, it is refused with its file and what is wrong; the dialog stays.
+            // On its circle: a short name leaves the middle of the button outside its label.
+            QTest::mouseClick(dlg.GetRadioButton(1), Qt::LeftButton, {}, QPoint(6, dlg.GetRadioButton(1)->height() / 2));
+            QTest::mouseClick(dlg.GetOkButton(), Qt::LeftButton);
+        }));
+        ASSERT_EQ(m_boxes.shown.size(), 1u);
+        const QString& text = m_boxes.shown[0].text;
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(brokenPath))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("Choose another machine."))) << text.toStdString();
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(dlg.result(), 0);
+        EXPECT_EQ(testsupport::ReadAll(GetManufactoryIniPath()), ini);
+
+        // Another machine is taken as ever.
+        QTest::mouseClick(dlg.GetRadioButton(2), Qt::LeftButton);
+        QTest::mouseClick(dlg.GetOkButton(), Qt::LeftButton);
+        EXPECT_EQ(dlg.result(), IDOK);
+        EXPECT_EQ(dlg.GetSelectedMachineFile(), QStringLiteral("m3.xml"));
+        QFile::remove(brokenPath);
+    }
 }
 
 TEST_F(MachineDlgTest, AnIconThatCannotBeLoadedGivesTheProgramsOwn)

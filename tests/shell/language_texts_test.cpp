@@ -2,6 +2,7 @@
 // table without entries is no table, and Qt's own texts (message-box buttons, file-dialog labels)
 // follow the language chosen.
 #include "common/QtTranslations.h"
+#include "common/widgets/FileDialogLocale.h"
 #include "platform/SettingsStore.h"
 #include "shell/Startup.h"
 #include "shell/FrameCommands.h"
@@ -9,10 +10,14 @@
 #include "shell/widgets/MainFrame.h"
 #include "tests/shell/ShellTestSupport.h"
 
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
+#include <QTreeView>
 
 using namespace shelltest;
 
@@ -154,6 +159,57 @@ TEST_F(LanguageTexts, QtTextsFollowTheLanguage)
     ASSERT_EQ(SwitchInterfaceLanguage(1), LanguageSwitch::Switched);
     EXPECT_EQ(CurrentQtTexts().yes, QStringLiteral("&Yes"));
     EXPECT_EQ(CurrentQtTexts().lookIn, QStringLiteral("Look in:"));
+}
+
+TEST_F(LanguageTexts, TheFileDialogWritesSizesAndDatesInTheLanguage)
+{
+    ShipTable("ENU");
+    ShipTable("CHS");
+    SetCurrentLanguage(2052);
+    ASSERT_TRUE(LoadAppLanguageTable());
+    FollowInterfaceLocaleInFileDialogs();
+    const QString folder = Path(QStringLiteral("files"));
+    ASSERT_TRUE(testsupport::WriteAll(folder + QStringLiteral("/a.pat"), QByteArray(539, 'x')));
+    const QDateTime written = QFileInfo(folder + QStringLiteral("/a.pat")).lastModified();
+
+    // The file's row as the dialog's detail view shows it: size, date, and the size column's title.
+    auto shown = [&] {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.setDirectory(folder);
+        dialog.show();
+        QStringList row;
+        auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!view) return row;
+        const QAbstractItemModel* model = view->model();
+        QModelIndex name;
+        const bool listed = QTest::qWaitFor([&] {
+            for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
+                if (model->index(r, 0, view->rootIndex()).data().toString() == QStringLiteral("a.pat"))
+                    name = model->index(r, 0, view->rootIndex());
+            return name.isValid();
+        });
+        if (!listed) return row;
+        row << name.siblingAtColumn(1).data().toString() << name.siblingAtColumn(3).data().toString()
+            << model->headerData(1, Qt::Horizontal).toString();
+        return row;
+    };
+    const struct
+    {
+        int index;
+        QLocale locale;
+        QString bytes;
+        QString size;
+    } cases[] = {
+        {1, QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("539 bytes"), QStringLiteral("Size")},
+        {0, QLocale(QLocale::Chinese, QLocale::China), QString::fromUtf8("539 字节"), QString::fromUtf8("体积")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(SwitchInterfaceLanguage(c.index), LanguageSwitch::Switched);
+        EXPECT_EQ(shown(), (QStringList{c.bytes, c.locale.toString(written, QLocale::ShortFormat), c.size}))
+            << c.locale.name().toStdString();
+    }
 }
 
 TEST_F(LanguageTexts, TheEditorStartsWithQtTextsOfItsLanguageAndItsMenuSwitchesThem)

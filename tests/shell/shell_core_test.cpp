@@ -436,6 +436,28 @@ TEST_F(ShellCore, ChosenMachineThatCannotBeReadEndsWithItsName)
         EXPECT_EQ(ApplicationName(), QStringLiteral("Hosmera")) << c.name;
     }
 
+    // A file past the size of any machine file (a file with a hole, nothing written) is too
+    // large; a pipe, a device or a folder in its place is not a regular file (never waited on).
+    const QString big = ProgramDir() + QStringLiteral("/big.xml");
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(kMaxMachineDefinitionBytes + 1));
+    }
+    std::vector<std::pair<QString, QString>> files = {{QStringLiteral("big.xml"), QStringLiteral("the file is too large")}};
+    for (testsupport::SpecialFile kind : testsupport::kSpecialFiles) {
+        const QString name = QStringLiteral("%1.xml").arg(QLatin1String(testsupport::SpecialFileName(kind)));
+        ASSERT_TRUE(testsupport::MakeSpecialFile(kind, ProgramDir() + u'/' + name));
+        files.emplace_back(name, QStringLiteral("it is not a regular file"));
+    }
+    for (const auto& [name, says] : files) {
+        m_boxes.shown.clear();
+        const QString path = ProgramDir() + u'/' + name;
+        EXPECT_TRUE(testsupport::RunFreeingFifo(path, [&] { EXPECT_FALSE(ReadChosenMachineDefinition(name)); }));
+        ASSERT_EQ(m_boxes.shown.size(), 1u) << name.toStdString();
+        const QString text = m_boxes.shown[0].text;
+        EXPECT_TRUE(text.contains(path + QStringLiteral(" cannot be used: ") + says + u'.')) << text.toStdString();
+    }
+
     // A name that leads out of the program folder is refused for that reason, even where a
     // file lies at the end of it.
     for (const QString& outside : {QStringLiteral("/dev/zero"), QStringLiteral("..\\..\\m.xml"),
