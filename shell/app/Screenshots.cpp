@@ -9,6 +9,7 @@
 #include "chain/widgets/ChainEditorDlg.h"
 #include "chain/widgets/ResetChainDlg.h"
 #include "chain/widgets/EditSelDataDlg.h"
+#include "common/widgets/FileDialogLocale.h"
 #include "common/QtTranslations.h"
 #include "chain/widgets/PasswordDlg.h"
 #include "chain/widgets/SetMainLoopDlg.h"
@@ -1787,6 +1788,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Hosmera"));
     QApplication::setStyle(new CVeltaStyle);
+    // The file dialogs write sizes and dates in the interface language, as in the program.
+    FollowInterfaceLocaleInFileDialogs();
 
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
