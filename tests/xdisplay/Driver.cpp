@@ -573,6 +573,26 @@ void XDisplayTest::AltDrag(const QPoint& button, int dx) const
     X().HoldKey(QStringLiteral("Alt_L"), false);
 }
 
+void XDisplayTest::SendWhileStopped(qint64 pid, const std::function<void()>& input) const
+{
+    ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+    // The stop has taken effect once the process shows as stopped.
+    const auto stopped = [pid] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) return false;
+        const QByteArray text = stat.readAll();
+        const qsizetype end = text.lastIndexOf(')');
+        return end > 0 && text.size() > end + 2 && text.at(end + 2) == 'T';
+    };
+    const bool ok = WaitUntil(stopped, kWaitMs);
+    if (ok) {
+        input();
+        X().Sync();
+    }
+    ::kill(pid_t(pid), SIGCONT);
+    ASSERT_TRUE(ok) << "the program did not stop";
+}
+
 void XDisplayTest::PointerAway() { X().MoveTo(QPoint(X().ScreenSize().width() - 2, X().ScreenSize().height() - 2)); }
 
 void XDisplayTest::PressOn(const TopWindow& window, const QString& key) const

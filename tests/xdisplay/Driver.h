@@ -125,6 +125,10 @@ protected:
     // A click on a neutral place of the window (its status bar), which makes it the one that
     // takes the keys.
     void Focus(const TopWindow& window);
+    // Sends input while the program is stopped (SIGSTOP), as a busy machine hands it over: the X
+    // server queues everything sent, and the program reads it all at once when it goes on
+    // (SIGCONT).
+    void SendWhileStopped(qint64 pid, const std::function<void()>& input) const;
     // The mouse opens the first menu of the window's menu bar (File), which then closes with
     // Escape.
     void ExpectFileMenuOpensWithTheMouse(const TopWindow& window);
