@@ -98,13 +98,11 @@ QWindow* CLateInputRouter::ReturnTo(unsigned long id) const
     return nullptr;
 }
 
-void CLateInputRouter::Deliver(QEvent* event, QObject* receiver, bool closed, QWindow* returnTo)
+void CLateInputRouter::Deliver(QEvent* event, QObject* receiver, QWindow* returnTo)
 {
-    if (!receiver && !closed)
-        return;
     auto* window = receiver && receiver->isWindowType() ? static_cast<QWindow*>(receiver) : nullptr;
     // A closed window that shows again takes its input itself; one that is gone is none.
-    if (closed && (!window || !window->isVisible())) {
+    if (!window || !window->isVisible()) {
         if (IsKey(event->type()))
             window = LateKeysTarget(window, returnTo);
         else
@@ -136,13 +134,13 @@ void CLateInputRouter::Deliver(QEvent* event, QObject* receiver, bool closed, QW
     m_delivering = delivering;
 }
 
-void CLateInputRouter::Hold(QEvent* event, QObject* receiver, bool closed, QWindow* returnTo, int level)
+void CLateInputRouter::Hold(QEvent* event, QObject* receiver, QWindow* returnTo, int level)
 {
     if (m_held.empty())
         m_holdLevel = level;
     else
         m_holdLevel = std::min(m_holdLevel, level);
-    m_held.push_back({std::unique_ptr<QEvent>(event->clone()), receiver, closed, returnTo});
+    m_held.push_back({std::unique_ptr<QEvent>(event->clone()), receiver, returnTo});
     m_waitForReturn.start();
 }
 
@@ -153,7 +151,7 @@ void CLateInputRouter::HandOnHeld()
     std::vector<Held> held;
     held.swap(m_held);
     for (Held& h : held)
-        Deliver(h.event.get(), h.receiver, h.closed, h.returnTo);
+        Deliver(h.event.get(), h.receiver, h.returnTo);
 }
 
 bool CLateInputRouter::eventFilter(QObject* object, QEvent* event)
@@ -199,8 +197,7 @@ bool CLateInputRouter::eventFilter(QObject* object, QEvent* event)
     case QEvent::MouseButtonDblClick: {
         if (m_delivering || !event->spontaneous() || !object->isWindowType())
             return false;
-        const bool closed = IsClosedWindow(object);
-        if (!closed && m_held.empty())
+        if (!IsClosedWindow(object))
             return false;
         // The key press that follows is handed on, and the shortcuts are tried then.
         if (type == QEvent::ShortcutOverride) {
@@ -208,15 +205,14 @@ bool CLateInputRouter::eventFilter(QObject* object, QEvent* event)
             return true;
         }
         auto* window = static_cast<QWindow*>(object);
-        QWindow* returnTo = closed ? window->transientParent() : nullptr;
-        // Input for a dialog whose own event loop still runs, and all input after it, waits
-        // until the program has returned from that loop.
+        // Input for a dialog whose own event loop still runs waits until the program has
+        // returned from that loop, and input for closed windows after it waits behind it.
         const QVariant shownLevel = window->property(kShownLevel);
-        if (!m_held.empty() || (closed && shownLevel.isValid() && LoopLevel() > shownLevel.toInt())) {
-            Hold(event, object, closed, returnTo, m_held.empty() ? shownLevel.toInt() : m_holdLevel);
+        if (!m_held.empty() || (shownLevel.isValid() && LoopLevel() > shownLevel.toInt())) {
+            Hold(event, object, window->transientParent(), m_held.empty() ? shownLevel.toInt() : m_holdLevel);
             return true;
         }
-        Deliver(event, object, closed, returnTo);
+        Deliver(event, object, window->transientParent());
         return true;
     }
     default:

@@ -38,18 +38,18 @@ private:
     struct Held
     {
         std::unique_ptr<QEvent> event;
-        QPointer<QObject> receiver; // the window it came for
-        bool closed = false;        // that window had closed
-        QPointer<QWindow> returnTo; // the window the closed one stood over
+        QPointer<QObject> receiver; // the closed window it came for
+        QPointer<QWindow> returnTo; // the window that one stood over
     };
 
     void NoteClosing(QWindow* window);
     // The window the designer is returned to from the native window of that id, as noted when it
     // closed; null when it was not noted.
     QWindow* ReturnTo(unsigned long id) const;
-    // Hands input on: to receiver, or where it goes when receiver is a closed window.
-    void Deliver(QEvent* event, QObject* receiver, bool closed, QWindow* returnTo);
-    void Hold(QEvent* event, QObject* receiver, bool closed, QWindow* returnTo, int level);
+    // Hands input for the closed window receiver on to where it goes (to receiver itself when it
+    // shows again).
+    void Deliver(QEvent* event, QObject* receiver, QWindow* returnTo);
+    void Hold(QEvent* event, QObject* receiver, QWindow* returnTo, int level);
     void HandOnHeld();
 
     // The native windows that closed lately, the last last, with the windows they stood over.
