@@ -25,22 +25,28 @@ int LoopLevel() { return QThread::currentThread()->loopLevel(); }
 
 bool IsKey(QEvent::Type type) { return type == QEvent::KeyPress || type == QEvent::KeyRelease; }
 
-// A top-level window of the program that input came for although it no longer shows. The drag's
-// picture window is left alone: the drag code keeps the clicks that come for it.
-bool IsClosedWindow(const QObject* object)
-{
-    if (!object->isWindowType())
-        return false;
-    const auto* window = static_cast<const QWindow*>(object);
-    return !window->isVisible() && window->isTopLevel() && !window->inherits("QShapedPixmapWindow");
-}
-
 QWidget* WidgetOf(const QWindow* window)
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget->windowHandle() == window)
             return widget;
     return nullptr;
+}
+
+// A modal dialog or a menu of the program that input came for although it no longer shows. The
+// helpers other widgets open (a completer's list, a combo box's list) are left alone: their owners
+// take over the keys for them; so is the drag's picture window, whose clicks the drag code keeps.
+bool IsClosedWindow(const QObject* object)
+{
+    if (!object->isWindowType())
+        return false;
+    const auto* window = static_cast<const QWindow*>(object);
+    if (window->isVisible() || !window->isTopLevel())
+        return false;
+    if (window->modality() != Qt::NonModal)
+        return true;
+    const QWidget* widget = WidgetOf(window);
+    return widget && widget->inherits("QMenu");
 }
 
 // Makes target the active window of the program, so that its shortcuts answer the keys, unless

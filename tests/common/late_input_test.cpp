@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -165,11 +166,11 @@ TEST_F(LateInputRouterTest, KeysForAClosedModalDialogReachTheMainWindowsShortcut
     EXPECT_EQ(QApplication::activeWindow(), &main) << "the main window does not have the keys";
 }
 
-TEST_F(LateInputRouterTest, AClickForAClosedPopupGoesToTheWindowUnderThePointer)
+TEST_F(LateInputRouterTest, AClickForAClosedMenuGoesToTheWindowUnderThePointer)
 {
-    QWidget popup(&main, Qt::Popup);
-    popup.setGeometry(main.geometry().left(), main.geometry().top(), 200, 100);
-    popup.show();
+    QMenu popup(&main);
+    popup.addAction(QStringLiteral("Item"));
+    popup.popup(main.geometry().topLeft());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
     QWindow* window = popup.windowHandle();
     popup.hide();
