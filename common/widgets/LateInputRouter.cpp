@@ -17,6 +17,8 @@ namespace {
 
 // How many closed windows are remembered: only the last few can still have input on the way.
 constexpr size_t kRemembered = 16;
+// How often held input looks whether the program has returned from the loop it waits for.
+constexpr int kReturnCheckMs = 10;
 // The event loop level a top-level window was shown at (the level of the loop that showed it; a
 // dialog's own loop runs one level above).
 constexpr char kShownLevel[] = "lateInputShownLevel";
@@ -70,7 +72,8 @@ bool IsLiveNativeWindow(unsigned long id)
 
 CLateInputRouter::CLateInputRouter()
 {
-    m_waitForReturn.setInterval(0);
+    // Not at once and again: a box the dialog's OK opens may keep the program in its loop long.
+    m_waitForReturn.setInterval(kReturnCheckMs);
     connect(&m_waitForReturn, &QTimer::timeout, this, [this] {
         if (LoopLevel() <= m_holdLevel)
             HandOnHeld();
