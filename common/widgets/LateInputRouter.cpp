@@ -35,20 +35,26 @@ QWidget* WidgetOf(const QWindow* window)
     return nullptr;
 }
 
-// A modal dialog or a menu of the program that input came for although it no longer shows. The
-// helpers other widgets open (a completer's list, a combo box's list) are left alone: their owners
-// take over the keys for them; so is the drag's picture window, whose clicks the drag code keeps.
-bool IsClosedWindow(const QObject* object)
+// A modal dialog or a menu of the program: the windows whose late input is handed on. The helpers
+// other widgets open (a completer's list, a combo box's list) are left alone: their owners take
+// over the keys for them; so is the drag's picture window, whose clicks the drag code keeps.
+bool IsDialogOrMenu(const QWindow* window)
 {
-    if (!object->isWindowType())
-        return false;
-    const auto* window = static_cast<const QWindow*>(object);
-    if (window->isVisible() || !window->isTopLevel())
+    if (!window->isTopLevel())
         return false;
     if (window->modality() != Qt::NonModal)
         return true;
     const QWidget* widget = WidgetOf(window);
     return widget && widget->inherits("QMenu");
+}
+
+// Such a window that input came for although it no longer shows.
+bool IsClosedWindow(const QObject* object)
+{
+    if (!object->isWindowType())
+        return false;
+    const auto* window = static_cast<const QWindow*>(object);
+    return !window->isVisible() && IsDialogOrMenu(window);
 }
 
 // Makes target the active window of the program, so that its shortcuts answer the keys, unless
@@ -99,12 +105,14 @@ void CLateInputRouter::NoteClosing(QWindow* window)
         m_closed.pop_front();
 }
 
-QWindow* CLateInputRouter::ReturnTo(unsigned long id) const
+bool CLateInputRouter::ReturnTo(unsigned long id, QWindow** returnTo) const
 {
-    for (const auto& [closedId, returnTo] : m_closed)
-        if (closedId == id)
-            return returnTo;
-    return nullptr;
+    for (const auto& [closedId, window] : m_closed)
+        if (closedId == id) {
+            *returnTo = window;
+            return true;
+        }
+    return false;
 }
 
 void CLateInputRouter::Deliver(QEvent* event, QObject* receiver, QWindow* returnTo)
@@ -179,7 +187,7 @@ bool CLateInputRouter::eventFilter(QObject* object, QEvent* event)
         if (type == QEvent::PlatformSurface
             && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() != QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
             return false;
-        if (!window->isTopLevel() || !window->handle())
+        if (!window->handle() || !IsDialogOrMenu(window))
             return false;
         NoteClosing(window);
         // A modal dialog has ended: the window below takes the keys once the dialog is gone, unless
@@ -232,10 +240,11 @@ bool CLateInputRouter::eventFilter(QObject* object, QEvent* event)
 bool CLateInputRouter::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
     const unsigned long id = XKeyEventWindow(eventType, message);
-    if (!id || IsLiveNativeWindow(id))
+    QWindow* returnTo = nullptr;
+    if (!id || IsLiveNativeWindow(id) || !ReturnTo(id, &returnTo))
         return false;
-    // The window the key was addressed to is gone; the platform would drop the key.
-    if (QWindow* target = LateKeysTarget(nullptr, ReturnTo(id))) {
+    // The dialog or menu the key was addressed to is gone; the platform would drop the key.
+    if (QWindow* target = LateKeysTarget(nullptr, returnTo)) {
         GiveKeys(target);
         ReaddressXKeyEvent(message, target->winId());
     }

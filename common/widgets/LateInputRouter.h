@@ -43,16 +43,17 @@ private:
     };
 
     void NoteClosing(QWindow* window);
-    // The window the designer is returned to from the native window of that id, as noted when it
-    // closed; null when it was not noted.
-    QWindow* ReturnTo(unsigned long id) const;
+    // The window the designer is returned to from the dialog or menu of that native window, as
+    // noted when it closed; false when no such window closed lately.
+    bool ReturnTo(unsigned long id, QWindow** returnTo) const;
     // Hands input for the closed window receiver on to where it goes (to receiver itself when it
     // shows again).
     void Deliver(QEvent* event, QObject* receiver, QWindow* returnTo);
     void Hold(QEvent* event, QObject* receiver, QWindow* returnTo, int level);
     void HandOnHeld();
 
-    // The native windows that closed lately, the last last, with the windows they stood over.
+    // The native windows of the dialogs and menus that closed lately, the last last, with the
+    // windows they stood over.
     std::deque<std::pair<unsigned long, QPointer<QWindow>>> m_closed;
     std::vector<Held> m_held;
     int m_holdLevel = 0;      // the event loop level the held input waits for

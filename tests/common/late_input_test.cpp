@@ -183,6 +183,7 @@ TEST_F(LateInputRouterTest, AClickForAClosedMenuGoesToTheWindowUnderThePointer)
 TEST_F(LateInputRouterTest, AKeyForANativeWindowThatIsGoneIsAddressedToTheWindowBelow)
 {
     auto dialog = std::make_unique<QDialog>(&main);
+    dialog->setModal(true);
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     const unsigned long gone = dialog->windowHandle()->winId();
@@ -191,10 +192,14 @@ TEST_F(LateInputRouterTest, AKeyForANativeWindowThatIsGoneIsAddressedToTheWindow
     QAbstractNativeEventFilter& filter = router;
     EXPECT_FALSE(filter.nativeEventFilter("xcb_generic_event_t", &event, nullptr)) << "the platform handles the key";
     EXPECT_EQ(event.event, xcb_window_t(main.windowHandle()->winId()));
-    // A key for a window that shows is left as it is.
-    xcb_key_press_event_t live = KeyEvent(XCB_KEY_PRESS, xcb_window_t(main.windowHandle()->winId()));
-    filter.nativeEventFilter("xcb_generic_event_t", &live, nullptr);
-    EXPECT_EQ(live.child, 77u);
+    // A key for a window that shows, or for a window that was no dialog or menu, is left as it is.
+    const unsigned long left[] = {static_cast<unsigned long>(main.windowHandle()->winId()), 123456ul};
+    for (const unsigned long id : left) {
+        xcb_key_press_event_t key = KeyEvent(XCB_KEY_PRESS, xcb_window_t(id));
+        filter.nativeEventFilter("xcb_generic_event_t", &key, nullptr);
+        EXPECT_EQ(key.event, xcb_window_t(id));
+        EXPECT_EQ(key.child, 77u);
+    }
 }
 
 } // namespace
