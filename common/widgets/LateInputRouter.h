@@ -1,12 +1,12 @@
-// Keys and clicks that come for a window of the program that has just closed. The window system
-// addresses them to the window that has the keyboard or the pointer when they are made; a busy
-// program (or one that closes a dialog on a click and gets a key a moment later) reads them after
-// the click or key that closed it, and the platform would drop them or hand them to the hidden
-// window. Here they go to the window the designer is returned to (the dialog below, else the window
-// the closed one stood over; a click to the window under the pointer), as they would have one by
-// one: input that comes while the closed dialog's own event loop still runs waits until the
-// program has returned from it, so that what its OK does is done before. A modal dialog that
-// closes gives that window the keys at once, so that its shortcuts work without a click on it.
+// Keys and clicks that come for a dialog or menu of the program that has just closed. The window
+// system addresses them to the window that has the keyboard or the pointer when they are made; a
+// busy program (or one that closes a dialog on a click and gets a key a moment later) reads them
+// after the click or key that closed it, and the platform would drop them or hand them to the
+// hidden window. Here they go to the window the designer is returned to (the dialog below, else the
+// window the closed one stood over; a click to the window under the pointer), as they would have
+// one by one: input that comes while the closed dialog's own event loop still runs waits until the
+// program has returned from it, so that what its OK does is done before. A modal dialog that closes
+// gives that window the keys at once, so that its shortcuts work without a click on it.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
