@@ -1,4 +1,5 @@
 // Hosmera, the sock-pattern editor.
+#include "common/widgets/LateInputRouter.h"
 #include "common/widgets/QtMessageBoxes.h"
 #include "common/widgets/VeltaStyle.h"
 #include "shell/widgets/HosmeraApp.h"
@@ -10,6 +11,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Hosmera"));
     QApplication::setStyle(new CVeltaStyle);
+    // Keys and clicks for a window that has just closed reach the window the designer is back in.
+    CLateInputRouter lateInput;
     CQtMessageBoxes boxes;
     CHosmeraApp hosmera(&boxes);
     int code = 1;

@@ -2,12 +2,22 @@
 // the multiple needle-selection (re-colour) dialog and the pattern import conversion dialog, both
 // on the program's dialog base, up; only their buttons close them. The template shape editor is a
 // plain dialog: Escape cancels it (no shape file is written) and Return is its OK (the files are).
+// Keys and clicks that come right after a dialog or a menu has closed, while the X server still
+// addressed them to its window, do what they would have done one by one: Ctrl+S after the
+// density dialog's OK saves, Alt+F after Escape on the size dialog opens the File menu, a click on
+// the File title after Escape closed the File menu opens it again; each burst queued while the
+// program is stopped, and sent a millisecond apart while it runs.
 #include "shell/FrameCommands.h"
 #include "shell/widgets/CommandIcons.h"
+#include "tests/support/TestSupport.h"
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
 
 #include <QDir>
+#include <QThread>
+
+#include <array>
+#include <functional>
 
 // Kept apart from the other test files built into the same translation unit.
 namespace dialog_keys_test {
@@ -18,6 +28,16 @@ using namespace xdisplay;
 
 constexpr int kWidth = 40;
 constexpr int kHeight = 30;
+
+// How a burst of input reaches the program: queued while it is stopped, or a millisecond apart
+// while it runs.
+enum class Burst
+{
+    Stopped,
+    Quick,
+};
+constexpr std::array kBursts = {Burst::Stopped, Burst::Quick};
+const char* Described(Burst burst) { return burst == Burst::Stopped ? "sent while the program is stopped" : "sent a millisecond apart"; }
 
 class DialogKeysThroughX : public XDisplayTest
 {
@@ -55,6 +75,33 @@ protected:
         ASSERT_FALSE(buttons.empty()) << what << " shows no buttons";
         X().Click(buttons.front());
         ASSERT_TRUE(WaitForWindowGone(dialog.id, kWaitMs)) << "its Cancel did not close " << what;
+    }
+
+    void Send(Burst burst, const std::vector<std::function<void()>>& steps)
+    {
+        if (burst == Burst::Stopped) {
+            ASSERT_NO_FATAL_FAILURE(SendWhileStopped(Pid(hosmera), [&] {
+                for (const auto& step : steps)
+                    step();
+            }));
+            return;
+        }
+        for (const auto& step : steps) {
+            step();
+            X().Sync();
+            QThread::msleep(1);
+        }
+    }
+    QPoint FileTitle() const { return main->rect.topLeft() + QPoint(30, 9); }
+    // The File menu has opened under its title; it is closed with Escape.
+    void ExpectFileMenuOpenAndCloseIt()
+    {
+        const std::optional<TopWindow> menu = WaitForPopup(Pid(hosmera));
+        ASSERT_TRUE(menu) << "the File menu did not open";
+        EXPECT_LT(std::abs(menu->rect.left() - main->rect.left()), 40) << "not the menu of the first title";
+        EXPECT_TRUE(WaitForText(menu->rect, QStringLiteral("Open"))) << "not the File menu";
+        X().Key(QStringLiteral("Escape"));
+        ASSERT_TRUE(WaitForNoPopup(Pid(hosmera))) << "the File menu did not close";
     }
 
     QString file;
@@ -144,6 +191,83 @@ TEST_F(DialogKeysThroughX, EscapeCancelsTheTemplateShapeEditorAndReturnIsItsOk)
             EXPECT_TRUE(WaitUntil([&] { return shapeFiles().size() == 13; }, kWaitMs))
                 << "Return wrote " << shapeFiles().join(u' ').toStdString();
         }
+    }
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+TEST_F(DialogKeysThroughX, CtrlSRightAfterTheDensityDialogsOkSaves)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(QStringLiteral("DENSITY.PAT")));
+    const QRect bar(main->rect.topLeft(), QSize(main->rect.width(), 22));
+    const std::optional<QPoint> title = WaitForText(bar, QStringLiteral("Pattern"));
+    ASSERT_TRUE(title) << "no Pattern menu title";
+    int value = 42;
+    for (const Burst burst : kBursts) {
+        SCOPED_TRACE(Described(burst));
+        const QByteArray before = testsupport::ReadAll(file);
+        X().Click(*title);
+        const std::optional<TopWindow> popup = WaitForPopup(Pid(hosmera));
+        ASSERT_TRUE(popup) << "the Pattern menu did not open";
+        Steady(popup->rect);
+        const std::optional<QPoint> item = WaitForText(popup->rect, QStringLiteral("ensity Settings"));
+        ASSERT_TRUE(item) << "the Pattern menu shows no Density Settings";
+        X().Click(*item);
+        const std::optional<TopWindow> density = WaitForDialog(Pid(hosmera), qint64(main->id));
+        ASSERT_TRUE(density) << "Density Settings opened no dialog";
+        ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == density->id; }, kWaitMs)) << "the dialog took no focus";
+        Steady(density->rect);
+        // The first value cell of the cylinder table has the keyboard.
+        const QString typed = QString::number(value++);
+        X().Type(typed);
+        X().Key(QStringLiteral("Return"));
+        ASSERT_TRUE(WaitUntil([&] { return ShowsText(density->rect, typed); }, kWaitMs)) << "the typed density is not shown";
+        // OK left of Cancel in the bottom-right corner, and Ctrl+S at once.
+        const QPoint ok = density->rect.bottomRight() - QPoint(137, 22);
+        ASSERT_NO_FATAL_FAILURE(Send(burst, {[&] { X().Click(ok); }, [&] { X().Key(QStringLiteral("ctrl+s")); }}));
+        ASSERT_TRUE(WaitForWindowGone(density->id, kWaitMs)) << "OK did not close the dialog";
+        ASSERT_TRUE(WaitForSavedPattern(Pid(hosmera), qint64(main->id), file, before)) << "Ctrl+S did not save the pattern";
+        while (const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), 2000)) {
+            PressOn(*box);
+            ASSERT_TRUE(WaitForWindowGone(box->id, kWaitMs));
+        }
+    }
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+TEST_F(DialogKeysThroughX, AltFRightAfterEscapeClosedTheSizeDialogOpensTheFileMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(QStringLiteral("SIZE.PAT")));
+    for (const Burst burst : kBursts) {
+        SCOPED_TRACE(Described(burst));
+        Focus(*main);
+        X().Key(QStringLiteral("ctrl+n"));
+        const std::optional<TopWindow> size = WaitForDialog(Pid(hosmera), qint64(main->id));
+        ASSERT_TRUE(size) << "no size dialog";
+        ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == size->id; }, kWaitMs)) << "the size dialog took no focus";
+        Settled(*size);
+        ASSERT_NO_FATAL_FAILURE(Send(burst, {[] { X().Key(QStringLiteral("Escape")); }, [] { X().Key(QStringLiteral("alt+f")); }}));
+        ASSERT_TRUE(WaitForWindowGone(size->id, kWaitMs)) << "Escape left the size dialog up";
+        ASSERT_NO_FATAL_FAILURE(ExpectFileMenuOpenAndCloseIt());
+    }
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+TEST_F(DialogKeysThroughX, AClickOnTheFileTitleRightAfterEscapeClosedTheFileMenuOpensItAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(QStringLiteral("MENU.PAT")));
+    for (const Burst burst : kBursts) {
+        SCOPED_TRACE(Described(burst));
+        // Opened with the keys: a click here and the one of the burst could make a double click,
+        // which opens the menu and closes it again.
+        Focus(*main);
+        X().Key(QStringLiteral("alt+f"));
+        const std::optional<TopWindow> menu = WaitForPopup(Pid(hosmera));
+        ASSERT_TRUE(menu) << "the File menu did not open";
+        Steady(menu->rect);
+        ASSERT_NO_FATAL_FAILURE(Send(burst, {[] { X().Key(QStringLiteral("Escape")); }, [&] { X().Click(FileTitle()); }}));
+        // The menu closes and opens again; the main window's picture settles once both are done.
+        Steady(main->rect);
+        ASSERT_NO_FATAL_FAILURE(ExpectFileMenuOpenAndCloseIt());
     }
     EXPECT_FILE_MENU_OPENS(*main);
 }
