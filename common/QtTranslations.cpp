@@ -1,5 +1,7 @@
 #include "common/QtTranslations.h"
 
+#include "common/StringTable.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileSystemModel>
@@ -44,9 +46,14 @@ bool InstallQtTranslations(const QLocale& locale)
 QVariant CInterfaceLocaleFileModel::data(const QModelIndex& index, int role) const
 {
     const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
-    if (!files || role != Qt::DisplayRole || (index.column() != kSizeColumn && index.column() != kDateColumn))
+    if (!files || role != Qt::DisplayRole
+        || (index.column() != kSizeColumn && index.column() != kTypeColumn && index.column() != kDateColumn))
         return QIdentityProxyModel::data(index, role);
     const QModelIndex source = mapToSource(index);
+    // Qt's translations leave the kind of a folder in English; the kinds of files come from the
+    // system's file types, in its languages.
+    if (index.column() == kTypeColumn)
+        return files->isDir(source) ? LoadResString(kIdsFolderKind, QStringLiteral("Folder")) : QIdentityProxyModel::data(index, role);
     if (index.column() == kDateColumn) return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
     // A folder shows no size, as in Qt's own model.
     if (files->isDir(source)) return QIdentityProxyModel::data(index, role);

@@ -16,15 +16,20 @@ QString QtTranslationsFolder();
 // for it (or no application object exists): Qt's texts are then its English ones.
 bool InstallQtTranslations(const QLocale& locale);
 
+// The kind the file dialogs show for a folder.
+inline constexpr unsigned kIdsFolderKind = 61491;
+
 // The model the file dialogs show their entries through: Qt's file model writes the sizes
 // ("539 bytes") and the dates of the entries in the system's locale, whatever language the
 // program shows; this one writes them in the default locale, the interface language's. The
-// source is a QFileSystemModel; every other column and role is the source's.
+// source is a QFileSystemModel. A folder's kind comes from the string table (Qt's translations
+// lack it); every other column and role is the source's.
 class CInterfaceLocaleFileModel : public QIdentityProxyModel
 {
 public:
     // The columns of Qt's file model.
     static constexpr int kSizeColumn = 1;
+    static constexpr int kTypeColumn = 2;
     static constexpr int kDateColumn = 3;
 
     using QIdentityProxyModel::QIdentityProxyModel;

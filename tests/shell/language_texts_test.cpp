@@ -11,6 +11,7 @@
 #include "tests/shell/ShellTestSupport.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -161,7 +162,7 @@ TEST_F(LanguageTexts, QtTextsFollowTheLanguage)
     EXPECT_EQ(CurrentQtTexts().lookIn, QStringLiteral("Look in:"));
 }
 
-TEST_F(LanguageTexts, TheFileDialogWritesSizesAndDatesInTheLanguage)
+TEST_F(LanguageTexts, TheFileDialogWritesSizesDatesAndFoldersInTheLanguage)
 {
     ShipTable("ENU");
     ShipTable("CHS");
@@ -171,8 +172,10 @@ TEST_F(LanguageTexts, TheFileDialogWritesSizesAndDatesInTheLanguage)
     const QString folder = Path(QStringLiteral("files"));
     ASSERT_TRUE(testsupport::WriteAll(folder + QStringLiteral("/a.pat"), QByteArray(539, 'x')));
     const QDateTime written = QFileInfo(folder + QStringLiteral("/a.pat")).lastModified();
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("sub")));
 
-    // The file's row as the dialog's detail view shows it: size, date, and the size column's title.
+    // The file's row as the dialog's detail view shows it: size, date, the size column's title,
+    // and the kind of the folder beside it.
     auto shown = [&] {
         QFileDialog dialog;
         dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -183,16 +186,18 @@ TEST_F(LanguageTexts, TheFileDialogWritesSizesAndDatesInTheLanguage)
         auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
         if (!view) return row;
         const QAbstractItemModel* model = view->model();
-        QModelIndex name;
+        QModelIndex name, sub;
         const bool listed = QTest::qWaitFor([&] {
-            for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
-                if (model->index(r, 0, view->rootIndex()).data().toString() == QStringLiteral("a.pat"))
-                    name = model->index(r, 0, view->rootIndex());
-            return name.isValid();
+            for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+                const QModelIndex entry = model->index(r, 0, view->rootIndex());
+                if (entry.data().toString() == QStringLiteral("a.pat")) name = entry;
+                if (entry.data().toString() == QStringLiteral("sub")) sub = entry;
+            }
+            return name.isValid() && sub.isValid();
         });
         if (!listed) return row;
         row << name.siblingAtColumn(1).data().toString() << name.siblingAtColumn(3).data().toString()
-            << model->headerData(1, Qt::Horizontal).toString();
+            << model->headerData(1, Qt::Horizontal).toString() << sub.siblingAtColumn(2).data().toString();
         return row;
     };
     const struct
@@ -201,13 +206,14 @@ TEST_F(LanguageTexts, TheFileDialogWritesSizesAndDatesInTheLanguage)
         QLocale locale;
         QString bytes;
         QString size;
+        QString folderKind;
     } cases[] = {
-        {1, QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("539 bytes"), QStringLiteral("Size")},
-        {0, QLocale(QLocale::Chinese, QLocale::China), QString::fromUtf8("539 字节"), QString::fromUtf8("体积")},
+        {1, QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("539 bytes"), QStringLiteral("Size"), QStringLiteral("Folder")},
+        {0, QLocale(QLocale::Chinese, QLocale::China), QString::fromUtf8("539 字节"), QString::fromUtf8("体积"), QString::fromUtf8("文件夹")},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(SwitchInterfaceLanguage(c.index), LanguageSwitch::Switched);
-        EXPECT_EQ(shown(), (QStringList{c.bytes, c.locale.toString(written, QLocale::ShortFormat), c.size}))
+        EXPECT_EQ(shown(), (QStringList{c.bytes, c.locale.toString(written, QLocale::ShortFormat), c.size, c.folderKind}))
             << c.locale.name().toStdString();
     }
 }
