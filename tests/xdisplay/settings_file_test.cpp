@@ -4,6 +4,7 @@
 // as it was (the FIFO still a FIFO, the link still leading to the device, the device itself).
 // Kelvary started by Hosmera's heel hand-over with a FIFO for its settings does not keep Hosmera
 // waiting.
+#include "platform/ProcessRun.h"
 #include "tests/support/TestSupport.h"
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
@@ -191,6 +192,10 @@ TEST_F(SettingsFileThroughX, KelvaryOfAHandOverDoesNotKeepHosmeraWaiting)
     // Kelvary closed, Hosmera takes the mouse again; the FIFO is as it was.
     X().CloseWindow(kelvary[1].id);
     ASSERT_TRUE(WaitForWindowGone(kelvary[1].id)) << "Kelvary did not close";
+    // Hosmera waits for Kelvary's process, which ends a while after its window on a busy machine;
+    // a click before that is dropped, as it would be one by one.
+    const qint64 kelvaryPid = kelvary[1].pid;
+    ASSERT_TRUE(WaitUntil([&] { return !IsProcessRunning(kelvaryPid); }, kLongWaitMs)) << "Kelvary's process did not end";
     EXPECT_FILE_MENU_OPENS(*main);
     EXPECT_EQ(LookAt(file), before);
 }
