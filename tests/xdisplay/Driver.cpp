@@ -578,30 +578,35 @@ void XDisplayTest::AltDrag(const QPoint& button, int dx) const
     X().HoldKey(QStringLiteral("Alt_L"), false);
 }
 
+void XDisplayTest::QuickAltDrag(const QPoint& button, const QPoint& fileTitle, bool escape)
+{
+    const auto step = [] { QThread::msleep(25); };
+    X().HoldKey(QStringLiteral("Alt_L"), true);
+    X().MoveTo(button);
+    step();
+    X().Press();
+    for (int dy : {8, 40, 160}) {
+        step();
+        X().MoveTo(button + QPoint(0, dy));
+    }
+    step();
+    X().HoldKey(QStringLiteral("Alt_L"), false);
+    if (escape) {
+        step();
+        X().Key(QStringLiteral("Escape"));
+    }
+    step();
+    X().Release();
+    step();
+    X().Click(fileTitle);
+}
+
 void XDisplayTest::ExpectAltDragCancelledWithEscapeChangesNothing(const TopWindow& main, const QPoint& button, const QPoint& fileTitle,
                                                                   const QRect& band, const QString& settingsFile)
 {
     const QImage before = Steady(band);
     const std::vector<int> kept = SavedToolbarButtons(settingsFile);
-    const auto burst = [&] {
-        const auto step = [] { QThread::msleep(25); };
-        X().HoldKey(QStringLiteral("Alt_L"), true);
-        X().MoveTo(button);
-        step();
-        X().Press();
-        for (int dy : {8, 40, 160}) {
-            step();
-            X().MoveTo(button + QPoint(0, dy));
-        }
-        step();
-        X().HoldKey(QStringLiteral("Alt_L"), false);
-        step();
-        X().Key(QStringLiteral("Escape"));
-        step();
-        X().Release();
-        step();
-        X().Click(fileTitle);
-    };
+    const auto burst = [&] { QuickAltDrag(button, fileTitle, true); };
     for (const bool stopped : {false, true}) {
         SCOPED_TRACE(stopped ? "sent while the program was stopped" : "sent as it comes");
         if (stopped)

@@ -231,6 +231,10 @@ protected:
     // in the settings file) stays as it was.
     void ExpectAltDragCancelledWithEscapeChangesNothing(const TopWindow& main, const QPoint& button, const QPoint& fileTitle,
                                                         const QRect& band, const QString& settingsFile);
+    // The quick burst of an Alt+drag of the toolbar button down and away (25 ms apart):
+    // Alt held, press, three moves, Alt released, Escape (when escape), release, a click on
+    // fileTitle.
+    void QuickAltDrag(const QPoint& button, const QPoint& fileTitle, bool escape);
 
     // Stops process pid (SIGSTOP) while input sends clicks and keys through the X server, then
     // lets it go on (SIGCONT): they reach it all at once, as they do after a busy moment.

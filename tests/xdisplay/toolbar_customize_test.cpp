@@ -139,23 +139,7 @@ TEST_F(ToolbarCustomizeThroughX, AnAltDragCancelledWithEscapeKeepsTheButtonAndTh
 
     // The same burst without the Escape, while the program is stopped: the button is dropped
     // below the toolbar, which takes it off (New, and only New), and the click opens the menu.
-    SendWhileStopped(main->pid, [&] {
-        const auto step = [] { QThread::msleep(25); };
-        X().HoldKey(QStringLiteral("Alt_L"), true);
-        X().MoveTo(button);
-        step();
-        X().Press();
-        for (int dy : {8, 40, 160}) {
-            step();
-            X().MoveTo(button + QPoint(0, dy));
-        }
-        step();
-        X().HoldKey(QStringLiteral("Alt_L"), false);
-        step();
-        X().Release();
-        step();
-        X().Click(fileTitle);
-    });
+    SendWhileStopped(main->pid, [&] { QuickAltDrag(button, fileTitle, false); });
     const std::optional<TopWindow> menu = WaitForPopup(main->pid);
     ASSERT_TRUE(menu) << "the File menu did not open";
     EXPECT_GT(menu->rect.height(), 40) << "not a menu";
