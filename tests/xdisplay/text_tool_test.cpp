@@ -58,8 +58,9 @@ protected:
     {
         PointerAway();
         const QImage picture = CommandIcon(ID_UNDO).pixmap(QSize(16, 16)).toImage();
-        const std::optional<QPoint> button = FindPicture(picture, QRect(main.rect.topLeft(), QSize(main.rect.width(), 90)));
-        if (!button) {
+        const QRect bars(main.rect.topLeft(), QSize(main.rect.width(), 90));
+        std::optional<QPoint> button;
+        if (!WaitUntil([&] { return (button = FindPicture(picture, bars)).has_value(); }, kWaitMs)) {
             ADD_FAILURE() << "no undo button ready";
             return -1;
         }
@@ -127,10 +128,13 @@ TEST_F(TextToolThroughX, AClickWithTheBoxEmptyAndATextPlacedAgainWhereItStandsMa
         return std::count(placed.begin(), placed.end(), Shown::Ink) > 0;
     }, kWaitMs)) << "the text was not placed";
 
-    // A second click on the same cell and Enter put the same text where it stands.
+    // A second click on the same cell and Enter put the same text where it stands; they come
+    // at once, as after a busy moment.
     X().MoveTo(grid->At(10, 10));
-    X().Click(grid->At(10, 10));
-    X().Key(QStringLiteral("Return"));
+    SendWhileStopped(pid, [&] {
+        X().Click(grid->At(10, 10));
+        X().Key(QStringLiteral("Return"));
+    });
     PointerAway();
     EXPECT_TRUE(WaitUntil([&] { return ShowsInkOf(*grid, placed); }, kWaitMs))
         << "the text again:\n" << Describe(ShownCells(*grid), kWidth) << "\nplaced:\n" << Describe(placed, kWidth);
