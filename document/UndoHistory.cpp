@@ -256,12 +256,36 @@ bool CDocumentEditing::ApplyToolToLayers(CSockDoc& doc, UndoRecord& record, int 
     return true;
 }
 
+namespace {
+
+// The one working layer a commit of tool writes, as ApplyToolToLayers chooses it for the tools
+// that write one layer (the control strip, or the synchronise tool's own view, or the first draw
+// target); null for the tools that write several or rebuild a layer, and where nothing would be
+// drawn.
+const CCellLayer* SingleTargetLayer(CSockDoc& doc, const CMoveTool& tool)
+{
+    const int type = tool.m_nToolType;
+    if (tool.DrawsLayerSet() || type == tooltype::kInsertNullRow || type == tooltype::kMirrorV || IsResizeType(type))
+        return nullptr;
+    const int kind = tool.m_nViewKind;
+    if (kind == kControlStripKind && !IsToolForView(kind, tool))
+        return nullptr;
+    // Elsewhere the commit makes the chosen kind the tool's own.
+    const int k = kind == kControlStripKind || type == tooltype::kSync ? kind : doc.GetFirstDrawTarget();
+    if (k < 0 || k >= kViewKindCount)
+        return nullptr;
+    IDocumentView* view = doc.GetView(k);
+    return view ? &view->Layers().m_bmpWork : nullptr;
+}
+
+} // namespace
+
 bool CDocumentEditing::CommitToolAction(CSockDoc& doc, int viewKind)
 {
     if (!m_pTool)
         return false;
     // An operation that changes no cell is no action: nothing to undo.
-    if (m_pTool->ChangesNothing()) {
+    if (m_pTool->ChangesNothing(SingleTargetLayer(doc, *m_pTool))) {
         m_pTool->m_bReady = 0;
         return false;
     }

@@ -86,8 +86,9 @@ public:
     // After a commit the document goes on with a Clone of this tool; false by default.
     virtual bool KeepAfterCommit() const;
     // The finished operation would change no cell, so the document commits nothing and makes
-    // no undo entry; false by default.
-    virtual bool ChangesNothing() const { return false; }
+    // no undo entry; false by default. target: the layer the commit would write, when it writes
+    // one (null when not known).
+    virtual bool ChangesNothing(const CCellLayer* /*target*/) const { return false; }
     // The tool holds a floating block the erase command can remove; false by default.
     virtual bool HasFloatingBlock() const;
     // Selects the cells of region inside the rectangle (x1, y1)-(x2, y2) of layer and builds the

@@ -112,6 +112,11 @@ void CText::RenderText(CCellLayer& layer, POINT shift)
 {
     m_settings.m_crText = m_settings.m_crFore;
     m_settings.m_crTextBack = m_settings.m_crBack;
+    DrawText(layer, shift);
+}
+
+void CText::DrawText(CCellLayer& layer, POINT shift) const
+{
     if (layer.IsEmpty() || m_settings.m_crFore == m_settings.m_crBack) return;
     const CCellLayer& mask = TextMask();
     if (mask.IsEmpty()) return;
@@ -123,15 +128,23 @@ void CText::RenderText(CCellLayer& layer, POINT shift)
     raster::DrawRotatedBlock(layer, ink, at, QPointF(at.x, at.y), IsTurned() ? TurnAngle() : 0.0, filter);
 }
 
-bool CText::ChangesNothing() const
+bool CText::ChangesNothing(const CCellLayer* target) const
 {
     if (m_settings.Text().isEmpty() || m_settings.m_crFore == m_settings.m_crBack) return true;
     const CCellLayer& mask = TextMask();
-    for (int y = 0; y < mask.Height(); ++y) {
+    bool glyphs = false;
+    for (int y = 0; y < mask.Height() && !glyphs; ++y) {
         const BYTE* row = mask.Row(y);
-        if (std::any_of(row, row + mask.Width(), [](BYTE cell) { return cell != 0; })) return false;
+        glyphs = std::any_of(row, row + mask.Width(), [](BYTE cell) { return cell != 0; });
     }
-    return true;
+    if (!glyphs) return true;
+    if (!target || target->IsEmpty()) return false;
+    // Drawn into a copy of the layer: a click or Enter that places the same text again where it
+    // already stands leaves every cell as it was.
+    CCellLayer drawn;
+    drawn.ShareFrom(*target);
+    DrawText(drawn, POINT{0, 0});
+    return drawn == *target;
 }
 
 void CText::DrawPreview(CCellLayer& overlay)

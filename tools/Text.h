@@ -42,8 +42,10 @@ public:
     // Enter: ready when the text is not empty (the result); Escape and Ctrl+Break: Reset.
     int OnKey(const ToolKeyMessage& msg, IToolView* view) override;
     bool KeepAfterCommit() const override { return true; }
-    // No text, a text without a glyph cell (blanks), or the foreground the background colour.
-    bool ChangesNothing() const override;
+    // No text, a text without a glyph cell (blanks), the foreground the background colour, or
+    // a text whose every cell target already holds in that colour (the same text placed again
+    // where it stands).
+    bool ChangesNothing(const CCellLayer* target) const override;
 
     // The angle from the anchor to m_ptCur, clockwise on the screen from "right", in degrees;
     // 0 outside rotate mode or before the first click.
@@ -67,6 +69,8 @@ public:
     POINT m_ptAnchor{0, 0}; // the cell at which the text's top-left corner is placed
 
 private:
+    // RenderText without writing the text colours into the settings.
+    void DrawText(CCellLayer& layer, POINT shift) const;
     // The mask cache: the text, font and flip it was rendered for.
     struct MaskCache
     {

@@ -262,4 +262,41 @@ TEST_F(FillTextDoc, ATextThatPlacesNoCellMakesNoUndoEntry)
     EXPECT_NE(Picture(), before);
 }
 
+TEST_F(FillTextDoc, TheSameTextPlacedAgainWhereItStandsMakesNoUndoEntry)
+{
+    MakeDocument(40, 24);
+    ToolSettingsEx& settings = *GetToolSettings();
+    settings.m_lf.lfHeight = -12;
+    settings.SetText(QStringLiteral("Hi"));
+    settings.m_crFore = ColorTable[2];
+    settings.m_crBack = ColorTable[0];
+    const std::string empty = Picture();
+    Choose(tooltype::kText);
+    Move(3, 2, 0, 0);
+    Down(3, 2);
+    Up(3, 2);
+    ASSERT_EQ(UndoCount(), 1);
+    const std::string placed = Picture();
+    ASSERT_NE(placed, empty);
+
+    // A second click on the same cell and Enter after it put every cell where it already is.
+    Down(3, 2);
+    Up(3, 2);
+    Key(VK_RETURN);
+    EXPECT_EQ(UndoCount(), 1) << "an undo entry that changes nothing";
+    EXPECT_EQ(Picture(), placed);
+    EXPECT_TRUE(Tool() && !Tool()->m_bReady);
+
+    // One cell further on it is a new text; one undo takes it away, the next the first one.
+    Move(4, 2, 0, 0);
+    Down(4, 2);
+    Up(4, 2);
+    EXPECT_EQ(UndoCount(), 2);
+    EXPECT_NE(Picture(), placed);
+    EXPECT_EQ(doc->Undo(1), 1);
+    EXPECT_EQ(Picture(), placed);
+    EXPECT_EQ(doc->Undo(1), 1);
+    EXPECT_EQ(Picture(), empty);
+}
+
 } // namespace
