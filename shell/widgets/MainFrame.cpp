@@ -1049,6 +1049,9 @@ void CMainFrame::OnDocumentsChanged()
         m_mdiArea->addSubWindow(window);
         m_documentWindows[doc] = window;
         window->showMaximized();
+        // The new pattern is the active one at once (its title, its size in the status bar), not
+        // only once the window system gives the main window the focus back after the file dialog.
+        m_mdiArea->setActiveSubWindow(window);
     }
     const UINT menuId = docs.empty() ? IDR_MAINFRAME : IDR_PATTERN_MENU;
     if (menuId != m_nMenuId)
