@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QObject>
+#include <QWindow>
 
 #include <memory>
 
@@ -27,6 +28,14 @@ public:
     {
         if (event->type() != QEvent::User)
             return QObject::event(event);
+        // What the wait made is on the screen before the cursor changes back: the windows' paints
+        // still pending are made now, not when their update timers fire after the release.
+        if (HasGui())
+            for (QWindow* window : QGuiApplication::topLevelWindows())
+                if (window->isVisible() && window->isExposed()) {
+                    QEvent update(QEvent::UpdateRequest);
+                    QCoreApplication::sendEvent(window, &update);
+                }
         m_wait.reset();
         deleteLater();
         return true;

@@ -1049,9 +1049,10 @@ void CMainFrame::OnDocumentsChanged()
         m_mdiArea->addSubWindow(window);
         m_documentWindows[doc] = window;
         window->showMaximized();
-        // The new pattern is the active one at once (its title, its size in the status bar), not
-        // only once the window system gives the main window the focus back after the file dialog.
-        m_mdiArea->setActiveSubWindow(window);
+        // The new pattern counts as the active one at once (its size in the status bar, its
+        // colours), not only once the window system gives the main window the focus back after
+        // the file dialog; the area activates the window itself then.
+        OnChildActivated(window);
     }
     const UINT menuId = docs.empty() ? IDR_MAINFRAME : IDR_PATTERN_MENU;
     if (menuId != m_nMenuId)
