@@ -499,8 +499,11 @@ BOOL CSockDoc::CheckBeforeSave(int fileType)
     const QString title = LoadResString(kIdsLoopSettings, QStringLiteral("Pattern Loop Data"));
     const QString question = title + findings + QStringLiteral("\n")
         + LoadResString(kIdsAskAutoCorrect, QStringLiteral("Do you want to auto correct those errors?"));
-    if (HosMessageBox(question, caption, MB_YESNO | MB_ICONERROR) != IDYES)
+    if (HosMessageBox(question, caption, MB_YESNO | MB_ICONERROR) != IDYES) {
+        // The designer keeps the table as it is: the save stops, and says so.
+        HosMessageBox(NotSavedNote(), caption, MB_OK | MB_ICONINFORMATION);
         return FALSE;
+    }
     if (!CorrectLoopTable()) {
         // No correction is possible: the save stops with the findings.
         TellRefusal(title + findings, caption, MB_ICONERROR);

@@ -4,7 +4,6 @@
 #include "chain/ChainBlock.h"
 #include "common/StringTable.h"
 #include "common/TextHelpers.h"
-#include "machines/MachineTables.h"
 #include "patterndata/CellRecordStore.h"
 #include "patterndata/FileTypes.h"
 #include "platform/LastError.h"
@@ -737,38 +736,21 @@ BYTE MaskOrDefault(const CBASEDATA& data, int k, std::uint32_t fallback)
                                                                 : static_cast<BYTE>(fallback);
 }
 
-// Adds to report what the file cannot hold beyond the colours: the heel colour change, the tuck
-// and press loops and the heel terry table, which no file of these types carries; for DAQ the 1F cells on cells whose colour bits leave no room for
-// them (no colour, colour 0 or 15); for DAP the rubber values above 1 (saved as 1) and every cell
-// of the layers 1F and 1C..5C, which DAP does not store; for both the cells of the heel layers
-// (view kinds 9 to 12), which neither stores, each layer by the machine type's name for it.
+// Adds to report what the file cannot hold beyond the colours: the chain when it is not the
+// default one, and the heel colour change, the tuck and press loops and the heel terry table,
+// which no file of these types carries; for DAQ the 1F cells on cells whose colour bits leave no
+// room for them (no colour, colour 0 or 15); for DAP the rubber values above 1 (saved as 1) and
+// every cell of the layers 1F and 1C..5C, which DAP does not store; for both the cells of the
+// heel layers (view kinds 9 to 12), which neither stores, each layer by the machine type's name
+// for it.
 void ReportCompactLosses(DocWriteReport* report, const CBASEDATA& data, bool daq, int fileType, int machineType)
 {
     if (!report)
         return;
-    const QString type = QString::fromLatin1(FileTypeExtensions[fileType]);
-    const auto isSet = [](const void* table, std::size_t size) {
-        const BYTE* bytes = static_cast<const BYTE*>(table);
-        return std::any_of(bytes, bytes + size, [](BYTE b) { return b != 0; });
-    };
-    const struct
-    {
-        bool set;
-        UINT id;
-        const char* fallback;
-    } tables[] = {
-        {isSet(data.m_heelColor, sizeof(data.m_heelColor)), IDS_FILE_HEEL_COLOUR_NOT_STORED,
-         "The heel colour change was not saved: a %1 file does not hold it."},
-        {isSet(data.m_tuckLoop, sizeof(data.m_tuckLoop)), IDS_FILE_TUCK_LOOP_NOT_STORED,
-         "The tuck and press loops were not saved: a %1 file does not hold them."},
-        {isSet(data.m_heelTerry, sizeof(data.m_heelTerry)), IDS_FILE_TERRY_NOT_STORED,
-         "The heel terry loops were not saved: a %1 file does not hold them."},
-    };
-    for (const auto& table : tables)
-        if (table.set)
-            report->warnings.append(LoadResString(table.id, QString::fromLatin1(table.fallback)).arg(type));
+    ReportChainAndHeelTablesNotStored(report, data, fileType);
     if (!data.m_pCells)
         return;
+    const QString type = QString::fromLatin1(FileTypeExtensions[fileType]);
     const std::uint64_t cells = std::uint64_t{data.m_nWidth} * data.m_nHeight;
     std::uint64_t lost1F = 0, rubber = 0, layers = 0;
     constexpr int kFirstHeelKind = 9;
@@ -795,44 +777,24 @@ void ReportCompactLosses(DocWriteReport* report, const CBASEDATA& data, bool daq
         }
     }
     if (lost1F)
-        report->warnings.append(
-            LoadResString(IDS_FILE_1F_NOT_STORED,
-                          QStringLiteral("%1 cells of the 1F layer lie on cells without a main colour or of colour 0 "
-                                         "or 15, where a %2 file cannot hold them; they were left out."))
-                .arg(lost1F)
-                .arg(type));
-    if (rubber)
-        report->warnings.append(
-            LoadResString(IDS_FILE_RUBBER_REDUCED,
-                          QStringLiteral("%1 rubber cells have the value 2 or 3, which a %2 file cannot hold; they "
-                                         "were saved as 1."))
-                .arg(rubber)
-                .arg(type));
+        report->warnings.append(CountedWarning(lost1F, IDS_FILE_1F_NOT_STORED,
+                                               "%1 cells of the 1F layer lie on cells without a main colour or of "
+                                               "colour 0 or 15, where a %2 file cannot hold them; they were left out.",
+                                               IDS_FILE_1F_NOT_STORED_ONE,
+                                               "%1 cell of the 1F layer lies on a cell without a main colour or of "
+                                               "colour 0 or 15, where a %2 file cannot hold it; it was left out.")
+                                    .arg(type));
+    ReportRubberReduced(report, rubber, fileType);
     if (layers)
-        report->warnings.append(
-            LoadResString(IDS_FILE_LAYERS_NOT_STORED,
-                          QStringLiteral("%1 cells of the layers 1F and 1C to 5C were not saved: a %2 file does not "
-                                         "hold these layers."))
-                .arg(layers)
-                .arg(type));
-    if (std::all_of(heel.begin(), heel.end(), [](std::uint64_t n) { return n == 0; }))
-        return;
-    QStringList names;
-    GetViewNames(names, machineType);
-    for (int k = 0; k < kHeelKinds; ++k) {
-        if (heel[std::size_t(k)] == 0)
-            continue;
-        const int kind = kFirstHeelKind + k;
-        QString name = names.value(kind);
-        if (name.isEmpty())
-            name = GetDefaultViewName(machineType, kind);
-        report->warnings.append(
-            LoadResString(IDS_FILE_HEEL_LAYER_NOT_STORED,
-                          QStringLiteral("%1 cells of the layer \"%2\" were not saved: a %3 file does not hold this "
-                                         "layer."))
-                .arg(heel[std::size_t(k)])
-                .arg(name, type));
-    }
+        report->warnings.append(CountedWarning(layers, IDS_FILE_LAYERS_NOT_STORED,
+                                               "%1 cells of the layers 1F and 1C to 5C were not saved: a %2 file does "
+                                               "not hold these layers.",
+                                               IDS_FILE_LAYERS_NOT_STORED_ONE,
+                                               "%1 cell of the layers 1F and 1C to 5C was not saved: a %2 file does not "
+                                               "hold these layers.")
+                                    .arg(type));
+    for (int k = 0; k < kHeelKinds; ++k)
+        ReportLayerNotStored(report, heel[std::size_t(k)], kFirstHeelKind + k, machineType, fileType);
 }
 
 } // namespace

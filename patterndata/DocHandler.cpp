@@ -1,7 +1,9 @@
 // Format handlers, their registry and the pattern file entry points.
 #include "patterndata/DocHandler.h"
 
+#include "chain/ChainBlock.h"
 #include "common/StringTable.h"
+#include "machines/MachineTables.h"
 #include "patterndata/FileTypes.h"
 #include "platform/LastError.h"
 #include "platform/MessageBox.h"
@@ -31,21 +33,106 @@ void ReportFileError(const QString& path, const QString& reason, QString* error)
         HosMessageBox(text, QString(), MB_OK | MB_ICONEXCLAMATION);
 }
 
+// The extension of a file type as the warnings name the format ("DAQ"); empty for an unknown type.
+QString FileTypeName(int fileType)
+{
+    return QString::fromLatin1(fileType >= 0 && fileType < kFileTypeCount ? FileTypeExtensions[fileType] : "");
+}
+
 } // namespace
+
+QString CountedWarning(std::uint64_t count, UINT manyId, const char* manyFallback, UINT oneId, const char* oneFallback)
+{
+    const QString text = count == 1 ? LoadResString(oneId, QString::fromUtf8(oneFallback))
+                                    : LoadResString(manyId, QString::fromUtf8(manyFallback));
+    return text.arg(count);
+}
 
 void ReportColoursNotStored(DocWriteReport* report, std::uint64_t count, int highest, int fileType)
 {
     if (!report || count == 0)
         return;
-    const QString type = QString::fromLatin1(
-        fileType >= 0 && fileType < kFileTypeCount ? FileTypeExtensions[fileType] : "");
+    report->warnings.append(CountedWarning(count, IDS_FILE_COLOURS_NOT_STORED,
+                                           "%1 cells use colours above %2, which a %3 file cannot hold; they were "
+                                           "saved as other colours or as empty cells.",
+                                           IDS_FILE_COLOURS_NOT_STORED_ONE,
+                                           "%1 cell uses a colour above %2, which a %3 file cannot hold; it was saved "
+                                           "as another colour or as an empty cell.")
+                                .arg(highest)
+                                .arg(FileTypeName(fileType)));
+}
+
+void ReportLayerNotStored(DocWriteReport* report, std::uint64_t count, int viewKind, int machineType, int fileType)
+{
+    if (!report || count == 0)
+        return;
+    QStringList names;
+    GetViewNames(names, machineType);
+    QString name = names.value(viewKind);
+    if (name.isEmpty())
+        name = GetDefaultViewName(machineType, viewKind);
     report->warnings.append(
-        LoadResString(IDS_FILE_COLOURS_NOT_STORED,
-                      QStringLiteral("%1 cells use colours above %2, which a %3 file cannot hold; they were saved "
-                                     "as other colours or as empty cells."))
-            .arg(count)
-            .arg(highest)
-            .arg(type));
+        CountedWarning(count, IDS_FILE_LAYER_NOT_STORED,
+                       "%1 cells of the layer \"%2\" were not saved: a %3 file does not hold this layer.",
+                       IDS_FILE_LAYER_NOT_STORED_ONE,
+                       "%1 cell of the layer \"%2\" was not saved: a %3 file does not hold this layer.")
+            .arg(name, FileTypeName(fileType)));
+}
+
+void ReportRubberReduced(DocWriteReport* report, std::uint64_t count, int fileType)
+{
+    if (!report || count == 0)
+        return;
+    report->warnings.append(CountedWarning(count, IDS_FILE_RUBBER_REDUCED,
+                                           "%1 rubber cells have the value 2 or 3, which a %2 file cannot hold; they "
+                                           "were saved as 1.",
+                                           IDS_FILE_RUBBER_REDUCED_ONE,
+                                           "%1 rubber cell has the value 2 or 3, which a %2 file cannot hold; it was "
+                                           "saved as 1.")
+                                .arg(FileTypeName(fileType)));
+}
+
+bool HoldsDefaultChain(const CBASEDATA& data)
+{
+    if (!data.m_pMainBlock)
+        return true;
+    const PatternMainBlock& block = *data.m_pMainBlock;
+    auto fresh = std::make_unique<PatternMainBlock>();
+    InitChainBlock(*fresh);
+    fresh->totalNeedles = block.totalNeedles;
+    fresh->checksum = block.checksum;
+    return std::memcmp(fresh.get(), &block, sizeof block) == 0;
+}
+
+void ReportChainAndHeelTablesNotStored(DocWriteReport* report, const CBASEDATA& data, int fileType)
+{
+    if (!report)
+        return;
+    const QString type = FileTypeName(fileType);
+    if (!HoldsDefaultChain(data))
+        report->warnings.append(
+            LoadResString(IDS_FILE_CHAIN_NOT_STORED, QStringLiteral("The chain was not saved: a %1 file does not hold it."))
+                .arg(type));
+    const auto isSet = [](const void* table, std::size_t size) {
+        const BYTE* bytes = static_cast<const BYTE*>(table);
+        return std::any_of(bytes, bytes + size, [](BYTE b) { return b != 0; });
+    };
+    const struct
+    {
+        bool set;
+        UINT id;
+        const char* fallback;
+    } tables[] = {
+        {isSet(data.m_heelColor, sizeof(data.m_heelColor)), IDS_FILE_HEEL_COLOUR_NOT_STORED,
+         "The heel colour change was not saved: a %1 file does not hold it."},
+        {isSet(data.m_tuckLoop, sizeof(data.m_tuckLoop)), IDS_FILE_TUCK_LOOP_NOT_STORED,
+         "The tuck and press loops were not saved: a %1 file does not hold them."},
+        {isSet(data.m_heelTerry, sizeof(data.m_heelTerry)), IDS_FILE_TERRY_NOT_STORED,
+         "The heel terry loops were not saved: a %1 file does not hold them."},
+    };
+    for (const auto& table : tables)
+        if (table.set)
+            report->warnings.append(LoadResString(table.id, QString::fromLatin1(table.fallback)).arg(type));
 }
 
 CBaseDocX::CBaseDocX(int fileType)

@@ -30,15 +30,46 @@ struct DocWriteReport
 // Nothing for a count of 0.
 void ReportColoursNotStored(DocWriteReport* report, std::uint64_t count, int highest, int fileType);
 
-// The report texts shared by the writers.
+// The text of a warning that counts things, count put in its %1: the entry for one thing when
+// count is 1 (English says "1 cell", not "1 cells"), else the entry for several; each falls back
+// to its built-in text. The caller fills the other placeholders.
+QString CountedWarning(std::uint64_t count, UINT manyId, const char* manyFallback, UINT oneId, const char* oneFallback);
+
+// Adds to report (when given) that count cells of the layer of a view kind (0 to 12) were not
+// saved because a file of the given type does not hold the layer, the layer named as the
+// machine type names it. Nothing for a count of 0.
+void ReportLayerNotStored(DocWriteReport* report, std::uint64_t count, int viewKind, int machineType, int fileType);
+
+// Adds to report (when given) that count rubber cells of value 2 or 3 were saved as 1 in a file
+// of the given type, which keeps one rubber bit. Nothing for a count of 0.
+void ReportRubberReduced(DocWriteReport* report, std::uint64_t count, int fileType);
+
+// The pattern's chain is the one a new pattern gets and a reader of a format without chain
+// gives back: every byte of its block as a fresh block's but the total needles (the pattern's
+// width) and the checksum. True without a block.
+bool HoldsDefaultChain(const CBASEDATA& data);
+
+// Adds to report (when given) what a file of the given type without chain block and heel
+// tables leaves out of the pattern: its chain when that is not the default one (loaded from a
+// PAT file or edited), and the heel colour change, the tuck and press loops and the heel terry
+// table when they are set.
+void ReportChainAndHeelTablesNotStored(DocWriteReport* report, const CBASEDATA& data, int fileType);
+
+// The report texts shared by the writers; those that count have an entry for one thing too.
 constexpr UINT IDS_FILE_COLOURS_NOT_STORED = 40303;
+constexpr UINT IDS_FILE_COLOURS_NOT_STORED_ONE = 40323;
 constexpr UINT IDS_FILE_1F_NOT_STORED = 40305;      // DAQ: 1F cells where the colour bits leave no room
-constexpr UINT IDS_FILE_RUBBER_REDUCED = 40306;    // DAP: rubber values 2 and 3 saved as 1
+constexpr UINT IDS_FILE_1F_NOT_STORED_ONE = 40325;
+constexpr UINT IDS_FILE_RUBBER_REDUCED = 40306;    // DAP, HLY, HMY: rubber values 2 and 3 saved as 1
+constexpr UINT IDS_FILE_RUBBER_REDUCED_ONE = 40326;
 constexpr UINT IDS_FILE_LAYERS_NOT_STORED = 40307; // DAP: the layers 1F and 1C..5C
-constexpr UINT IDS_FILE_TERRY_NOT_STORED = 40310;  // DAP, DAT, DAQ: the heel terry table
-constexpr UINT IDS_FILE_HEEL_COLOUR_NOT_STORED = 40311; // DAP, DAT, DAQ: the heel colour change
-constexpr UINT IDS_FILE_TUCK_LOOP_NOT_STORED = 40312;   // DAP, DAT, DAQ: the tuck and press loops
-constexpr UINT IDS_FILE_HEEL_LAYER_NOT_STORED = 40313;  // DAP, DAT, DAQ: the cells of one heel layer
+constexpr UINT IDS_FILE_LAYERS_NOT_STORED_ONE = 40327;
+constexpr UINT IDS_FILE_TERRY_NOT_STORED = 40310;  // DAP, DAT, DAQ, HLY, HMY: the heel terry table
+constexpr UINT IDS_FILE_HEEL_COLOUR_NOT_STORED = 40311; // the same: the heel colour change
+constexpr UINT IDS_FILE_TUCK_LOOP_NOT_STORED = 40312;   // the same: the tuck and press loops
+constexpr UINT IDS_FILE_LAYER_NOT_STORED = 40313;       // the cells of one layer the format does not hold
+constexpr UINT IDS_FILE_LAYER_NOT_STORED_ONE = 40333;
+constexpr UINT IDS_FILE_CHAIN_NOT_STORED = 40314;       // DAP, DAT, DAQ, HLY, HMY: a chain of the pattern's own
 
 // The handler base. Every object registers itself in DocHandlerRegistry when it is constructed
 // (after those already there) and leaves it when it is destroyed. A handler keeps state between

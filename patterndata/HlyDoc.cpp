@@ -1056,7 +1056,45 @@ std::unique_ptr<CBASEDATA> CHlyFamilyDocX::Read(std::span<const BYTE> file, int 
     return data;
 }
 
-BOOL CHlyFamilyDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int, DocWriteReport* report)
+namespace {
+
+// Adds to report what an HLY or HMY file leaves out beyond the colours and the groups: the chain
+// when it is not the default one and the heel tables, which neither format carries; the cells of
+// the layers neither stores (view kind 1, the main feeder, and view kinds 11 and 12: cell bytes
+// 1, 12 and 13), each layer by the machine type's name for it; and the rubber values above 1,
+// which the one rubber bit saves as 1. Every other layer has its bit in the file (byte 9 is no
+// layer's: HMY keeps it, HLY never finds it set).
+void ReportHlyLosses(DocWriteReport* report, const CBASEDATA& data, int fileType, int machineType)
+{
+    if (!report)
+        return;
+    ReportChainAndHeelTablesNotStored(report, data, fileType);
+    if (!data.m_pCells)
+        return;
+    constexpr int kDroppedKinds[] = {1, 11, 12};
+    static_assert(PatternCellByteOfViewKind(1) == kCellRingle && PatternCellByteOfViewKind(11) == kCellWgColor
+                  && PatternCellByteOfViewKind(12) == kCellPing);
+    std::uint64_t dropped[3] = {};
+    std::uint64_t rubber = 0;
+    const std::uint64_t cells = std::uint64_t{data.m_nWidth} * data.m_nHeight;
+    for (std::uint64_t i = 0; i < cells; ++i) {
+        const BYTE* c = data.m_pCells[i].value;
+        if ((c[kCellRingle] | c[kCellWgColor] | c[kCellPing] | (c[kCellRubber] & ~1u)) == 0)
+            continue;
+        dropped[0] += c[kCellRingle] != 0;
+        dropped[1] += c[kCellWgColor] != 0;
+        dropped[2] += c[kCellPing] != 0;
+        rubber += c[kCellRubber] > 1;
+    }
+    ReportRubberReduced(report, rubber, fileType);
+    for (std::size_t k = 0; k < std::size(kDroppedKinds); ++k)
+        ReportLayerNotStored(report, dropped[k], kDroppedKinds[k], machineType, fileType);
+}
+
+} // namespace
+
+BOOL CHlyFamilyDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType, int machineType,
+                            DocWriteReport* report)
 {
     if (!data || fileType != m_nFileType || data->m_nWidth > kMaxPatternWidth || data->m_nHeight > kMaxPatternHeight) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -1180,6 +1218,7 @@ BOOL CHlyFamilyDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType,
         const auto body = static_cast<unsigned>(bodySum);
         PutWord(bytes + kBodySumOffset, static_cast<WORD>(body));
         PutWord(bytes + kHeaderSumOffset, static_cast<WORD>(body + ByteSum(bytes + 4, kRecordsOffset - 4)));
+        ReportHlyLosses(report, *data, m_nFileType, machineType);
         return TRUE;
     }
 
@@ -1227,5 +1266,6 @@ BOOL CHlyFamilyDocX::Write(QByteArray& out, const CBASEDATA* data, int fileType,
     PutWord(image.data() + kBodySumOffset, Sum16(image, kRecordsOffset));
     PutWord(image.data() + kHeaderSumOffset, Sum16(image, 4));
     out = QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
+    ReportHlyLosses(report, *data, m_nFileType, machineType);
     return TRUE;
 }

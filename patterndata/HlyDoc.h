@@ -46,8 +46,10 @@ public:
     // pattern limits and a pattern or column map larger than the file justifies.
     std::unique_ptr<CBASEDATA> Read(std::span<const BYTE> file, int fileType, int machineType) override;
     // Refuses a pattern without column groups for HLY. A pattern with more groups than an HLY file
-    // is written with, and colours the file's groups cannot hold (saved as empty cells; with a
-    // single group every cell reads back as colour 0), are listed in report->warnings.
+    // is written with, colours the file's groups cannot hold (saved as empty cells; with a single
+    // group every cell reads back as colour 0), and what neither format holds (a chain of the
+    // pattern's own, the heel tables, the cells of the main feeder layer and of view kinds 11 and
+    // 12 by the machine type's names, rubber values above 1) are listed in report->warnings.
     BOOL Write(QByteArray& out, const CBASEDATA* data, int fileType, int machineType,
                DocWriteReport* report) override;
     // Entry i = i for the machine's 3 × groups − 1 entries.

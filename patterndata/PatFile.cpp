@@ -466,11 +466,12 @@ template <bool kMarker, bool kType48>
 void ReportLostColours(std::size_t lostColours, DocWriteReport* report)
 {
     if (lostColours && report)
-        report->warnings.append(
-            LoadResString(IDS_PAT_COLOURS_NOT_STORED,
-                          QStringLiteral("%1 cells use colours above 15, which a PAT file cannot hold; "
-                                         "they were saved as other colours."))
-                .arg(lostColours));
+        report->warnings.append(CountedWarning(lostColours, IDS_PAT_COLOURS_NOT_STORED,
+                                               "%1 cells use colours above 15, which a PAT file cannot hold; they "
+                                               "were saved as other colours.",
+                                               IDS_PAT_COLOURS_NOT_STORED_ONE,
+                                               "%1 cell uses a colour above 15, which a PAT file cannot hold; it was "
+                                               "saved as another colour."));
 }
 
 } // namespace

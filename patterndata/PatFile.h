@@ -128,4 +128,5 @@ public:
 
 // The report texts of the PAT writer.
 constexpr UINT IDS_PAT_COLOURS_NOT_STORED = 40301;
+constexpr UINT IDS_PAT_COLOURS_NOT_STORED_ONE = 40321;
 constexpr UINT IDS_COL_NOT_WRITABLE = 40302;

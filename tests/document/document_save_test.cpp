@@ -8,6 +8,8 @@
 #include "document/PatternExchange.h"
 #include "document/ToolSelection.h"
 #include "patterndata/DapDoc.h"
+#include "patterndata/FileTypes.h"
+#include "patterndata/HlyDoc.h"
 #include "platform/SafeFile.h"
 #include "platform/SafeFileSeam.h"
 #include "tools/SmallTools.h"
@@ -325,10 +327,13 @@ TEST_F(DocumentSave, SaveCheckTable)
         }
         if (!c.saved) {
             ASSERT_FALSE(boxes.shown.empty());
-            // A refusal says that nothing was saved; a No to a question needs no word.
-            if (c.answers.empty()) {
-                EXPECT_TRUE(boxes.shown.back().text.endsWith(QStringLiteral("\n花型未保存。"))) << boxes.shown.back().text.toStdString();
-            }
+            // A refusal says that nothing was saved: below its message, or, after a No to the
+            // question of the loop check, in a box of its own.
+            const QString& last = boxes.shown.back().text;
+            if (c.answers.empty())
+                EXPECT_TRUE(last.endsWith(QStringLiteral("\n花型未保存。"))) << last.toStdString();
+            else
+                EXPECT_EQ(last, QStringLiteral("花型未保存。"));
         }
         if (std::string(c.name) == "loop error, Yes") {
             auto saved = pat.Read(std::span<const BYTE>(reinterpret_cast<const BYTE*>(ReadAll(Path("out.pat")).constData()),
@@ -424,16 +429,24 @@ TEST_F(DocumentSave, AHeelBoundaryErrorRefusesTheSaveOfEveryType)
     }
 }
 
-// A heel drawn on a new pattern of the 7F machine and saved as DAQ, DAP or DAT: none of these
-// holds the heel layers, and the success box says how many of the layer's cells were left out.
-TEST_F(DocumentSave, ACompactSaveNamesTheHeelCellsItLeavesOut)
+// The pattern file texts as shipped, over the document's.
+void LoadFileTexts()
 {
     CStringTable fileTexts;
     ASSERT_TRUE(fileTexts.LoadText(ReadAll(testsupport::SourceDir() + QStringLiteral("/resources/strings/CHS/patfiles.txt"))));
     CurrentStringTable().Overlay(fileTexts);
+}
+
+// A heel drawn on a new pattern of the 7F machine and saved as DAQ, DAP, DAT, HLY or HMY: none
+// of these holds the layer, and the success box says how many of the layer's cells were left out.
+TEST_F(DocumentSave, ASaveWithoutTheHeelLayerNamesTheHeelCellsItLeavesOut)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadFileTexts());
     shell.machineType = 52;
     CDAQDocX daq;
     CDAPDocX dap;
+    CHLYDocX hly;
+    CZORVAN7FDocX hmy;
     dialogs.fileNew = FileNewRequest{40, 30};
     auto* doc = dynamic_cast<CSockDoc*>(manager.OnFileNew());
     ASSERT_TRUE(doc);
@@ -443,16 +456,95 @@ TEST_F(DocumentSave, ACompactSaveNamesTheHeelCellsItLeavesOut)
     doc->ShowView(11);
     for (int x = 3; x < 9; ++x)
         heel.Layers().m_bmpWork.Set(x, 4, 2);
-    for (const char* type : {"DAQ", "DAP", "DAT"}) {
+    for (const char* type : {"DAQ", "DAP", "DAT", "HLY", "HMY"}) {
         SCOPED_TRACE(type);
         boxes.shown.clear();
-        ASSERT_TRUE(doc->DoSave(Path(QStringLiteral("heel.") + QString::fromLatin1(type).toLower())));
+        const QString path = Path(QStringLiteral("heel.") + QString::fromLatin1(type).toLower());
+        ASSERT_TRUE(doc->DoSave(path));
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].text,
                   QString::fromUtf8("文件保存成功!\n\n“1C-5C打跟”层的 6 个针格没有保存：%1 文件不保存此层。").arg(QLatin1String(type)));
         EXPECT_EQ(boxes.shown[0].flags & MB_ICONMASK, MB_ICONWARNING);
     }
     doc->DetachView(&heel);
+}
+
+// Cells drawn in the main feeder layer of the 6F machine and saved as HLY or HMY, which do not
+// hold that layer: the success box names the layer and its cells, and the file holds none of
+// them while it keeps the other layers.
+TEST_F(DocumentSave, AnHlySaveNamesTheMainFeederCellsItLeavesOut)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadFileTexts());
+    shell.machineType = 4;
+    CHLYDocX hly;
+    CZORVAN7FDocX hmy;
+    dialogs.fileNew = FileNewRequest{40, 30};
+    auto* doc = dynamic_cast<CSockDoc*>(manager.OnFileNew());
+    ASSERT_TRUE(doc);
+    CLayerView feeder(1);
+    CLayerView rubber(2);
+    doc->AttachView(&feeder);
+    doc->AttachView(&rubber);
+    doc->LoadViewsFromData();
+    doc->ShowView(1);
+    doc->ShowView(2);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 40; ++x)
+            feeder.Layers().m_bmpWork.Set(x, y, BYTE(1 + x % 7)); // 200 cells
+    rubber.Layers().m_bmpWork.Set(7, 9, 1);
+    for (const auto& [type, handler] : {std::pair<const char*, CBaseDocX*>{"HLY", &hly}, {"HMY", &hmy}}) {
+        SCOPED_TRACE(type);
+        boxes.shown.clear();
+        const QString path = Path(QStringLiteral("feeder.") + QString::fromLatin1(type).toLower());
+        ASSERT_TRUE(doc->DoSave(path));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text,
+                  QString::fromUtf8("文件保存成功!\n\n“主梭”层的 200 个针格没有保存：%1 文件不保存此层。").arg(QLatin1String(type)));
+        const QByteArray saved = ReadAll(path);
+        const auto back = handler->Read(std::span<const BYTE>(reinterpret_cast<const BYTE*>(saved.constData()), std::size_t(saved.size())),
+                                        GetFileTypeFromPath(path), 4);
+        ASSERT_TRUE(back && back->m_pCells);
+        int feederCells = 0, rubberCells = 0;
+        for (DWORD i = 0; i < back->m_nWidth * back->m_nHeight; ++i) {
+            feederCells += back->m_pCells[i].value[kCellRingle] != 0;
+            rubberCells += back->m_pCells[i].value[kCellRubber] != 0;
+        }
+        EXPECT_EQ(feederCells, 0);
+        EXPECT_EQ(rubberCells, 1);
+    }
+    doc->DetachView(&rubber);
+    doc->DetachView(&feeder);
+}
+
+// A pattern whose chain is not the one a new pattern gets (opened from a PAT file with its chain,
+// or a new pattern's chain edited) saved as a type that holds no chain: the success box says that
+// the chain was not saved. A new pattern's own chain goes unmentioned (the heel test above).
+TEST_F(DocumentSave, ASaveWithoutChainSaysThatTheChainWasNotSaved)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadFileTexts());
+    CDAQDocX daq;
+    CDAPDocX dap;
+    CHLYDocX hly;
+    CZORVAN7FDocX hmy;
+    CSockDoc* opened = OpenGood("chain.pat");
+    ASSERT_TRUE(opened);
+    dialogs.fileNew = FileNewRequest{144, 40};
+    auto* edited = dynamic_cast<CSockDoc*>(manager.OnFileNew());
+    ASSERT_TRUE(edited && edited->m_pData);
+    PatternMainBlock block = *edited->GetChainBlock();
+    block.cylinderDensity[2] = 30;
+    edited->SetChainBlock(&block);
+    for (CSockDoc* doc : {opened, edited}) {
+        for (const char* type : {"DAQ", "DAP", "DAT", "HLY", "HMY"}) {
+            SCOPED_TRACE(testing::Message() << (doc == opened ? "opened " : "edited ") << type);
+            boxes.shown.clear();
+            ASSERT_TRUE(doc->DoSave(Path(QStringLiteral("chain.") + QString::fromLatin1(type).toLower())));
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(boxes.shown[0].text,
+                      QString::fromUtf8("文件保存成功!\n\n链条没有保存：%1 文件不保存链条。").arg(QLatin1String(type)));
+            EXPECT_EQ(boxes.shown[0].flags & MB_ICONMASK, MB_ICONWARNING);
+        }
+    }
 }
 
 // A Yes to "auto correct" leaves a loop table that passes the check: the file holds it, and the

@@ -1,12 +1,15 @@
 // The DAP, DAT, DAQ, HLY and HMY handlers: round trips, the stored layout of the fields the
 // machines read, the DAQ CRC and the header bytes that HLY and HMY carry with the pattern.
+#include "chain/ChainBlock.h"
 #include "patterndata/DapDoc.h"
 #include "patterndata/FileTypes.h"
 #include "patterndata/HlyDoc.h"
+#include "patterndata/PatFile.h"
 #include "machines/MachineTables.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -472,8 +475,8 @@ TEST(CompactWriters, ReportColoursTheyCannotHold)
     }
 }
 
-// Beyond the colours: what DAQ and DAP cannot hold is listed with the colour warning, and a DAP
-// rubber cell stays a rubber cell whatever its value.
+// Beyond the colours: what DAQ, DAP, HLY and HMY cannot hold is listed with the colour warning,
+// and a rubber cell of the formats with one rubber bit stays a rubber cell whatever its value.
 TEST(CompactWriters, ReportLayersAndValuesTheyCannotHold)
 {
     struct Cell
@@ -507,6 +510,9 @@ TEST(CompactWriters, ReportLayersAndValuesTheyCannotHold)
          {QStringLiteral("2 rubber"), QStringLiteral("5 cells of the layers")}, {0, 0, 1, 1, 1, 0}},
         {"DAT", [] { return std::make_unique<CDAPDocX>(); }, kFileTypeDAT,
          {QStringLiteral("2 rubber"), QStringLiteral("5 cells of the layers")}, {0, 0, 1, 1, 1, 0}},
+        {"HLY", [] { return std::make_unique<CHLYDocX>(); }, kFileTypeHLY, {QStringLiteral("2 rubber")}, {0, 0, 1, 1, 1, 0}},
+        {"HMY", [] { return std::make_unique<CZORVAN7FDocX>(); }, kFileTypeHMY, {QStringLiteral("2 rubber")},
+         {0, 0, 1, 1, 1, 0}},
     };
     for (const Case& c : cases) {
         for (const bool reference : {false, true}) {
@@ -516,6 +522,8 @@ TEST(CompactWriters, ReportLayersAndValuesTheyCannotHold)
                 compact->SetReferenceCoding(reference);
             else if (auto* daq = dynamic_cast<CDAQDocX*>(handler.get()))
                 daq->SetReferenceCoding(reference);
+            else if (auto* hly = dynamic_cast<CHlyFamilyDocX*>(handler.get()))
+                hly->SetReferenceCoding(reference);
             auto pattern = NewPattern(static_cast<DWORD>(cells.size()), 1, 6);
             for (std::size_t i = 0; i < cells.size(); ++i) {
                 BYTE* v = pattern->m_pCells[i].value;
@@ -541,21 +549,90 @@ TEST(CompactWriters, ReportLayersAndValuesTheyCannotHold)
     }
 }
 
-// None of the three compact types holds the heel colour change, the tuck and press loops or the
-// heel terry table: each one that is set (the heel terry dialog's 144 / 7 for method 2, say) is
-// named in the report of the save, and nothing is named for a pattern with none of them set.
-TEST(CompactWriters, ReportTheHeelTablesTheyCannotHold)
+// A warning that counts one thing says it in the singular, two in the plural.
+TEST(Writers, CountedWarningsSayOneInTheSingular)
 {
     const struct
     {
-        const char* type;
+        const char* name;
         std::function<std::unique_ptr<CBaseDocX>()> make;
         int fileType;
+        std::function<void(PatternCell*, int count)> set; // on the first count cells
+        QString one;
+        QString two;
     } cases[] = {
-        {"DAQ", [] { return std::make_unique<CDAQDocX>(); }, kFileTypeDAQ},
-        {"DAP", [] { return std::make_unique<CDAPDocX>(); }, kFileTypeDAP},
-        {"DAT", [] { return std::make_unique<CDAPDocX>(); }, kFileTypeDAT},
+        {"PAT colours", [] { return std::make_unique<CPATDocX>(); }, kFileTypePAT,
+         [](PatternCell* c, int n) { for (int i = 0; i < n; ++i) c[i].value[kCellColour] = 17; },
+         QStringLiteral("1 cell uses a colour above 15, which a PAT file cannot hold; it was saved as another colour."),
+         QStringLiteral("2 cells use colours above 15, which a PAT file cannot hold; they were saved as other colours.")},
+        {"DAQ colours", [] { return std::make_unique<CDAQDocX>(); }, kFileTypeDAQ,
+         [](PatternCell* c, int n) { for (int i = 0; i < n; ++i) c[i].value[kCellColour] = 20; },
+         QStringLiteral("1 cell uses a colour above 14, which a DAQ file cannot hold; it was saved as another colour or "
+                        "as an empty cell."),
+         QStringLiteral("2 cells use colours above 14, which a DAQ file cannot hold; they were saved as other colours or "
+                        "as empty cells.")},
+        {"DAQ 1F", [] { return std::make_unique<CDAQDocX>(); }, kFileTypeDAQ,
+         [](PatternCell* c, int n) {
+             for (int i = 0; i < n; ++i) {
+                 c[i].value[kCellColour] = kNoColour;
+                 c[i].value[kCell1F] = 1;
+             }
+         },
+         QStringLiteral("1 cell of the 1F layer lies on a cell without a main colour or of colour 0 or 15, where a DAQ "
+                        "file cannot hold it; it was left out."),
+         QStringLiteral("2 cells of the 1F layer lie on cells without a main colour or of colour 0 or 15, where a DAQ "
+                        "file cannot hold them; they were left out.")},
+        {"DAP rubber", [] { return std::make_unique<CDAPDocX>(); }, kFileTypeDAP,
+         [](PatternCell* c, int n) { for (int i = 0; i < n; ++i) c[i].value[kCellRubber] = 3; },
+         QStringLiteral("1 rubber cell has the value 2 or 3, which a DAP file cannot hold; it was saved as 1."),
+         QStringLiteral("2 rubber cells have the value 2 or 3, which a DAP file cannot hold; they were saved as 1.")},
+        {"DAP layers", [] { return std::make_unique<CDAPDocX>(); }, kFileTypeDAP,
+         [](PatternCell* c, int n) { for (int i = 0; i < n; ++i) c[i].value[kCell3C] = 1; },
+         QStringLiteral("1 cell of the layers 1F and 1C to 5C was not saved: a DAP file does not hold these layers."),
+         QStringLiteral("2 cells of the layers 1F and 1C to 5C were not saved: a DAP file does not hold these layers.")},
+        {"HMY layer", [] { return std::make_unique<CZORVAN7FDocX>(); }, kFileTypeHMY,
+         [](PatternCell* c, int n) { for (int i = 0; i < n; ++i) c[i].value[kCellRingle] = 4; },
+         QStringLiteral("1 cell of the layer \"ringle\" was not saved: a HMY file does not hold this layer."),
+         QStringLiteral("2 cells of the layer \"ringle\" were not saved: a HMY file does not hold this layer.")},
     };
+    for (const auto& c : cases) {
+        for (const int count : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << count);
+            std::unique_ptr<CBaseDocX> handler = c.make();
+            handler->InitColumnMap(-1);
+            auto pattern = NewPattern(4, 1);
+            c.set(pattern->m_pCells.get(), count);
+            QByteArray file;
+            DocWriteReport report;
+            ASSERT_TRUE(handler->Write(file, pattern.get(), c.fileType, -1, &report));
+            EXPECT_EQ(report.warnings, QStringList{count == 1 ? c.one : c.two});
+        }
+    }
+}
+
+// The writers of the five types without chain block and heel tables, for the report tests.
+struct ChainlessWriter
+{
+    const char* type;
+    std::function<std::unique_ptr<CBaseDocX>()> make;
+    int fileType;
+};
+
+const ChainlessWriter kChainlessWriters[] = {
+    {"DAQ", [] { return std::make_unique<CDAQDocX>(); }, kFileTypeDAQ},
+    {"DAP", [] { return std::make_unique<CDAPDocX>(); }, kFileTypeDAP},
+    {"DAT", [] { return std::make_unique<CDAPDocX>(); }, kFileTypeDAT},
+    {"HLY", [] { return std::make_unique<CHLYDocX>(); }, kFileTypeHLY},
+    {"HMY", [] { return std::make_unique<CZORVAN7FDocX>(); }, kFileTypeHMY},
+};
+
+// None of the five types holds a chain, the heel colour change, the tuck and press loops or the
+// heel terry table: a chain other than the default one (loaded or edited) and each table that is
+// set (the heel terry dialog's 144 / 7 for method 2, say) are named in the report of the save;
+// the default chain, one whose total needles follow the width, and tables left empty are not.
+// The file read back has the default chain.
+TEST(ChainlessWriters, ReportTheChainAndTheHeelTablesTheyCannotHold)
+{
     const struct
     {
         const char* table;
@@ -563,11 +640,21 @@ TEST(CompactWriters, ReportTheHeelTablesTheyCannotHold)
         std::function<void(CBASEDATA&)> set;
     } tables[] = {
         {"none", nullptr, [](CBASEDATA&) {}},
+        {"total needles at the width", nullptr, [](CBASEDATA& d) { SetChainTotalNeedles(*d.m_pMainBlock, 4); }},
+        {"the default chain's checksum brought up to date", nullptr,
+         [](CBASEDATA& d) {
+             SetChainTotalNeedles(*d.m_pMainBlock, 144);
+             UpdateChainChecksum(*d.m_pMainBlock);
+         }},
+        {"no chain block", nullptr, [](CBASEDATA& d) { d.FreeMainBlock(); }},
+        {"a chain name", "chain", [](CBASEDATA& d) { d.m_pMainBlock->chainName[0] = 'C'; }},
+        {"an edited chain part", "chain", [](CBASEDATA& d) { d.m_pMainBlock->parts[1].partType = 77; }},
+        {"a density", "chain", [](CBASEDATA& d) { d.m_pMainBlock->cylinderDensity[3] = 40; }},
         {"heel colour change", "heel colour change", [](CBASEDATA& d) { d.m_heelColor[2].steps[1].in = 300; }},
         {"tuck and press loops", "tuck and press loops", [](CBASEDATA& d) { d.m_tuckLoop[1][0][1] = 4; }},
         {"heel terry", "heel terry", [](CBASEDATA& d) { d.m_heelTerry[1] = 144u | (7u << 16); }},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : kChainlessWriters) {
         for (const auto& t : tables) {
             SCOPED_TRACE(testing::Message() << c.type << " with " << t.table);
             std::unique_ptr<CBaseDocX> handler = c.make();
@@ -576,6 +663,9 @@ TEST(CompactWriters, ReportTheHeelTablesTheyCannotHold)
             QByteArray file;
             DocWriteReport report;
             ASSERT_TRUE(handler->Write(file, pattern.get(), c.fileType, -1, &report));
+            const auto back = handler->Read(Span(file), c.fileType, -1);
+            ASSERT_TRUE(back);
+            EXPECT_TRUE(HoldsDefaultChain(*back));
             if (!t.named) {
                 EXPECT_TRUE(report.warnings.isEmpty()) << report.warnings.join('|').toStdString();
                 continue;
@@ -623,7 +713,7 @@ TEST(CompactWriters, NameTheHeelLayersTheyCannotHold)
                 ASSERT_TRUE(handler->Write(file, pattern.get(), c.fileType, machineType, &report));
                 const QString type = QLatin1String(c.type);
                 const QStringList expected = {
-                    QStringLiteral("1 cells of the layer \"%1\" were not saved: a %2 file does not hold this layer.").arg(names[9], type),
+                    QStringLiteral("1 cell of the layer \"%1\" was not saved: a %2 file does not hold this layer.").arg(names[9], type),
                     QStringLiteral("2 cells of the layer \"%1\" were not saved: a %2 file does not hold this layer.").arg(names[10], type),
                     QStringLiteral("3 cells of the layer \"%1\" were not saved: a %2 file does not hold this layer.").arg(names[11], type),
                 };
@@ -745,6 +835,75 @@ TEST(HlyFile, EightGroupsAreSavedAsSevenAndTheCallerIsTold)
     DocWriteReport quiet;
     ASSERT_TRUE(hly.Write(file, NewPattern(3, 1, 7).get(), kFileTypeHLY, -1, &quiet));
     EXPECT_TRUE(quiet.warnings.isEmpty());
+}
+
+// What HLY and HMY keep of the layers, per machine type: every layer the type has is filled
+// (kind k in its first k cells, kind 0 with colour 2 in five), written and read back with our
+// reader. A layer comes back whole or is named in the report, by the type's name for it, with
+// its number of cells; the main feeder layer (kind 1) and kinds 11 and 12 are the ones named.
+TEST(HlyFile, EveryLayerComesBackOrIsNamedWithItsCells)
+{
+    const struct
+    {
+        int machineType;
+        std::vector<int> leftOut; // the kinds the report names, in its order
+    } machines[] = {
+        {4, {1}}, {30, {1}}, {48, {1, 11, 12}}, {52, {1, 11}}, {0, {1}}, {8, {1}}, {42, {1}},
+    };
+    const struct
+    {
+        const char* type;
+        std::function<std::unique_ptr<CHlyFamilyDocX>()> make;
+        int fileType;
+    } formats[] = {
+        {"HLY", [] { return std::make_unique<CHLYDocX>(); }, kFileTypeHLY},
+        {"HMY", [] { return std::make_unique<CZORVAN7FDocX>(); }, kFileTypeHMY},
+    };
+    constexpr DWORD kWidth = 8, kHeight = 2;
+    const auto cellsOf = [](int kind) { return kind == 0 ? 5 : kind; };
+    for (const auto& m : machines) {
+        QStringList names;
+        GetViewNames(names, m.machineType);
+        for (const auto& f : formats) {
+            for (const bool reference : {false, true}) {
+                SCOPED_TRACE(testing::Message() << f.type << " on type " << m.machineType << (reference ? " reference" : ""));
+                std::unique_ptr<CHlyFamilyDocX> handler = f.make();
+                handler->SetReferenceCoding(reference);
+                auto pattern = NewPattern(kWidth, kHeight);
+                std::vector<int> kinds;
+                for (int kind = 0; kind <= 12; ++kind) {
+                    if (GetViewAvailability(m.machineType, kind) == 0)
+                        continue;
+                    kinds.push_back(kind);
+                    for (int i = 0; i < cellsOf(kind); ++i)
+                        pattern->m_pCells[i].value[PatternCellByteOfViewKind(kind)] = kind == 0 ? 2 : 1;
+                }
+                QByteArray file;
+                DocWriteReport report;
+                ASSERT_TRUE(handler->Write(file, pattern.get(), f.fileType, m.machineType, &report));
+                QStringList expected;
+                for (const int kind : m.leftOut)
+                    expected << QStringLiteral("%1 %2 of the layer \"%3\" %4 not saved: a %5 file does not hold this layer.")
+                                    .arg(cellsOf(kind))
+                                    .arg(cellsOf(kind) == 1 ? QStringLiteral("cell") : QStringLiteral("cells"))
+                                    .arg(names[kind], cellsOf(kind) == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+                                         QLatin1String(f.type));
+                EXPECT_EQ(report.warnings, expected) << report.warnings.join('|').toStdString();
+
+                const auto back = handler->Read(Span(file), f.fileType, m.machineType);
+                ASSERT_TRUE(back && back->m_pCells);
+                for (const int kind : kinds) {
+                    const int byte = PatternCellByteOfViewKind(kind);
+                    const bool leftOut = std::find(m.leftOut.begin(), m.leftOut.end(), kind) != m.leftOut.end();
+                    for (DWORD i = 0; i < kWidth * kHeight; ++i) {
+                        const BYTE want = leftOut || int(i) >= cellsOf(kind) ? 0 : kind == 0 ? 2 : 1;
+                        EXPECT_EQ(back->m_pCells[i].value[byte], want)
+                            << "kind " << kind << ", cell " << i;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(HlyFile, GroupCountsTheFileCannotJustifyAndPatternsWithoutGroups)
