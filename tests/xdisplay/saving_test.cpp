@@ -45,8 +45,9 @@ protected:
     }
 
     // Save As from the keys into the type whose entry the letter picks in the dialog's type list,
-    // the name typed without an extension; the questions before the write are answered. The
-    // file written (the extension in either case), empty when none was.
+    // the name typed without an extension; without a letter, the type list stays as it is and the
+    // name is typed with the extension. The questions before the write are answered. The file
+    // written (the extension in either case), empty when none was.
     QString SaveAs(const QString& base, const char* letter, const char* extension)
     {
         Focus(*main);
@@ -65,20 +66,22 @@ protected:
         // The type list sits at the bottom of the dialog, the file name above it.
         const QPoint typeList = QPoint(dialog->rect.left() + 207, dialog->rect.bottom() - 25);
         const QPoint fileName = QPoint(dialog->rect.left() + 210, dialog->rect.bottom() - 57);
-        X().Click(typeList);
-        if (!WaitForPopup(Pid(hosmera))) {
-            ADD_FAILURE() << "the type list did not open";
-            return {};
-        }
-        X().Key(QString::fromLatin1(letter));
-        X().Key(QStringLiteral("Return"));
-        if (!WaitForNoPopup(Pid(hosmera))) {
-            ADD_FAILURE() << "the type list stayed open";
-            return {};
+        if (letter) {
+            X().Click(typeList);
+            if (!WaitForPopup(Pid(hosmera))) {
+                ADD_FAILURE() << "the type list did not open";
+                return {};
+            }
+            X().Key(QString::fromLatin1(letter));
+            X().Key(QStringLiteral("Return"));
+            if (!WaitForNoPopup(Pid(hosmera))) {
+                ADD_FAILURE() << "the type list stayed open";
+                return {};
+            }
         }
         X().Click(fileName);
         X().Key(QStringLiteral("ctrl+a"));
-        X().Type(base);
+        X().Type(letter ? base : base + u'.' + QString::fromLatin1(extension));
         X().Key(QStringLiteral("Return"));
         if (!WaitForWindowGone(dialog->id)) {
             ADD_FAILURE() << "the Save As dialog stayed";
@@ -287,6 +290,74 @@ TEST_F(SavingThroughX, ADaqSaveOfADrawnHeelSaysThatTheHeelCellsWereLeftOut)
     ASSERT_EQ(saved->m_nWidth * saved->m_nHeight, DWORD(kWidth * kHeight));
     for (int i = 0; i < kWidth * kHeight; ++i)
         EXPECT_EQ(saved->m_pCells[std::size_t(i)].value[kCellWgColor], 0) << i;
+
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+// A pattern opened from a PAT file with its chain, a stroke drawn in its main feeder tab and saved
+// as HLY through Save As (the name typed with the extension): the file holds neither the main
+// feeder layer nor the chain, and the save's report box names both beside the success, the layer
+// with its number of cells.
+TEST_F(SavingThroughX, AnHlySaveOfTheMainFeederTabSaysThatItsCellsAndTheChainWereLeftOut)
+{
+    const QString file = WriteSavablePattern(Path(QStringLiteral("docs/FEEDER.PAT")), kWidth, kHeight);
+    main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
+    ASSERT_TRUE(main);
+    const qint64 pid = Pid(hosmera);
+    Focus(*main);
+    const std::optional<PatternGrid> plating = LocatePattern(*main, kWidth, kHeight);
+    ASSERT_TRUE(plating) << "the pattern is not shown";
+
+    // The main feeder tab lies below the pattern.
+    const QRect below(main->rect.left(), plating->origin.y() + kHeight * plating->cell, main->rect.width(),
+                      main->rect.bottom() - plating->origin.y() - kHeight * plating->cell - 24);
+    const std::optional<QPoint> tab = WaitForText(below, QStringLiteral("Main Feeder"));
+    ASSERT_TRUE(tab) << "no main feeder tab";
+    X().Click(*tab);
+    PointerAway();
+    grid = LocatePattern(*main, kWidth, kHeight);
+    ASSERT_TRUE(grid) << "the main feeder tab shows no pattern";
+
+    // A pen stroke of seven cells along row 2.
+    ChooseTool(*main, kFreePen);
+    X().Drag({grid->At(2, 2), grid->At(8, 2)});
+    PointerAway();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::vector<Shown> cells = ShownCells(*grid);
+            return std::count(cells.begin(), cells.end(), Shown::Empty) == kWidth * kHeight - 7;
+        },
+        kWaitMs))
+        << Describe(ShownCells(*grid), kWidth);
+
+    const QString written = SaveAs(Path(QStringLiteral("docs/feeder")), nullptr, "HLY");
+    ASSERT_FALSE(written.isEmpty());
+    const std::optional<TopWindow> box = WaitForDialog(pid, qint64(main->id), kLongWaitMs);
+    ASSERT_TRUE(box) << "no report of the save";
+    const TopWindow report = Settled(*box);
+    const QString named = QStringLiteral(" cells of the layer \"Main Feeder\"");
+    const QString seven = QStringLiteral("7") + named;
+    const std::optional<QPoint> line = WaitForText(report.rect, seven);
+    EXPECT_TRUE(line) << "the report does not name the main feeder cells left out";
+    if (line) {
+        // The number as the line shows it: the search above allows a pixel here and there.
+        QStringList counts;
+        for (int n = 1; n <= 19; ++n) counts << QString::number(n) + named;
+        const int half = TextWidth(QStringLiteral("19") + named) / 2 + 8;
+        EXPECT_EQ(ShownTextOf(QRect(line->x() - half, line->y() - 12, 2 * half, 24), counts).toStdString(), seven.toStdString());
+    }
+    EXPECT_TRUE(ShowsText(report.rect, QStringLiteral("The chain was not saved"))) << "the report does not name the chain";
+    EXPECT_TRUE(ShowsText(report.rect, QStringLiteral("File saved.")));
+    PressOn(report);
+    ASSERT_TRUE(WaitForWindowGone(report.id));
+
+    // What the report says: the file holds none of the stroke, and a reader gets the default chain.
+    const std::unique_ptr<CBASEDATA> saved = ReadPattern(written, kFileTypeHLY);
+    ASSERT_TRUE(saved && saved->m_pCells);
+    ASSERT_EQ(saved->m_nWidth * saved->m_nHeight, DWORD(kWidth * kHeight));
+    for (int i = 0; i < kWidth * kHeight; ++i)
+        EXPECT_EQ(saved->m_pCells[std::size_t(i)].value[kCellRingle], 0) << i;
+    EXPECT_TRUE(HoldsDefaultChain(*saved));
 
     EXPECT_FILE_MENU_OPENS(*main);
 }
