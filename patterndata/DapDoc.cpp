@@ -738,7 +738,8 @@ BYTE MaskOrDefault(const CBASEDATA& data, int k, std::uint32_t fallback)
 
 // Adds to report what the file cannot hold beyond the colours: the chain when it is not the
 // default one, and the heel colour change, the tuck and press loops and the heel terry table,
-// which no file of these types carries; for DAQ the 1F cells on cells whose colour bits leave no
+// which no file of these types carries; for DAP the control strip's air door and feed-2 columns,
+// which its course byte has no bits for; for DAQ the 1F cells on cells whose colour bits leave no
 // room for them (no colour, colour 0 or 15); for DAP the rubber values above 1 (saved as 1) and
 // every cell of the layers 1F and 1C..5C, which DAP does not store; for both the cells of the
 // heel layers (view kinds 9 to 12), which neither stores, each layer by the machine type's name
@@ -748,6 +749,8 @@ void ReportCompactLosses(DocWriteReport* report, const CBASEDATA& data, bool daq
     if (!report)
         return;
     ReportChainAndHeelTablesNotStored(report, data, fileType);
+    if (!daq)
+        ReportStripColumnsNotStored(report, data, fileType);
     if (!data.m_pCells)
         return;
     const QString type = QString::fromLatin1(FileTypeExtensions[fileType]);

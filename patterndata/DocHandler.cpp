@@ -92,6 +92,36 @@ void ReportRubberReduced(DocWriteReport* report, std::uint64_t count, int fileTy
                                 .arg(FileTypeName(fileType)));
 }
 
+void ReportStripColumnsNotStored(DocWriteReport* report, const CBASEDATA& data, int fileType)
+{
+    if (!report || !data.m_pRows)
+        return;
+    // The names of the columns as the control strip shows them.
+    constexpr UINT kIdsAirDoor = 192;
+    constexpr UINT kIdsFeed2 = 179;
+    const struct
+    {
+        int rowByte;
+        UINT nameId;
+        const char* name;
+    } columns[] = {{kRowAirDoor, kIdsAirDoor, "Air Door"}, {kRowFeed2, kIdsFeed2, "Feed-2"}};
+    for (const auto& column : columns) {
+        std::uint64_t courses = 0;
+        for (DWORD r = 0; r < data.m_nHeight; ++r)
+            courses += data.m_pRows[r].value[column.rowByte] != 0;
+        if (courses == 0)
+            continue;
+        report->warnings.append(
+            CountedWarning(courses, IDS_FILE_STRIP_NOT_STORED,
+                           "%1 courses of the control strip column \"%2\" were not saved: a %3 file does not hold "
+                           "this column.",
+                           IDS_FILE_STRIP_NOT_STORED_ONE,
+                           "%1 course of the control strip column \"%2\" was not saved: a %3 file does not hold "
+                           "this column.")
+                .arg(LoadResString(column.nameId, QString::fromLatin1(column.name)), FileTypeName(fileType)));
+    }
+}
+
 bool HoldsDefaultChain(const CBASEDATA& data)
 {
     if (!data.m_pMainBlock)

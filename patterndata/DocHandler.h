@@ -44,6 +44,11 @@ void ReportLayerNotStored(DocWriteReport* report, std::uint64_t count, int viewK
 // of the given type, which keeps one rubber bit. Nothing for a count of 0.
 void ReportRubberReduced(DocWriteReport* report, std::uint64_t count, int fileType);
 
+// Adds to report (when given) the courses whose control strip holds a value in the air door or
+// the feed-2 column (course bytes 16 and 5), which a file of the given type does not store, for
+// each column by its name. Nothing for a column without such courses.
+void ReportStripColumnsNotStored(DocWriteReport* report, const CBASEDATA& data, int fileType);
+
 // The pattern's chain is the one a new pattern gets and a reader of a format without chain
 // gives back: every byte of its block as a fresh block's but the total needles (the pattern's
 // width) and the checksum. True without a block.
@@ -70,6 +75,8 @@ constexpr UINT IDS_FILE_TUCK_LOOP_NOT_STORED = 40312;   // the same: the tuck an
 constexpr UINT IDS_FILE_LAYER_NOT_STORED = 40313;       // the cells of one layer the format does not hold
 constexpr UINT IDS_FILE_LAYER_NOT_STORED_ONE = 40333;
 constexpr UINT IDS_FILE_CHAIN_NOT_STORED = 40314;       // DAP, DAT, DAQ, HLY, HMY: a chain of the pattern's own
+constexpr UINT IDS_FILE_STRIP_NOT_STORED = 40315;       // DAP, DAT, HLY, HMY: the courses of one control strip column
+constexpr UINT IDS_FILE_STRIP_NOT_STORED_ONE = 40335;
 
 // The handler base. Every object registers itself in DocHandlerRegistry when it is constructed
 // (after those already there) and leaves it when it is destroyed. A handler keeps state between

@@ -1059,7 +1059,8 @@ std::unique_ptr<CBASEDATA> CHlyFamilyDocX::Read(std::span<const BYTE> file, int 
 namespace {
 
 // Adds to report what an HLY or HMY file leaves out beyond the colours and the groups: the chain
-// when it is not the default one and the heel tables, which neither format carries; the cells of
+// when it is not the default one and the heel tables, which neither format carries; the control
+// strip's air door and feed-2 columns, which the course word has no bits for; the cells of
 // the layers neither stores (view kind 1, the main feeder, and view kinds 11 and 12: cell bytes
 // 1, 12 and 13), each layer by the machine type's name for it; and the rubber values above 1,
 // which the one rubber bit saves as 1. Every other layer has its bit in the file (byte 9 is no
@@ -1069,6 +1070,7 @@ void ReportHlyLosses(DocWriteReport* report, const CBASEDATA& data, int fileType
     if (!report)
         return;
     ReportChainAndHeelTablesNotStored(report, data, fileType);
+    ReportStripColumnsNotStored(report, data, fileType);
     if (!data.m_pCells)
         return;
     constexpr int kDroppedKinds[] = {1, 11, 12};

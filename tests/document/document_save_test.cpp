@@ -527,7 +527,8 @@ TEST_F(DocumentSave, ASaveWithoutChainSaysThatTheChainWasNotSaved)
     CHLYDocX hly;
     CZORVAN7FDocX hmy;
     CSockDoc* opened = OpenGood("chain.pat");
-    ASSERT_TRUE(opened);
+    ASSERT_TRUE(opened && opened->m_pData);
+    opened->m_pData->m_nColumnGroups = 6; // as a PAT reader gives them; the test reader leaves none
     dialogs.fileNew = FileNewRequest{144, 40};
     auto* edited = dynamic_cast<CSockDoc*>(manager.OnFileNew());
     ASSERT_TRUE(edited && edited->m_pData);
@@ -538,7 +539,8 @@ TEST_F(DocumentSave, ASaveWithoutChainSaysThatTheChainWasNotSaved)
         for (const char* type : {"DAQ", "DAP", "DAT", "HLY", "HMY"}) {
             SCOPED_TRACE(testing::Message() << (doc == opened ? "opened " : "edited ") << type);
             boxes.shown.clear();
-            ASSERT_TRUE(doc->DoSave(Path(QStringLiteral("chain.") + QString::fromLatin1(type).toLower())));
+            ASSERT_TRUE(doc->DoSave(Path(QStringLiteral("chain.") + QString::fromLatin1(type).toLower())))
+                << Shown().join('|').toStdString();
             ASSERT_EQ(boxes.shown.size(), 1u);
             EXPECT_EQ(boxes.shown[0].text,
                       QString::fromUtf8("文件保存成功!\n\n链条没有保存：%1 文件不保存链条。").arg(QLatin1String(type)));

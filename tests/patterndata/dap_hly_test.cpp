@@ -677,6 +677,42 @@ TEST(ChainlessWriters, ReportTheChainAndTheHeelTablesTheyCannotHold)
     }
 }
 
+// The control strip's air door and feed-2 columns: DAQ keeps them; DAP, DAT, HLY and HMY have no
+// bits for them, and the report names each column with its number of courses.
+TEST(ChainlessWriters, NameTheControlStripColumnsTheyCannotHold)
+{
+    for (const auto& c : kChainlessWriters) {
+        SCOPED_TRACE(c.type);
+        std::unique_ptr<CBaseDocX> handler = c.make();
+        auto pattern = NewPattern(4, 5);
+        pattern->m_pRows[3].value[kRowAirDoor] = 1;
+        for (const DWORD r : {0u, 1u, 4u})
+            pattern->m_pRows[r].value[kRowFeed2] = BYTE(r % 3 + 1);
+        pattern->m_pRows[2].value[kRowBlow] = 1;
+        QByteArray file;
+        DocWriteReport report;
+        ASSERT_TRUE(handler->Write(file, pattern.get(), c.fileType, -1, &report));
+        const bool kept = c.fileType == kFileTypeDAQ;
+        const QString type = QLatin1String(c.type);
+        const QStringList expected =
+            kept ? QStringList{}
+                 : QStringList{QStringLiteral("1 course of the control strip column \"Air Door\" was not saved: a %1 "
+                                              "file does not hold this column.")
+                                   .arg(type),
+                               QStringLiteral("3 courses of the control strip column \"Feed-2\" were not saved: a %1 "
+                                              "file does not hold this column.")
+                                   .arg(type)};
+        EXPECT_EQ(report.warnings, expected) << report.warnings.join('|').toStdString();
+        const auto back = handler->Read(Span(file), c.fileType, -1);
+        ASSERT_TRUE(back && back->m_pRows);
+        for (DWORD r = 0; r < 5; ++r) {
+            EXPECT_EQ(back->m_pRows[r].value[kRowAirDoor], kept ? pattern->m_pRows[r].value[kRowAirDoor] : 0) << r;
+            EXPECT_EQ(back->m_pRows[r].value[kRowFeed2], kept ? pattern->m_pRows[r].value[kRowFeed2] : 0) << r;
+            EXPECT_EQ(back->m_pRows[r].value[kRowBlow], r == 2 ? 1 : 0) << r;
+        }
+    }
+}
+
 // Neither DAP nor DAQ holds the heel layers (cell bytes 10 to 13): each layer with cells is named
 // in the report of the save, by the machine type's name for it, with the number of its cells.
 TEST(CompactWriters, NameTheHeelLayersTheyCannotHold)
