@@ -240,7 +240,7 @@ TEST_F(SavingThroughX, ASevenGroupMachinesColourBarStaysAsItWasAfterASaveAsDaq)
 
 // A heel drawn on a new pattern of the 7F machine (type 52) and saved as DAQ, which holds no heel
 // layer: the save's report box names the heel cells it left out, with their number and the
-// layer's name, beside the success.
+// layer's name, beside the success; the new pattern's own chain goes unmentioned.
 TEST_F(SavingThroughX, ADaqSaveOfADrawnHeelSaysThatTheHeelCellsWereLeftOut)
 {
     main = StartHosmera(&hosmera, {}, QStringLiteral("en_US.UTF-8"), ShippedMachine::SevenFeederTerry);
@@ -281,6 +281,7 @@ TEST_F(SavingThroughX, ADaqSaveOfADrawnHeelSaysThatTheHeelCellsWereLeftOut)
         EXPECT_EQ(ShownTextOf(QRect(line->x() - half, line->y() - 12, 2 * half, 24), counts).toStdString(), seven.toStdString());
     }
     EXPECT_TRUE(ShowsText(report.rect, QStringLiteral("File saved.")));
+    EXPECT_FALSE(ShowsText(report.rect, QStringLiteral("The chain was not saved"))) << "a new pattern's chain is the default one";
     PressOn(report);
     ASSERT_TRUE(WaitForWindowGone(report.id));
 
