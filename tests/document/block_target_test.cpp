@@ -1,8 +1,11 @@
 // A floating block placed into the layer of another view (the locked draw target, a draw-to-view
 // command): only colours that layer holds land there, as only such colours reach the pen; a
 // block with another colour is refused with a message and goes on floating, the layer unchanged
-// and no action recorded. Within its own layer a block places whatever it holds.
+// and no action recorded. Within its own layer a block places whatever it holds. And every colour
+// a view offers is what the saved file gives back.
 #include "document/LayerExchange.h"
+#include "patterndata/DocHandlers.h"
+#include "patterndata/PatFile.h"
 #include "document/ToolSelection.h"
 #include "machines/MachineTables.h"
 #include "platform/MessageBox.h"
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -258,6 +262,57 @@ TEST_F(BlockIntoTargetLayer, TheMessageNamesTheLayerAndTheColoursItLacks)
     EXPECT_TRUE(text.contains(GetLegendName(View(kPlating).legend, ColorTable[11]))) << text.toStdString();
     EXPECT_TRUE(text.contains(GetLegendName(View(kPlating).legend, ColorTable[kTuck]))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("%"))) << text.toStdString();
+}
+
+// What a layer may be given is what the file keeps: every colour the view of a layer offers is
+// read back from a saved PAT file as it was written (the main feeder in its three bits, two on
+// the terry type 48; the plating colours and the tuck in the colour word; the marker colour).
+// Left out: the plating layer of the seven-group type 48, whose colours beyond the sixteen of a
+// PAT colour word the save names, and the 2C layer of type 8, which a PAT file does not hold.
+TEST(LayerColoursInTheFile, EveryColourAViewOffersIsReadBackAsItWasSaved)
+{
+    RegisterDocHandlers();
+    const std::vector<std::pair<int, int>> leftOut = {{48, 0}, {8, 5}};
+    for (const int machineType : {kMachine6F, 8, 22, 48, 52}) {
+        const int groups = GetColorGroupCount(machineType);
+        std::vector<WORD> map(ColumnMapEntryCount(DWORD(groups)), 0);
+        LegendContext context;
+        context.machineType = machineType;
+        context.columnMap = map.data();
+        context.columnMapCount = int(map.size());
+        context.colourGroups = groups;
+        GetFeederNames(machineType, context.feederNames);
+        constexpr int width = 24;
+        CBASEDATA data;
+        PatternSizeRecord sizes{DWORD(width), DWORD(kViewKindCount), DWORD(groups), 0, 8, 8, 20};
+        ASSERT_TRUE(data.Create(sizes));
+        // Row k holds the colours of kind k, one a cell.
+        std::vector<std::pair<int, std::vector<int>>> written;
+        for (int kind = 0; kind < kControlStripKind; ++kind) {
+            if (GetViewAvailability(machineType, kind) == 0
+                || std::find(leftOut.begin(), leftOut.end(), std::pair(machineType, kind)) != leftOut.end())
+                continue;
+            std::vector<int> colours;
+            for (const tagCOLOROBJ& entry : BuildLegend(kind, context))
+                colours.push_back(GetPaletteIndex(COLORREF(entry.m_crColor)));
+            ASSERT_LE(int(colours.size()), width);
+            for (std::size_t i = 0; i < colours.size(); ++i)
+                data.m_pCells[std::size_t(kind * width) + i].value[PatternCellByteOfViewKind(kind)] = BYTE(colours[i]);
+            written.emplace_back(kind, colours);
+        }
+        QByteArray file;
+        ASSERT_TRUE(PatDocHandler()->Write(file, &data, kFileTypePAT, machineType, nullptr)) << machineType;
+        const std::unique_ptr<CBASEDATA> back = PatDocHandler()->Read(
+            std::span<const BYTE>(reinterpret_cast<const BYTE*>(file.constData()), std::size_t(file.size())), kFileTypePAT,
+            machineType);
+        ASSERT_TRUE(back) << machineType;
+        for (const auto& [kind, colours] : written) {
+            std::vector<int> read;
+            for (std::size_t i = 0; i < colours.size(); ++i)
+                read.push_back(back->m_pCells[std::size_t(kind * width) + i].value[PatternCellByteOfViewKind(kind)]);
+            EXPECT_EQ(read, colours) << "machine type " << machineType << ", kind " << kind;
+        }
+    }
 }
 
 } // namespace
