@@ -4,7 +4,6 @@
 // and no action recorded. Within its own layer a block places whatever it holds. And every colour
 // a view offers is what the saved file gives back.
 #include "document/LayerExchange.h"
-#include "patterndata/DocHandlers.h"
 #include "patterndata/PatFile.h"
 #include "document/ToolSelection.h"
 #include "machines/MachineTables.h"
@@ -271,7 +270,8 @@ TEST_F(BlockIntoTargetLayer, TheMessageNamesTheLayerAndTheColoursItLacks)
 // PAT colour word the save names, and the 2C layer of type 8, which a PAT file does not hold.
 TEST(LayerColoursInTheFile, EveryColourAViewOffersIsReadBackAsItWasSaved)
 {
-    RegisterDocHandlers();
+    // A handler of its own: reading sets up its column map for the machine type.
+    CPATDocX handler;
     const std::vector<std::pair<int, int>> leftOut = {{48, 0}, {8, 5}};
     for (const int machineType : {kMachine6F, 8, 22, 48, 52}) {
         const int groups = GetColorGroupCount(machineType);
@@ -301,8 +301,8 @@ TEST(LayerColoursInTheFile, EveryColourAViewOffersIsReadBackAsItWasSaved)
             written.emplace_back(kind, colours);
         }
         QByteArray file;
-        ASSERT_TRUE(PatDocHandler()->Write(file, &data, kFileTypePAT, machineType, nullptr)) << machineType;
-        const std::unique_ptr<CBASEDATA> back = PatDocHandler()->Read(
+        ASSERT_TRUE(handler.Write(file, &data, kFileTypePAT, machineType, nullptr)) << machineType;
+        const std::unique_ptr<CBASEDATA> back = handler.Read(
             std::span<const BYTE>(reinterpret_cast<const BYTE*>(file.constData()), std::size_t(file.size())), kFileTypePAT,
             machineType);
         ASSERT_TRUE(back) << machineType;
