@@ -1,8 +1,15 @@
 #include "document/UndoHistory.h"
 
+#include "common/ColorTable.h"
+#include "common/StringTable.h"
+#include "document/ColourLegend.h"
+#include "document/DocumentStrings.h"
 #include "document/SockDoc.h"
 #include "document/ToolFactory.h"
 #include "document/ToolSelection.h"
+#include "document/ViewInput.h"
+#include "machines/MachineTables.h"
+#include "platform/MessageBox.h"
 #include "tools/Rotate.h"
 #include "tools/ToolIds.h"
 #include "tools/ToolSettings.h"
@@ -258,24 +265,90 @@ bool CDocumentEditing::ApplyToolToLayers(CSockDoc& doc, UndoRecord& record, int 
 
 namespace {
 
-// The one working layer a commit of tool writes, as ApplyToolToLayers chooses it for the tools
-// that write one layer (the control strip, or the synchronise tool's own view, or the first draw
-// target); null for the tools that write several or rebuild a layer, and where nothing would be
+constexpr UINT kIdsBlockColoursLacking = 48450; // %1: the layer placed into, %2: the colours
+
+// The one view kind a commit of tool writes, as ApplyToolToLayers chooses it for the tools that
+// write one layer (the control strip, or the synchronise tool's own view, or the first draw
+// target); -1 for the tools that write several or rebuild a layer, and where nothing would be
 // drawn.
-const CCellLayer* SingleTargetLayer(CSockDoc& doc, const CMoveTool& tool)
+int SingleTargetKind(const CSockDoc& doc, const CMoveTool& tool)
 {
     const int type = tool.m_nToolType;
     if (tool.DrawsLayerSet() || type == tooltype::kInsertNullRow || type == tooltype::kMirrorV || IsResizeType(type))
-        return nullptr;
+        return -1;
     const int kind = tool.m_nViewKind;
     if (kind == kControlStripKind && !IsToolForView(kind, tool))
-        return nullptr;
+        return -1;
     // Elsewhere the commit makes the chosen kind the tool's own.
     const int k = kind == kControlStripKind || type == tooltype::kSync ? kind : doc.GetFirstDrawTarget();
-    if (k < 0 || k >= kViewKindCount)
-        return nullptr;
-    IDocumentView* view = doc.GetView(k);
-    return view ? &view->Layers().m_bmpWork : nullptr;
+    return k >= 0 && k < kViewKindCount && doc.GetView(k) ? k : -1;
+}
+
+// The working layer of SingleTargetKind; null where there is none.
+const CCellLayer* SingleTargetLayer(const CSockDoc& doc, const CMoveTool& tool)
+{
+    const int k = SingleTargetKind(doc, tool);
+    return k >= 0 ? &doc.GetView(k)->Layers().m_bmpWork : nullptr;
+}
+
+// The kind of the layer a floating block was lifted from or pasted over: the view whose working
+// layer the tool reads, else the view the tool was last driven in.
+int BlockSourceKind(const CSockDoc& doc, const CMoveTool& tool)
+{
+    for (int k = 0; k < kViewKindCount; ++k)
+        if (const IDocumentView* view = doc.GetView(k); view && tool.m_pTarget == &view->Layers().m_bmpWork)
+            return k;
+    return tool.m_nViewKind;
+}
+
+// The colours a view of the kind offers: its legend, or the kind's legend where the view has
+// none yet.
+ColourLegend LegendOf(const CSockDoc& doc, int kind)
+{
+    if (const IInputView* view = InputViewOf(doc, kind); view && !view->Legend().isEmpty())
+        return view->Legend();
+    return BuildLegend(kind);
+}
+
+// A floating block goes into the layer of another view than the one it floats over (a locked
+// draw target, a draw-to-view command): the colour-table indices it would write there that the
+// target's legend lacks. Within its own layer a block places whatever it holds. None when the
+// target's colours are not known.
+std::vector<int> ColoursTargetLacks(const CSockDoc& doc, CMoveTool& tool, int target)
+{
+    std::vector<int> lacking;
+    if (target < 0 || target >= kControlStripKind || !tool.HasFloatingBitmap() || BlockSourceKind(doc, tool) == target)
+        return lacking;
+    const ColourLegend legend = LegendOf(doc, target);
+    if (legend.isEmpty())
+        return lacking;
+    const CCellLayer& layer = doc.GetView(target)->Layers().m_bmpWork;
+    const std::bitset<256> written = tool.IndicesApplyWrites(layer.Width(), layer.Height());
+    for (int i = 0; i < kColorTableSize; ++i)
+        if (written.test(std::size_t(i)) && FindLegendPos(legend, ColorTable[i]) < 0)
+            lacking.push_back(i);
+    return lacking;
+}
+
+// Says that the block stays where it floats: the target view holds none of these colours. They
+// are named as the block's own layer names them.
+void TellBlockNotPlaced(const CSockDoc& doc, const CMoveTool& tool, int target, const std::vector<int>& lacking)
+{
+    const int source = BlockSourceKind(doc, tool);
+    const ColourLegend legend = source >= 0 && source < kControlStripKind ? LegendOf(doc, source) : ColourLegend();
+    QStringList colours;
+    for (int i : lacking) {
+        const QString name = GetLegendName(legend, ColorTable[i]);
+        colours << (name.isEmpty() ? QString::number(i) : name);
+    }
+    QStringList views;
+    GetViewNames(views, DocumentShell().CurrentMachineType());
+    const QString view = target < views.size() ? views[target] : QString::number(target);
+    const QString text = LoadResString(kIdsBlockColoursLacking,
+                                       QStringLiteral("The floating block holds colours the layer \"%1\" does not have (%2): it "
+                                                      "cannot be placed there.\nThe layer is unchanged."));
+    HosMessageBox(text.arg(view, colours.join(QStringLiteral(", "))), LoadResString(kIdsPrompt, QStringLiteral("Prompt")),
+                  MB_OK | MB_ICONWARNING);
 }
 
 } // namespace
@@ -287,6 +360,14 @@ bool CDocumentEditing::CommitToolAction(CSockDoc& doc, int viewKind)
     // An operation that changes no cell is no action: nothing to undo.
     if (m_pTool->ChangesNothing(SingleTargetLayer(doc, *m_pTool))) {
         m_pTool->m_bReady = 0;
+        return false;
+    }
+    // Whatever lands in a layer is a colour that layer holds, as the pen's colours are: a block
+    // with others is not placed and goes on floating, and no action is recorded.
+    const int target = SingleTargetKind(doc, *m_pTool);
+    if (const std::vector<int> lacking = ColoursTargetLacks(doc, *m_pTool, target); !lacking.empty()) {
+        m_pTool->m_bReady = 0;
+        TellBlockNotPlaced(doc, *m_pTool, target, lacking);
         return false;
     }
     // The place before the action, kept for its undo when the views hold what the history made.

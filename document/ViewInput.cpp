@@ -424,7 +424,10 @@ void OnLButtonDown(IInputView& view, UINT flags, QPoint point)
     case kRoll:
         if (tool->IsClickOutside(cell.x, cell.y, &view)) {
             tool->m_bReady = 1;
-            CommitToolAction(view);
+            // A block the layer drawn to refuses goes on floating: the press starts nothing new
+            // with it (a commit always hands the document a new tool).
+            if (!CommitToolAction(view) && CurrentTool(view) == tool)
+                break;
         }
         if (CMoveTool* next = CurrentTool(view)) {
             next->m_nCellSize = view.CellSize();

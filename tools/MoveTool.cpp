@@ -254,6 +254,23 @@ int CMoveTool::KeyIndex() const
     return i < 0 ? 0 : i;
 }
 
+std::bitset<256> CMoveTool::IndicesApplyWrites(int width, int height)
+{
+    std::bitset<256> written;
+    CCellLayer low(width, height, 0);
+    CCellLayer high(width, height, 255);
+    if (low.IsEmpty() || high.IsEmpty()) return written;
+    Apply(low);
+    Apply(high);
+    for (int y = 0; y < height; ++y) {
+        const BYTE* a = low.Row(y);
+        const BYTE* b = high.Row(y);
+        for (int x = 0; x < width; ++x)
+            if (a[x] == b[x]) written.set(a[x]);
+    }
+    return written;
+}
+
 void CMoveTool::DrawSelection(CCellLayer& layer)
 {
     if (!HasSelection() || layer.IsEmpty()) return;

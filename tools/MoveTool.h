@@ -19,6 +19,7 @@
 #include "tools/ToolSettings.h"
 
 #include <array>
+#include <bitset>
 #include <memory>
 #include <optional>
 
@@ -151,6 +152,11 @@ public:
     void ClampPoint(POINT& point) const;
     // The colour-table index of the key colour.
     int KeyIndex() const;
+    // The colour-table indices Apply writes into a layer of width × height: the action is drawn
+    // on two scratch layers of that size, one all 0 and one all 255, and a cell Apply writes
+    // holds the same index in both. No other layer is touched. None for a size a layer refuses.
+    // For the tools whose Apply does not read the layer it is given (a floating block placed).
+    std::bitset<256> IndicesApplyWrites(int width, int height);
 
     // Sets to 0 every cell of layer inside region.
     static void ClearRegionCells(CCellLayer& layer, const CCellRegion& region);

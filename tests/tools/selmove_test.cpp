@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bitset>
+#include <set>
 #include <string>
 
 // Kept apart from the other test files built into the same translation unit.
@@ -391,6 +393,49 @@ TEST_F(SelMove, MarkedColoursLeaveTheSourceAndUnmarkedOnesAreNotPlaced)
         Key(VK_DOWN);
         EXPECT_EQ(Committed(), c.picture);
     }
+}
+
+// The colours a commit would bring into a layer, as the document asks before it places a block
+// in another view's layer: exactly those Apply writes, found without touching any layer.
+TEST_F(SelMove, TheColoursAPlacementWritesAreThoseApplyWrites)
+{
+    Use("RB....\n"
+        "......\n"
+        "GGGGGG");
+    struct Case
+    {
+        const char* name;
+        bool copy;
+        std::set<COLORREF> unmarked;
+        bool transparent;
+        std::set<int> written;
+    };
+    const COLORREF blue = ColorTable[3];
+    const Case cases[] = {
+        {"moved: the cleared source, the block's colours and its white cell", false, {}, false, {0, 1, 3}},
+        {"copied without the unmarked blue", true, {blue}, false, {0, 1}},
+        {"copied, white transparent, blue unmarked", true, {blue}, true, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tool.Reset();
+        Select(0, 0, 2, 0);
+        if (c.copy)
+            Key(VK_SHIFT);
+        tool.m_settings.m_setUnmarked = c.unmarked;
+        tool.m_settings.m_bBitmapTransparent = c.transparent ? 1 : 0;
+        Key(VK_DOWN);
+        Key(VK_DOWN);
+        const CCellLayer before = layer;
+        const std::bitset<256> written = tool.IndicesApplyWrites(layer.Width(), layer.Height());
+        std::set<int> got;
+        for (int i = 0; i < 256; ++i)
+            if (written.test(std::size_t(i)))
+                got.insert(i);
+        EXPECT_EQ(got, c.written);
+        EXPECT_EQ(layer, before);
+    }
+    EXPECT_TRUE(tool.IndicesApplyWrites(0, 0).none());
 }
 
 TEST_F(SelMove, ThePreviewShowsOnTheVisibleCellsWhatTheCommitWrites)

@@ -2,7 +2,8 @@
 // menu, its tab brought to the front and the view hidden again; the stroke then lands in the
 // layer of the tab that is left in front, and the hidden view's layer stays as it was. Locked to
 // the main feeder view from the toolbar, every stroke made in the plating tab goes to the main
-// feeder layer in a colour picked among that layer's, and the file holds what its tab shows.
+// feeder layer in a colour picked among that layer's, and the file holds what its tab shows; a
+// block pasted in the plating tab goes there only when that layer holds its colours.
 #include "common/ColorTable.h"
 #include "shell/FrameCommands.h"
 #include "shell/widgets/CommandIcons.h"
@@ -69,20 +70,40 @@ protected:
         PointerAway();
     }
 
-    // The palette colour every cell of the grid shows, row by row (-1: no palette colour).
-    std::vector<int> ShownPalette(const PatternGrid& grid) const
+    // The palette colour every cell of the grid shows, row by row (-1: no palette colour), read
+    // at the cell's centre, or one pixel up and left of it (offCentre), off the dash-dot frame
+    // of a floating block, which runs through the centres of its edge cells.
+    std::vector<int> ShownPalette(const PatternGrid& grid, bool offCentre = false) const
     {
         const QImage picture = X().Grab(QRect(grid.origin, QSize(grid.width, grid.height) * grid.cell));
+        const int at = grid.cell / 2 - (offCentre ? 1 : 0);
         std::vector<int> cells;
         for (int r = 0; r < grid.height; ++r)
             for (int c = 0; c < grid.width; ++c) {
-                const QRgb rgb = picture.pixel(c * grid.cell + grid.cell / 2, r * grid.cell + grid.cell / 2) | 0xFF000000u;
-                int code = -1;
-                for (int i = 0; i < 256 && code < 0; ++i)
-                    if ((PaletteRgb(i) | 0xFF000000u) == rgb) code = i;
-                cells.push_back(code);
+                const QRgb rgb = picture.pixel(c * grid.cell + at, r * grid.cell + at) | 0xFF000000u;
+                cells.push_back(FirstCode(rgb));
             }
         return cells;
+    }
+    // The first palette code that shows as rgb (-1: none); a code as ShownPalette reads it back.
+    static int FirstCode(QRgb rgb)
+    {
+        for (int i = 0; i < 256; ++i)
+            if ((PaletteRgb(i) | 0xFF000000u) == (rgb | 0xFF000000u)) return i;
+        return -1;
+    }
+    static int AsShownCode(int code) { return FirstCode(PaletteRgb(code)); }
+
+    // The layer tab whose text is name, below the pattern grid, brought to the front.
+    std::optional<PatternGrid> ShowTab(const TopWindow& main, const PatternGrid& grid, const QString& name)
+    {
+        const QRect below(main.rect.left(), grid.origin.y() + grid.height * grid.cell, main.rect.width(),
+                          main.rect.bottom() - grid.origin.y() - grid.height * grid.cell - 24);
+        const std::optional<QPoint> tab = WaitForText(below, name);
+        if (!tab) return std::nullopt;
+        X().Click(*tab);
+        PointerAway();
+        return LocatePattern(main, grid.width, grid.height);
     }
 
     static std::string Rows(const std::vector<int>& cells, int width)
@@ -227,6 +248,122 @@ TEST_F(DrawTargetThroughX, LockedToTheMainFeederEveryStrokeInThePlatingTabIsSave
     const std::unique_ptr<CBASEDATA> back = ReadPattern(file, kFileTypePAT);
     ASSERT_TRUE(back);
     EXPECT_EQ(LayerCells(*back, kCellRingle), shown) << "saved:\n" << Rows(LayerCells(*back, kCellRingle), width);
+    EXPECT_EQ(ColourCells(*back), ColourCells(*original)) << "the plating layer changed";
+
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+TEST_F(DrawTargetThroughX, LockedToTheMainFeederAPastedPlatingBlockOfColoursItLacksIsRefusedAndOneOfItsColoursLands)
+{
+    constexpr int width = 30;
+    constexpr int height = 12;
+    constexpr int tuck = 32;   // the plating layer's tuck
+    constexpr int feederCode = 3; // a colour both layers hold
+    // The plating tab: colour 11 on row 0, the tuck on row 1, a colour the main feeder holds on
+    // row 2, columns 2..4 each.
+    const QString file = WriteSavablePattern(Path(QStringLiteral("docs/BLOCK.PAT")), width, height, 6, -1, [](CBASEDATA& data) {
+        for (int c = 2; c <= 4; ++c) {
+            data.m_pCells[std::size_t(0 * width + c)].value[kCellColour] = 11;
+            data.m_pCells[std::size_t(1 * width + c)].value[kCellColour] = tuck;
+            data.m_pCells[std::size_t(2 * width + c)].value[kCellColour] = feederCode;
+        }
+    });
+    const QByteArray before = testsupport::ReadAll(file);
+    const std::unique_ptr<CBASEDATA> original = ReadPattern(file, kFileTypePAT);
+    ASSERT_TRUE(original);
+    QProcess* hosmera = nullptr;
+    std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
+    ASSERT_TRUE(main);
+    const qint64 pid = Pid(hosmera);
+    Focus(*main);
+    const std::optional<PatternGrid> plating = LocatePattern(*main, width, height);
+    ASSERT_TRUE(plating) << "the pattern is not shown";
+    std::vector<int> platingShown(std::size_t(width) * height, AsShownCode(0));
+    for (int c = 2; c <= 4; ++c) {
+        platingShown[std::size_t(0 * width + c)] = AsShownCode(11);
+        platingShown[std::size_t(1 * width + c)] = AsShownCode(tuck);
+        platingShown[std::size_t(2 * width + c)] = AsShownCode(feederCode);
+    }
+    std::vector<int> shown;
+    ASSERT_TRUE(WaitUntil([&] { return (shown = ShownPalette(*plating, true)) == platingShown; }, kWaitMs))
+        << "the plating tab shows\n" << Rows(shown, width);
+
+    // The lock on, then "M".
+    CommandIconOptions unlocked;
+    unlocked.unlocked = true;
+    ASSERT_NO_FATAL_FAILURE(ClickCommandButton(*main, ID_LOCK_MAPPING, unlocked));
+    const QImage locked = CommandIcon(ID_LOCK_MAPPING).pixmap(QSize(16, 16)).toImage();
+    const QRect bars(main->rect.topLeft(), QSize(main->rect.width(), 120));
+    ASSERT_TRUE(WaitUntil([&] { return FindPicture(locked, bars).has_value(); }, kWaitMs)) << "the lock did not close";
+    ASSERT_NO_FATAL_FAILURE(ClickCommandButton(*main, ID_DRAW_TO_VIEW_FIRST + 1));
+
+    // Rows 0 and 1 selected, Ctrl+C, Ctrl+V; the pasted block dragged to columns 5..7 of rows 4
+    // and 5 and let go there, then a click outside it places it.
+    ChooseTool(*main, kSelMove);
+    X().Drag({plating->At(2, 0), plating->At(4, 1)});
+    X().Key(QStringLiteral("ctrl+c"));
+    X().Key(QStringLiteral("ctrl+v"));
+    X().Drag({plating->At(1, 0), plating->At(4, 2), plating->At(6, 4)});
+    std::vector<int> floating = platingShown;
+    for (int c = 5; c <= 7; ++c) {
+        floating[std::size_t(4 * width + c)] = AsShownCode(11);
+        floating[std::size_t(5 * width + c)] = AsShownCode(tuck);
+    }
+    PointerAway();
+    ASSERT_TRUE(WaitUntil([&] { return (shown = ShownPalette(*plating, true)) == floating; }, kWaitMs))
+        << "the pasted block does not float where it was dropped:\n" << Rows(shown, width);
+    X().Click(plating->At(15, 9));
+
+    // Refused: the message says so, and the block goes on floating where it was.
+    const std::optional<TopWindow> box = WaitForDialog(pid, qint64(main->id), kWaitMs);
+    ASSERT_TRUE(box) << "the block was placed without a word";
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(box->rect, QStringLiteral("The layer is unchanged.")); }, kWaitMs))
+        << "the box does not say that the layer is unchanged";
+    PressOn(*box);
+    ASSERT_TRUE(WaitForWindowGone(box->id, kWaitMs)) << "the message stayed";
+    PointerAway();
+    EXPECT_TRUE(WaitUntil([&] { return (shown = ShownPalette(*plating, true)) == floating; }, kWaitMs))
+        << "the refused block no longer floats:\n" << Rows(shown, width);
+    // Escape drops it.
+    Focus(*main);
+    X().Key(QStringLiteral("Escape"));
+    PointerAway();
+    ASSERT_TRUE(WaitUntil([&] { return (shown = ShownPalette(*plating, true)) == platingShown; }, kWaitMs))
+        << "Escape left\n" << Rows(shown, width);
+
+    // Row 2, of a colour the main feeder holds, copied, pasted, dragged to row 8 and placed: it
+    // lands in the main feeder layer.
+    ChooseTool(*main, kSelMove);
+    X().Drag({plating->At(2, 2), plating->At(4, 2)});
+    X().Key(QStringLiteral("ctrl+c"));
+    X().Key(QStringLiteral("ctrl+v"));
+    X().Drag({plating->At(1, 0), plating->At(4, 4), plating->At(6, 8)});
+    floating = platingShown;
+    for (int c = 5; c <= 7; ++c) floating[std::size_t(8 * width + c)] = AsShownCode(feederCode);
+    PointerAway();
+    ASSERT_TRUE(WaitUntil([&] { return (shown = ShownPalette(*plating, true)) == floating; }, kWaitMs))
+        << "the second block does not float where it was dropped:\n" << Rows(shown, width);
+    X().Click(plating->At(15, 10));
+    PointerAway();
+
+    // The main feeder tab shows the placed row alone, in the colour it has.
+    const std::optional<PatternGrid> feeder = ShowTab(*main, *plating, QStringLiteral("Main Feeder"));
+    ASSERT_TRUE(feeder) << "no main feeder tab with the pattern";
+    std::vector<int> feederShown(std::size_t(width) * height, AsShownCode(0));
+    for (int c = 5; c <= 7; ++c) feederShown[std::size_t(8 * width + c)] = AsShownCode(feederCode);
+    EXPECT_TRUE(WaitUntil([&] { return (shown = ShownPalette(*feeder)) == feederShown; }, kWaitMs))
+        << "the main feeder tab shows\n" << Rows(shown, width);
+
+    // Saved and read back: the main feeder layer holds what its tab shows, the plating layer is
+    // as it was.
+    Focus(*main);
+    X().Key(QStringLiteral("ctrl+s"));
+    ASSERT_TRUE(WaitForSavedPattern(pid, qint64(main->id), file, before)) << "the pattern was not saved";
+    const std::unique_ptr<CBASEDATA> back = ReadPattern(file, kFileTypePAT);
+    ASSERT_TRUE(back);
+    std::vector<int> feederFile(std::size_t(width) * height, 0);
+    for (int c = 5; c <= 7; ++c) feederFile[std::size_t(8 * width + c)] = feederCode;
+    EXPECT_EQ(LayerCells(*back, kCellRingle), feederFile) << "saved:\n" << Rows(LayerCells(*back, kCellRingle), width);
     EXPECT_EQ(ColourCells(*back), ColourCells(*original)) << "the plating layer changed";
 
     EXPECT_FILE_MENU_OPENS(*main);
