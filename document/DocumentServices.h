@@ -335,6 +335,11 @@ public:
     virtual void OnEditRedo(CSockDoc& /*doc*/) {}
     virtual bool CanUndo() const { return false; }
     virtual bool CanRedo() const { return false; }
+    // The last commit kept its floating block floating, since the block holds colours the layer
+    // it would go into lacks (the designer has been told); note ends that message while a
+    // command that needs the block placed runs (empty: none).
+    virtual bool BlockRefused() const { return false; }
+    virtual void SetRefusalNote(const QString& /*note*/) {}
 };
 
 // The services in force (never null; silent defaults until installed). Installed objects are

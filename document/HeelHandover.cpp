@@ -76,8 +76,9 @@ Outcome HandOverLayer(IInputView& view, int machineType, const ProcessRunner& ru
     CSockDoc* doc = view.Document();
     if (!doc->m_pData) return Outcome::NotApplicable;
     // A block still floating in the pattern is placed first: the heel editor gets the layer as
-    // the designer sees it.
-    CommitFloatingBlock(*doc);
+    // the designer sees it; one that cannot be placed keeps the layer from going out.
+    if (!PlaceFloatingBlockBefore(*doc))
+        return Outcome::NotApplicable;
     const qint64 width = doc->m_pData->m_nWidth, height = doc->m_pData->m_nHeight;
     const CCellLayer& layer = view.Layers().m_bmpWork;
     if (!IsPatternSize(width, height) || layer.Width() != width || layer.Height() != height)

@@ -278,8 +278,10 @@ BOOL CSockDoc::OnSaveDocument(const QString& path)
         // No format writes this extension: refuse before anything is touched.
         return ShowSaveFailed(path);
     }
-    // A block still floating is placed where the designer sees it, so that the file holds it.
-    CommitFloatingBlock(*this);
+    // A block still floating is placed where the designer sees it, so that the file holds it; one
+    // that cannot be placed stops the save, which would leave it out.
+    if (!PlaceFloatingBlockBefore(*this, NotSavedNote()))
+        return FALSE;
     // The docked chain editor's edits go in first, so that the checks and the file see them; rows
     // it cannot store yet stop the save with the message of what is wrong, and stay there.
     if (!DocumentShell().FlushChainPane(this, false, NotSavedNote()))

@@ -70,6 +70,15 @@ bool CommitFloatingBlock(CSockDoc& doc, int viewKind)
     return doc.Editing().CommitToolAction(doc, viewKind >= 0 ? viewKind : tool->m_nViewKind);
 }
 
+bool PlaceFloatingBlockBefore(CSockDoc& doc, const QString& note)
+{
+    IDocumentEditing& editing = doc.Editing();
+    editing.SetRefusalNote(note);
+    CommitFloatingBlock(doc);
+    editing.SetRefusalNote(QString());
+    return !editing.BlockRefused();
+}
+
 bool SelectTool(CSockDoc& doc, int toolId, int viewKind)
 {
     const bool committed = CommitFloatingBlock(doc, viewKind);

@@ -22,6 +22,11 @@ bool HoldsFloatingBlock(const CMoveTool* tool);
 // when a block was committed; the document then has the tool the history made next.
 bool CommitFloatingBlock(CSockDoc& doc, int viewKind = -1);
 
+// Places a floating block before a command that needs the layers as shown (a save, a hand-over).
+// False when the block could not be placed (it holds colours the layer it would go into lacks)
+// and goes on floating: the command must stop. note ends the message that says so (empty: none).
+bool PlaceFloatingBlockBefore(CSockDoc& doc, const QString& note = QString());
+
 // Makes toolId the document's tool. A floating block is committed first (CommitFloatingBlock);
 // either way the document ends with a tool of toolId, the selection going over to the tools that
 // take one. Every view of the document is repainted. True when a block was committed.

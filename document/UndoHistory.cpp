@@ -332,7 +332,8 @@ std::vector<int> ColoursTargetLacks(const CSockDoc& doc, CMoveTool& tool, int ta
 
 // Says that the block stays where it floats: the target view holds none of these colours. They
 // are named as the block's own layer names them.
-void TellBlockNotPlaced(const CSockDoc& doc, const CMoveTool& tool, int target, const std::vector<int>& lacking)
+void TellBlockNotPlaced(const CSockDoc& doc, const CMoveTool& tool, int target, const std::vector<int>& lacking,
+                        const QString& note)
 {
     const int source = BlockSourceKind(doc, tool);
     const ColourLegend legend = source >= 0 && source < kControlStripKind ? LegendOf(doc, source) : ColourLegend();
@@ -347,14 +348,17 @@ void TellBlockNotPlaced(const CSockDoc& doc, const CMoveTool& tool, int target, 
     const QString text = LoadResString(kIdsBlockColoursLacking,
                                        QStringLiteral("The floating block holds colours the layer \"%1\" does not have (%2): it "
                                                       "cannot be placed there.\nThe layer is unchanged."));
-    HosMessageBox(text.arg(view, colours.join(QStringLiteral(", "))), LoadResString(kIdsPrompt, QStringLiteral("Prompt")),
-                  MB_OK | MB_ICONWARNING);
+    QString message = text.arg(view, colours.join(QStringLiteral(", ")));
+    if (!note.isEmpty())
+        message += QLatin1Char('\n') + note;
+    HosMessageBox(message, LoadResString(kIdsPrompt, QStringLiteral("Prompt")), MB_OK | MB_ICONWARNING);
 }
 
 } // namespace
 
 bool CDocumentEditing::CommitToolAction(CSockDoc& doc, int viewKind)
 {
+    m_bBlockRefused = false;
     if (!m_pTool)
         return false;
     // An operation that changes no cell is no action: nothing to undo.
@@ -367,7 +371,8 @@ bool CDocumentEditing::CommitToolAction(CSockDoc& doc, int viewKind)
     const int target = SingleTargetKind(doc, *m_pTool);
     if (const std::vector<int> lacking = ColoursTargetLacks(doc, *m_pTool, target); !lacking.empty()) {
         m_pTool->m_bReady = 0;
-        TellBlockNotPlaced(doc, *m_pTool, target, lacking);
+        m_bBlockRefused = true;
+        TellBlockNotPlaced(doc, *m_pTool, target, lacking, m_refusalNote);
         return false;
     }
     // The place before the action, kept for its undo when the views hold what the history made.

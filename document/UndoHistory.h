@@ -92,6 +92,13 @@ public:
     int RedoLimit() const { return m_nRedoLimit; }
     const std::deque<UndoRecord>& Records() const { return m_undo; }
 
+    // The last commit left its floating block where it floats, since the block holds colours
+    // the layer it would go into lacks; the designer has been told.
+    bool BlockRefused() const override { return m_bBlockRefused; }
+    // A line that message ends with while a command that needs the block placed runs (the
+    // save's "The pattern was not saved."); empty for none.
+    void SetRefusalNote(const QString& note) override { m_refusalNote = note; }
+
 private:
     // The factory step of SetTool; from is the tool whose selection goes over (NULL: none).
     void MakeTool(CSockDoc& doc, int type, const CMoveTool* from);
@@ -125,4 +132,6 @@ private:
     std::vector<Checkpoint> m_checkpoints;             // at most two places, the present one included
     std::array<quint64, kViewKindCount> m_baseStamps{}; // the base copies the places were made on
     quint64 m_nEpoch = 0;                              // counts the clearings of the history
+    bool m_bBlockRefused = false;                      // the last commit kept its block floating
+    QString m_refusalNote;                             // ends the refusal's message; empty none
 };

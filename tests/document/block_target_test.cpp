@@ -242,6 +242,31 @@ TEST_F(BlockIntoTargetLayer, EveryWayOfPlacingARefusedBlockLeavesTheLayerAlone)
     EXPECT_EQ(UndoCount(), 0);
 }
 
+// A command that needs the block placed (the save, the heel hand-over) stops when it cannot be:
+// the block goes on floating and the message ends with the command's own line.
+TEST_F(BlockIntoTargetLayer, ACommandThatNeedsARefusedBlockPlacedStops)
+{
+    for (int x = 2; x <= 4; ++x)
+        Put(kPlating, x, 0, 11);
+    doc->m_bLockDrawTarget = 1;
+    doc->SetDrawTarget(kMainFeeder);
+    ASSERT_NO_FATAL_FAILURE(Float(Way::Paste, kPlating));
+    const std::vector<int> feeder = Cells(kMainFeeder);
+    boxes.shown.clear();
+    EXPECT_FALSE(PlaceFloatingBlockBefore(*doc, QStringLiteral("NOT SAVED")));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.endsWith(QStringLiteral("\nNOT SAVED"))) << boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(HoldsFloatingBlock(Tool()));
+    EXPECT_EQ(Cells(kMainFeeder), feeder);
+
+    // A block that can be placed is placed, and the command goes on.
+    doc->SetDrawTarget(kPlating);
+    boxes.shown.clear();
+    EXPECT_TRUE(PlaceFloatingBlockBefore(*doc, QStringLiteral("NOT SAVED")));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(HoldsFloatingBlock(Tool()));
+}
+
 TEST_F(BlockIntoTargetLayer, TheMessageNamesTheLayerAndTheColoursItLacks)
 {
     for (int x = 2; x <= 4; ++x) {
