@@ -1,5 +1,7 @@
 #include "heeleditor/CanvasHandoff.h"
 
+#include "platform/NamedMapping.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -65,24 +67,40 @@ CanvasSizeBlock StartupCanvasSize(const CanvasSizeBlock* read)
 CanvasState ReadCanvasAtStartup(const CanvasBlockNames& given)
 {
     CanvasState state;
-    CanvasSizeBlock read;
+    state.originalShown = true;
     // Only the blocks Hosmera named: never a block some earlier run left under any name.
     state.handOver = !given.IsEmpty();
     SetCanvasBlockNames(given);
-    const bool haveSize = state.handOver && ReadCanvasSizeFromSharedMemory(&read);
-    state.size = StartupCanvasSize(haveSize ? &read : nullptr);
+    if (!state.handOver) {
+        state.size = StartupCanvasSize(nullptr);
+        state.pixels.assign(std::size_t(ByteCount(state.size.width, state.size.height)), 0);
+        return state;
+    }
+    // What Hosmera hands over is a heel layer of a pattern: a size block of its 8 bytes with a
+    // size within the limits, a cell block holding every cell of that size, and every cell a heel
+    // colour. Anything else was put there by someone else and is never shown or applied. The
+    // blocks' sizes are the system's, not what they claim, and are checked before anything is
+    // allocated.
+    const auto refuse = [&state](StartupRefusal why) {
+        state.refusal = why;
+        state.pixels.clear();
+        state.pixels.shrink_to_fit();
+        return state;
+    };
+    CanvasSizeBlock read;
+    if (CNamedMapping::ExistingSize(CanvasMappingName(kCanvasSizeMapping)) < kCanvasSizeBytes
+        || !ReadCanvasSizeFromSharedMemory(&read)) {
+        state.size = StartupCanvasSize(nullptr);
+        return refuse(StartupRefusal::Incomplete);
+    }
+    state.size = StartupCanvasSize(&read);
+    if (!IsCanvasSizeAccepted(read.width, read.height)) return refuse(StartupRefusal::Size);
     const qint64 count = ByteCount(state.size.width, state.size.height);
+    if (CanvasDibMappingSize() < count) return refuse(StartupRefusal::Incomplete);
     state.pixels.assign(std::size_t(count), 0);
-    // All or nothing: a cell block too small for the size (or none) copies nothing, so the canvas
-    // stays blank.
-    const bool haveCells = state.handOver && ReadCanvasDibFromSharedMemory(count, state.pixels.data());
-    state.originalShown = true;
-    // What Hosmera hands over is a heel layer of a pattern: a size within the limits and every
-    // cell a heel colour. Anything else was put there by someone else and is never applied.
-    if (haveSize && !IsCanvasSizeAccepted(read.width, read.height))
-        state.refusal = StartupRefusal::Size;
-    else if (haveCells && !AreHeelLayerCells(state.pixels.data(), count))
-        state.refusal = StartupRefusal::Cells;
+    // All or nothing: a block shrunk since its size was seen copies nothing.
+    if (!ReadCanvasDibFromSharedMemory(count, state.pixels.data())) return refuse(StartupRefusal::Incomplete);
+    if (!AreHeelLayerCells(state.pixels.data(), count)) return refuse(StartupRefusal::Cells);
     return state;
 }
 
@@ -137,6 +155,23 @@ std::optional<std::vector<BYTE>> CanvasFromDisplay(const std::vector<BYTE>& pict
     return HalfRowShiftForStore(expanded, width, height);
 }
 
+void KeepUncoveredCells(std::vector<BYTE>& layer, const std::vector<BYTE>& sent, int width)
+{
+    if (width <= 0) return;
+    const std::size_t uncovered = std::size_t(width / 2);
+    if (layer.size() < uncovered || sent.size() < uncovered) return;
+    std::copy(sent.begin(), sent.begin() + std::ptrdiff_t(uncovered), layer.begin());
+}
+
+std::optional<std::vector<BYTE>> LayerForApply(const std::vector<BYTE>& picture, int width, int height,
+                                                const HeelSettings& settings, const std::vector<BYTE>& sent,
+                                                const ExpandRoutine& expand)
+{
+    std::optional<std::vector<BYTE>> layer = CanvasFromDisplay(picture, width, height, settings, expand);
+    if (layer) KeepUncoveredCells(*layer, sent, width);
+    return layer;
+}
+
 bool StoreHeelResult(const CanvasSizeBlock& size, CanvasState& app, const BYTE* result, qint64 resultBytes,
                      StoreFailure* reason)
 {
@@ -150,25 +185,23 @@ bool StoreHeelResult(const CanvasSizeBlock& size, CanvasState& app, const BYTE* 
     // The pattern editor takes back a heel layer only: the canvas stays as it was.
     if (app.handOver && result && !AreHeelLayerCells(result, std::min(count, std::max<qint64>(resultBytes, 0))))
         return fail(StoreFailure::NotHeelColours);
-    app.size = size;
-    app.pixels.clear();
+    // The new canvas is made aside and takes the old one's place only once it is written.
+    std::vector<BYTE> pixels;
     try {
-        app.pixels.assign(std::size_t(count), 0);
+        pixels.assign(std::size_t(count), 0);
     } catch (const std::bad_alloc&) {
-        app.pixels.clear();
         return fail(StoreFailure::OutOfMemory);
     }
     if (result && resultBytes > 0)
-        std::memcpy(app.pixels.data(), result, std::size_t(std::min(count, resultBytes)));
-    // Started on its own: the result stays the canvas, and there is nobody to write it for.
-    if (!app.handOver) {
-        if (reason) *reason = StoreFailure::None;
-        app.originalShown = false;
-        return true;
-    }
+        std::memcpy(pixels.data(), result, std::size_t(std::min(count, resultBytes)));
+    // Started on its own: the result becomes the canvas, and there is nobody to write it for.
     // The cells first, the size last: a reader that sees the new size sees the new cells.
-    if (!WriteCanvasDibToSharedMemory(app.pixels.data(), count)) return fail(StoreFailure::CellBlockWrite);
-    if (!WriteCanvasSizeToSharedMemory(&app.size)) return fail(StoreFailure::SizeBlockWrite);
+    if (app.handOver) {
+        if (!WriteCanvasDibToSharedMemory(pixels.data(), count)) return fail(StoreFailure::CellBlockWrite);
+        if (!WriteCanvasSizeToSharedMemory(&size)) return fail(StoreFailure::SizeBlockWrite);
+    }
+    app.size = size;
+    app.pixels = std::move(pixels);
     if (reason) *reason = StoreFailure::None;
     app.originalShown = false;
     return true;
@@ -177,7 +210,7 @@ bool StoreHeelResult(const CanvasSizeBlock& size, CanvasState& app, const BYTE* 
 bool ApplyHeel(CanvasState& app, const std::vector<BYTE>& picture, int width, int height,
                const HeelSettings& settings, StoreFailure* reason, const ExpandRoutine& expand)
 {
-    const std::optional<std::vector<BYTE>> layer = CanvasFromDisplay(picture, width, height, settings, expand);
+    const std::optional<std::vector<BYTE>> layer = LayerForApply(picture, width, height, settings, app.pixels, expand);
     if (!layer) {
         if (reason) *reason = StoreFailure::InvalidSize;
         return false;

@@ -4,8 +4,9 @@
 //
 // The stored layer and the edited picture differ by half a row: the display is the layer moved
 // back by half a row in its byte sequence, the heel collapsed, and every row turned by half its
-// width. Apply runs the inverse steps, so a picture that is not edited comes back as it went out
-// (all but the layer's first half-row, which belongs to no course of the picture).
+// width. Apply runs the inverse steps, so a picture that is not edited comes back as it went out;
+// the layer's first half-row belongs to no course of the picture and is written back as it was
+// sent.
 #pragma once
 
 #include "common/CanvasSharedMemory.h"
@@ -24,13 +25,14 @@ namespace kelvary {
 inline constexpr int kDefaultCanvasWidth = 144;
 inline constexpr int kDefaultCanvasHeight = 400;
 
-// Why the blocks Hosmera named cannot be taken as the heel layer to edit. (Blocks that cannot
-// be read in full are not refused: the canvas is blank, and an apply that cannot write says so.)
+// Why the blocks Hosmera named cannot be taken as the heel layer to edit.
 enum class StartupRefusal
 {
     None,
-    Size,  // the size is outside the pattern limits
-    Cells, // a cell holds a value no heel layer has
+    Size,       // the size is outside the pattern limits
+    Cells,      // a cell holds a value no heel layer has
+    Incomplete, // a block is missing, the size block is short, or the cell block holds fewer
+                // cells than the size needs (or could not be read in full)
 };
 
 // The canvas the program holds for its whole run.
@@ -55,11 +57,11 @@ bool IsCanvasSizeAccepted(qint64 width, qint64 height);
 // outside the pattern limits.
 CanvasSizeBlock StartupCanvasSize(const CanvasSizeBlock* read);
 // The canvas at start-up: the size block and width × height cells from the shared blocks that
-// Hosmera named on the command line (they become the blocks the apply writes); the cells are
-// taken only when the cell block holds all of them, else the canvas is blank. Without names (a
+// Hosmera named on the command line (they become the blocks the apply writes). Without names (a
 // Kelvary started on its own) no block is opened: the canvas is blank at the default size. Blocks
 // that cannot be a heel layer (see StartupRefusal) are refused: the program says so and ends
-// without writing anything back.
+// without writing anything back. The blocks' real sizes are checked before the canvas is
+// allocated: a refused start-up holds no pixels.
 CanvasState ReadCanvasAtStartup(const CanvasBlockNames& given);
 
 // The half-row shift of the layer's byte sequence by ⌊width/2⌋ places, into a zeroed buffer: on
@@ -83,10 +85,19 @@ using ExpandRoutine =
 // size does not match the bytes or the collapse fails.
 std::optional<std::vector<BYTE>> DisplayFromCanvas(const std::vector<BYTE>& layer, int width, int height,
                                                     const CollapseRoutine& collapse = CollapseHeel);
-// The layer stored for an edited picture: half swap back, expansion, half-row shift back.
+// The layer stored for an edited picture: half swap back, expansion, half-row shift back. The
+// layer's first half-row, which the picture does not cover, is 0 (see KeepUncoveredCells).
 std::optional<std::vector<BYTE>> CanvasFromDisplay(const std::vector<BYTE>& picture, int width, int height,
                                                     const HeelSettings& settings,
                                                     const ExpandRoutine& expand = ExpandHeel);
+// The cells of a stored layer that no cell of the picture shows (the first ⌊width/2⌋ bytes) taken
+// from the layer as it was sent, so that an apply hands them back unchanged. Nothing is done when
+// either holds fewer bytes than that.
+void KeepUncoveredCells(std::vector<BYTE>& layer, const std::vector<BYTE>& sent, int width);
+// What the apply writes for the picture: CanvasFromDisplay with the sent layer's uncovered cells.
+std::optional<std::vector<BYTE>> LayerForApply(const std::vector<BYTE>& picture, int width, int height,
+                                                const HeelSettings& settings, const std::vector<BYTE>& sent,
+                                                const ExpandRoutine& expand = ExpandHeel);
 
 // The gaps the stored layer's overlap marks were made with (see InferHeelGaps), so that an apply
 // of an unedited picture writes the marks back where they were. Gaps not found stay as they are.
@@ -108,12 +119,14 @@ enum class StoreFailure
 // one: nobody would read it); the original-shown flag is cleared. False with the reason when
 // anything could not be written: the caller keeps the editor open and says so. A result with
 // cells that no heel layer holds (a dashed fill's black gaps, a pasted picture's colours) is
-// not written to the pattern editor, which would refuse it, and the canvas stays as it was.
+// not written to the pattern editor, which would refuse it. A write-back that fails leaves the
+// canvas as it was.
 bool StoreHeelResult(const CanvasSizeBlock& size, CanvasState& app, const BYTE* result, qint64 resultBytes,
                      StoreFailure* reason = nullptr);
 
 // The apply: the view's picture (width × height, which may differ from the start-up size when the
-// canvas height was changed) turned back into a layer and stored with the start-up size.
+// canvas height was changed) turned back into a layer (LayerForApply, against the canvas as it
+// was sent) and stored with the start-up size.
 bool ApplyHeel(CanvasState& app, const std::vector<BYTE>& picture, int width, int height,
                const HeelSettings& settings, StoreFailure* reason = nullptr,
                const ExpandRoutine& expand = ExpandHeel);

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace kelvary {
 
 int NormaliseLook(int id)
@@ -137,6 +139,10 @@ QString StartupRefusalText(StartupRefusal refusal)
     case StartupRefusal::Cells:
         why = LoadResString(IDS_STARTUP_BAD_CELLS, QStringLiteral("Its cells hold values that no heel layer holds (only 0 to 9)."));
         break;
+    case StartupRefusal::Incomplete:
+        why = LoadResString(IDS_STARTUP_INCOMPLETE,
+                            QStringLiteral("Its size or its cells are missing, or it holds fewer cells than its size needs."));
+        break;
     }
     QString text = LoadResString(IDS_STARTUP_REFUSED,
                                  QStringLiteral("The pattern editor handed over data that is not a heel layer of a pattern: %1\n"
@@ -144,12 +150,43 @@ QString StartupRefusalText(StartupRefusal refusal)
     return text.contains(QLatin1String("%1")) ? text.replace(QLatin1String("%1"), why) : text + QLatin1Char('\n') + why;
 }
 
-HeelApplyFindings CheckHeelApply(const std::vector<BYTE>& picture, int width, int height, const HeelSettings& settings)
+namespace {
+
+bool IsMark(BYTE v) { return v == kLeftOverlapMark || v == kRightOverlapMark; }
+
+// The marks of a sent layer that no apply gives back: those (in the part of the layer the
+// picture covers) that the layer's unedited picture, expanded with the gaps read from the
+// layer's own marks, does not hold in the same cell.
+std::int64_t MarksAnApplyDrops(const CanvasState& sent, const HeelSettings& settings)
+{
+    const int w = sent.size.width, h = sent.size.height;
+    if (w <= 0 || h <= 0 || sent.pixels.size() != std::size_t(w) * std::size_t(h)) return 0;
+    const std::size_t uncovered = std::size_t(w / 2);
+    if (std::none_of(sent.pixels.begin() + std::ptrdiff_t(std::min(uncovered, sent.pixels.size())), sent.pixels.end(), IsMark))
+        return 0;
+    HeelSettings gaps = settings;
+    InferGapsFromCanvas(sent.pixels, w, h, gaps);
+    const std::optional<std::vector<BYTE>> shown = DisplayFromCanvas(sent.pixels, w, h);
+    const std::optional<std::vector<BYTE>> back = shown ? CanvasFromDisplay(*shown, w, h, gaps) : std::nullopt;
+    if (!back) return 0;
+    std::int64_t dropped = 0;
+    for (std::size_t i = uncovered; i < sent.pixels.size(); ++i)
+        if (IsMark(sent.pixels[i]) && (*back)[i] != sent.pixels[i]) ++dropped;
+    return dropped;
+}
+
+} // namespace
+
+HeelApplyFindings CheckHeelApply(const std::vector<BYTE>& picture, int width, int height, const HeelSettings& settings,
+                                 const CanvasState* sent)
 {
     HeelApplyFindings findings;
     if (width <= 0 || height <= 0 || picture.size() != std::size_t(width) * std::size_t(height)) return findings;
     const std::vector<BYTE> swapped = HalfSwapForStore(picture, width, height);
     findings.cutCells = HeelCellsPastLastRow(swapped.data(), width, height);
+    // The expansion copies colour cells only: every mark drawn in the picture goes.
+    findings.removedMarks = std::count_if(picture.begin(), picture.end(), IsMark);
+    if (sent && sent->size.width == width) findings.removedMarks += MarksAnApplyDrops(*sent, settings);
     // What the next hand-over would show of the layer written now, against what is drawn; the
     // overlap marks are not the designer's cells.
     const std::optional<std::vector<BYTE>> layer = CanvasFromDisplay(picture, width, height, settings);
@@ -172,6 +209,11 @@ QString HeelApplyQuestion(const HeelApplyFindings& findings)
                                QStringLiteral("%1 cells of the heel areas run past the last row of the canvas when "
                                               "expanded; they will be cut off."))
                      .arg(findings.cutCells);
+    if (findings.removedMarks > 0)
+        lines << LoadResString(IDS_APPLY_MARKS_REMOVED,
+                               QStringLiteral("%1 cells of colours 8 and 9 will be removed by the expansion, which "
+                                              "places these overlap marks by the gaps alone."))
+                     .arg(findings.removedMarks);
     if (!findings.reopensAsDrawn)
         lines << LoadResString(IDS_APPLY_NOT_REOPENED,
                                QStringLiteral("The heel will not open again as drawn: areas side by side, or pairs "

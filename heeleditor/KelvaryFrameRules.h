@@ -42,10 +42,12 @@ inline constexpr UINT IDS_APPLY_CELLS_CUT = 41916;     // %1: the cells cut off 
 inline constexpr UINT IDS_APPLY_NOT_REOPENED = 41917;  // the collapse will not give the picture back
 inline constexpr UINT IDS_APPLY_ASK = 41918;           // apply anyway?
 inline constexpr UINT IDS_STORE_NOT_HEEL_COLOURS = 41919;
+inline constexpr UINT IDS_APPLY_MARKS_REMOVED = 41924; // %1: the cells of colours 8 and 9 the expansion removes
 // The blocks handed over at start-up are refused (%1: why).
 inline constexpr UINT IDS_STARTUP_REFUSED = 41930;
 inline constexpr UINT IDS_STARTUP_BAD_SIZE = 41931;
 inline constexpr UINT IDS_STARTUP_BAD_CELLS = 41932;
+inline constexpr UINT IDS_STARTUP_INCOMPLETE = 41933;
 
 // The settings key of the look: company "Veltaworks", program "Kelvary", value "ApplicationLook".
 inline constexpr char kSettingsCompany[] = "Veltaworks";
@@ -109,15 +111,21 @@ QString StoreFailureText(StoreFailure reason);
 QString StartupRefusalText(StartupRefusal refusal);
 
 // What an apply would do to the picture beyond what the designer drew: cells of areas whose
-// expansion runs past the canvas's last row are cut, and a picture whose collapse does not give it
-// back (areas side by side, pairs closer than their height) would not reopen as drawn.
+// expansion runs past the canvas's last row are cut, cells of colours 8 and 9 are removed (the
+// expansion places these overlap marks by the gaps alone: those drawn in the picture go, and so
+// do those of the layer as it was sent that an apply of the unedited picture, with the gaps read
+// from the layer's marks, does not put back), and a picture whose collapse does not give it back
+// (areas side by side, pairs closer than their height) would not reopen as drawn.
 struct HeelApplyFindings
 {
     std::int64_t cutCells = 0;
+    std::int64_t removedMarks = 0;
     bool reopensAsDrawn = true;
-    bool Any() const { return cutCells > 0 || !reopensAsDrawn; }
+    bool Any() const { return cutCells > 0 || removedMarks > 0 || !reopensAsDrawn; }
 };
-HeelApplyFindings CheckHeelApply(const std::vector<BYTE>& picture, int width, int height, const HeelSettings& settings);
+// sent: the canvas as it was handed over (none: no layer was sent, as for a Kelvary on its own).
+HeelApplyFindings CheckHeelApply(const std::vector<BYTE>& picture, int width, int height, const HeelSettings& settings,
+                                 const CanvasState* sent = nullptr);
 // The question put before such an apply (Yes: apply anyway; No: go back to editing).
 QString HeelApplyQuestion(const HeelApplyFindings& findings);
 

@@ -9,6 +9,10 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvary"));
+    // The run ends when the main frame closes, and only then (see CQuitOnClose): a frame
+    // transient for Hosmera's window is not counted among the program's windows, so a message
+    // box closed over it would otherwise count as the last window closed and end the run.
+    QApplication::setQuitOnLastWindowClosed(false);
     // Keys and clicks for a window that has just closed reach the window the designer is back in.
     CLateInputRouter lateInput;
     // A scripted run is unattended: its messages are written to the error output and answered

@@ -167,8 +167,7 @@ bool CMyKelvaryApp::InitInstance(bool show, const QStringList& arguments)
     // for Hosmera's (WM_TRANSIENT_FOR, which X11 sets for dialog windows only), so that a window
     // manager keeps it above Hosmera even when Hosmera's window is clicked; without a window
     // manager the newer window is on top, and Hosmera, taking no input while it waits, is never
-    // raised over it. A transient window does not end the program when it closes: the frame's
-    // close does.
+    // raised over it.
     if (const std::optional<quint64> parent = ParentWindowFromArguments(arguments);
         parent && QGuiApplication::platformName() == QLatin1String("xcb")) {
         m_pParentWindow.reset(QWindow::fromWinId(WId(*parent)));
@@ -177,9 +176,11 @@ bool CMyKelvaryApp::InitInstance(bool show, const QStringList& arguments)
                                      | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
             m_pFrame->winId();
             if (QWindow* window = m_pFrame->windowHandle()) window->setTransientParent(m_pParentWindow.get());
-            m_pQuitOnClose = std::make_unique<CQuitOnClose>(m_pFrame.get());
         }
     }
+    // The frame's close ends the run (the program does not quit when its last window closes: a
+    // box closed over a transient frame would count as that).
+    m_pQuitOnClose = std::make_unique<CQuitOnClose>(m_pFrame.get());
     if (show) {
         m_pFrame->showMaximized();
         m_pFrame->raise();

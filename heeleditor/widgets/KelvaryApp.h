@@ -55,7 +55,8 @@ private:
     QString m_strError;
 };
 
-// Ends the program when the frame closes (a transient frame does not end it by itself).
+// Ends the program when the frame closes: the program does not quit on its last window closed
+// (a transient frame would never count as one, and a box closed over it would).
 class CQuitOnClose : public QObject
 {
 public:

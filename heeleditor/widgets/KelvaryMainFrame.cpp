@@ -466,7 +466,7 @@ void CMainFrame::OnApply()
     const int h = m_pView->CanvasHeight();
     // Cells that would be cut or a heel that would not reopen as drawn: the designer decides
     // first, and may go back to editing.
-    if (const HeelApplyFindings findings = CheckHeelApply(picture, w, h, m_heel); findings.Any()) {
+    if (const HeelApplyFindings findings = CheckHeelApply(picture, w, h, m_heel, &m_canvas); findings.Any()) {
         if (HosMessageBox(HeelApplyQuestion(findings), windowTitle(), MB_YESNO | MB_ICONWARNING) != IDYES)
             return;
     }

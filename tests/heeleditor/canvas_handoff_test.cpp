@@ -1,6 +1,7 @@
 // Kelvary's side of the hand-over: the start-up canvas from the shared blocks (defaults, hostile
-// sizes, short cell blocks), the load and apply transforms as inverse steps for even and odd
-// widths, the write-back with the start-up size, and the program's folders.
+// sizes, short or missing blocks refused), the load and apply transforms as inverse steps for
+// even and odd widths (an unedited apply gives the layer back whole), the write-back with the
+// start-up size, and the program's folders.
 #include "heeleditor/CanvasHandoff.h"
 #include "platform/NamedMapping.h"
 
@@ -35,13 +36,16 @@ protected:
         qunsetenv(kCanvasMappingPrefixEnv);
     }
 
-    // Blocks as another program (Hosmera) leaves them: created, held open elsewhere.
-    void Offer(CanvasSizeBlock size, qint64 cellBytes, BYTE fill = 5)
+    // Blocks as another program (Hosmera) leaves them: created, held open elsewhere; the size
+    // block of sizeBytes (its first bytes of the size), none for 0.
+    void Offer(CanvasSizeBlock size, qint64 cellBytes, BYTE fill = 5, qint64 sizeBytes = 8)
     {
-        ASSERT_TRUE(m_size.CreateNew(CanvasMappingName(kCanvasSizeMapping), 8));
-        BYTE bytes[8];
-        EncodeCanvasSize(size, bytes);
-        ASSERT_TRUE(m_size.Write(0, bytes, 8));
+        if (sizeBytes > 0) {
+            ASSERT_TRUE(m_size.CreateNew(CanvasMappingName(kCanvasSizeMapping), sizeBytes));
+            BYTE bytes[8];
+            EncodeCanvasSize(size, bytes);
+            ASSERT_TRUE(m_size.Write(0, bytes, std::min<qint64>(sizeBytes, 8)));
+        }
         if (cellBytes > 0) {
             ASSERT_TRUE(m_cells.CreateNew(CanvasMappingName(kCanvasDibMapping), cellBytes));
             const std::vector<BYTE> cells(std::size_t(cellBytes), fill);
@@ -94,8 +98,8 @@ TEST(CanvasTransforms, TheHalfSwapAndTheHalfRowShift)
     EXPECT_TRUE(HalfRowShiftForStore(odd, 0, 5).empty());
 }
 
-// Every byte comes back but those of the layer's first half-row, which no course of the picture
-// holds.
+// Every byte comes back: the layer's first half-row, which no course of the picture holds, is
+// taken from the layer as it was sent (CanvasFromDisplay alone leaves it 0).
 TEST(CanvasTransforms, LoadThenApplyGivesEveryByteBackForEvenAndOddWidths)
 {
     HeelSettings settings;
@@ -106,11 +110,13 @@ TEST(CanvasTransforms, LoadThenApplyGivesEveryByteBackForEvenAndOddWidths)
         for (std::size_t i = 0; i < layer.size(); ++i) layer[i] = BYTE(i * 7 + 1);
         const auto shown = DisplayFromCanvas(layer, w, h, kIdentityCollapse);
         ASSERT_TRUE(shown);
-        const auto back = CanvasFromDisplay(*shown, w, h, settings, kIdentityExpand);
+        const auto back = LayerForApply(*shown, w, h, settings, layer, kIdentityExpand);
         ASSERT_TRUE(back);
-        std::vector<BYTE> expected = layer;
-        std::fill(expected.begin(), expected.begin() + w / 2, BYTE(0));
-        EXPECT_EQ(*back, expected);
+        EXPECT_EQ(*back, layer);
+        const auto bare = CanvasFromDisplay(*shown, w, h, settings, kIdentityExpand);
+        ASSERT_TRUE(bare);
+        EXPECT_TRUE(std::all_of(bare->begin(), bare->begin() + w / 2, [](BYTE b) { return b == 0; }));
+        EXPECT_TRUE(std::equal(bare->begin() + w / 2, bare->end(), layer.begin() + w / 2));
     }
 }
 
@@ -192,6 +198,63 @@ TEST(CanvasTransforms, AnUneditedHeelLayerWithMarksComesBackUnchanged)
     }
 }
 
+// The apply of a picture that was not edited gives the layer back in every cell, with the real
+// collapse and expansion and the gaps read from the layer's marks: heels of one area and of pairs
+// side by side, at even and odd widths from 1 up, and cells in the layer's first half-row (which
+// the picture does not show: a heel layer handed over with cells at (0, 0) and (5, 0) keeps them).
+TEST(CanvasTransforms, AnUneditedApplyGivesTheSentLayerBackForEvenAndOddWidths)
+{
+    struct Size
+    {
+        int w, h;
+    };
+    int checked = 0;
+    for (const Size& size : {Size{1, 4}, Size{2, 3}, Size{7, 5}, Size{12, 9}, Size{13, 9}, Size{40, 30},
+                             Size{41, 30}, Size{144, 400}, Size{143, 60}, Size{512, 12}}) {
+        const int w = size.w, h = size.h;
+        for (const int gaps : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << w << " x " << h << ", gaps " << gaps);
+            // The compact heel: an area of colour 1 from column w/8 on, and beside it one of
+            // colour 3 in the right half, rows 1 to h/3.
+            std::vector<BYTE> compact(std::size_t(w * h), 0);
+            for (int y = 1; y <= std::max(1, h / 3) && y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    if (x >= w / 8 && x < std::max(w / 8 + 1, w / 3)) compact[std::size_t(y * w + x)] = 1;
+                    if (w >= 8 && x >= w / 2 + 1 && x < w - w / 8) compact[std::size_t(y * w + x)] = 3;
+                }
+            HeelSettings made;
+            made.leftGap = gaps;
+            made.rightGap = gaps + 1;
+            std::vector<BYTE> expanded(compact.size());
+            ASSERT_TRUE(ExpandHeel(expanded.data(), compact.data(), w, h, made));
+            std::vector<BYTE> layer = HalfRowShiftForStore(expanded, w, h);
+            ASSERT_EQ(layer.size(), compact.size());
+            // Cells at (0, 0) and (5, 0) where the row's first half holds them.
+            if (w / 2 > 0) layer[0] = 4;
+            if (w / 2 > 5) layer[5] = 7;
+
+            HeelSettings settings; // as at start-up
+            InferGapsFromCanvas(layer, w, h, settings);
+            const auto shown = DisplayFromCanvas(layer, w, h);
+            ASSERT_TRUE(shown);
+            // The layer's own expansion gives it back: only then is it one the apply can return.
+            const auto bare = CanvasFromDisplay(*shown, w, h, settings);
+            ASSERT_TRUE(bare);
+            if (!std::equal(bare->begin() + w / 2, bare->end(), layer.begin() + w / 2)) continue;
+            EXPECT_EQ(LayerForApply(*shown, w, h, settings, layer), layer);
+
+            // The same through the apply: the canvas as read at start-up, stored unedited.
+            CanvasState app;
+            app.size = CanvasSizeBlock{w, h};
+            app.pixels = layer;
+            ASSERT_TRUE(ApplyHeel(app, *shown, w, h, settings));
+            EXPECT_EQ(app.pixels, layer);
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 20);
+}
+
 TEST(CanvasTransforms, AFailingRoutineGivesNothing)
 {
     const std::vector<BYTE> layer(12, 1);
@@ -231,44 +294,52 @@ TEST_F(CanvasHandoffTest, StartupReadsTheOfferedCanvas)
     EXPECT_EQ(state.refusal, StartupRefusal::None);
 }
 
-TEST_F(CanvasHandoffTest, StartupWithoutBlocksHostileSizesOrShortCellsIsBlank)
+// Whatever Hosmera's blocks hold that cannot be the heel layer of a pattern is refused before
+// the canvas is allocated: a missing or short block (by its real size, not by what it claims), a
+// size outside the limits, cells that no heel layer has. A refused start-up holds no pixels.
+TEST_F(CanvasHandoffTest, StartupRefusesBlocksThatAreNoWholeHeelLayer)
 {
-    {
-        const CanvasState state = ReadCanvasAtStartup(Given()); // nothing offered
-        EXPECT_EQ(state.size.width, 144);
-        EXPECT_EQ(state.size.height, 400);
-        EXPECT_EQ(state.pixels, std::vector<BYTE>(57600, 0));
-        EXPECT_EQ(state.refusal, StartupRefusal::None);
-    }
-    // Whatever the canvas becomes, a size or cells that cannot be a heel layer are refused: nothing
-    // from them is applied. Cells that cannot be read in full leave the canvas blank.
     struct Case
     {
+        const char* what;
         CanvasSizeBlock size;
+        qint64 sizeBytes;
         qint64 cells;
         BYTE fill;
-        int expectW, expectH;
-        BYTE expectFill;
         StartupRefusal refusal;
     };
-    for (const Case& c : {Case{{65536, 65536}, 64, 5, 144, 400, 0, StartupRefusal::Size}, // 32-bit product 0
-                          Case{{-1, 100}, 57600 * 2, 5, 144, 100, 5, StartupRefusal::Size}, // default width
-                          Case{{512, 65535}, 64, 5, 512, 65535, 0, StartupRefusal::None},
-                          Case{{8, 8}, 63, 5, 8, 8, 0, StartupRefusal::None}, // one byte short
-                          Case{{8, 8}, 0, 5, 8, 8, 0, StartupRefusal::None},  // no cell block at all
-                          Case{{8, 8}, 64, 10, 8, 8, 10, StartupRefusal::Cells},    // one past the colours
-                          Case{{8, 8}, 64, 0xFF, 8, 8, 0xFF, StartupRefusal::Cells},
-                          Case{{8, 8}, 64, 9, 8, 8, 9, StartupRefusal::None}}) {    // the last mark
-        SCOPED_TRACE(testing::Message() << c.size.width << "x" << c.size.height << " " << c.cells << " of "
-                                        << int(c.fill));
-        Offer(c.size, c.cells, c.fill);
+    for (const Case& c : {Case{"nothing offered", {40, 30}, 0, 0, 5, StartupRefusal::Incomplete},
+                          Case{"no cell block", {8, 8}, 8, 0, 5, StartupRefusal::Incomplete},
+                          Case{"40 x 30 over 100 bytes", {40, 30}, 8, 100, 5, StartupRefusal::Incomplete},
+                          Case{"40 x 31 over 1200 bytes", {40, 31}, 8, 1200, 5, StartupRefusal::Incomplete},
+                          Case{"one byte short", {8, 8}, 8, 63, 5, StartupRefusal::Incomplete},
+                          Case{"a size block of 4 bytes", {40, 30}, 4, 1200, 5, StartupRefusal::Incomplete},
+                          Case{"a size block of 7 bytes", {40, 30}, 7, 1200, 5, StartupRefusal::Incomplete},
+                          Case{"the largest size over 64 bytes", {512, 65535}, 8, 64, 5, StartupRefusal::Incomplete},
+                          Case{"a 32-bit product of 0", {65536, 65536}, 8, 64, 5, StartupRefusal::Size},
+                          Case{"a width of -1", {-1, 100}, 8, 57600 * 2, 5, StartupRefusal::Size},
+                          Case{"a size of 0 x 0", {0, 0}, 8, 57600, 0, StartupRefusal::Size},
+                          Case{"one past the colours", {8, 8}, 8, 64, 10, StartupRefusal::Cells},
+                          Case{"noise", {8, 8}, 8, 64, 0xFF, StartupRefusal::Cells},
+                          Case{"the last mark", {8, 8}, 8, 64, 9, StartupRefusal::None},
+                          Case{"a cell block larger than needed", {40, 30}, 8, 1201, 3, StartupRefusal::None},
+                          Case{"a size block larger than 8 bytes", {40, 30}, 16, 1200, 3, StartupRefusal::None}}) {
+        SCOPED_TRACE(c.what);
+        Offer(c.size, c.cells, c.fill, c.sizeBytes);
         const CanvasState state = ReadCanvasAtStartup(Given());
-        EXPECT_EQ(state.size.width, c.expectW);
-        EXPECT_EQ(state.size.height, c.expectH);
-        EXPECT_EQ(state.pixels, std::vector<BYTE>(std::size_t(c.expectW) * std::size_t(c.expectH), c.expectFill));
         EXPECT_EQ(state.refusal, c.refusal);
+        EXPECT_TRUE(state.handOver);
+        if (c.refusal == StartupRefusal::None) {
+            EXPECT_EQ(state.size.width, c.size.width);
+            EXPECT_EQ(state.size.height, c.size.height);
+            EXPECT_EQ(state.pixels, std::vector<BYTE>(std::size_t(c.size.width) * std::size_t(c.size.height), c.fill));
+        } else {
+            EXPECT_TRUE(state.pixels.empty());
+            EXPECT_EQ(state.pixels.capacity(), 0u);
+        }
         m_size.Close();
         m_cells.Close();
+        RemoveCanvasSharedMemory();
     }
     // One cell of noise in a heel layer is enough.
     Offer(CanvasSizeBlock{6, 4}, 24, 1);
@@ -279,7 +350,8 @@ TEST_F(CanvasHandoffTest, StartupWithoutBlocksHostileSizesOrShortCellsIsBlank)
 
 // Another process of the user resizes the cell block between 0 and its full size while Kelvary
 // starts (a thread with a descriptor of its own, as that process would have): the start-up never
-// faults, and the canvas is either the offered cells or blank, never a torn mix of other bytes.
+// faults, and the canvas is either the offered cells or refused as incomplete, never a blank or a
+// torn mix of other bytes.
 TEST_F(CanvasHandoffTest, ACellBlockResizedDuringTheStartupReadNeverCrashesKelvary)
 {
     constexpr int kW = 144, kH = 400;
@@ -297,22 +369,25 @@ TEST_F(CanvasHandoffTest, ACellBlockResizedDuringTheStartupReadNeverCrashesKelva
             if (::pwrite(fd, cells.data(), cells.size(), 0) != ssize_t(cells.size())) break;
         }
     });
-    int blank = 0, whole = 0;
+    int refused = 0, whole = 0;
     for (int run = 0; run < 300; ++run) {
         const CanvasState state = ReadCanvasAtStartup(Given());
         ASSERT_EQ(state.size.width, kW);
         ASSERT_EQ(state.size.height, kH);
-        if (std::all_of(state.pixels.begin(), state.pixels.end(), [](BYTE b) { return b == 0; })) {
-            ++blank;
+        if (state.refusal == StartupRefusal::Incomplete) {
+            ++refused;
+            EXPECT_TRUE(state.pixels.empty());
         } else {
             ++whole;
+            EXPECT_EQ(state.refusal, StartupRefusal::None);
+            ASSERT_EQ(state.pixels.size(), std::size_t(kW) * kH);
             EXPECT_TRUE(std::all_of(state.pixels.begin(), state.pixels.end(), [](BYTE b) { return b == 7 || b == 0; }));
         }
     }
     stop = true;
     resizer.join();
     ::close(fd);
-    EXPECT_EQ(blank + whole, 300);
+    EXPECT_EQ(refused + whole, 300);
 }
 
 TEST_F(CanvasHandoffTest, StoreWritesTheStartupSizePaddedWithZeros)
@@ -347,12 +422,14 @@ TEST_F(CanvasHandoffTest, AFailedWriteBackIsReported)
     Offer(CanvasSizeBlock{4, 3}, 10, 1);
     CanvasState app;
     app.size = CanvasSizeBlock{4, 3};
+    app.pixels.assign(12, 1);
     app.originalShown = true;
     app.handOver = true;
     const std::vector<BYTE> result(12, 6);
     StoreFailure reason = StoreFailure::None;
     EXPECT_FALSE(StoreHeelResult(app.size, app, result.data(), 12, &reason));
     EXPECT_EQ(reason, StoreFailure::CellBlockWrite);
+    EXPECT_EQ(app.pixels, std::vector<BYTE>(12, 1)) << "the canvas as sent is kept";
     BYTE size[8];
     ASSERT_TRUE(m_size.Read(0, size, 8)); // the size block was not touched either
     EXPECT_EQ(DecodeCanvasSize(size).width, 4);

@@ -401,20 +401,19 @@ TEST_F(HeelMainFrameTest, AdjustHeightResizesTheViewAndLineModeSetsTheLine)
 
 TEST_F(HeelMainFrameTest, ApplyWritesTheStartupSizeBackOrKeepsTheEditorOpen)
 {
-    // Hosmera left a 10 x 6 layer, but its cell block is too small for the result: the apply is
-    // refused with a message and the editor stays open with the picture.
+    // Hosmera left a 10 x 6 layer, but its cell block is one cell short: refused at start-up with
+    // a message, no window (a block shrunk later refuses the apply, below).
     const CanvasSizeBlock size{10, 6};
     std::optional<CanvasBlockNames> blocks = CreateHandOverBlocks(59);
     ASSERT_TRUE(blocks);
     ASSERT_TRUE(WriteCanvasSizeToSharedMemory(&size));
     std::vector<BYTE> cells(60, 0);
     ASSERT_TRUE(WriteCanvasDibToSharedMemory(cells.data(), 59));
-    Start(*blocks);
-    EXPECT_EQ(View()->CanvasWidth(), 10);
-    ASSERT_TRUE(Frame()->RunCommand(kIdApply));
+    app = std::make_unique<CMyKelvaryApp>();
+    ASSERT_TRUE(app->InitInstance(false, QStringList{QStringLiteral("kelvary")} + CanvasBlockArguments(*blocks)));
     ASSERT_EQ(m_boxes.shown.size(), 1u);
-    EXPECT_FALSE(Frame()->Applied());
-    EXPECT_TRUE(Frame()->isVisible());
+    EXPECT_EQ(m_boxes.shown[0].text, StartupRefusalText(StartupRefusal::Incomplete));
+    EXPECT_EQ(Frame(), nullptr);
 
     // With a block of the right size the apply writes and closes.
     app.reset();
@@ -577,6 +576,166 @@ TEST(HeelApplyCheck, CutCellsAndPicturesThatWouldNotReopen)
     const HeelApplyFindings close = CheckHeelApply(areas({{10, 19}, {25, 34}}), w, h, settings);
     EXPECT_EQ(close.cutCells, 0);
     EXPECT_FALSE(close.reopensAsDrawn);
+}
+
+// Cells of colours 8 and 9 that the expansion removes are named in the apply's question: those
+// drawn in the picture, and those of the sent layer that the layer's own expansion does not put
+// back; the marks it does put back are not named.
+TEST(HeelApplyCheck, MarksTheExpansionRemovesAreNamed)
+{
+    KelvaryTableScope table("CHS");
+    ASSERT_TRUE(table.loaded);
+    const int w = 40, h = 30;
+    std::vector<BYTE> picture(std::size_t(w * h), 0);
+    for (int y = 8; y < 16; ++y)
+        for (int x = 4; x <= 12; ++x) picture[std::size_t(y * w + x)] = 2;
+    HeelSettings gaps;
+    gaps.leftGap = 2;
+    gaps.rightGap = 3;
+    CanvasState sent;
+    sent.size = CanvasSizeBlock{w, h};
+    const std::optional<std::vector<BYTE>> layer = CanvasFromDisplay(picture, w, h, gaps);
+    ASSERT_TRUE(layer);
+    ASSERT_EQ(std::count(layer->begin(), layer->end(), BYTE(8)), 8);
+    sent.pixels = *layer;
+    HeelSettings settings;
+    InferGapsFromCanvas(sent.pixels, w, h, settings);
+    EXPECT_FALSE(CheckHeelApply(picture, w, h, settings, &sent).Any()) << "the layer's own marks come back";
+
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<int, BYTE>> drawn; // cells set in the picture
+        std::vector<std::pair<int, BYTE>> inLayer; // cells set in the sent layer
+        std::int64_t removed;
+    };
+    for (const Case& c : {Case{"an 8 and a 9 drawn in the picture", {{25 * w + 3, 8}, {26 * w + 30, 9}}, {}, 2},
+                          Case{"a 9 drawn in Hosmera's layer", {}, {{22 * w + 20, 9}}, 1},
+                          Case{"an 8 and a 9 in the layer's first half-row, which the apply keeps", {}, {{0, 8}, {5, 9}}, 0},
+                          Case{"both", {{1 * w + 1, 9}}, {{3 * w + 30, 8}, {4 * w + 30, 8}}, 3}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<BYTE> edited = picture;
+        for (const auto& [at, v] : c.drawn) edited[std::size_t(at)] = v;
+        CanvasState other = sent;
+        for (const auto& [at, v] : c.inLayer) other.pixels[std::size_t(at)] = v;
+        const HeelApplyFindings findings = CheckHeelApply(edited, w, h, settings, &other);
+        EXPECT_EQ(findings.removedMarks, c.removed);
+        EXPECT_EQ(findings.Any(), c.removed > 0);
+        if (c.removed > 0) {
+            const QString question = HeelApplyQuestion(findings);
+            EXPECT_TRUE(question.contains(QStringLiteral("有 %1 个颜色为 8 或 9 的针格").arg(c.removed)))
+                << question.toStdString();
+        }
+    }
+}
+
+// An apply with nothing edited hands back the layer as it was sent, also the cells of its first
+// half-row that the picture does not show (cells at (0, 0) and (5, 0)); after a Yes to the
+// apply's question, a write-back that fails keeps the editor open with the drawing as it was.
+TEST_F(HeelMainFrameTest, AnUneditedApplyHandsTheLayerBackAsSentAndARefusalAfterYesKeepsTheDrawing)
+{
+    const int w = 40, h = 30;
+    std::vector<BYTE> picture(std::size_t(w * h), 0);
+    for (int y = 8; y < 16; ++y)
+        for (int x = 4; x <= 12; ++x) picture[std::size_t(y * w + x)] = 2;
+    HeelSettings gaps;
+    gaps.leftGap = 1;
+    gaps.rightGap = 2;
+    std::optional<std::vector<BYTE>> layer = CanvasFromDisplay(picture, w, h, gaps);
+    ASSERT_TRUE(layer);
+    (*layer)[0] = 3;
+    (*layer)[5] = 5;
+    const CanvasSizeBlock size{w, h};
+    std::optional<CanvasBlockNames> blocks = CreateHandOverBlocks(qint64(layer->size()));
+    ASSERT_TRUE(blocks);
+    ASSERT_TRUE(WriteCanvasSizeToSharedMemory(&size));
+    ASSERT_TRUE(WriteCanvasDibToSharedMemory(layer->data(), qint64(layer->size())));
+    Start(*blocks);
+    ASSERT_EQ(View()->WorkingPixels(), picture);
+    ASSERT_TRUE(Frame()->RunCommand(kIdApply));
+    EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(Frame()->Applied());
+    std::vector<BYTE> back(layer->size(), 0);
+    ASSERT_TRUE(ReadCanvasDibFromSharedMemory(qint64(back.size()), back.data()));
+    EXPECT_EQ(back, *layer);
+
+    // Cut cells (two areas side by side in the last rows) and a failing write-back: the block
+    // shrunk by another process, or a colour the heel layer cannot take (black).
+    for (const bool black : {false, true}) {
+        SCOPED_TRACE(black ? "black" : "a shrunk block");
+        app.reset();
+        RemoveCanvasSharedMemory();
+        m_boxes.shown.clear();
+        blocks = CreateHandOverBlocks(qint64(layer->size()));
+        ASSERT_TRUE(blocks);
+        ASSERT_TRUE(WriteCanvasSizeToSharedMemory(&size));
+        ASSERT_TRUE(WriteCanvasDibToSharedMemory(layer->data(), qint64(layer->size())));
+        Start(*blocks);
+        QTest::mouseClick(Frame()->ToolBox()->ToolButton(kToolFreePen), Qt::LeftButton);
+        for (int row = 25; row < h; ++row) {
+            TheDrawSettings().foreground = HeelColor(1);
+            Stroke(2, 8, row);
+            TheDrawSettings().foreground = HeelColor(4);
+            Stroke(24, 30, row);
+        }
+        if (black) {
+            TheDrawSettings().foreground = HeelColor(kBlackIndex);
+            Stroke(2, 4, 20);
+        } else {
+            ASSERT_TRUE(ResizeFromAnotherProcess(blocks->cells, 100));
+        }
+        const std::vector<BYTE> drawn = View()->WorkingPixels();
+        m_boxes.answers = {IDYES, IDOK};
+        ASSERT_TRUE(Frame()->RunCommand(kIdApply));
+        ASSERT_EQ(m_boxes.shown.size(), 2u);
+        EXPECT_EQ(m_boxes.shown[1].text, StoreFailureText(black ? StoreFailure::NotHeelColours : StoreFailure::CellBlockWrite));
+        EXPECT_FALSE(Frame()->Applied());
+        EXPECT_TRUE(Frame()->isVisible());
+        EXPECT_EQ(View()->WorkingPixels(), drawn);
+        EXPECT_EQ(app->Canvas().pixels, *layer) << "the canvas as sent is kept for the next apply";
+    }
+}
+
+// Blocks whose cells are fewer than their size says, or whose size block is short, are refused
+// at start-up with the message: no window, nothing written back.
+TEST_F(HeelMainFrameTest, BlocksShorterThanTheirSizeAreRefusedAtStartup)
+{
+    struct Case
+    {
+        CanvasSizeBlock size;
+        qint64 sizeBytes;
+        qint64 cellBytes;
+    };
+    int n = 0;
+    for (const Case& c : {Case{{40, 30}, 8, 100}, Case{{40, 30}, 4, 1200}, Case{{40, 31}, 8, 1200}}) {
+        SCOPED_TRACE(testing::Message() << c.size.width << " x " << c.size.height << ", " << c.sizeBytes << " + "
+                                        << c.cellBytes << " bytes");
+        m_boxes.shown.clear();
+        const QString tag = QString::fromLatin1(qgetenv(kCanvasMappingPrefixEnv))
+            + QStringLiteral("hos%1-7c%2-").arg(QCoreApplication::applicationPid()).arg(++n);
+        const CanvasBlockNames blocks{tag + QLatin1String(kCanvasSizeMapping), tag + QLatin1String(kCanvasDibMapping)};
+        CNamedMapping hosmeraSize, hosmeraCells;
+        ASSERT_TRUE(hosmeraSize.CreateNew(blocks.size, c.sizeBytes));
+        BYTE size[8];
+        EncodeCanvasSize(c.size, size);
+        ASSERT_TRUE(hosmeraSize.Write(0, size, std::min<qint64>(c.sizeBytes, 8)));
+        const std::vector<BYTE> cells(std::size_t(c.cellBytes), 2);
+        ASSERT_TRUE(hosmeraCells.CreateNew(blocks.cells, c.cellBytes));
+        ASSERT_TRUE(hosmeraCells.Write(0, cells.data(), c.cellBytes));
+
+        app = std::make_unique<CMyKelvaryApp>();
+        ASSERT_TRUE(app->InitInstance(false, QStringList{QStringLiteral("kelvary")} + CanvasBlockArguments(blocks)));
+        ASSERT_EQ(m_boxes.shown.size(), 1u);
+        EXPECT_EQ(m_boxes.shown[0].text, StartupRefusalText(StartupRefusal::Incomplete));
+        EXPECT_EQ(Frame(), nullptr);
+        EXPECT_TRUE(app->Refused());
+        EXPECT_TRUE(app->Canvas().pixels.empty());
+        app->ExitInstance();
+        app.reset();
+        std::vector<BYTE> back(cells.size(), 0);
+        ASSERT_TRUE(hosmeraCells.Read(0, back.data(), qint64(back.size())));
+        EXPECT_EQ(back, cells);
+    }
 }
 
 TEST_F(HeelMainFrameTest, ApplyAsksBeforeCuttingCellsAndCanGoBack)

@@ -103,7 +103,8 @@ protected:
         ShellFixture::TearDown();
     }
 
-    // A heel-jacquard layer with two colour areas, their marks and a single cell.
+    // A heel-jacquard layer as the heel editor writes it: two colour areas stacked and a single
+    // cell, each course with its overlap marks.
     QString PatternFile()
     {
         CBASEDATA data;
@@ -118,12 +119,17 @@ protected:
         const CBaseDocX* pat = PatDocHandler();
         std::copy(pat->m_pColumnMap.get(), pat->m_pColumnMap.get() + pat->m_nColumnMapCount, data.m_pColumnMap.get());
         const int byte = PatternCellByteOfViewKind(kKind);
-        // Rows of colours 1 and 3 with their overlap marks at gap 1: 9 left, 8 right.
-        for (int y = 4; y < 12; ++y)
-            for (int x = 3; x <= 26; ++x)
+        // Rows of colour 1, then as many of colour 3, with their overlap marks at gap 1: 9 left,
+        // 8 right.
+        for (int y = 4; y < 20; ++y) {
+            const int first = y < 12 ? 5 : 15, last = first + 9;
+            for (int x = first - 2; x <= last + 2; ++x)
                 data.m_pCells[std::size_t(y) * kWidth + std::size_t(x)].value[byte] =
-                    BYTE(x == 3 ? 9 : x == 4 || x == 25 ? 0 : x == 26 ? 8 : x < 15 ? 1 : 3);
+                    BYTE(x == first - 2 ? 9 : x == last + 2 ? 8 : x == first - 1 || x == last + 1 ? 0 : y < 12 ? 1 : 3);
+        }
+        data.m_pCells[std::size_t(20) * kWidth + 38].value[byte] = 9;
         data.m_pCells[std::size_t(20) * kWidth + 40].value[byte] = 4;
+        data.m_pCells[std::size_t(20) * kWidth + 42].value[byte] = 8;
         data.m_pszClientName = GetClientName(CurrentMachine()->GetClient()->m_nId);
         QByteArray file;
         EXPECT_TRUE(PatDocHandler()->Write(file, &data, kFileTypePAT, GetCurrentMachineType(), nullptr));
@@ -239,6 +245,21 @@ TEST_F(KelvaryHandOverTest, KelvaryClosedWithoutApplyingGivesTheLayerBackAsAFloa
     QApplication::processEvents();
     EXPECT_FALSE(FloatingBlock() && FloatingBlock()->HasFloatingBitmap());
     EXPECT_EQ(View()->Layers().m_bmpWork, m_before);
+}
+
+// An apply with nothing edited gives the layer back as it went, also the cells of its first
+// half-row, which Kelvary's picture does not show.
+TEST_F(KelvaryHandOverTest, AnUneditedApplyGivesTheLayerBackInEveryCell)
+{
+    View()->Layers().m_bmpWork.Row(0)[0] = 2;
+    View()->Layers().m_bmpWork.Row(0)[5] = 6;
+    m_before = View()->Layers().m_bmpWork;
+    HandOver("command 32859\n");
+    EXPECT_TRUE(m_boxes.shown.empty()) << m_boxes.shown[0].text.toStdString();
+    CClipboardMove* tool = FloatingBlock();
+    ASSERT_TRUE(tool && tool->HasFloatingBitmap());
+    EXPECT_EQ(tool->m_hBlock.m_cells, m_before);
+    EXPECT_EQ(CanvasDibMappingSize(), -1);
 }
 
 // A layer holding a value that no heel layer has (12, from a file) is refused by Kelvary at its

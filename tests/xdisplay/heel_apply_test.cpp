@@ -3,7 +3,10 @@
 // and Hosmera takes input again once Kelvary ends; a heel applied with gaps is saved as applied,
 // also after a switch to another pattern and back while it still floats; with Kelvary's pen
 // current, Ctrl+Z and Ctrl+Y change the picture by their commands alone; blocks that another
-// process changes while Kelvary holds them are refused by Hosmera, and the layer stays.
+// process changes while Kelvary holds them are refused by Hosmera, and the layer stays; a refused
+// write-back after a Yes to the apply's question keeps Kelvary open with the drawing; an unedited
+// apply gives the layer back in every cell, and cells of colour 8 are named before they go;
+// blocks shorter than their size are refused at Kelvary's start.
 #include "heeleditor/CanvasHandoff.h"
 #include "heeleditor/HeelColours.h"
 #include "heeleditor/widgets/HeelIcons.h"
@@ -149,6 +152,18 @@ protected:
         return path;
     }
 
+    // Kelvary's pen, chosen from its tool box.
+    void ChooseKelvaryPen(const TopWindow& kelvary)
+    {
+        PointerAway();
+        const QImage pen = kelvary::ToolBoxIcon(3).pixmap(kelvary::kToolIconSize).toImage();
+        std::optional<QPoint> penButton;
+        ASSERT_TRUE(WaitUntil([&] { return (penButton = FindPicture(pen, kelvary.rect)).has_value(); }, kWaitMs))
+            << "no pen in Kelvary's tool box";
+        X().Click(*penButton + QPoint(kelvary::kToolIconSize / 2, kelvary::kToolIconSize / 2));
+        PointerAway();
+    }
+
     // Types the left and the right gap into the heel settings pane at Kelvary's right and takes
     // them with its 应用配置 button. The pane's edits are the white runs down its right side:
     // start row, then (past the heel type's disabled box) the left and the right gap, the
@@ -241,9 +256,10 @@ TEST_F(HeelApplyThroughX, ACopyDuringTheWaitOfARefusedHeelShowsNoBoxAndHosmeraTa
     ASSERT_TRUE(kelvaryThere) << "Kelvary ended before the copy";
     EXPECT_FALSE(WaitForDialog(pid, qint64(main->id), 3000)) << "Hosmera shows a box during the wait";
 
-    // Kelvary ends with Apply and nothing changed. What comes back is the layer collapsed and
-    // expanded again with the settings Kelvary starts with (no gaps, so the lone marks go), placed
-    // by the tool change below.
+    // Kelvary ends with Apply and nothing changed, after a Yes to its question, which names the
+    // lone marks the apply removes. What comes back is the layer collapsed and expanded again with
+    // the settings Kelvary starts with (no gaps, so the lone marks go), placed by the tool change
+    // below.
     const std::optional<std::vector<BYTE>> shownInKelvary = kelvary::DisplayFromCanvas(plane, kWidth, kHeight);
     ASSERT_TRUE(shownInKelvary);
     const std::optional<std::vector<BYTE>> back =
@@ -253,6 +269,9 @@ TEST_F(HeelApplyThroughX, ACopyDuringTheWaitOfARefusedHeelShowsNoBoxAndHosmeraTa
     for (BYTE v : *back) expected.push_back(v == 0 ? Shown::Empty : v == 1 ? Shown::Ink : Shown::Other);
     ASSERT_EQ(expected[std::size_t(25 * kWidth + 12)], Shown::Other) << "the band of colour 2 is not in the layer that comes back";
     X().Click(kelvary->rect.topLeft() + kKelvaryApply);
+    const std::optional<TopWindow> question = WaitForDialog(kelvary->pid, qint64(kelvary->id), kLongWaitMs);
+    ASSERT_TRUE(question) << "Apply did not name the marks it removes";
+    PressOn(*question);
     ASSERT_TRUE(WaitForWindowGone(kelvary->id, kLongWaitMs)) << "Kelvary did not end on Apply";
 
     // Hosmera takes input again: a tool can be chosen, the File menu opens; the layer is the one
@@ -606,4 +625,278 @@ TEST_F(HeelApplyThroughX, BlocksChangedWhileKelvaryHoldsThemAreRefusedAndTheLaye
         ChooseTool(*main, kFreePen);
     }
     EXPECT_FILE_MENU_OPENS(*main);
+}
+
+// The designer draws two areas side by side in the last rows, whose expansion runs past the
+// canvas; meanwhile another process shrinks the cell block. Apply asks about the cut cells, Yes,
+// and the write-back is refused; after OK Kelvary is still there with the drawing and takes the
+// next click. With the block whole again the apply goes through, and the saved heel is the drawing
+// as applied.
+TEST_F(HeelApplyThroughX, AYesToTheApplyQuestionThenARefusalKeepsKelvaryOpenWithTheDrawing)
+{
+    const QString prefix = QStringLiteral("hosxdyes%1-").arg(QCoreApplication::applicationPid());
+    SetProgramEnvironment(QStringLiteral("HOS_CANVAS_SHM_PREFIX"), prefix);
+    qputenv(kCanvasMappingPrefixEnv, prefix.toLatin1());
+    struct PrefixScope
+    {
+        ~PrefixScope() { qunsetenv(kCanvasMappingPrefixEnv); }
+    } prefixScope;
+
+    // Colour 2 in cell (1, 1) and down column 31 in the last three rows.
+    HeelCells picture(std::size_t(kWidth * kHeight), 0);
+    auto at = [](HeelCells& cells, int col, int row) -> int& { return cells[std::size_t(row * kWidth + col)]; };
+    at(picture, 1, 1) = 2;
+    for (int row = kHeight - 3; row < kHeight; ++row) at(picture, 31, row) = 2;
+    const std::vector<BYTE> pictureBytes(picture.begin(), picture.end());
+    const std::optional<std::vector<BYTE>> layer = kelvary::CanvasFromDisplay(pictureBytes, kWidth, kHeight, kelvary::HeelSettings{});
+    ASSERT_TRUE(layer);
+    const std::optional<std::vector<BYTE>> shownBack = kelvary::DisplayFromCanvas(*layer, kWidth, kHeight);
+    ASSERT_TRUE(shownBack && *shownBack == pictureBytes) << "Kelvary would not show the picture as drawn";
+    const QString file = WriteHeelPattern(QStringLiteral("yesrefused.pat"), *layer);
+    ASSERT_FALSE(file.isEmpty());
+    const QByteArray before = testsupport::ReadAll(file);
+
+    QProcess* hosmera = nullptr;
+    std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("zh_CN.UTF-8"), ShippedMachine::SevenFeederTerry);
+    ASSERT_TRUE(main);
+    const qint64 pid = Pid(hosmera);
+    const std::optional<QPoint> handOver = OpenHeelView(pid, *main, true);
+    ASSERT_TRUE(handOver) << "no heel jacquard view with its hand-over button";
+    X().Click(*handOver);
+    const std::optional<TopWindow> kelvary = WaitForKelvary(pid);
+    ASSERT_TRUE(kelvary) << "Kelvary did not come";
+    const std::optional<HandOverBlocksNow> blocks = FindHandOverBlocks();
+    ASSERT_TRUE(blocks) << "no blocks of the hand-over under " << prefix.toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(ChooseKelvaryPen(*kelvary));
+    std::optional<KelvaryCanvas> canvas;
+    ASSERT_TRUE(WaitUntil([&] { return (canvas = FindKelvaryCanvas(*kelvary, QPoint(1, 1), QPoint(31, kHeight - 3), 2, kWidth, kHeight)).has_value(); },
+                          kWaitMs))
+        << "Kelvary's canvas with the picture is not shown";
+    const auto expectShown = [&](const HeelCells& want, const char* what) {
+        HeelCells shown;
+        EXPECT_TRUE(WaitUntil([&] { return (shown = ShownHeelCells(*canvas)) == want; }, kWaitMs))
+            << what << ":\n" << DescribeHeel(shown, kWidth) << "wanted:\n" << DescribeHeel(want, kWidth);
+    };
+    // Colour 1 down column 5 beside it: two areas side by side in the last rows.
+    HeelCells drawn = picture;
+    for (int row = kHeight - 3; row < kHeight; ++row) {
+        X().Click(canvas->At(5, row));
+        at(drawn, 5, row) = 1;
+        expectShown(drawn, "a click of the pen");
+    }
+
+    // Another process shrinks the cell block.
+    const auto resizeCells = [&](off_t bytes) {
+        const int fd = ::shm_open(CNamedMapping::SystemName(blocks->cells).toLatin1().constData(), O_RDWR, 0);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::ftruncate(fd, bytes), 0);
+        ::close(fd);
+    };
+    ASSERT_NO_FATAL_FAILURE(resizeCells(100));
+
+    // Apply, Yes to the question about the cut cells, OK to the refusal.
+    PointerAway();
+    X().Click(kelvary->rect.topLeft() + kKelvaryApply);
+    const std::optional<TopWindow> question = WaitForDialog(kelvary->pid, qint64(kelvary->id), kLongWaitMs);
+    ASSERT_TRUE(question) << "Apply asked nothing about the cut cells";
+    PressOn(*question);
+    ASSERT_TRUE(WaitForWindowGone(question->id, kWaitMs)) << "the question stayed";
+    const std::optional<TopWindow> refusal = WaitForDialog(kelvary->pid, qint64(kelvary->id), kLongWaitMs);
+    ASSERT_TRUE(refusal) << "the refused write-back was not reported";
+    PressOn(*refusal);
+    ASSERT_TRUE(WaitForWindowGone(refusal->id, kWaitMs)) << "the refusal stayed";
+
+    // Kelvary stays, with the drawing, and its pen draws the next click.
+    const auto kelvaryThere = [&] {
+        for (const TopWindow& w : X().Windows())
+            if (w.id == kelvary->id) return true;
+        return false;
+    };
+    ASSERT_TRUE(kelvaryThere()) << "Kelvary ended after the refusal";
+    PointerAway();
+    expectShown(drawn, "the drawing after the refusal");
+    X().Click(canvas->At(8, 10));
+    at(drawn, 8, 10) = 1;
+    expectShown(drawn, "a click after the refusal");
+    ASSERT_TRUE(kelvaryThere()) << "Kelvary ended after the refusal";
+
+    // The block whole again: Apply, Yes, and Kelvary ends with the drawing applied.
+    ASSERT_NO_FATAL_FAILURE(resizeCells(off_t(kWidth) * kHeight));
+    PointerAway();
+    X().Click(kelvary->rect.topLeft() + kKelvaryApply);
+    const std::optional<TopWindow> again = WaitForDialog(kelvary->pid, qint64(kelvary->id), kLongWaitMs);
+    ASSERT_TRUE(again) << "Apply asked nothing about the cut cells";
+    PressOn(*again);
+    ASSERT_TRUE(WaitForWindowGone(kelvary->id, kLongWaitMs)) << "Kelvary did not end on Apply";
+    main = WaitForMainWindow(pid);
+    ASSERT_TRUE(main);
+    ChooseTool(*main, kLine);
+    Focus(*main);
+    ASSERT_TRUE(SaveAndReadPattern(pid, *main, file, before)) << "the applied heel was not saved";
+    const std::unique_ptr<CBASEDATA> saved = ReadPattern(file, kFileTypePAT, kMachine7F);
+    ASSERT_TRUE(saved);
+    const std::vector<BYTE> drawnBytes(drawn.begin(), drawn.end());
+    const std::optional<std::vector<BYTE>> applied =
+        kelvary::LayerForApply(drawnBytes, kWidth, kHeight, kelvary::HeelSettings{}, *layer);
+    ASSERT_TRUE(applied);
+    std::vector<BYTE> heel;
+    for (std::size_t i = 0; i < applied->size(); ++i) heel.push_back(saved->m_pCells[i].value[kCellWgColor]);
+    EXPECT_EQ(heel, *applied) << DescribeHeel(HeelCells(heel.begin(), heel.end()), kWidth) << "wanted:\n"
+                              << DescribeHeel(HeelCells(applied->begin(), applied->end()), kWidth);
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+// A heel layer of the seven-feeder machine with cells at (0, 0) and (5, 0), which Kelvary's
+// picture does not show, handed over and applied without an edit: the layer comes back in every
+// cell. Handed over again, with two cells of colour 8 drawn from Kelvary's colour bar: the apply
+// asks, naming them, and after a Yes the saved heel holds the layer as applied, the two cells of
+// the first half-row as they were.
+TEST_F(HeelApplyThroughX, AnUneditedApplyGivesTheLayerBackAndColour8CellsAreNamedBeforeTheyGo)
+{
+    std::vector<BYTE> picture(std::size_t(kWidth * kHeight), 0);
+    for (int y = 8; y < 16; ++y)
+        for (int x = 4; x <= 12; ++x) picture[std::size_t(y * kWidth + x)] = 2;
+    kelvary::HeelSettings gaps;
+    gaps.leftGap = 1;
+    gaps.rightGap = 2;
+    std::optional<std::vector<BYTE>> layer = kelvary::CanvasFromDisplay(picture, kWidth, kHeight, gaps);
+    ASSERT_TRUE(layer);
+    (*layer)[0] = 3;
+    (*layer)[5] = 5;
+    const QString file = WriteHeelPattern(QStringLiteral("unedited.pat"), *layer);
+    ASSERT_FALSE(file.isEmpty());
+    const QByteArray before = testsupport::ReadAll(file);
+
+    QProcess* hosmera = nullptr;
+    std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("zh_CN.UTF-8"), ShippedMachine::SevenFeederTerry);
+    ASSERT_TRUE(main);
+    const qint64 pid = Pid(hosmera);
+    const std::optional<QPoint> handOver = OpenHeelView(pid, *main, true);
+    ASSERT_TRUE(handOver) << "no heel jacquard view with its hand-over button";
+    const std::optional<PatternGrid> grid = LocatePattern(*main, kWidth, kHeight);
+    ASSERT_TRUE(grid) << "the heel jacquard layer is not shown";
+    PointerAway();
+    const std::vector<Shown> shownBefore = ShownCells(*grid);
+    ASSERT_EQ(shownBefore[0], Shown::Other);
+    ASSERT_EQ(shownBefore[5], Shown::Other);
+
+    // Apply at once; a tool change places what came back: the layer as it was.
+    X().Click(*handOver);
+    std::optional<TopWindow> kelvary = WaitForKelvary(pid);
+    ASSERT_TRUE(kelvary) << "Kelvary did not come";
+    PointerAway();
+    X().Click(kelvary->rect.topLeft() + kKelvaryApply);
+    ASSERT_TRUE(WaitForWindowGone(kelvary->id, kLongWaitMs)) << "Kelvary did not end on Apply";
+    main = WaitForMainWindow(pid);
+    ASSERT_TRUE(main);
+    ChooseTool(*main, kLine);
+    PointerAway();
+    EXPECT_TRUE(WaitForCells(*grid, shownBefore)) << Describe(ShownCells(*grid), kWidth);
+
+    // Again: a cell of the pen's colour 1, then two cells of colour 8 from Kelvary's colour bar.
+    X().Click(*handOver);
+    kelvary = WaitForKelvary(pid);
+    ASSERT_TRUE(kelvary) << "Kelvary did not come again";
+    ASSERT_NO_FATAL_FAILURE(ChooseKelvaryPen(*kelvary));
+    std::optional<KelvaryCanvas> canvas;
+    ASSERT_TRUE(WaitUntil([&] { return (canvas = FindKelvaryCanvas(*kelvary, QPoint(4, 8), QPoint(12, 15), 2, kWidth, kHeight)).has_value(); },
+                          kWaitMs))
+        << "Kelvary's canvas with the heel is not shown";
+    HeelCells drawn(picture.begin(), picture.end());
+    const auto draw = [&](int col, int row, int colour) {
+        X().Click(canvas->At(col, row));
+        drawn[std::size_t(row * kWidth + col)] = colour;
+        HeelCells shown;
+        EXPECT_TRUE(WaitUntil([&] { return (shown = ShownHeelCells(*canvas)) == drawn; }, kWaitMs))
+            << DescribeHeel(shown, kWidth) << "wanted:\n" << DescribeHeel(drawn, kWidth);
+    };
+    draw(30, 25, 1);
+    const QRgb mark = kelvary::HeelColorTableRgb().value(8) | 0xFF000000u;
+    std::optional<QPoint> swatch;
+    // The swatch's number leaves its corners to the colour; the canvas's cells are smaller.
+    ASSERT_TRUE(WaitUntil([&] { return (swatch = SolidSquareIn(Steady(kelvary->rect).convertToFormat(QImage::Format_RGB32), mark, 6)).has_value(); },
+                          kWaitMs))
+        << "no swatch of colour 8 in Kelvary's colour bar";
+    X().Click(kelvary->rect.topLeft() + *swatch + QPoint(3, 3));
+    PointerAway();
+    draw(20, 20, 8);
+    draw(22, 20, 8);
+    PointerAway();
+    X().Click(kelvary->rect.topLeft() + kKelvaryApply);
+    const std::optional<TopWindow> question = WaitForDialog(kelvary->pid, qint64(kelvary->id), kLongWaitMs);
+    ASSERT_TRUE(question) << "Apply did not name the cells of colour 8 it removes";
+    EXPECT_TRUE(WaitForText(question->rect, QString::fromUtf8("的针格将在展开时被去掉"), kWaitMs)) << "the question does not name them";
+    PressOn(*question);
+    ASSERT_TRUE(WaitForWindowGone(kelvary->id, kLongWaitMs)) << "Kelvary did not end on Yes";
+
+    // Placed by a tool change and saved: the heel as applied, without the two cells of colour 8
+    // and with the first half-row as it was sent.
+    main = WaitForMainWindow(pid);
+    ASSERT_TRUE(main);
+    ChooseTool(*main, kFreePen);
+    Focus(*main);
+    ASSERT_TRUE(SaveAndReadPattern(pid, *main, file, before)) << "the applied heel was not saved";
+    const std::unique_ptr<CBASEDATA> saved = ReadPattern(file, kFileTypePAT, kMachine7F);
+    ASSERT_TRUE(saved);
+    kelvary::HeelSettings inferred;
+    kelvary::InferGapsFromCanvas(*layer, kWidth, kHeight, inferred);
+    const std::vector<BYTE> drawnBytes(drawn.begin(), drawn.end());
+    const std::optional<std::vector<BYTE>> applied = kelvary::LayerForApply(drawnBytes, kWidth, kHeight, inferred, *layer);
+    ASSERT_TRUE(applied);
+    std::vector<BYTE> heel;
+    for (std::size_t i = 0; i < applied->size(); ++i) heel.push_back(saved->m_pCells[i].value[kCellWgColor]);
+    EXPECT_EQ(heel, *applied);
+    EXPECT_EQ(heel[0], 3);
+    EXPECT_EQ(heel[5], 5);
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+// Kelvary started on blocks whose cells are fewer than their size says, or whose size block is
+// short, says that the data is no heel layer, opens no window of its own, and ends once the
+// message is answered; the blocks keep what they held.
+TEST_F(HeelApplyThroughX, BlocksShorterThanTheirSizeAreRefusedWithAMessage)
+{
+    const QString prefix = QStringLiteral("hosxdshort%1-").arg(QCoreApplication::applicationPid());
+    SetProgramEnvironment(QStringLiteral("HOS_CANVAS_SHM_PREFIX"), prefix);
+    qputenv(kCanvasMappingPrefixEnv, prefix.toLatin1());
+    struct PrefixScope
+    {
+        ~PrefixScope() { qunsetenv(kCanvasMappingPrefixEnv); }
+    } prefixScope;
+    struct Case
+    {
+        CanvasSizeBlock size;
+        qint64 sizeBytes;
+        qint64 cellBytes;
+    };
+    int n = 0;
+    for (const Case& c : {Case{{40, 30}, 8, 100}, Case{{40, 30}, 4, 1200}, Case{{40, 31}, 8, 1200}}) {
+        SCOPED_TRACE(testing::Message() << c.size.width << " x " << c.size.height << ", " << c.sizeBytes << " + "
+                                        << c.cellBytes << " bytes");
+        const QString tag = prefix + QStringLiteral("hos%1-7d%2-").arg(QCoreApplication::applicationPid()).arg(++n);
+        const CanvasBlockNames names{tag + QLatin1String(kCanvasSizeMapping), tag + QLatin1String(kCanvasDibMapping)};
+        CNamedMapping size, cells;
+        ASSERT_TRUE(size.CreateNew(names.size, c.sizeBytes));
+        BYTE bytes[8];
+        EncodeCanvasSize(c.size, bytes);
+        ASSERT_TRUE(size.Write(0, bytes, std::min<qint64>(c.sizeBytes, 8)));
+        const std::vector<BYTE> heel(std::size_t(c.cellBytes), 2);
+        ASSERT_TRUE(cells.CreateNew(names.cells, c.cellBytes));
+        ASSERT_TRUE(cells.Write(0, heel.data(), c.cellBytes));
+
+        QProcess* kelvary = Start(QStringLiteral("kelvary"), CanvasBlockArguments(names));
+        const std::optional<TopWindow> box = WaitForDialog(Pid(kelvary), 0, kLongWaitMs);
+        ASSERT_TRUE(box) << "Kelvary did not say why";
+        EXPECT_TRUE(WaitForText(box->rect, QString::fromUtf8("不是花样的袜跟层"), kWaitMs)) << "the message is not the refusal";
+        for (const TopWindow& w : X().Windows(Pid(kelvary)))
+            EXPECT_TRUE(w.id == box->id || w.overrideRedirect) << "Kelvary shows a window besides its message";
+        PressOn(*box);
+        ASSERT_TRUE(WaitForEnd(kelvary)) << "Kelvary did not end";
+        EXPECT_EQ(kelvary->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(kelvary->exitCode(), 0);
+        std::vector<BYTE> back(heel.size(), 0);
+        ASSERT_TRUE(cells.Read(0, back.data(), qint64(back.size())));
+        EXPECT_EQ(back, heel);
+    }
 }
