@@ -1,4 +1,5 @@
 // Kelvary, the heel-jacquard editor. Hosmera starts it for one layer; see KelvaryApp.h.
+#include "common/PointerMoves.h"
 #include "common/widgets/LateInputRouter.h"
 #include "common/widgets/QtMessageBoxes.h"
 #include "heeleditor/widgets/KelvaryApp.h"
@@ -9,6 +10,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvary"));
+    // A stroke drawn while the program was busy is drawn as the designer made it, move by move.
+    DeliverEveryPointerMove();
     // Keys and clicks for a window that has just closed reach the window the designer is back in.
     CLateInputRouter lateInput;
     // A scripted run is unattended: its messages are written to the error output and answered
