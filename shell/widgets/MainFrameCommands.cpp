@@ -5,6 +5,7 @@
 
 #include "shell/widgets/CommandIcons.h"
 
+#include "common/WaitCursor.h"
 #include "document/DocumentServices.h"
 #include "document/SockDoc.h"
 #include "document/widgets/DrawView.h"
@@ -208,10 +209,12 @@ void CMainFrame::OnEditTemplate()
     dlg.SelectShape(settings.m_nTemplateShape);
     if (dlg.DoModal() != IDOK)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    // A failed save has been shown; the edited shapes stay in use for this run.
-    ApplyShapeEditorResult(settings, dlg, GetPatternFolder());
-    QApplication::restoreOverrideCursor();
+    {
+        // The box of a failed save waits for the designer with the arrow.
+        const CWaitCursor wait;
+        // A failed save has been shown; the edited shapes stay in use for this run.
+        ApplyShapeEditorResult(settings, dlg, GetPatternFolder());
+    }
     UpdateCommandUI();
 }
 

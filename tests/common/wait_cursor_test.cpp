@@ -6,11 +6,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -114,4 +117,110 @@ TEST(WaitCursor, AHeldWaitLastsUntilTheWorkQueuedBeforeItIsDone)
     EXPECT_FALSE(CWaitCursor::IsShown());
     EXPECT_FALSE(OverrideShape());
     EXPECT_EQ(CWaitCursor::TimesShown(), before + 1) << "the held wait is the command's, not a second one";
+}
+
+// The designer answers boxes and dialogs in their own event loops, where work queued before them
+// runs too: whatever goes there, the box shows the arrow and the wait cursor comes back after it
+// while the work goes on.
+class WaitCursorOverBoxes : public ::testing::Test
+{
+protected:
+    // Shows a box through the program's message service; inside its loop, first runs what is
+    // queued, then inside(), then notes the cursor and answers it.
+    void AskWhile(const std::function<void()>& inside = {})
+    {
+        overBox.clear();
+        // A timer of the box's loop, not an event posted with the work queued before it.
+        QTimer::singleShot(1, [&, inside] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(box);
+            overBox.push_back(OverrideShape());
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            overBox.push_back(OverrideShape());
+            if (inside) inside();
+            overBox.push_back(OverrideShape());
+            box->button(QMessageBox::Ok)->click();
+        });
+        CQtMessageBoxes boxes;
+        EXPECT_EQ(boxes.Show(QStringLiteral("text"), QStringLiteral("caption"), MB_OK), IDOK);
+    }
+
+    void TearDown() override
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(OverrideShape()) << "a cursor stayed after the last guard";
+        EXPECT_FALSE(CWaitCursor::IsShown());
+    }
+
+    std::vector<std::optional<Qt::CursorShape>> overBox;
+};
+
+TEST_F(WaitCursorOverBoxes, AWaitHeldPastACommandThatEndsInsideABoxLeavesTheBoxTheArrow)
+{
+    // A file dialog accepted holds the wait until the queued work is done; the command it
+    // answered then asks a question (save the changes?) before the held wait has gone.
+    {
+        const CWaitCursor command;
+        CWaitCursor::HoldUntilQueuedWorkIsDone();
+    }
+    ASSERT_EQ(OverrideShape(), Qt::WaitCursor);
+    AskWhile();
+    // The arrow while the held wait lives, the box's own cursor once it has gone.
+    ASSERT_EQ(overBox.size(), 3u);
+    for (const std::optional<Qt::CursorShape>& shape : overBox)
+        EXPECT_NE(shape, Qt::WaitCursor) << "the wait cursor stood over the box";
+    EXPECT_FALSE(OverrideShape()) << "the held wait went inside the box; nothing waits after it";
+}
+
+TEST_F(WaitCursorOverBoxes, TheWaitComesBackAfterTheBoxWhileTheWorkGoesOn)
+{
+    const auto command = std::make_unique<CWaitCursor>();
+    CWaitCursor::HoldUntilQueuedWorkIsDone();
+    // Work the box starts (a button that runs a command) waits with the wait cursor itself.
+    AskWhile([] {
+        const CWaitCursor work;
+        EXPECT_EQ(OverrideShape(), Qt::WaitCursor);
+        EXPECT_TRUE(CWaitCursor::IsShown());
+    });
+    EXPECT_EQ(overBox, (decltype(overBox){Qt::ArrowCursor, Qt::ArrowCursor, Qt::ArrowCursor}));
+    EXPECT_EQ(OverrideShape(), Qt::WaitCursor);
+    EXPECT_TRUE(CWaitCursor::IsShown());
+    // A box inside a box, each answered in turn.
+    AskWhile([this] {
+        const std::vector<std::optional<Qt::CursorShape>> outer = overBox;
+        AskWhile();
+        EXPECT_EQ(overBox, (decltype(overBox){Qt::ArrowCursor, Qt::ArrowCursor, Qt::ArrowCursor}));
+        overBox = outer;
+    });
+    EXPECT_EQ(OverrideShape(), Qt::WaitCursor);
+}
+
+TEST_F(WaitCursorOverBoxes, ADialogShownModallyDuringACommandHasTheArrow)
+{
+    // Not through the message service: a file dialog or any other one a command opens.
+    const CWaitCursor command;
+    QDialog dialog;
+    std::optional<Qt::CursorShape> overDialog;
+    QTimer::singleShot(0, [&] {
+        overDialog = OverrideShape();
+        dialog.accept();
+    });
+    dialog.exec();
+    EXPECT_EQ(overDialog, Qt::ArrowCursor);
+    EXPECT_EQ(OverrideShape(), Qt::WaitCursor) << "the wait cursor did not come back after the dialog";
+    EXPECT_TRUE(CWaitCursor::IsShown());
+}
+
+TEST_F(WaitCursorOverBoxes, ACursorOfOtherCodeOnTopIsLeftAlone)
+{
+    // The what's-this mode keeps a cursor of its own over the program.
+    QGuiApplication::setOverrideCursor(Qt::WhatsThisCursor);
+    {
+        const CWaitCursor command;
+        EXPECT_EQ(OverrideShape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(OverrideShape(), Qt::WhatsThisCursor);
+    QGuiApplication::restoreOverrideCursor();
 }
