@@ -789,8 +789,8 @@ QString CSettingsStore::UnusableReason() const
 QString CSettingsStore::NotKeptMessage(const QString& reason) const
 {
     return reasontext::Text(IDS_SETTINGS_NOT_KEPT,
-                            QStringLiteral("The settings cannot be kept in the file %1.\n%2\nThe settings chosen in "
-                                           "this run are lost when the program ends."))
+                            QStringLiteral("The settings file %1 cannot be written.\n%2\nThe settings chosen in this run "
+                                           "are lost when the program ends."))
         .arg(QDir::toNativeSeparators(m_strPath), reason);
 }
 

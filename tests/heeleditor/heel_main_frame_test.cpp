@@ -394,7 +394,7 @@ TEST_F(HeelMainFrameTest, ASettingsFileSwappedForAPipeWhileRunningIsToldOnceAndL
     }));
     ASSERT_EQ(m_boxes.shown.size(), 1u);
     const QString text = m_boxes.shown[0].text;
-    EXPECT_TRUE(text.startsWith(QString::fromUtf8("设置无法保存到文件 ") + settings)) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("无法写入设置文件 ") + settings)) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromUtf8("这不是普通文件。"))) << text.toStdString();
     EXPECT_EQ(m_boxes.shown[0].flags & MB_ICONMASK, MB_ICONWARNING);
     EXPECT_TRUE(QFileInfo(settings).exists());

@@ -405,7 +405,7 @@ TEST_F(SettingsStoreFile, AFileThatCannotBeMadeIsSaidOnceAtTheStart)
         const QString message = store.UnusableMessage();
         EXPECT_TRUE(message.contains(store.FilePath())) << message.toStdString();
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << message.toStdString();
-        EXPECT_TRUE(message.contains(QStringLiteral("cannot be kept"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("cannot be written"))) << message.toStdString();
         // The start-up tells it; nothing after that.
         EXPECT_TRUE(store.ClaimReport());
         EXPECT_FALSE(store.ClaimReport());
