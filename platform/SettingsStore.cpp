@@ -777,6 +777,8 @@ bool CSettingsStore::ClaimReport() const
     return true;
 }
 
+void CSettingsStore::ForgetReports() { Told().clear(); }
+
 QString CSettingsStore::UnusableReason() const
 {
     if (m_strUnusable.isEmpty()) return {};

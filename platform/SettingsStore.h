@@ -61,6 +61,9 @@ public:
     // True the first time it is asked for this store's file in this run: the caller then tells
     // the user. Every later failure of the file stays unsaid.
     bool ClaimReport() const;
+    // A run's end: what was told is forgotten, so that the next run in this process (a test's)
+    // tells its own troubles.
+    static void ForgetReports();
 
     // Who tells the user that a Sync failed (a message box of the program); none: it is not told.
     using Reporter = std::function<void(const QString& message)>;

@@ -65,6 +65,7 @@ void TellSettingsNotKept(bool tell)
 {
     if (!tell) {
         CSettingsStore::SetReporter(nullptr);
+        CSettingsStore::ForgetReports();
         return;
     }
     CSettingsStore::SetReporter([](const QString& message) { HosMessageBox(message, ApplicationName(), MB_OK | MB_ICONWARNING); });

@@ -136,6 +136,7 @@ CMyKelvaryApp::~CMyKelvaryApp()
     m_pQuitOnClose.reset();
     m_pFrame.reset();
     CSettingsStore::SetReporter(nullptr);
+    CSettingsStore::ForgetReports();
     m_pParentWindow.reset();
 }
 
@@ -232,6 +233,7 @@ void CMyKelvaryApp::ExitInstance()
     m_pQuitOnClose.reset();
     m_pFrame.reset();
     CSettingsStore::SetReporter(nullptr);
+    CSettingsStore::ForgetReports();
     m_pParentWindow.reset();
     ReleaseCanvasSharedMemory();
 }
