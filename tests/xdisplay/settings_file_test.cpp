@@ -141,11 +141,20 @@ TEST_F(SettingsFileThroughX, HosmeraSaysAtExitThatASettingsFileSwappedForAFifoCa
     X().Click(main->rect.topLeft() + QPoint(30, 9));
     ASSERT_TRUE(WaitForPopup(Pid(hosmera))) << "the File menu did not open";
     X().Key(QStringLiteral("x"));
-    const std::optional<TopWindow> box = WaitForDialog(Pid(hosmera), qint64(main->id), kLongWaitMs);
-    ASSERT_TRUE(box) << "File > Exit said nothing";
-    for (const QString& shows : {QStringLiteral("Hosmera.ini"), QStringLiteral("cannot be written"), QStringLiteral("This is not a regular file.")})
-        EXPECT_TRUE(WaitForText(box->rect, shows)) << "the message does not show " << shows.toStdString();
-    PressOn(*box);
+    const std::optional<TopWindow> shown = WaitForDialog(Pid(hosmera), qint64(main->id), kLongWaitMs);
+    ASSERT_TRUE(shown) << "File > Exit said nothing";
+    // The box is placed and sized again once it shows: its text is looked for where it settles.
+    const TopWindow box = Settled(*shown);
+    for (const QString& shows : {QStringLiteral("cannot be written"), QStringLiteral("This is not a regular file.")})
+        EXPECT_TRUE(WaitForText(box.rect, shows)) << "the message does not show " << shows.toStdString();
+    // The long path wraps at one of its slashes, where depends on the test's folder; the file's
+    // name is looked for with what may stand before it on its line.
+    const QStringList names{QStringLiteral("Hosmera.ini"), QStringLiteral("Corvane/Hosmera.ini"),
+                            QStringLiteral("Veltaworks/Corvane/Hosmera.ini")};
+    EXPECT_TRUE(WaitUntil([&] { return std::any_of(names.begin(), names.end(), [&](const QString& n) { return ShowsText(box.rect, n); }); },
+                          kWaitMs))
+        << "the message does not name the file";
+    PressOn(box);
     ASSERT_TRUE(WaitForEnd(hosmera)) << "Hosmera did not end on File > Exit";
     EXPECT_EQ(hosmera->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(hosmera->exitCode(), 0);
