@@ -56,9 +56,19 @@ void ShowStartupError(const QString& text) { HosMessageBox(text, ApplicationName
 bool WarnOfUnusableSettings(const CSettingsStore& settings)
 {
     const QString message = settings.UnusableMessage();
-    if (message.isEmpty()) return false;
+    if (message.isEmpty() || !settings.ClaimReport()) return false;
     HosMessageBox(message, ApplicationName(), MB_OK | MB_ICONWARNING);
     return true;
+}
+
+void TellSettingsNotKept(bool tell)
+{
+    if (!tell) {
+        CSettingsStore::SetReporter(nullptr);
+        CSettingsStore::ForgetReports();
+        return;
+    }
+    CSettingsStore::SetReporter([](const QString& message) { HosMessageBox(message, ApplicationName(), MB_OK | MB_ICONWARNING); });
 }
 
 QString StartupStepFailedText(const QString& step)

@@ -43,6 +43,10 @@ void ShowStartupError(const QString& text);
 // When the settings file cannot be used, says which file and why in a warning box captioned with
 // the application's name; the run goes on with the defaults. True when it was said.
 bool WarnOfUnusableSettings(const CSettingsStore& settings);
+// While on, a settings store that cannot write its file says so (once per file) in a warning box
+// captioned with the application's name. Turned off at the end of a run, which forgets what
+// was told.
+void TellSettingsNotKept(bool tell);
 // The message of a failed start-up step ("%1" of IDS_STARTUP_STEP_FAILED).
 QString StartupStepFailedText(const QString& step);
 

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -736,11 +737,16 @@ void CPatDenDlg::Collect()
     }
 }
 
-void CPatDenDlg::OnOK()
+void CPatDenDlg::EndEdits()
 {
     for (CParamGridCtrl* grid : m_grids)
         if (grid->IsEditing())
-            grid->setFocus(Qt::OtherFocusReason);
+            grid->setFocus(Qt::OtherFocusReason); // the editor gives its text to the cell
+}
+
+void CPatDenDlg::OnOK()
+{
+    EndEdits();
     for (CParamGridCtrl* grid : m_grids)
         if (RefuseInvalidCell(*grid, kDensityRange))
             return;
@@ -750,8 +756,13 @@ void CPatDenDlg::OnOK()
 
 void CPatDenDlg::closeEvent(QCloseEvent* event)
 {
+    // A value still being typed is an edit like a committed one; a text its cell refused is a
+    // change too (Yes then shows the range, as OK does).
+    EndEdits();
     Collect();
-    if (SameDensities(m_tables, m_initial)) {
+    const bool refused = std::any_of(m_grids.begin(), m_grids.end(),
+                                     [](const CParamGridCtrl* grid) { return !grid->GetGridModel()->GetValidity().IsValid(); });
+    if (!refused && SameDensities(m_tables, m_initial)) {
         event->accept();
         reject();
         return;

@@ -266,6 +266,8 @@ protected:
 private:
     void Fill();
     void Collect();
+    // Ends the edit in progress in any grid.
+    void EndEdits();
     std::array<BYTE, 16>& Table(int table);
 
     DensityRequest m_tables;

@@ -135,6 +135,8 @@ CMyKelvaryApp::~CMyKelvaryApp()
     m_pScript.reset();
     m_pQuitOnClose.reset();
     m_pFrame.reset();
+    CSettingsStore::SetReporter(nullptr);
+    CSettingsStore::ForgetReports();
     m_pParentWindow.reset();
 }
 
@@ -189,8 +191,12 @@ bool CMyKelvaryApp::InitInstance(bool show, const QStringList& arguments)
     // A settings file that cannot be used is named over the window, and left alone: the run
     // goes on with the defaults (and Hosmera, waiting for the editor, is not kept waiting).
     const CSettingsStore settings(QString::fromLatin1(kSettingsCompany), QString::fromLatin1(kSettingsProgram));
-    if (const QString message = settings.UnusableMessage(); !message.isEmpty())
+    if (const QString message = settings.UnusableMessage(); !message.isEmpty() && settings.ClaimReport())
         HosMessageBox(message, m_pFrame->windowTitle(), MB_OK | MB_ICONWARNING);
+    // Settings that cannot be written later in the run are said once too, under the same caption.
+    CSettingsStore::SetReporter([caption = m_pFrame->windowTitle()](const QString& message) {
+        HosMessageBox(message, caption, MB_OK | MB_ICONWARNING);
+    });
 
     const QString script = qEnvironmentVariable(kKelvaryScriptEnv);
     return script.isEmpty() || StartScript(script);
@@ -227,6 +233,8 @@ void CMyKelvaryApp::ExitInstance()
     m_pScript.reset();
     m_pQuitOnClose.reset();
     m_pFrame.reset();
+    CSettingsStore::SetReporter(nullptr);
+    CSettingsStore::ForgetReports();
     m_pParentWindow.reset();
     ReleaseCanvasSharedMemory();
 }

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QButtonGroup>
+#include <QDir>
 #include <QFontMetricsF>
 #include <QIcon>
 #include <QImageReader>
@@ -383,7 +384,14 @@ void CMachineDlg::OnOK()
         return;
     }
     m_nSelectedMachine = checked;
-    WriteSelectedMachine(m_profile.GetIniPath(), m_nSelectedMachine);
+    // The choice is kept for the next start's preselection; a file that does not take it is
+    // named, and the run goes on with the machine.
+    if (!WriteSelectedMachine(m_profile.GetIniPath(), m_nSelectedMachine))
+        HosMessageBox(LoadResString(IDS_CHOSEN_MACHINE_NOT_KEPT,
+                                    QStringLiteral("The chosen machine cannot be written into %1.\nThe program works "
+                                                   "with it, but the next start does not offer it first."))
+                          .arg(QDir::toNativeSeparators(m_profile.GetIniPath())),
+                      m_strCaption, MB_OK | MB_ICONWARNING);
     done(IDOK);
 }
 

@@ -27,6 +27,7 @@ constexpr UINT IDS_SELECT_MACHINE_TYPE = 493;   // "选择机器类型"
 constexpr UINT IDS_CHOOSE_MACHINE_FIRST = 20604; // OK without a chosen machine
 constexpr UINT IDS_MACHINE_DLG_OK = 20602;      // "确定"
 constexpr UINT IDS_MACHINE_DLG_EXIT = 20603;    // "退出"
+constexpr UINT IDS_CHOSEN_MACHINE_NOT_KEPT = 20608; // "%1" manufactory.ini: the choice was not written
 
 class CMachineDlg : public CDialogEx
 {

@@ -93,6 +93,7 @@ BOOL CHosmeraApp::InitInstance(const QStringList& arguments)
     QApplication::setWindowIcon(DefaultFrameIcon());
     // A settings file that cannot be used is named in the interface language, and left alone.
     WarnOfUnusableSettings(*m_pSettings);
+    TellSettingsNotKept(true);
 
     // Held while the program runs; a second copy starts as well.
     m_instanceLock.Create(QString::fromLatin1(kInstanceLockName));
@@ -244,6 +245,7 @@ int CHosmeraApp::ExitInstance()
     m_pRecentFiles.reset();
     SetAppSettings(nullptr);
     m_pSettings.reset();
+    TellSettingsNotKept(false);
     ResetAppContext();
     return 0;
 }

@@ -325,6 +325,50 @@ TEST_F(ParamDialogs, DensityRefuses100AndTheCloseBoxAsksOnlyAfterAChange)
     EXPECT_EQ(Data().m_pMainBlock->sinkerDensity[15], 7);
 }
 
+// Typed into a cell and not committed (no Enter, the cell's editor still open), then the close
+// box: the value counts as an edit, so the box asks as for a committed one.
+TEST_F(ParamDialogs, DensityCloseBoxAsksForAValueStillBeingTyped)
+{
+    std::memset(Data().m_pMainBlock->cylinderDensity, 0, 16);
+    const auto typeOpen = [](CParamGridCtrl* grid, int row, int column, const char* text) {
+        grid->setFocus();
+        grid->SetCurrentCell(row, column);
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+        ASSERT_TRUE(grid->IsEditing());
+    };
+
+    // Yes stores the typed value as OK would.
+    boxes.answers = {IDYES};
+    WhenOpen<CPatDenDlg>([&](CPatDenDlg& dlg) {
+        typeOpen(dlg.Grid(0), 1, 3, "37");
+        dlg.close();
+    });
+    EXPECT_TRUE(doc->OnDensitySettings());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("数据已更改，是否保存改动?"));
+    EXPECT_EQ(Data().m_pMainBlock->cylinderDensity[2], 37);
+
+    // A value out of range still being typed: the question, then Yes refuses it as OK does and
+    // the dialog stays; Cancel on the question keeps it open as well.
+    boxes.shown.clear();
+    boxes.answers = {IDYES, IDOK, IDCANCEL};
+    WhenOpen<CPatDenDlg>([&](CPatDenDlg& dlg) {
+        typeOpen(dlg.Grid(1), 3, 2, "100");
+        dlg.close();
+        EXPECT_TRUE(dlg.isVisible());
+        dlg.close();
+        EXPECT_TRUE(dlg.isVisible());
+        dlg.CancelButton()->click();
+    });
+    EXPECT_FALSE(doc->OnDensitySettings());
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("数据已更改，是否保存改动?"));
+    EXPECT_EQ(boxes.shown[1].text, RangeMessage(kDensityRange));
+    EXPECT_EQ(boxes.shown[2].text, QStringLiteral("数据已更改，是否保存改动?"));
+    EXPECT_EQ(Data().m_pMainBlock->edgeDensity[9], 0);
+}
+
 // A refused value is shown in red with its fault beside it ("100:(无效)"): its column is wide
 // enough for the whole text, in the density tables and in the heel colour grid, in both languages.
 TEST_F(ParamDialogs, ARefusedValueShowsItsWholeText)

@@ -375,6 +375,34 @@ TEST_F(HeelMainFrameTest, ASettingsFileThatIsAPipeIsNamedAndLeftAsItIs)
               QStringList{QStringLiteral("Kelvary.ini")});
 }
 
+TEST_F(HeelMainFrameTest, ASettingsFileSwappedForAPipeWhileRunningIsToldOnceAndLeftAsItIs)
+{
+    // Started on a regular file, which becomes a pipe: a new look is kept for the run, the first
+    // write that cannot reach the file says so naming it, later ones say nothing, nothing waits.
+    const QString settings = m_dir.filePath(QStringLiteral("Veltaworks/Kelvary.ini"));
+    ASSERT_TRUE(testsupport::WriteAll(settings, "[Settings]\nApplicationLook=32829\n"));
+    Start();
+    ASSERT_TRUE(m_boxes.shown.empty());
+    ASSERT_TRUE(QFile::remove(settings));
+    ASSERT_TRUE(testsupport::MakeSpecialFile(testsupport::SpecialFile::Fifo, settings));
+    EXPECT_TRUE(testsupport::RunFreeingFifo(settings, [&] {
+        ASSERT_TRUE(Frame()->RunCommand(32832));
+        EXPECT_EQ(Frame()->Look(), 32832);
+        ASSERT_TRUE(Frame()->RunCommand(32826));
+        EXPECT_EQ(Frame()->Look(), 32826);
+        app.reset();
+    }));
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    const QString text = m_boxes.shown[0].text;
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("无法写入设置文件 ") + settings)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("这不是普通文件。"))) << text.toStdString();
+    EXPECT_EQ(m_boxes.shown[0].flags & MB_ICONMASK, MB_ICONWARNING);
+    EXPECT_TRUE(QFileInfo(settings).exists());
+    EXPECT_FALSE(QFileInfo(settings).isFile());
+    EXPECT_EQ(QDir(QFileInfo(settings).absolutePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+              QStringList{QStringLiteral("Kelvary.ini")});
+}
+
 TEST_F(HeelMainFrameTest, AdjustHeightResizesTheViewAndLineModeSetsTheLine)
 {
     Start();

@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/PrivateProfile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SafeFileSeam.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -169,6 +170,38 @@ protected:
     CScriptedMessageBoxes m_boxes;
     CMessageBoxServiceScope m_scope{&m_boxes};
 };
+
+// The choice goes into manufactory.ini for the next start; when that file does not take it (here
+// the rename of its new content fails), the user hears which file, and the run goes on with the
+// machine chosen.
+TEST_F(MachineDlgTest, AChoiceTheIniFileDoesNotTakeIsSaid)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteInstallation(2, 0));
+    const QByteArray before = testsupport::ReadAll(GetManufactoryIniPath());
+    CMachineDlg dlg;
+    dlg.SetInterfaceLanguage(1033);
+    ASSERT_TRUE(dlg.Create());
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    {
+        safefile::SafeFileOps ops = safefile::SystemFileOps();
+        ops.rename = [](const char*, const char*) {
+            errno = EROFS;
+            return -1;
+        };
+        const safefile::ScopedFileOps failing(ops);
+        QTest::mouseClick(dlg.GetRadioButton(1), Qt::LeftButton);
+        QTest::mouseClick(dlg.GetOkButton(), Qt::LeftButton);
+    }
+    EXPECT_EQ(dlg.result(), IDOK);
+    EXPECT_EQ(dlg.GetSelectedMachine(), 1);
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_TRUE(m_boxes.shown[0].text.contains(GetManufactoryIniPath())) << m_boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(m_boxes.shown[0].text.startsWith(QStringLiteral("The chosen machine cannot be written into")))
+        << m_boxes.shown[0].text.toStdString();
+    EXPECT_EQ(m_boxes.shown[0].flags & MB_ICONMASK, MB_ICONWARNING);
+    EXPECT_EQ(testsupport::ReadAll(GetManufactoryIniPath()), before);
+}
 
 TEST_F(MachineDlgTest, ShippedInstallationChoosesAndBuildsTheMachine)
 {

@@ -332,4 +332,51 @@ TEST_F(StartupGui, ASettingsFileThatIsAPipeIsNamedAndLeftAsItIs)
               QStringList{QStringLiteral("Hosmera.ini")});
 }
 
+// A settings file that cannot be made where it belongs (a link dangling into a folder that does
+// not exist; the settings folder under a regular file) is said at the start, naming the file and
+// why; File > Exit says nothing more, makes nothing and leaves the blocking file as it is.
+TEST_F(StartupGui, ASettingsFileThatCannotBeMadeIsSaidOnceAtTheStart)
+{
+    const QString pattern = Write(QStringLiteral("seven.PAT"), PatFileFor(QStringLiteral("Corvane7F")));
+    const QString missing = ConfigDir() + QStringLiteral("/gone/Hosmera.ini");
+    const QString blocker = ConfigDir() + QStringLiteral("/Veltaworks");
+    const struct
+    {
+        const char* name;
+        bool link;
+        const char* reason;
+    } cases[] = {
+        {"link into a missing folder", true, "No such file or directory"},
+        {"folder under a regular file", false, "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(blocker).removeRecursively();
+        QFile::remove(blocker);
+        if (c.link) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(SettingsFile()).absolutePath()));
+            ASSERT_TRUE(QFile::link(missing, SettingsFile()));
+        } else {
+            ASSERT_TRUE(testsupport::WriteAll(blocker, "not a folder"));
+        }
+        m_boxes.shown.clear();
+        {
+            CHosmeraApp app(&m_boxes);
+            app.SetMachineDialogRunner([](CMachineDlg&) { return IDCANCEL; });
+            ASSERT_TRUE(app.InitInstance({pattern}));
+            ASSERT_EQ(m_boxes.shown.size(), 1u);
+            const QString text = m_boxes.shown[0].text;
+            EXPECT_TRUE(text.contains(SettingsFile())) << text.toStdString();
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
+            EXPECT_EQ(m_boxes.shown[0].flags & MB_ICONMASK, MB_ICONWARNING);
+            app.ExitInstance();
+        }
+        EXPECT_EQ(m_boxes.shown.size(), 1u);
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(missing).absolutePath()));
+        if (!c.link) {
+            EXPECT_EQ(testsupport::ReadAll(blocker), QByteArray("not a folder"));
+        }
+    }
+}
+
 } // namespace

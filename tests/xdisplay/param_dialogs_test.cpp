@@ -129,6 +129,33 @@ TEST_F(ParamDialogsThroughX, ADensityAndAHeelTerryStartTypedInTheirDialogsAreInT
     EXPECT_FILE_MENU_OPENS(*main);
 }
 
+TEST_F(ParamDialogsThroughX, ADensityStillBeingTypedWhenTheCloseBoxIsPressedIsAskedForAndSaved)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(QStringLiteral("DENCLOSE.PAT")));
+    const std::optional<TopWindow> density = OpenFromPatternMenu(QStringLiteral("ensity Settings"));
+    ASSERT_TRUE(density);
+    Steady(density->rect);
+    // Typed into the first cylinder cell, no Return: the cell's editor is still open.
+    X().Type(QStringLiteral("57"));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(density->rect, QStringLiteral("57")); }, kWaitMs)) << "the typed density is not shown";
+
+    // The window's close box asks as for a committed value; Yes keeps it.
+    X().CloseWindow(density->id);
+    std::optional<TopWindow> question;
+    ASSERT_TRUE(WaitUntil([&] { return (question = OtherDialog(Pid(hosmera), qint64(main->id), qint64(density->id))).has_value(); },
+                          kWaitMs))
+        << "the close box asked nothing";
+    EXPECT_TRUE(WaitForText(question->rect, QStringLiteral("The data has changed"))) << "not the question of a change";
+    PressOn(*question, QStringLiteral("alt+y"));
+    ASSERT_TRUE(WaitForWindowGone(density->id, kWaitMs)) << "Yes did not close the dialog";
+
+    ASSERT_NO_FATAL_FAILURE(SaveWithCtrlS());
+    const std::unique_ptr<CBASEDATA> read = ReadPattern(file, kFileTypePAT);
+    ASSERT_TRUE(read && read->m_pMainBlock);
+    EXPECT_EQ(read->m_pMainBlock->cylinderDensity[0], 57);
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
 TEST_F(ParamDialogsThroughX, HeelColourTuckLoopAndMainFeederEditsByKeysAndMouseAreInTheSavedFile)
 {
     ASSERT_NO_FATAL_FAILURE(Open(QStringLiteral("GRIDS.PAT")));

@@ -3,7 +3,8 @@
 // belongs show their window and a message that names the file, work, end, and leave the file
 // as it was (the FIFO still a FIFO, the link still leading to the device, the device itself).
 // Kelvary started by Hosmera's heel hand-over with a FIFO for its settings does not keep Hosmera
-// waiting.
+// waiting. A settings file swapped for a FIFO while Hosmera runs is said at File > Exit, and
+// left as it is.
 #include "platform/ProcessRun.h"
 #include "tests/support/TestSupport.h"
 #include "tests/xdisplay/Driver.h"
@@ -121,6 +122,44 @@ TEST_F(SettingsFileThroughX, HosmeraNamesTheFileStartsAndLeavesItAsItIs)
         ExpectUntouched(file, before, targetBefore, target);
         ASSERT_TRUE(WaitUntil([&] { return X().Windows().empty(); }, kWaitMs)) << "a window stayed";
     }
+}
+
+TEST_F(SettingsFileThroughX, HosmeraSaysAtExitThatASettingsFileSwappedForAFifoCannotKeepTheSettings)
+{
+    // Started with a usable settings file, which becomes a FIFO while the program runs: File >
+    // Exit neither waits on the pipe nor replaces it, and says, naming the file, that the run's
+    // settings cannot be kept.
+    const QString file = SettingsFile();
+    QProcess* hosmera = nullptr;
+    const std::optional<TopWindow> main = StartHosmera(&hosmera, {}, QStringLiteral("en_US.UTF-8"));
+    ASSERT_TRUE(main);
+    QFile::remove(file);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+    const PathEntry before = LookAt(file);
+
+    ASSERT_TRUE(WaitForNoPopup(Pid(hosmera)));
+    X().Click(main->rect.topLeft() + QPoint(30, 9));
+    ASSERT_TRUE(WaitForPopup(Pid(hosmera))) << "the File menu did not open";
+    X().Key(QStringLiteral("x"));
+    const std::optional<TopWindow> shown = WaitForDialog(Pid(hosmera), qint64(main->id), kLongWaitMs);
+    ASSERT_TRUE(shown) << "File > Exit said nothing";
+    // The box is placed and sized again once it shows: its text is looked for where it settles.
+    const TopWindow box = Settled(*shown);
+    for (const QString& shows : {QStringLiteral("cannot be written"), QStringLiteral("This is not a regular file.")})
+        EXPECT_TRUE(WaitForText(box.rect, shows)) << "the message does not show " << shows.toStdString();
+    // The long path wraps at one of its slashes, where depends on the test's folder; the file's
+    // name is looked for with what may stand before it on its line.
+    const QStringList names{QStringLiteral("Hosmera.ini"), QStringLiteral("Corvane/Hosmera.ini"),
+                            QStringLiteral("Veltaworks/Corvane/Hosmera.ini")};
+    EXPECT_TRUE(WaitUntil([&] { return std::any_of(names.begin(), names.end(), [&](const QString& n) { return ShowsText(box.rect, n); }); },
+                          kWaitMs))
+        << "the message does not name the file";
+    PressOn(box);
+    ASSERT_TRUE(WaitForEnd(hosmera)) << "Hosmera did not end on File > Exit";
+    EXPECT_EQ(hosmera->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(hosmera->exitCode(), 0);
+    EXPECT_EQ(LookAt(file), before);
+    ASSERT_TRUE(WaitUntil([&] { return X().Windows().empty(); }, kWaitMs)) << "a window stayed";
 }
 
 TEST_F(SettingsFileThroughX, KelvaryNamesTheFileStartsAndLeavesItAsItIs)
