@@ -113,30 +113,43 @@ void FitColumns(QFileDialog& dialog)
         });
     }
 
-    // The name column as Qt makes it (room for about 26 letters), whatever width was stored.
-    const int nameWidth = std::min(header->sectionSize(0), metrics.horizontalAdvance(QString(26, QLatin1Char('w'))));
-    // The last column stretches to the list's width: its own text's width counts.
+    // The name column as Qt makes it (room for about 26 letters), whatever width was stored;
+    // the last column stretches to the list's width, its own text's width counts.
+    int nameWidth = std::min(header->sectionSize(0), metrics.horizontalAdvance(QString(26, QLatin1Char('w'))));
+    header->resizeSection(0, nameWidth);
     int columnsWidth = 0;
     for (int column = 0; column < header->count(); ++column) {
         if (header->isSectionHidden(column)) continue;
-        int width = column == 0 ? nameWidth : header->sectionSize(column);
+        int width = header->sectionSize(column);
         for (const auto& c : columns)
             if (c.column == column && column == header->count() - 1) width = c.width;
         columnsWidth += width;
     }
     const int chrome = 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
     view->setMinimumWidth(columnsWidth + chrome);
-
     if (auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar")))
         sidebar->setMinimumWidth(sidebar->sizeHintForColumn(0) + 2 * sidebar->frameWidth() + metrics.averageCharWidth());
+    // The new minimums reach the dialog's layout at once, not through the layout requests the
+    // widgets post: the dialog takes its size before it appears.
+    const auto propagate = [&dialog](QWidget* from) {
+        for (QWidget* w = from; w && w != &dialog; w = w->parentWidget()) w->updateGeometry();
+        if (dialog.layout()) dialog.layout()->invalidate();
+    };
+    propagate(view);
+    if (auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"))) propagate(sidebar);
 
-    // A screen too narrow for it all takes room from the names first.
+    // A screen too narrow for it all takes room from the names, down to a dozen letters.
     if (QScreen* screen = dialog.screen(); screen && dialog.layout()) {
         const int room = screen->availableGeometry().width() - 2 * metrics.height();
         const int over = dialog.layout()->totalMinimumSize().width() - room;
-        if (over > 0) view->setMinimumWidth(std::max(view->minimumWidth() - over, chrome + columnsWidth - nameWidth + 8 * metrics.averageCharWidth()));
+        const int shrink = std::min(over, nameWidth - 12 * metrics.averageCharWidth() - view->iconSize().width());
+        if (shrink > 0) {
+            nameWidth -= shrink;
+            header->resizeSection(0, nameWidth);
+            view->setMinimumWidth(view->minimumWidth() - shrink);
+            propagate(view);
+        }
     }
-    // The dialog takes its new size before it appears.
     if (dialog.layout()) dialog.layout()->activate();
 }
 
