@@ -74,10 +74,10 @@ QStringList ExpectedKinds(const QFileDialog& dialog)
     return kinds;
 }
 
-// The list's columns read whole at the size the dialog opens with: size, kind and date are at
-// least as wide as their longest texts in the language (Qt's widths are made for its English
-// texts, "128.88 GB"), and the list and the side bar ask for the room their columns and entries
-// take, so that the dialog opens wide enough (as far as the screen has room).
+// The list's columns read whole at the size the dialog opens with: size, kind and date are as
+// wide as their longest texts in the language (Qt's widths are made for its English texts,
+// "128.88 GB"), and the list and the side bar ask for the room their columns and entries take,
+// so that the dialog opens wide enough (as far as the screen has room).
 void FitColumns(QFileDialog& dialog)
 {
     auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -99,8 +99,7 @@ void FitColumns(QFileDialog& dialog)
         {CInterfaceLocaleFileModel::kTypeColumn, kinds},
         {CInterfaceLocaleFileModel::kDateColumn, needed(CInterfaceLocaleFileModel::kDateColumn, LongestSizesAndDates(CInterfaceLocaleFileModel::kDateColumn))},
     };
-    for (const auto& c : columns)
-        if (header->sectionSize(c.column) < c.width) header->resizeSection(c.column, c.width);
+    for (const auto& c : columns) header->resizeSection(c.column, c.width);
 
     // A kind the folder shows that is longer than expected widens its column once it is read.
     if (const auto* files = dialog.findChild<QFileSystemModel*>()) {
@@ -113,9 +112,9 @@ void FitColumns(QFileDialog& dialog)
         });
     }
 
-    // The name column as Qt makes it (room for about 26 letters), whatever width was stored;
-    // the last column stretches to the list's width, its own text's width counts.
-    int nameWidth = std::min(header->sectionSize(0), metrics.horizontalAdvance(QString(26, QLatin1Char('w'))));
+    // The name column as Qt first makes it (room for about 26 letters), whatever width it has
+    // now; the last column stretches to the list's width, its own text's width counts.
+    int nameWidth = metrics.horizontalAdvance(QString(26, QLatin1Char('w')));
     header->resizeSection(0, nameWidth);
     int columnsWidth = 0;
     for (int column = 0; column < header->count(); ++column) {
@@ -138,11 +137,11 @@ void FitColumns(QFileDialog& dialog)
     propagate(view);
     if (auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"))) propagate(sidebar);
 
-    // A screen too narrow for it all takes room from the names, down to a dozen letters.
+    // A screen too narrow for it all takes room from the names, down to about 16 letters.
     if (QScreen* screen = dialog.screen(); screen && dialog.layout()) {
         const int room = screen->availableGeometry().width() - 2 * metrics.height();
         const int over = dialog.layout()->totalMinimumSize().width() - room;
-        const int shrink = std::min(over, nameWidth - 12 * metrics.averageCharWidth() - view->iconSize().width());
+        const int shrink = std::min(over, nameWidth - metrics.horizontalAdvance(QString(16, QLatin1Char('w'))));
         if (shrink > 0) {
             nameWidth -= shrink;
             header->resizeSection(0, nameWidth);

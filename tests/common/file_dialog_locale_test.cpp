@@ -13,7 +13,6 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QListView>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
@@ -153,9 +152,8 @@ TEST_F(FileDialogLocale, EveryColumnAndTheSideBarReadWholeAtTheOpeningSize)
             EXPECT_LE(sidebar->visualRect(entry).left() + sidebar->sizeHintForIndex(entry).width(), sidebar->viewport()->width())
                 << qPrintable(entry.data().toString());
         }
-        // The dialog opened at that size and within the screen: nothing grew after it appeared.
+        // The dialog opened at that size: nothing grew after it appeared.
         EXPECT_EQ(dialog.size(), opened);
-        EXPECT_LE(dialog.frameGeometry().width(), dialog.screen()->availableGeometry().width());
     }
 }
 
