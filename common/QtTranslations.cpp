@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFileSystemModel>
 #include <QLibraryInfo>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QTranslator>
 
@@ -18,7 +19,26 @@ QPointer<QTranslator>& InstalledTranslator()
     return translator;
 }
 
+CInterfaceLocaleFileModel::OwnKinds& InstalledOwnKinds()
+{
+    static CInterfaceLocaleFileModel::OwnKinds kinds;
+    return kinds;
+}
+
 } // namespace
+
+void CInterfaceLocaleFileModel::SetOwnKinds(const OwnKinds& kinds) { InstalledOwnKinds() = kinds; }
+
+QString CInterfaceLocaleFileModel::KindOfName(const QString& path)
+{
+    if (const OwnKinds& own = InstalledOwnKinds(); own.ofPath) {
+        const QString kind = own.ofPath(path);
+        if (!kind.isEmpty())
+            return kind;
+    }
+    // As Qt's file model names a file's kind: the comment of its type, in the default locale.
+    return QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).comment();
+}
 
 QString QtTranslationsFolder() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
 
@@ -50,10 +70,19 @@ QVariant CInterfaceLocaleFileModel::data(const QModelIndex& index, int role) con
         || (index.column() != kSizeColumn && index.column() != kTypeColumn && index.column() != kDateColumn))
         return QIdentityProxyModel::data(index, role);
     const QModelIndex source = mapToSource(index);
-    // Qt's translations leave the kind of a folder in English; the kinds of files come from the
-    // system's file types, in its languages.
-    if (index.column() == kTypeColumn)
-        return files->isDir(source) ? LoadResString(kIdsFolderKind, QStringLiteral("Folder")) : QIdentityProxyModel::data(index, role);
+    // Qt's translations leave the kind of a folder in English; the kinds of other files come
+    // from the system's file types, in its languages, where the program has no name of its own
+    // for them (the system may know a pattern file's extension as something else entirely).
+    if (index.column() == kTypeColumn) {
+        if (files->isDir(source))
+            return LoadResString(kIdsFolderKind, QStringLiteral("Folder"));
+        if (const OwnKinds& own = InstalledOwnKinds(); own.ofPath) {
+            const QString kind = own.ofPath(files->filePath(source));
+            if (!kind.isEmpty())
+                return kind;
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
     if (index.column() == kDateColumn) return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
     // A folder shows no size, as in Qt's own model.
     if (files->isDir(source)) return QIdentityProxyModel::data(index, role);

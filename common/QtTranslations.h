@@ -23,10 +23,22 @@ inline constexpr unsigned kIdsFolderKind = 61491;
 // ("539 bytes") and the dates of the entries in the system's locale, whatever language the
 // program shows; this one writes them in the default locale, the interface language's. The
 // source is a QFileSystemModel. A folder's kind comes from the string table (Qt's translations
-// lack it); every other column and role is the source's.
+// lack it), the kind of a file the program names itself from the program's names (SetOwnKinds);
+// every other column and role is the source's.
 class CInterfaceLocaleFileModel : public QIdentityProxyModel
 {
 public:
+    // The program's own kinds of files: the name of the kind of the file at the path ("PAT
+    // file"), or an empty text where the system's name stands.
+    struct OwnKinds
+    {
+        QString (*ofPath)(const QString& path) = nullptr;
+    };
+    static void SetOwnKinds(const OwnKinds& kinds);
+    // The kind the model shows for a file at the path: the program's, else the system's by
+    // the name alone (without reading the file).
+    static QString KindOfName(const QString& path);
+
     // The columns of Qt's file model.
     static constexpr int kSizeColumn = 1;
     static constexpr int kTypeColumn = 2;

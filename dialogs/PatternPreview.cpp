@@ -1,6 +1,7 @@
 #include "dialogs/PatternPreview.h"
 
 #include "common/BitmapHelpers.h"
+#include "common/QtTranslations.h"
 #include "common/StringTable.h"
 #include "patterndata/DocHandler.h"
 #include "patterndata/FileTypes.h"
@@ -15,7 +16,26 @@ constexpr UINT kIdsFileOfType = 574;
 constexpr UINT kIdsNeedles = 567;
 constexpr UINT kIdsHeight = 568;
 
+// The type's name takes the extension in place of its marker; the translated text itself is
+// never used as a format.
+QString KindOfExtension(const QString& extension)
+{
+    QString type = LoadResString(kIdsFileOfType, QStringLiteral("%s file"));
+    type.replace(QStringLiteral("%s"), extension);
+    return type;
+}
+
 } // namespace
+
+QString PatternFileKind(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.isEmpty() || !FindDocHandler(GetFileTypeFromPath(suffix)))
+        return {};
+    return KindOfExtension(suffix.toUpper());
+}
+
+void NamePatternFileKindsInFileDialogs() { CInterfaceLocaleFileModel::SetOwnKinds({&PatternFileKind}); }
 
 PatternPreview LoadPatternPreview(const QString& path, int machineType)
 {
@@ -54,10 +74,7 @@ QString PatternPreviewInfo(const PatternPreview& preview, bool unknownMaker)
 {
     if (preview.picture.isNull())
         return unknownMaker ? LoadResString(kIdsUnknownMaker, QStringLiteral("Unknown maker of the file!")) : QString();
-    // The type's name takes the extension in place of its marker; the translated text itself is
-    // never used as a format.
-    QString type = LoadResString(kIdsFileOfType, QStringLiteral("%s file"));
-    type.replace(QStringLiteral("%s"), preview.extension);
+    const QString type = KindOfExtension(preview.extension);
     const QString needles = LoadResString(kIdsNeedles, QStringLiteral("Needles"));
     const QString height = LoadResString(kIdsHeight, QStringLiteral("Height"));
     return type + QStringLiteral(":\n") + needles + QStringLiteral(":\t") + QString::number(preview.picture.width())

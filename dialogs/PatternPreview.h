@@ -22,6 +22,12 @@ PatternPreview LoadPatternPreview(const QString& path, int machineType);
 // text (unknownMaker) or nothing.
 QString PatternPreviewInfo(const PatternPreview& preview, bool unknownMaker);
 
+// The program's name for the kind of the file at the path ("PAT file"), for the types it reads
+// and writes itself (those with a format handler); empty for any other file.
+QString PatternFileKind(const QString& path);
+// The file dialogs name the kinds of those files so (CInterfaceLocaleFileModel).
+void NamePatternFileKindsInFileDialogs();
+
 // The entries of a dialog filter in the "name|patterns|...||" form as the file dialog's name
 // filters "name (pattern pattern)"; an entry without patterns is left out.
 QStringList DialogNameFilters(const QString& filter);

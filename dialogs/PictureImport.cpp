@@ -4,7 +4,8 @@
 
 QString PictureImportFilter()
 {
-    return QStringLiteral("Images(*.BMP *.JPG *.JPEG *.TIF *.TIFF *.PNG *.GIF)");
+    return LoadResString(IDS_PICTURE_FILES, QStringLiteral("Images"))
+        + QStringLiteral("(*.BMP *.JPG *.JPEG *.TIF *.TIFF *.PNG *.GIF)");
 }
 
 namespace {

@@ -17,6 +17,7 @@ constexpr UINT IDS_PICTURE_LEVELS_FIRST = 48104; // 2 levels .. 48109: 7 levels
 constexpr UINT IDS_PICTURE_NO_PREVIEW = 48110;
 constexpr UINT IDS_PICTURE_NEW_WIDTH = 48111;
 constexpr UINT IDS_PICTURE_NEW_HEIGHT = 48112;
+constexpr UINT IDS_PICTURE_FILES = 48114; // the name of the file filter
 
 // The file filter of the dialog.
 QString PictureImportFilter();

@@ -136,7 +136,8 @@ CSelMove* SelectionTool(const IInputView& view)
 
 QString PictureImportFilter()
 {
-    return QStringLiteral("Images(*.BMP;*.JPG;*.JPEG;*.TIF;*.PNG;*.GIF)|*.BMP;*.JPG;*.JPEG;*.TIF;*.TIFF;*.PNG;*.GIF||");
+    return LoadResString(IDS_PICTURE_FILES_FILTER, QStringLiteral("Images"))
+        + QStringLiteral("(*.BMP;*.JPG;*.JPEG;*.TIF;*.PNG;*.GIF)|*.BMP;*.JPG;*.JPEG;*.TIF;*.TIFF;*.PNG;*.GIF||");
 }
 
 QString ToDialogFilter(const QString& filter)

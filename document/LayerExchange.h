@@ -42,6 +42,8 @@ inline constexpr UINT IDS_TOO_MANY_COLOURS = 575;  // "...%d种颜色...(%d种).
 inline constexpr UINT IDS_COPY_PICTURE_FIRST = 843;
 inline constexpr UINT IDS_CLIPBOARD_COLOURS = 844;
 inline constexpr UINT IDS_LOAD_BITMAP_TITLE = 547;
+// The name of the picture file filter.
+inline constexpr UINT IDS_PICTURE_FILES_FILTER = 48114;
 inline constexpr UINT IDS_BMP_FILTER = 159;        // "256色位图(*.bmp)|*.bmp||"
 inline constexpr UINT IDS_CLEAR_CONFIRM = 497;
 inline constexpr UINT IDS_CLIPBOARD_FAILED = 48000;

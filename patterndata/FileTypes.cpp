@@ -1,6 +1,8 @@
 // File types by extension, and the filter texts of the pattern file dialogs.
 #include "patterndata/FileTypes.h"
 
+#include "common/StringTable.h"
+
 namespace {
 
 // The extension part of an entry: after its last '.', or the whole text.
@@ -64,11 +66,13 @@ QString MakeCombinedFilter(const QStringList& extensions)
 
 QString MakeSeparateFilters(const QStringList& extensions)
 {
+    // The entry's name in the interface language ("PAT files").
+    const QString name = LoadResString(kIdsFilesOfType, QStringLiteral("%1 files"));
     QStringList filters;
     for (const QString& entry : extensions) {
         const QString ext = ExtensionPart(entry).toUpper();
         if (!ext.isEmpty())
-            filters.append(QStringLiteral("%1 files(*.%1)|*.%1").arg(ext));
+            filters.append(QString(name).replace(QStringLiteral("%1"), ext) + QStringLiteral("(*.%1)|*.%1").arg(ext));
     }
     if (filters.isEmpty())
         return QString();

@@ -56,7 +56,9 @@ int GetFileTypeFromPath(const QString& path);
 QString MakeFilterPatterns(const QStringList& extensions);
 // "(*.A;*.B)|*.A;*.B||".
 QString MakeCombinedFilter(const QStringList& extensions);
-// "A files(*.A)|*.A|B files(*.B)|*.B||".
+// The name of a file type's filter entry, with the extension in place of %1.
+inline constexpr unsigned kIdsFilesOfType = 61492;
+// "A files(*.A)|*.A|B files(*.B)|*.B||", the names in the interface language.
 QString MakeSeparateFilters(const QStringList& extensions);
 // Replaces the list with the extensions patterns can be imported from; returns their number.
 int GetImportExtensions(QStringList& extensions);

@@ -284,14 +284,53 @@ void TidySeparators(std::vector<MenuEntry>& items)
     items = std::move(tidy);
 }
 
-// The two import items read "import" with what they import.
+// The access key of a menu text: the character after its single '&' ("&Import", "导入花样(&I)");
+// none when it has none.
+QChar AccessKey(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('&'))
+            continue;
+        if (text.at(i + 1) != QLatin1Char('&'))
+            return text.at(i + 1);
+        ++i;
+    }
+    return {};
+}
+
+// The text with the key as its access key, unless it has one: on the key's letter, the first
+// that starts a word or else the first anywhere, or after the text as "(&K)" where it lacks the
+// letter, as the Chinese menus write it.
+QString WithAccessKey(const QString& text, QChar key)
+{
+    if (key.isNull() || !AccessKey(text).isNull())
+        return text;
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    const QString label = tab < 0 ? text : text.left(tab);
+    const QString rest = tab < 0 ? QString() : text.mid(tab);
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < label.size() && at < 0; ++i)
+        if (label.at(i).toUpper() == key.toUpper() && (i == 0 || label.at(i - 1).isSpace()))
+            at = i;
+    if (at < 0)
+        at = label.indexOf(key, 0, Qt::CaseInsensitive);
+    if (at >= 0)
+        return label.left(at) + QLatin1Char('&') + label.mid(at) + rest;
+    return label + QStringLiteral("(&") + key.toUpper() + QLatin1Char(')') + rest;
+}
+
+// The two import items read "import" with what they import, and keep the access keys of their
+// own labels (Alt+F, I still imports a pattern).
 void RelabelImportItems(std::vector<MenuEntry>& items)
 {
     const QString import = LoadResString(IDS_IMPORT_PREFIX, QStringLiteral("Import "));
-    if (Holds(items, ID_IMPORT_CHAIN_TEMPLATE))
-        Relabel(items, ID_IMPORT_CHAIN_TEMPLATE, import + LoadResString(IDS_CHAIN_WORD, QStringLiteral("Chain")));
-    if (Holds(items, ID_IMPORT_PATTERN))
-        Relabel(items, ID_IMPORT_PATTERN, import + LoadResString(IDS_PATTERN_WORD, QStringLiteral("Pattern")));
+    const auto relabel = [&items](UINT id, const QString& text) {
+        for (MenuEntry& e : items)
+            if (e.kind == K::Command && e.id == id)
+                e.text = WithAccessKey(text, AccessKey(e.text));
+    };
+    relabel(ID_IMPORT_CHAIN_TEMPLATE, import + LoadResString(IDS_CHAIN_WORD, QStringLiteral("Chain")));
+    relabel(ID_IMPORT_PATTERN, import + LoadResString(IDS_PATTERN_WORD, QStringLiteral("Pattern")));
 }
 
 void FitPopup(std::vector<MenuEntry>& items, const MenuContext& context)

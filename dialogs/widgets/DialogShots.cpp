@@ -122,7 +122,6 @@ QPixmap RenderPictureImportDialog()
     if (!SamplePicture(96, 64).save(path)) return {};
     CFileDialogEx dlg(nullptr, QString());
     dlg.setDirectory(dir.path());
-    dlg.resize(900, 580);
     dlg.selectFile(path);
     dlg.OnFileSelected(path);
     dlg.LevelButton(1)->click();

@@ -41,6 +41,8 @@ CPatFileDialogBase::CPatFileDialogBase(QWidget* parent, const QString& filter, A
     m_info = new QLabel(QStringLiteral("PAT Info"), panel);
     m_info->setObjectName(QStringLiteral("Static32749"));
     m_info->setTextFormat(Qt::PlainText);
+    // A long line wraps: the panel keeps its width, and the list beside it its place.
+    m_info->setWordWrap(true);
     m_info->setMinimumHeight(m_info->fontMetrics().lineSpacing() * 3 + 4);
     m_info->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_preview = new QLabel(LoadResString(kIdsClickToPreview, QStringLiteral("Click a picture file to preview!")), panel);
@@ -53,6 +55,7 @@ CPatFileDialogBase::CPatFileDialogBase(QWidget* parent, const QString& filter, A
     column->addWidget(m_info);
     column->addWidget(m_preview);
     column->addStretch(1);
+    panel->setFixedWidth(column->contentsMargins().left() + kPreviewWidth + column->contentsMargins().right());
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(panel, 0, grid->columnCount(), grid->rowCount(), 1);
 

@@ -251,7 +251,9 @@ void CRubberDlg::OnOK()
 // ---------------------------------------------------------------------------------------------
 // Temporary-copy settings
 
-CTmpCfgDlg::CTmpCfgDlg(QWidget* parent) : CSmallValueDialog(parent, QStringLiteral(" "))
+// The caption names the command that opens the dialog.
+CTmpCfgDlg::CTmpCfgDlg(QWidget* parent)
+    : CSmallValueDialog(parent, LoadResString(IDS_TMP_CAPTION, QStringLiteral("Backup Settings")))
 {
     setObjectName(QStringLiteral("TmpCfgDlg"));
     m_enableCheck = new QCheckBox(LoadResString(IDS_TMP_ENABLE, QStringLiteral("enable")), this);

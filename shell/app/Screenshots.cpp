@@ -21,6 +21,7 @@
 #include "common/widgets/ToolbarCustomizer.h"
 #include "dialogs/widgets/DialogShots.h"
 #include "dialogs/widgets/ParamDialogShots.h"
+#include "dialogs/PatternPreview.h"
 #include "dialogs/widgets/PatFileDialog.h"
 #include "document/DocumentStrings.h"
 #include "document/widgets/WorkTreeBar.h"
@@ -1321,7 +1322,6 @@ bool ChainTemplateDialog(const Session& session, const QString& name, LCID langu
         SetPatternFileDialogs(nullptr);
         std::unique_ptr<QFileDialog> dialog = CPatternFileDialogs::MakeDialog(capture.request, nullptr);
         dialog->setDirectory(folder);
-        dialog->resize(760, 440);
         dialog->show();
         for (int wait = 0; wait < 20; ++wait)
             Settle();
@@ -1339,7 +1339,6 @@ bool ChainTemplateDialog(const Session& session, const QString& name, LCID langu
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             if (!dialog)
                 return;
-            dialog->resize(760, 440);
             for (int wait = 0; wait < 20; ++wait)
                 Settle();
             shot = dialog->grab();
@@ -1422,7 +1421,6 @@ bool PatternFileDialog(const Session& session, const QString& name, LCID languag
         DocManager()->DoPromptFileName(path, kIdsSaveAsTitle, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, nullptr);
     SetPatternFileDialogs(nullptr);
     std::unique_ptr<QFileDialog> dialog = CPatternFileDialogs::MakeDialog(capture.request, nullptr);
-    dialog->resize(760, 440);
     dialog->show();
     auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
     if (!list)
@@ -1790,6 +1788,7 @@ int main(int argc, char** argv)
     QApplication::setStyle(new CVeltaStyle);
     // The file dialogs write sizes and dates in the interface language, as in the program.
     FollowInterfaceLocaleInFileDialogs();
+    NamePatternFileKindsInFileDialogs();
 
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {

@@ -8,6 +8,7 @@
 #include "common/StringTable.h"
 #include "common/widgets/FileDialogLocale.h"
 #include "dialogs/widgets/DocumentDialogs.h"
+#include "dialogs/PatternPreview.h"
 #include "dialogs/widgets/PatFileDialog.h"
 #include "document/DocumentServices.h"
 #include "document/DrawingTools.h"
@@ -88,8 +89,10 @@ BOOL CHosmeraApp::InitInstance(const QStringList& arguments)
     const bool languageLoaded = LoadAppLanguageTable();
     // Qt's own texts in the language the program's texts are shown in.
     InstallQtTranslations(LanguageLocale(languageLoaded ? CurrentLanguage() : kBuiltInLanguage));
-    // The file dialogs write sizes and dates in that language too.
+    // The file dialogs write sizes and dates in that language too, and name the kinds of the
+    // program's own files as the program does.
     FollowInterfaceLocaleInFileDialogs();
+    NamePatternFileKindsInFileDialogs();
     QApplication::setWindowIcon(DefaultFrameIcon());
     // A settings file that cannot be used is named in the interface language, and left alone.
     WarnOfUnusableSettings(*m_pSettings);

@@ -134,6 +134,93 @@ TEST_F(PatternFileDialogs, TruncatedAndHostileFilesGiveNoPicture)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+// The file dialogs name the kinds of the types the program reads and writes as it does, in the
+// interface language; any other file keeps the system's name (an empty text here).
+TEST_F(PatternFileDialogs, TheProgramsOwnTypesHaveItsOwnKindNames)
+{
+    const struct
+    {
+        const char* path;
+        const char* chinese;
+        const char* english;
+    } cases[] = {
+        {"/p/SAMPLE.PAT", "PAT文件", "PAT file"},
+        {"/p/sample.pat", "PAT文件", "PAT file"},
+        {"/p/old.col", "COL文件", "COL file"},
+        {"/p/sock.DAQ", "DAQ文件", "DAQ file"},
+        {"/p/SOCK-200.CAM", "CAM文件", "CAM file"},
+        {"/p/a.hly", "HLY文件", "HLY file"},
+        {"/p/motif.png", "", ""},
+        {"/p/notes.txt", "", ""},
+        {"/p/PAT", "", ""},
+        {"/p/a.pat.bak", "", ""},
+        {"", "", ""},
+    };
+    for (const char* language : {"CHS", "ENU"}) {
+        UseLanguage(QString::fromLatin1(language));
+        for (const auto& c : cases)
+            EXPECT_EQ(PatternFileKind(QString::fromUtf8(c.path)),
+                      QString::fromUtf8(language[0] == 'C' ? c.chinese : c.english))
+                << language << " " << c.path;
+    }
+    // The type filters name the types the same way.
+    UseLanguage(QStringLiteral("CHS"));
+    EXPECT_EQ(DialogNameFilters(MakeSeparateFilters({"PAT", "DAQ"})),
+              (QStringList{QString::fromUtf8("PAT文件(*.PAT)"), QString::fromUtf8("DAQ文件(*.DAQ)")}));
+}
+
+// A file of an unknown maker selected: its long text wraps in the panel, which keeps its width;
+// the folder bar, its buttons, the list and the dialog's buttons stay where they were.
+TEST_F(PatternFileDialogs, TheUnknownMakerTextWrapsAndTheListStaysInPlace)
+{
+    WriteSample(Path("sample.PAT"));
+    WriteBytes("broken.PAT", "not a pattern");
+    for (const char* language : {"ENU", "CHS"}) {
+        SCOPED_TRACE(language);
+        UseLanguage(QString::fromLatin1(language));
+        CPatFileDialog dialog(true, QStringLiteral("PAT(*.PAT)|*.PAT||"));
+        dialog.setDirectory(m_dir.path());
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const auto places = [&dialog] {
+            std::vector<std::string> rects;
+            for (const char* name : {"lookInCombo", "backButton", "toParentButton", "newFolderButton", "listModeButton",
+                                     "detailModeButton", "sidebar", "treeView", "listView", "fileNameEdit",
+                                     "fileTypeCombo", "buttonBox", "PreviewPanel"}) {
+                const auto* widget = dialog.findChild<QWidget*>(QString::fromLatin1(name));
+                const QPoint at = widget ? widget->mapTo(&dialog, QPoint()) : QPoint();
+                rects.push_back(std::string(name) + (widget ? QStringLiteral(" %1,%2 %3x%4").arg(at.x()).arg(at.y())
+                                                                  .arg(widget->width()).arg(widget->height()).toStdString()
+                                                            : std::string(" missing")));
+            }
+            return rects;
+        };
+        ASSERT_TRUE(ClickEntry(dialog, QStringLiteral("sample.PAT")));
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QApplication::processEvents();
+        }
+        const std::vector<std::string> before = places();
+        const int panelWidth = dialog.findChild<QWidget*>(QStringLiteral("PreviewPanel"))->width();
+
+        ASSERT_TRUE(ClickEntry(dialog, QStringLiteral("broken.PAT")));
+        QLabel* info = dialog.InfoLabel();
+        EXPECT_EQ(info->text(), LoadResString(748));
+        // The layout requests the new text posts are worked off.
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(places(), before);
+        EXPECT_EQ(dialog.findChild<QWidget*>(QStringLiteral("PreviewPanel"))->width(), panelWidth);
+        // The whole text shows: wrapped into the label's width, every line within its height.
+        EXPECT_TRUE(info->wordWrap());
+        EXPECT_LE(info->fontMetrics().boundingRect(info->contentsRect(), Qt::TextWordWrap, info->text()).width(),
+                  info->contentsRect().width());
+        EXPECT_GE(info->height(), info->heightForWidth(info->width()));
+    }
+}
+
 TEST(DialogFilters, EntriesBecomeNameFilters)
 {
     EXPECT_EQ(DialogNameFilters(QStringLiteral("PAT files(*.PAT)|*.PAT|All(*.PAT;*.COL)|*.PAT;*.COL||")),

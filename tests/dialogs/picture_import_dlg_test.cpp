@@ -89,6 +89,8 @@ TEST_F(PictureImportDlgTest, PreviewsAPictureAndReducesItToTheChosenLevels)
     dlg.setDirectory(m_dir.path());
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("加载位图文件"));
+    // The filter is named in the interface language.
+    EXPECT_EQ(dlg.nameFilters(), QStringList{QString::fromUtf8("图片(*.BMP *.JPG *.JPEG *.TIF *.TIFF *.PNG *.GIF)")});
     EXPECT_TRUE(dlg.testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_FALSE(dlg.LevelButton(0)->isEnabled());
 

@@ -347,6 +347,9 @@ TEST_F(SmallValueDialogs, NoTextIsCutOffInEitherLanguage)
         }
         const QString english = QString::fromLatin1(language) == QLatin1String("ENU") ? QStringLiteral("OK") : QStringLiteral("确定");
         EXPECT_EQ(fileNew.OkButton()->text(), english);
+        // The temporary-copy settings name the command that opens them in their caption.
+        EXPECT_EQ(tmp.windowTitle(), QString::fromLatin1(language) == QLatin1String("ENU") ? QStringLiteral("Backup Settings")
+                                                                                            : QString::fromUtf8("备份设置"));
     }
 }
 

@@ -266,6 +266,43 @@ TEST(Menus, ItemsNeverShownAreLeftOutAndTheRestKept)
     }
 }
 
+// The import items are relabelled "import" and what they import, and keep the access keys of
+// their own labels; the pattern import's key reaches it alone in the File menu.
+TEST(Menus, RelabelledImportItemsKeepTheirAccessKeys)
+{
+    const struct
+    {
+        const char* language;
+        const char* pattern;
+        const char* chain;
+    } cases[] = {
+        {"CHS", "导入花样(&I)", "导入链条(&T)"},
+        {"ENU", "&Import Pattern", "Impor&t Chain"},
+    };
+    shelltest::StateScope scope;
+    for (const auto& c : cases) {
+        CurrentStringTable() = shelltest::FrameFragment(QString::fromLatin1(c.language));
+        const std::vector<MenuEntry> built = BuildMenu(IDR_PATTERN_MENU, MachineContext(4));
+        const MenuEntry* file = FindPopupHolding(built, ID_IMPORT_PATTERN);
+        ASSERT_NE(file, nullptr) << c.language;
+        int reaching = 0;
+        for (const MenuEntry& item : file->items) {
+            if (item.kind != MenuItemKind::Command)
+                continue;
+            if (item.id == ID_IMPORT_PATTERN) {
+                EXPECT_EQ(item.text, QString::fromUtf8(c.pattern)) << c.language;
+            }
+            if (item.id == ID_IMPORT_CHAIN_TEMPLATE) {
+                EXPECT_EQ(item.text, QString::fromUtf8(c.chain)) << c.language;
+            }
+            const qsizetype at = item.text.indexOf(QLatin1Char('&'));
+            if (at >= 0 && at + 1 < item.text.size() && item.text.at(at + 1).toUpper() == QLatin1Char('I'))
+                ++reaching;
+        }
+        EXPECT_EQ(reaching, 1) << c.language;
+    }
+}
+
 TEST(Menus, LanguageItemsComeFromTheLanguageNames)
 {
     MenuContext context;

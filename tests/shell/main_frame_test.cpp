@@ -744,10 +744,10 @@ TEST_F(MainFrameTest, PopupsAreFittedToTheMachineType)
         }
         EXPECT_EQ(PopupHolding(ID_FACE_HEEL_FEEDERS) != nullptr, row.type == 48) << row.type;
 
-        // The import items read "import" and what they import; the items never shown are gone,
-        // and the backup popup keeps its settings item.
-        EXPECT_EQ(f.Action(ID_IMPORT_CHAIN_TEMPLATE)->text(), QString::fromUtf8("导入链条"));
-        EXPECT_EQ(f.Action(ID_IMPORT_PATTERN)->text(), QString::fromUtf8("导入花样"));
+        // The import items read "import" and what they import, with their access keys; the
+        // items never shown are gone, and the backup popup keeps its settings item.
+        EXPECT_EQ(f.Action(ID_IMPORT_CHAIN_TEMPLATE)->text(), QString::fromUtf8("导入链条(&T)"));
+        EXPECT_EQ(f.Action(ID_IMPORT_PATTERN)->text(), QString::fromUtf8("导入花样(&I)"));
         QMenu* file = PopupHolding(ID_IMPORT_CHAIN_TEMPLATE);
         ASSERT_TRUE(file);
         const qsizetype at = file->actions().indexOf(f.Action(ID_IMPORT_CHAIN_TEMPLATE));
