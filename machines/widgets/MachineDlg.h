@@ -82,6 +82,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void OnOK();
@@ -114,6 +116,5 @@ private:
     QPushButton* m_okButton = nullptr;
     QPushButton* m_exitButton = nullptr;
     QLabel* m_captionStatic = nullptr;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
+    MachineDlgMove m_move;
 };
