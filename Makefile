@@ -12,7 +12,7 @@ UNITY := -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8
 # line, and it compiles a third faster than with full debug information.
 TEST_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DHOS_SANITIZE=ON -DHOS_WERROR=ON -DHOS_BUILD_TESTS=ON
 
-.PHONY: run test deps build configure-test build-test bench clean
+.PHONY: run test deps build configure-test build-test fuzz-smoke bench clean
 
 deps:
 	bash scripts/install-deps
@@ -33,6 +33,11 @@ build-test: configure-test
 
 test: build-test
 	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Every fuzz target built with clang and run a few seconds over its seeds (fuzz/README.md); CI runs
+# it after the tests.
+fuzz-smoke: configure-test
+	FUZZ_DIR=build/fuzz TEST_DIR=$(TEST_DIR) JOBS=$(JOBS) bash scripts/fuzz-smoke
 
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOS_BUILD_TESTS=OFF -DHOS_BUILD_BENCH=ON

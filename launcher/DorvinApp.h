@@ -54,7 +54,12 @@ public:
     Outcome RunDecisionPath(const QStringList& arguments);
 
 private:
-    Outcome Fail(Outcome outcome, const char* key, const QString& fallback, const QString& makerFolder = {});
+    // Shows the message of key (fallback when the table lacks it) with the document's path and
+    // the reason under it.
+    Outcome Fail(Outcome outcome, const char* key, const QString& fallback, const QString& path,
+                 const QString& reason, const QString& makerFolder = {});
+    // The framework's file-error report: the path and the reason, no launcher text.
+    Outcome FileFail(const QString& path, const QString& reason);
 
     QString m_exeFolder;
     LauncherTextTable m_texts;

@@ -102,4 +102,16 @@ void UseReasonTextsOf(int lcid)
     if (!chinese.LoadText(file.readAll())) return;
     for (UINT id = reasontext::kFirstReasonId; id <= reasontext::kLastReasonId; ++id)
         if (chinese.Has(id)) current.Set(id, chinese.Get(id));
+    for (UINT id = kLauncherReasonFirst; id <= kLauncherReasonLast; ++id)
+        if (chinese.Has(id)) current.Set(id, chinese.Get(id));
+}
+
+QString RefusalText(const QString& message, const QString& path, const QString& reason)
+{
+    QString text = message;
+    QStringList lines;
+    if (!path.isEmpty()) lines << QDir::toNativeSeparators(path);
+    if (!reason.isEmpty()) lines << reason;
+    if (!lines.isEmpty()) text += QStringLiteral("\n\n") + lines.join(u'\n');
+    return text;
 }

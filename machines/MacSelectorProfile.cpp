@@ -119,7 +119,7 @@ int CMacSelectorProfile::GetMachineLabels(QStringList& labels, BOOL chinese) con
 {
     GetMachineNames(labels, chinese);
     for (qsizetype i = 0; i < labels.size(); ++i)
-        if (labels[i].trimmed().isEmpty()) labels[i] = QFileInfo(QDir::fromNativeSeparators(GetMachineFile(int(i)))).fileName();
+        if (labels[i].trimmed().isEmpty()) labels[i] = MachineFileLabel(GetMachineFile(int(i)));
     return static_cast<int>(labels.size());
 }
 
@@ -131,9 +131,7 @@ QString CMacSelectorProfile::GetMachineProblem(int index) const
     const QString unusable =
         LoadResString(IDS_CHOSEN_MACHINE_UNUSABLE,
                       QStringLiteral("The machine-definition file %1 cannot be used: %2.\nChoose another machine."));
-    if (path.isEmpty())
-        return QString(unusable).arg(shown, LoadResString(IDS_MACHINE_REASON_OUTSIDE,
-                                                          QStringLiteral("the name leads outside the program folder")));
+    if (path.isEmpty()) return QString(unusable).arg(shown, MachineFileNameReason(file));
     MachineDefinitionStatus status = MachineDefinitionStatus::Missing;
     QString detail;
     const MachineDefinition definition = ReadMachineDefinition(path, &status, &detail);

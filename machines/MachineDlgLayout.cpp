@@ -69,3 +69,34 @@ BOOL IsMachineDlgDragPoint(const MachineDlgLayout& layout, POINT point)
     const bool inside = point.x >= b.left && point.x < b.right && point.y >= b.top && point.y < b.bottom;
     return inside ? FALSE : TRUE;
 }
+
+BOOL MachineDlgMove::Press(bool left, bool dragPoint, POINT global, POINT windowPos)
+{
+    if (!left) return FALSE;
+    m_active = dragPoint;
+    if (m_active) {
+        m_offset.x = global.x - windowPos.x;
+        m_offset.y = global.y - windowPos.y;
+    }
+    return m_active ? TRUE : FALSE;
+}
+
+std::optional<POINT> MachineDlgMove::Move(POINT global, bool leftHeld)
+{
+    if (!m_active) return std::nullopt;
+    if (!leftHeld) {
+        m_active = false;
+        return std::nullopt;
+    }
+    POINT to;
+    to.x = global.x - m_offset.x;
+    to.y = global.y - m_offset.y;
+    return to;
+}
+
+BOOL MachineDlgMove::Release(bool left)
+{
+    if (!left || !m_active) return FALSE;
+    m_active = false;
+    return TRUE;
+}

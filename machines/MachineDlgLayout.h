@@ -5,6 +5,7 @@
 
 #include "platform/WinTypes.h"
 
+#include <optional>
 #include <vector>
 
 // Radio buttons the dialog offers: machines after the fifth are not offered.
@@ -49,3 +50,29 @@ int RadioForMachine(int machineIndex, int machineCount);
 
 // TRUE when a press at that client point moves the dialog: every point outside the box.
 BOOL IsMachineDlgDragPoint(const MachineDlgLayout& layout, POINT point);
+
+// A move of the dialog by the pointer. It starts with a left press on a drag point and follows
+// the pointer while that button is held; it ends with the left button's release, wherever and
+// whenever it comes. A release the dialog never hears of (taken by another window, or made
+// while the dialog was busy and lost) ends it at the first pointer move that shows the button
+// no longer held, so that the dialog never follows a pointer with no button down.
+class MachineDlgMove
+{
+public:
+    // A press of a button (left: the left one) at a global point, on a drag point or not, while
+    // the window's top-left corner stands at windowPos. TRUE when it starts a move.
+    BOOL Press(bool left, bool dragPoint, POINT global, POINT windowPos);
+    // A pointer move to a global point, the left button held or not as the move reports it. The
+    // window's new top-left corner while a move lasts; nothing when there is none (a move that
+    // shows the button up ends here).
+    std::optional<POINT> Move(POINT global, bool leftHeld);
+    // A release of a button; the left one ends the move. TRUE when it ended one.
+    BOOL Release(bool left);
+    // Ends a move without a release (the dialog is hidden or loses the pointer to another window).
+    void Cancel() { m_active = false; }
+    bool Active() const { return m_active; }
+
+private:
+    bool m_active = false;
+    POINT m_offset{}; // from the window's top-left corner to the pressed point
+};

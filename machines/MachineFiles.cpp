@@ -1,5 +1,6 @@
 #include "machines/MachineFiles.h"
 
+#include "common/InstallPaths.h"
 #include "common/ManufactoryIni.h"
 #include "common/StringTable.h"
 #include "common/TextHelpers.h"
@@ -8,24 +9,33 @@
 #include "platform/PrivateProfile.h"
 #include "platform/SafeFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <rapidxml/rapidxml.hpp>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 namespace {
 
 constexpr int kPrimaryLanguageChinese = 4;
 
-// The deepest element nesting of the text, counted before the parser (which recurses per level)
-// sees it. Comments, CDATA, processing instructions and declarations open no level; quoted
-// attribute values are skipped so that a '>' inside one does not end the tag.
-int ElementDepth(const char* text, std::size_t length)
+// What the text holds before the parser (which recurses per level) sees it: the deepest element
+// nesting, and whether it declares a document type or entities. Comments, CDATA and processing
+// instructions open no level; quoted attribute values are skipped so that a '>' inside one does
+// not end the tag.
+struct TextShape
 {
+    int depth = 0;            // deepest nesting
+    bool declaration = false; // a <!DOCTYPE ...> or another markup declaration
+};
+
+TextShape ScanText(const char* text, std::size_t length)
+{
+    TextShape shape;
     int depth = 0;
-    int deepest = 0;
     auto startsWith = [&](std::size_t at, const char* word) {
         const std::size_t n = std::strlen(word);
         return length - at >= n && std::memcmp(text + at, word, n) == 0;
@@ -48,6 +58,7 @@ int ElementDepth(const char* text, std::size_t length)
         } else if (startsWith(i, "<?")) {
             i = skipPast(i + 2, "?>");
         } else if (startsWith(i, "<!")) {
+            shape.declaration = true;
             i = skipPast(i + 2, ">");
         } else if (startsWith(i, "</")) {
             --depth;
@@ -69,10 +80,51 @@ int ElementDepth(const char* text, std::size_t length)
                 ++i;
             }
             if (i < length) ++i;
-            if (!selfClosing) deepest = qMax(deepest, ++depth);
+            if (!selfClosing) shape.depth = qMax(shape.depth, ++depth);
         }
     }
-    return deepest;
+    return shape;
+}
+
+// Element content with the predefined entities and the numeric character references
+// translated. FALSE at any other reference: the format declares no entities, so a reference
+// to one (an external entity, say) makes the file unusable, never an empty value.
+bool TranslateReferences(const QString& raw, QString& out, QString* bad)
+{
+    out.clear();
+    out.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] != u'&') {
+            out.append(raw[i]);
+            continue;
+        }
+        const qsizetype end = raw.indexOf(u';', i + 1);
+        const QString name = end < 0 ? raw.mid(i + 1, 16) : raw.mid(i + 1, end - i - 1);
+        if (bad) *bad = QStringLiteral("&") + name + (end < 0 ? QString() : QStringLiteral(";"));
+        if (end < 0) return false;
+        static const std::pair<const char*, char16_t> predefined[] = {
+            {"amp", u'&'}, {"lt", u'<'}, {"gt", u'>'}, {"quot", u'"'}, {"apos", u'\''}};
+        bool known = false;
+        for (const auto& [word, c] : predefined)
+            if (name == QLatin1String(word)) {
+                out.append(QChar(c));
+                known = true;
+            }
+        if (!known) {
+            if (!name.startsWith(u'#') || name.size() < 2 || name.size() > 10) return false;
+            const bool hex = name[1] == u'x';
+            const QString digits = name.mid(hex ? 2 : 1);
+            bool ok = !digits.isEmpty();
+            for (QChar d : digits)
+                ok = ok && ((d >= u'0' && d <= u'9') || (hex && ((d >= u'a' && d <= u'f') || (d >= u'A' && d <= u'F'))));
+            const uint code = ok ? digits.toUInt(&ok, hex ? 16 : 10) : 0;
+            if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+            const char32_t c = code;
+            out.append(QString::fromUcs4(&c, 1));
+        }
+        i = end;
+    }
+    return true;
 }
 
 // The first child element of that exact name.
@@ -104,7 +156,14 @@ public:
             return {};
         }
         // The content runs from the end of the opening tag to the next tag.
-        const QString content = QString::fromUtf8(element->value(), static_cast<qsizetype>(element->value_size()));
+        const QString raw = QString::fromUtf8(element->value(), static_cast<qsizetype>(element->value_size()));
+        QString content;
+        QString reference;
+        if (!TranslateReferences(raw, content, &reference)) {
+            Fault(MachineDefinitionStatus::Malformed,
+                  QStringLiteral("<%1> refers to the undeclared entity %2").arg(QLatin1String(name), reference));
+            return {};
+        }
         QString decoded;
         if (Base64DecodeString(content, decoded) < 0)
             Fault(MachineDefinitionStatus::BadValue, QStringLiteral("<%1> is not valid Base64").arg(QLatin1String(name)));
@@ -161,14 +220,23 @@ MachineDefinition ParseMachineDefinition(const QByteArray& bytes, MachineDefinit
     if (bytes.size() > start) std::memcpy(text.data(), bytes.constData() + start, static_cast<std::size_t>(bytes.size() - start));
     // The content ends at its first NUL, as the parser reads it.
     const std::size_t length = std::strlen(text.data());
-    if (ElementDepth(text.data(), length) > kMaxMachineDefinitionDepth) {
+    const TextShape shape = ScanText(text.data(), length);
+    if (shape.depth > kMaxMachineDefinitionDepth) {
         Report(status, detail, MachineDefinitionStatus::Malformed, QStringLiteral("elements nested too deeply"));
+        return definition;
+    }
+    // The format has no document type: a file that declares one (and with it entities, perhaps
+    // external ones) is not a machine-definition file as written, whatever its elements say.
+    if (shape.declaration) {
+        Report(status, detail, MachineDefinitionStatus::Malformed, QStringLiteral("declares a document type"));
         return definition;
     }
 
     rapidxml::xml_document<char> document;
     try {
-        document.parse<rapidxml::parse_default | rapidxml::parse_validate_closing_tags>(text.data());
+        // References are translated per value, so that one to an undeclared entity is a fault.
+        document.parse<rapidxml::parse_default | rapidxml::parse_no_entity_translation |
+                       rapidxml::parse_validate_closing_tags>(text.data());
     } catch (const rapidxml::parse_error& e) {
         const std::ptrdiff_t offset = e.where<char>() ? e.where<char>() - text.data() + start : -1;
         Report(status, detail, MachineDefinitionStatus::Malformed,
@@ -246,6 +314,30 @@ QString MachineDefinitionReason(MachineDefinitionStatus status, const QString& p
     default:
         return LoadResString(IDS_MACHINE_REASON_DAMAGED, QStringLiteral("its content is incomplete or damaged"));
     }
+}
+
+QString MachineFileNameReason(const QString& configName)
+{
+    if (!GetMachineConfigPath(configName).isEmpty()) return {};
+    QString name = configName.trimmed();
+    name.replace(u'\\', u'/');
+    // "/opt/..." or "\\server\\...": a whole path, even one that leads into the program folder, is
+    // not a name relative to it.
+    if (name.startsWith(u'/') || QDir::isAbsolutePath(name))
+        return LoadResString(IDS_MACHINE_REASON_ABSOLUTE,
+                             QStringLiteral("the name is a whole path, while machine files are named relative to the "
+                                            "program folder"));
+    if (name.split(u'/', Qt::SkipEmptyParts).contains(QStringLiteral("..")))
+        return LoadResString(IDS_MACHINE_REASON_OUTSIDE, QStringLiteral("the name leads outside the program folder"));
+    return LoadResString(IDS_MACHINE_REASON_NO_FILE_NAME, QStringLiteral("the name gives no file"));
+}
+
+QString MachineFileLabel(const QString& configName)
+{
+    QString name = configName.trimmed();
+    name.replace(u'\\', u'/');
+    const QStringList parts = name.split(u'/', Qt::SkipEmptyParts);
+    return parts.isEmpty() ? configName.trimmed() : parts.last();
 }
 
 tagMachineName ReadMachineNames(const QString& path)

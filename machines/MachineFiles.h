@@ -62,10 +62,22 @@ constexpr UINT IDS_MACHINE_REASON_DAMAGED = 20709;     // "its content is incomp
 constexpr UINT IDS_MACHINE_REASON_OUTSIDE = 20710;     // "the name leads outside the program folder"
 constexpr UINT IDS_MACHINE_REASON_TOO_LARGE = 20711;   // "the file is too large"
 constexpr UINT IDS_MACHINE_REASON_NOT_REGULAR = 20712; // "it is not a regular file"
+constexpr UINT IDS_MACHINE_REASON_ABSOLUTE = 20731;    // an absolute path where a relative one belongs
+constexpr UINT IDS_MACHINE_REASON_NO_FILE_NAME = 20732; // a name that gives no file (".", "\\")
 
 // What is wrong with the machine-definition file at path that read with status (not Ok, not
 // UnknownType, which has a message of its own): a phrase in the interface language.
 QString MachineDefinitionReason(MachineDefinitionStatus status, const QString& path);
+
+// Why a machine file name of manufactory.ini gives no path in the program folder (the names are
+// relative to it): an absolute path, a step up out of it, or no file at all; a phrase in the
+// interface language. Empty for a name that gives a path.
+QString MachineFileNameReason(const QString& configName);
+
+// The text a machine is offered by when its file gives no name: the file's own name, without
+// the folders of the name in manufactory.ini ("machine\\corvane-6f.xml" gives
+// "corvane-6f.xml"; both separators count).
+QString MachineFileLabel(const QString& configName);
 
 // The two names of one machine-definition file.
 tagMachineName ReadMachineNames(const QString& path);

@@ -94,11 +94,9 @@ bool ReadChosenMachineDefinition(const QString& configName)
         return false;
     }
     if (status != MachineDefinitionStatus::Ok) {
-        // A name that leads out of the program folder (an absolute path, a step up) is not looked for.
-        const QString reason =
-            path.isEmpty() && !configName.trimmed().isEmpty()
-                ? LoadResString(IDS_MACHINE_REASON_OUTSIDE, QStringLiteral("the name leads outside the program folder"))
-                : MachineDefinitionReason(status, path);
+        // A name that gives no file in the program folder (a whole path, a step up) is not looked for.
+        const QString reason = path.isEmpty() && !configName.trimmed().isEmpty() ? MachineFileNameReason(configName)
+                                                                                 : MachineDefinitionReason(status, path);
         ShowStartupError(LoadResString(IDS_MACHINE_FILE_UNREADABLE,
                                        QStringLiteral("The machine-definition file %1 cannot be used: %2.\n"
                                                       "The program will end."))

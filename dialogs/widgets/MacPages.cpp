@@ -188,8 +188,10 @@ CMacTypeDlg::CMacTypeDlg(CMacEditSession& session, int machineType, QWidget* par
 
     // A field and an actuator row that hold the same word show one value: typing in either
     // shows the number in the other, so the value saved is the one on screen.
-    for (const auto& [word, edit] : m_edits) {
-        const int row = m_session.ActuatorRowSharingField(word);
+    for (const auto& entry : m_edits) {
+        // A named copy, not a structured binding: clang before 16 cannot capture a binding.
+        QLineEdit* const edit = entry.second;
+        const int row = m_session.ActuatorRowSharingField(entry.first);
         if (row < 0)
             continue;
         connect(edit, &QLineEdit::textEdited, this, [actuators, row](const QString& text) {

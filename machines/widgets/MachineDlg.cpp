@@ -20,9 +20,9 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QWindow>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -32,6 +32,8 @@ constexpr int kDialogWidth = 357;
 constexpr int kDialogHeight = 346;
 constexpr QSize kButtonSize(75, 23);  // 50 x 14 dialog units
 constexpr QSize kRadioSize(105, 16);  // 70 x 10 dialog units
+// Smallest size a machine's name shrinks to on its button.
+constexpr qreal kMinRadioPointSize = 6.0;
 // Largest header icon file read.
 constexpr qint64 kMaxIconFileBytes = 4 * 1024 * 1024;
 // Largest header icon drawn; a bigger picture is scaled down to this height.
@@ -88,6 +90,23 @@ QPainterPath TextPath(const QString& text, const QFont& font)
     return path;
 }
 
+// A name longer than the button has room for is drawn smaller until it shows whole (a file name
+// such as "corvane-terry.xml" would otherwise run under the next button and be cut off there).
+void FitRadioLabel(QRadioButton* radio)
+{
+    radio->setFont(QFont());
+    QFont font = radio->font();
+    qreal size = font.pointSizeF();
+    if (size <= 0) return; // a font given in pixels: left as it is
+    while (radio->sizeHint().width() > radio->width() && size > kMinRadioPointSize) {
+        size = qMax(kMinRadioPointSize, size - 0.5);
+        font.setPointSizeF(size);
+        radio->setFont(font);
+    }
+    // What still does not fit (a name of many words) is there in full as the button's tip.
+    radio->setToolTip(radio->sizeHint().width() > radio->width() ? radio->text() : QString());
+}
+
 } // namespace
 
 CMachineDlg::CMachineDlg(QWidget* parent) : CDialogEx(parent)
@@ -95,6 +114,9 @@ CMachineDlg::CMachineDlg(QWidget* parent) : CDialogEx(parent)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(kDialogWidth, kDialogHeight);
     setObjectName(QStringLiteral("MachineDlg"));
+    // Moves with no button held reach the dialog too: one of them ends a move whose release was
+    // lost.
+    setMouseTracking(true);
 
     m_okButton = new QPushButton(LoadResString(IDS_MACHINE_DLG_OK, QStringLiteral("OK")), this);
     m_okButton->setObjectName(QStringLiteral("IDOK"));
@@ -200,8 +222,10 @@ bool CMachineDlg::OnInitDialog()
     const int count = qMin(static_cast<int>(m_machineNames.size()), kMachineDlgRadioCount);
     for (int i = 0; i < kMachineDlgRadioCount; ++i) m_radios[static_cast<std::size_t>(i)]->hide();
     for (int i = 0; i < count; ++i) {
-        m_radios[static_cast<std::size_t>(i)]->setText(m_machineNames[i]);
-        m_radios[static_cast<std::size_t>(i)]->show();
+        QRadioButton* radio = m_radios[static_cast<std::size_t>(i)];
+        radio->setText(m_machineNames[i]);
+        FitRadioLabel(radio);
+        radio->show();
     }
 
     SIZE button;
@@ -335,17 +359,25 @@ void CMachineDlg::paintEvent(QPaintEvent*)
     PaintHeaderAndContact(painter);
 }
 
+namespace {
+
+POINT ToPoint(QPoint p)
+{
+    POINT out;
+    out.x = p.x();
+    out.y = p.y();
+    return out;
+}
+
+} // namespace
+
 void CMachineDlg::mousePressEvent(QMouseEvent* event)
 {
-    POINT p;
-    p.x = qRound(event->position().x());
-    p.y = qRound(event->position().y());
-    if (event->button() == Qt::LeftButton && IsMachineDlgDragPoint(m_layout, p)) {
-        if (!windowHandle() || !windowHandle()->startSystemMove()) {
-            // Without a window manager move, the dialog follows the mouse itself.
-            m_dragging = true;
-            m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
-        }
+    const QPoint local = event->position().toPoint();
+    // The dialog moves itself rather than handing the move to the window manager: a short click
+    // whose release the manager missed would leave it following the pointer.
+    if (m_move.Press(event->button() == Qt::LeftButton, IsMachineDlgDragPoint(m_layout, ToPoint(local)) != FALSE,
+                     ToPoint(event->globalPosition().toPoint()), ToPoint(frameGeometry().topLeft()))) {
         event->accept();
         return;
     }
@@ -354,8 +386,10 @@ void CMachineDlg::mousePressEvent(QMouseEvent* event)
 
 void CMachineDlg::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPosition().toPoint() - m_dragOffset);
+    if (m_move.Active()) {
+        if (const std::optional<POINT> to =
+                m_move.Move(ToPoint(event->globalPosition().toPoint()), (event->buttons() & Qt::LeftButton) != 0))
+            move(to->x, to->y);
         event->accept();
         return;
     }
@@ -364,8 +398,24 @@ void CMachineDlg::mouseMoveEvent(QMouseEvent* event)
 
 void CMachineDlg::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_dragging = false;
+    if (m_move.Release(event->button() == Qt::LeftButton)) {
+        event->accept();
+        return;
+    }
     CDialogEx::mouseReleaseEvent(event);
+}
+
+void CMachineDlg::hideEvent(QHideEvent* event)
+{
+    m_move.Cancel();
+    CDialogEx::hideEvent(event);
+}
+
+void CMachineDlg::changeEvent(QEvent* event)
+{
+    // A box or another window that takes over also takes the pointer: no move goes on behind it.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) m_move.Cancel();
+    CDialogEx::changeEvent(event);
 }
 
 void CMachineDlg::OnOK()

@@ -83,6 +83,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void OnOK();
@@ -115,6 +117,5 @@ private:
     QPushButton* m_okButton = nullptr;
     QPushButton* m_exitButton = nullptr;
     QLabel* m_captionStatic = nullptr;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
+    MachineDlgMove m_move;
 };

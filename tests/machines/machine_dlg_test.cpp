@@ -106,6 +106,38 @@ TEST(MachineDlgLayout, EveryPointOutsideTheBoxDrags)
     EXPECT_TRUE(IsMachineDlgDragPoint(layout, P(100, 313)));
 }
 
+TEST(MachineDlgLayout, AMoveLastsFromThePressToTheReleaseOrTheFirstMoveWithoutTheButton)
+{
+    const POINT window = P(100, 100);
+    MachineDlgMove move;
+    // Only a left press on a drag point starts one.
+    EXPECT_FALSE(move.Press(false, true, P(140, 120), window));
+    EXPECT_FALSE(move.Press(true, false, P(140, 120), window));
+    EXPECT_FALSE(move.Move(P(150, 130), true).has_value());
+    // Held: the window keeps the pressed point under the pointer.
+    EXPECT_TRUE(move.Press(true, true, P(140, 120), window));
+    const std::optional<POINT> to = move.Move(P(170, 160), true);
+    ASSERT_TRUE(to.has_value());
+    EXPECT_EQ(to->x, 130);
+    EXPECT_EQ(to->y, 140);
+    // Another button's release does not end it; the left one's does, wherever the pointer is.
+    EXPECT_FALSE(move.Release(false));
+    EXPECT_TRUE(move.Active());
+    EXPECT_TRUE(move.Release(true));
+    EXPECT_FALSE(move.Move(P(300, 300), false).has_value());
+    EXPECT_FALSE(move.Release(true));
+    // The release lost: the first move without the button ends it, and the next held move does not
+    // bring it back.
+    EXPECT_TRUE(move.Press(true, true, P(140, 120), window));
+    EXPECT_FALSE(move.Move(P(150, 130), false).has_value());
+    EXPECT_FALSE(move.Active());
+    EXPECT_FALSE(move.Move(P(160, 140), true).has_value());
+    // Hidden or taken over.
+    EXPECT_TRUE(move.Press(true, true, P(140, 120), window));
+    move.Cancel();
+    EXPECT_FALSE(move.Move(P(150, 130), true).has_value());
+}
+
 TEST(MachineDlgFonts, ShrinkingStopsAtTheSmallestSize)
 {
     EXPECT_EQ(CMachineDlg::FitFontSize(QString(2000, u'W'), QStringLiteral("Arial"), true, 40, 100, 20),
@@ -406,6 +438,49 @@ TEST_F(MachineDlgTest, AMachineFileThatCannotBeUsedIsNamedByItsFileAndNotTaken)
     }
 }
 
+// The names manufactory.ini gives its machine files: a file whose machine has no name is offered
+// by its file's name, whole on its button; a whole path is refused for what it is, even when it
+// leads into the program folder.
+TEST_F(MachineDlgTest, MachinesAreOfferedAndRefusedByTheNamesOfTheirFiles)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("machine")));
+    ASSERT_TRUE(testsupport::WriteAll(m_dir.filePath(QStringLiteral("machine/corvane-terry.xml")), MachineXml("", 16)));
+    ASSERT_TRUE(testsupport::WriteAll(m_dir.filePath(QStringLiteral("machine/named.xml")), MachineXml("Named", 16)));
+    const QString absolute = m_dir.filePath(QStringLiteral("machine/named.xml"));
+    const QByteArray ini = "[information]\nname=T\n[machine]\ncount=3\nselected=0\n"
+                           "1.xml=machine\\corvane-terry.xml\n2.xml=" + absolute.toUtf8() + "\n3.xml=machine\\..\\..\\named.xml\n";
+    ASSERT_TRUE(testsupport::WriteAll(GetManufactoryIniPath(), ini));
+    CMachineDlg dlg;
+    dlg.SetInterfaceLanguage(1033);
+    ASSERT_TRUE(dlg.Create());
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+
+    const struct
+    {
+        QString label;
+        QString says; // when chosen: empty, it is taken
+    } cases[] = {
+        {QStringLiteral("corvane-terry.xml"), QString()},
+        {absolute.section(u'/', -1), QStringLiteral("the name is a whole path, while machine files are named relative to the program folder")},
+        {QStringLiteral("named.xml"), QStringLiteral("the name leads outside the program folder")},
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        QRadioButton* radio = dlg.GetRadioButton(i);
+        EXPECT_EQ(radio->text(), cases[i].label);
+        // Whole on its button: the text it needs fits the button it has.
+        EXPECT_LE(radio->sizeHint().width(), radio->width());
+        if (cases[i].says.isEmpty()) continue;
+        m_boxes.shown.clear();
+        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+        QTest::mouseClick(dlg.GetOkButton(), Qt::LeftButton);
+        ASSERT_EQ(m_boxes.shown.size(), 1u);
+        EXPECT_TRUE(m_boxes.shown[0].text.contains(cases[i].says)) << m_boxes.shown[0].text.toStdString();
+        EXPECT_TRUE(dlg.isVisible());
+    }
+}
+
 TEST_F(MachineDlgTest, AnIconThatCannotBeLoadedGivesTheProgramsOwn)
 {
     WriteInstallation(1, 0);
@@ -433,7 +508,10 @@ TEST_F(MachineDlgTest, AnIconThatCannotBeLoadedGivesTheProgramsOwn)
     QApplication::setWindowIcon(before);
 }
 
-TEST_F(MachineDlgTest, PressOutsideTheBoxMovesTheDialog)
+// The steps of a pointer over the dialog, and where they leave it: a move lasts from the press
+// to the release, wherever the release is, and a move that shows no button held ends it when the
+// release never came.
+TEST_F(MachineDlgTest, TheDialogFollowsThePointerOnlyWhileTheButtonIsHeld)
 {
     WriteInstallation(2, 0);
     CMachineDlg dlg;
@@ -441,22 +519,47 @@ TEST_F(MachineDlgTest, PressOutsideTheBoxMovesTheDialog)
     dlg.move(100, 100);
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    auto drag = [&dlg](QPoint local, QPoint by) {
-        const QPoint global = dlg.mapToGlobal(local);
-        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&dlg, &press);
-        QMouseEvent move(QEvent::MouseMove, local + by, global + by, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&dlg, &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, local + by, global + by, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(&dlg, &release);
-    };
-    const QPoint start = dlg.pos();
-    // The header drags; a press inside the selection box does not.
-    drag(QPoint(40, 20), QPoint(30, 40));
-    EXPECT_EQ(dlg.pos(), start + QPoint(30, 40));
     const RECT& box = dlg.GetLayout().box;
-    drag(QPoint(box.left + 2, box.top + 2), QPoint(30, 40));
-    EXPECT_EQ(dlg.pos(), start + QPoint(30, 40));
+    enum Kind { Press, MoveHeld, MoveFree, Release };
+    struct Step
+    {
+        Kind kind;
+        QPoint by; // from the first press point, on the screen
+    };
+    const struct
+    {
+        const char* name;
+        QPoint at; // the first press, in the dialog
+        std::vector<Step> steps;
+        QPoint moved; // where the dialog ends, from where it started
+    } cases[] = {
+        {"press, move, release", {40, 20}, {{Press, {}}, {MoveHeld, {30, 40}}, {Release, {30, 40}}, {MoveFree, {90, 90}}}, {30, 40}},
+        {"a short click, then the pointer moves", {40, 20}, {{Press, {}}, {Release, {}}, {MoveFree, {50, 60}}}, {0, 0}},
+        {"the release lost: the next move shows no button", {150, 120},
+         {{Press, {}}, {MoveHeld, {10, 5}}, {MoveFree, {60, 60}}, {MoveFree, {80, 90}}, {Release, {80, 90}}}, {10, 5}},
+        {"released far outside the dialog", {40, 20},
+         {{Press, {}}, {MoveHeld, {-300, 500}}, {Release, {-300, 500}}, {MoveFree, {-200, 400}}}, {-300, 500}},
+        {"a press in the selection box", {box.left + 2, box.top + 2}, {{Press, {}}, {MoveHeld, {30, 40}}, {Release, {30, 40}}}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dlg.move(100, 100);
+        const QPoint start = dlg.pos();
+        const QPoint global = dlg.mapToGlobal(c.at);
+        for (const Step& step : c.steps) {
+            // Local points as the window stands now, as the window system reports them.
+            const QPoint g = global + step.by;
+            const QPoint local = dlg.mapFromGlobal(g);
+            const Qt::MouseButtons held = step.kind == Press || step.kind == MoveHeld ? Qt::LeftButton : Qt::NoButton;
+            const QEvent::Type type = step.kind == Press     ? QEvent::MouseButtonPress
+                                      : step.kind == Release ? QEvent::MouseButtonRelease
+                                                             : QEvent::MouseMove;
+            const Qt::MouseButton button = step.kind == Press || step.kind == Release ? Qt::LeftButton : Qt::NoButton;
+            QMouseEvent event(type, local, g, button, held, Qt::NoModifier);
+            QApplication::sendEvent(&dlg, &event);
+        }
+        EXPECT_EQ(dlg.pos(), start + c.moved);
+    }
 }
 
 TEST_F(MachineDlgTest, LongTitleShrinksAndStaysShrunk)

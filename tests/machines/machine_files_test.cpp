@@ -116,6 +116,24 @@ INSTANTIATE_TEST_SUITE_P(
                 MachineDefinitionStatus::Ok, With([](MachineDefinition& d) { d.T1C = 0; })},
         XmlCase{"entityInValue", Replace(GoodXml(), "<T3C>" + B64("3"), "<T3C>&#77;w=="), MachineDefinitionStatus::Ok,
                 GoodDefinition()},
+        XmlCase{"hexReferenceInValue", Replace(GoodXml(), "<T3C>" + B64("3"), "<T3C>&#x4D;w=="), MachineDefinitionStatus::Ok,
+                GoodDefinition()},
+        // A machine that gives no name: read, with the name empty (it is offered by its file's name).
+        XmlCase{"emptyName", Replace(GoodXml(), "<english>" + B64("Seven") + "</english>", "<english></english>"),
+                MachineDefinitionStatus::Ok, With([](MachineDefinition& d) { d.EnglishName.clear(); })},
+        // The format declares no entities: a document type, and with it an external entity, makes
+        // the file damaged, never a machine with an empty name.
+        XmlCase{"externalEntity",
+                "<!DOCTYPE factry [<!ENTITY n SYSTEM \"file:///etc/hostname\">]>\n" +
+                    Replace(GoodXml().mid(22), "<english>" + B64("Seven"), "<english>&n;"),
+                MachineDefinitionStatus::Malformed, {}},
+        XmlCase{"documentType", "<!DOCTYPE factry>\n" + GoodXml().mid(22), MachineDefinitionStatus::Malformed, {}},
+        XmlCase{"undeclaredEntity", Replace(GoodXml(), "<english>" + B64("Seven"), "<english>&n;"),
+                MachineDefinitionStatus::Malformed, With([](MachineDefinition& d) { d.EnglishName.clear(); })},
+        XmlCase{"brokenReference", Replace(GoodXml(), "<T3C>" + B64("3"), "<T3C>&#xZZ;w=="),
+                MachineDefinitionStatus::Malformed, With([](MachineDefinition& d) { d.T3C = 0; })},
+        XmlCase{"unendedReference", Replace(GoodXml(), "<T3C>" + B64("3"), "<T3C>&amp"),
+                MachineDefinitionStatus::Malformed, With([](MachineDefinition& d) { d.T3C = 0; })},
         XmlCase{"lowEightBits", Replace(GoodXml(), "<T4C>" + B64("2"), "<T4C>" + B64("258")), MachineDefinitionStatus::Ok,
                 GoodDefinition()},
         XmlCase{"saturatedCommandMask", Replace(GoodXml(), "<Cmd>" + B64("-1"), "<Cmd>" + B64("  +99999999999x")),
@@ -188,6 +206,30 @@ TEST(MachineFolderName, HasNoPathSeparatorsOrParentSteps)
         EXPECT_FALSE(folder.contains(u'/') || folder.contains(u'\\') || folder.contains(QStringLiteral("..")));
     }
     EXPECT_EQ(MakeMachineFolderName(QString(300, u'x')).size(), kMaxMachineFolderNameChars);
+}
+
+// A machine whose file gives no name is offered by the file's own name, without its folders.
+TEST(MachineFileNames, LabelAndWhyANameGivesNoFile)
+{
+    const struct
+    {
+        const char* name;
+        const char* label;
+        const char* reason; // empty: the name gives a file in the program folder
+    } cases[] = {
+        {"machine\\corvane-terry.xml", "corvane-terry.xml", ""},
+        {"machine/corvane-6f.xml", "corvane-6f.xml", ""},
+        {"m1.xml", "m1.xml", ""},
+        {"/opt/hosmera/machine/m1.xml", "m1.xml", "the name is a whole path, while machine files are named relative to the program folder"},
+        {"\\\\server\\share\\m1.xml", "m1.xml", "the name is a whole path, while machine files are named relative to the program folder"},
+        {"machine\\..\\..\\m1.xml", "m1.xml", "the name leads outside the program folder"},
+        {".\\", ".", "the name gives no file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MachineFileLabel(QString::fromUtf8(c.name)), QString::fromUtf8(c.label));
+        EXPECT_EQ(MachineFileNameReason(QString::fromUtf8(c.name)), QString::fromUtf8(c.reason));
+    }
 }
 
 TEST(NumberedLists, MakeNumberedListNumbersEveryItem)

@@ -458,16 +458,20 @@ TEST_F(ShellCore, ChosenMachineThatCannotBeReadEndsWithItsName)
         EXPECT_TRUE(text.contains(path + QStringLiteral(" cannot be used: ") + says + u'.')) << text.toStdString();
     }
 
-    // A name that leads out of the program folder is refused for that reason, even where a
-    // file lies at the end of it.
-    for (const QString& outside : {QStringLiteral("/dev/zero"), QStringLiteral("..\\..\\m.xml"),
-                                   QStringLiteral("pattern/../../m.xml")}) {
+    // A name that gives no file in the program folder is refused for what it is, even where a
+    // file lies at the end of it: a whole path, or a step out of the folder.
+    const std::pair<QString, QString> names[] = {
+        {QStringLiteral("/dev/zero"),
+         QStringLiteral("the name is a whole path, while machine files are named relative to the program folder")},
+        {QStringLiteral("..\\..\\m.xml"), QStringLiteral("the name leads outside the program folder")},
+        {QStringLiteral("pattern/../../m.xml"), QStringLiteral("the name leads outside the program folder")}};
+    for (const auto& [outside, reason] : names) {
         m_boxes.shown.clear();
         EXPECT_FALSE(ReadChosenMachineDefinition(outside)) << outside.toStdString();
         ASSERT_EQ(m_boxes.shown.size(), 1u) << outside.toStdString();
         const QString text = m_boxes.shown[0].text;
         EXPECT_TRUE(text.contains(QDir::toNativeSeparators(outside))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("the name leads outside the program folder"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(reason)) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("does not exist"))) << text.toStdString();
     }
 
