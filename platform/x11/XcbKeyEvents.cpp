@@ -1,11 +1,26 @@
 #include "platform/x11/XcbKeyEvents.h"
 
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
 #include <xcb/xproto.h>
+
+#include <cstdlib>
 
 namespace {
 
 // The type bits of an event; the top bit says the event was sent by another client.
 constexpr uint8_t kTypeMask = 0x7f;
+
+// Qt's own connection to the X server; null off X.
+xcb_connection_t* Connection()
+{
+    auto* app = qGuiApp;
+    if (!app)
+        return nullptr;
+    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
 
 } // namespace
 
@@ -26,4 +41,13 @@ void ReaddressXKeyEvent(void* message, unsigned long window)
     auto* event = static_cast<xcb_key_press_event_t*>(message);
     event->event = xcb_window_t(window);
     event->child = XCB_NONE;
+}
+
+void RoundTripToXServer()
+{
+    xcb_connection_t* connection = Connection();
+    if (!connection)
+        return;
+    xcb_flush(connection);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
