@@ -94,6 +94,8 @@ struct NeedleStripLayout
     int LastNeedle() const { return firstNeedle + kShown - 1; }
     // The needle under x (strip window coordinates), whether it exists or not; 0 left of the strip.
     int NeedleAt(int x) const;
+    // The needle exists (1..needles): the hover box shows its number, and nothing for any other.
+    bool IsNeedle(int needle) const { return needle >= 1 && needle <= needles; }
     // True when the point lies inside the strip's rectangle.
     static bool InStrip(int x, int y) { return x >= kLeft && x < kRight && y >= kTop && y < kBottom; }
 };

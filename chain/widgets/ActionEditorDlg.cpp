@@ -10,6 +10,7 @@
 #include "common/widgets/GridCtrlExt.h"
 #include "platform/MessageBox.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -17,10 +18,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -31,6 +34,22 @@ constexpr UINT IDS_TREE_TIP_CHECK = 754;
 constexpr UINT IDS_ACTION_FILE = 535;
 
 QString S(UINT id, const char* fallback) { return LoadResString(id, QString::fromUtf8(fallback)); }
+
+// The action rows are tall enough for their check boxes with a pixel of room above and below
+// each, however short the font's line is.
+class CActionRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QWidget* view = option.widget;
+        const QStyle* style = view ? view->style() : QApplication::style();
+        size.setHeight(std::max(size.height(), style->pixelMetric(QStyle::PM_IndicatorHeight, &option, view) + 4));
+        return size;
+    }
+};
 
 } // namespace
 
@@ -59,6 +78,7 @@ void CActEditDlg::BuildLayout()
     m_tree->setRootIsDecorated(false);
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     m_tree->setMinimumWidth(130);
+    m_tree->setItemDelegate(new CActionRowDelegate(m_tree));
     m_tree->installEventFilter(this);
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &CActEditDlg::OnTreeCurrent);
     connect(m_tree, &QWidget::customContextMenuRequested, this, &CActEditDlg::OnTreeMenu);

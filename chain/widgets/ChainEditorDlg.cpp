@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -180,7 +181,11 @@ void CControlData::BuildLayout()
         mode->setObjectName(QString::fromLatin1(pair.button));
         mode->setPopupMode(QToolButton::InstantPopup);
         mode->setToolTip(S(IDS_GRADUAL_TIP, "Gradual setting"));
-        mode->setMinimumWidth(60);
+        // Either text stays centred clear of the menu arrow in the button's lower right corner.
+        const int arrow = mode->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, mode);
+        const int text = std::max(mode->fontMetrics().horizontalAdvance(S(32757, "Gradual")),
+                                  mode->fontMetrics().horizontalAdvance(S(32758, "Normal")));
+        mode->setMinimumWidth(std::max(60, text + 2 * (arrow / 2 + 4)));
         auto* menu = new QMenu(mode);
         const PartFlag flag = pair.flag;
         menu->addAction(S(32757, "Gradual"), this, [this, flag] {

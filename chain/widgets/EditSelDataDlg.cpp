@@ -155,7 +155,8 @@ void CNeedleStrip::paintEvent(QPaintEvent*)
     const int numbers[] = {m_layout.firstNeedle, m_nHoverNeedle, m_layout.LastNeedle()};
     painter.setPen(palette().color(QPalette::WindowText));
     for (int i = 0; i < 3; ++i)
-        painter.drawText(boxes[i], Qt::AlignCenter, QStringLiteral("%1").arg(numbers[i], 4, 10, QLatin1Char('0')));
+        if (i != 1 || m_layout.IsNeedle(numbers[i]))
+            painter.drawText(boxes[i], Qt::AlignCenter, QStringLiteral("%1").arg(numbers[i], 4, 10, QLatin1Char('0')));
 
     const int height = NeedleStripLayout::kBottom - NeedleStripLayout::kTop;
     for (int n = m_layout.firstNeedle; n <= m_layout.LastNeedle() && n <= m_layout.needles; ++n) {

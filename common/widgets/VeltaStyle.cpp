@@ -279,9 +279,11 @@ bool CVeltaStyle::DrawPushButtonBevel(const QStyleOption* option, QPainter* pain
     const int end = kVeltaButtonEndWidth;
     const int h = kVeltaButtonStateHeight;
     const QRect source(0, h * state, end, h);
-    DrawImage(painter, QRect(r.x(), r.y(), end, h), IDB_VELTA_BUTTON_LEFT, source);
-    DrawImage(painter, QRect(r.x() + r.width() - end, r.y(), end, h), IDB_VELTA_BUTTON_RIGHT, source);
-    DrawImage(painter, QRect(r.x() + end, r.y(), r.width() - 2 * end, h), IDB_VELTA_BUTTON_MIDDLE, source);
+    // A button taller than the face shows it centred, around its label.
+    const int top = r.y() + std::max(0, (r.height() - h) / 2);
+    DrawImage(painter, QRect(r.x(), top, end, h), IDB_VELTA_BUTTON_LEFT, source);
+    DrawImage(painter, QRect(r.x() + r.width() - end, top, end, h), IDB_VELTA_BUTTON_RIGHT, source);
+    DrawImage(painter, QRect(r.x() + end, top, r.width() - 2 * end, h), IDB_VELTA_BUTTON_MIDDLE, source);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/GridModel.h"
 #include "common/StringTable.h"
+#include "common/widgets/VeltaStyleRules.h"
 #include "dialogs/SmallDialogStrings.h"
 #include "dialogs/widgets/GridFit.h"
 #include "machines/MachineTables.h"
@@ -27,6 +28,13 @@ namespace {
 
 QString OkText() { return LoadResString(IDS_SMALL_OK, QStringLiteral("OK")); }
 QString CancelText() { return LoadResString(IDS_SMALL_CANCEL, QStringLiteral("Cancel")); }
+
+// A push button's text keeps clear of the rounded ends of the button face on either side.
+void SetButtonText(QPushButton* button, const QString& text)
+{
+    button->setText(text);
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(text) + 2 * (kVeltaButtonEndWidth + 2));
+}
 
 QVariant UIntValue(std::uint32_t v) { return QVariant::fromValue<uint>(v); }
 QVariant ByteValue(BYTE v) { return QVariant::fromValue<uchar>(v); }
@@ -260,7 +268,7 @@ bool CHeelColorDlg::OnInitDialog()
 {
     CDialogEx::OnInitDialog();
     setWindowTitle(LoadResString(IDS_HEEL_COLOUR_CAPTION, QStringLiteral("Heel colour change")));
-    m_clearAll->setText(ClearAllText());
+    SetButtonText(m_clearAll, ClearAllText());
     CGridModel* model = m_grid->GetGridModel();
     for (int c = 0; c < 5; ++c)
         model->SetColumnTitle(c, ParamListEntry(IDS_HEEL_COLOUR_COLUMNS, c));
@@ -348,7 +356,7 @@ bool CTqloopDlg::OnInitDialog()
     CDialogEx::OnInitDialog();
     setWindowTitle(LoadResString(IDS_TUCK_CAPTION, QStringLiteral("Tuck/press loop")));
     m_width->setText(ParamCountLabel(IDS_PARAM_NEEDLES, QStringLiteral("Needles"), m_session.Width()));
-    m_clearAll->setText(ClearAllText());
+    SetButtonText(m_clearAll, ClearAllText());
     CGridModel* model = m_grid->GetGridModel();
     for (int c = 0; c < 3; ++c)
         model->SetColumnTitle(c, ParamListEntry(IDS_TUCK_COLUMNS, c));

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QToolTip>
 
@@ -206,7 +207,7 @@ QSize CColorBar::sizeHint() const
     return QSize(right + 8, kSwatchArea.bottom + kSwatchOffset.y + 2);
 }
 
-QSize CColorBar::minimumSizeHint() const { return QSize(kSwatchArea.right + kSwatchOffset.x, sizeHint().height()); }
+QSize CColorBar::minimumSizeHint() const { return sizeHint(); }
 
 void CColorBar::RetranslateButton()
 {
@@ -398,4 +399,54 @@ void CColorBar::keyPressEvent(QKeyEvent* event)
     }
     SetForegroundColour(COLORREF(m_layout.cells[cell].m_colour.m_crColor));
     event->accept();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The docked bar
+
+CColorBarScroller::CColorBarScroller(CColorBar* bar, QWidget* parent) : QScrollArea(parent), m_pBar(bar)
+{
+    setObjectName(QStringLiteral("ColorBarScroller"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    setWidget(bar);
+    // The bar's cells change with the bound view: the pane follows its width.
+    bar->installEventFilter(this);
+}
+
+bool CColorBarScroller::Scrolls() const { return m_pBar->minimumSizeHint().width() > width(); }
+
+QSize CColorBarScroller::sizeHint() const
+{
+    QSize size = m_pBar->sizeHint();
+    if (Scrolls())
+        size.rheight() += horizontalScrollBar()->sizeHint().height();
+    return size;
+}
+
+QSize CColorBarScroller::minimumSizeHint() const
+{
+    const int height = m_pBar->minimumSizeHint().height()
+                       + (Scrolls() ? horizontalScrollBar()->sizeHint().height() : 0);
+    return QSize(kSwatchArea.right + kSwatchOffset.x, height);
+}
+
+bool CColorBarScroller::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pBar && event->type() == QEvent::LayoutRequest && Scrolls() != m_bScrolled) {
+        m_bScrolled = Scrolls();
+        updateGeometry();
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void CColorBarScroller::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    if (Scrolls() != m_bScrolled) {
+        m_bScrolled = Scrolls();
+        updateGeometry();
+    }
 }

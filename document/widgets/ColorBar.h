@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointer>
+#include <QScrollArea>
 #include <QWidget>
 
 class CDrawView;
@@ -82,4 +83,28 @@ private:
     CUsedColourCache m_usedCache;
     bool m_bUsedStale = true;
     const IInputView* m_pUsedFor = nullptr;
+};
+
+// The bar where it is docked: a pane narrower than the bar scrolls it sideways, so that every
+// cell stays within reach, and grows by the scroll bar's height while the scroll bar shows.
+class CColorBarScroller : public QScrollArea
+{
+    Q_OBJECT
+public:
+    explicit CColorBarScroller(CColorBar* bar, QWidget* parent = nullptr);
+
+    CColorBar* Bar() const { return m_pBar; }
+    // The bar is wider than the pane: the scroll bar shows.
+    bool Scrolls() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    CColorBar* m_pBar;
+    bool m_bScrolled = false;
 };

@@ -702,7 +702,7 @@ void CMainFrame::CreatePanes()
         } else if (def.id == ID_COLOUR_BAR) {
             dock = new QDockWidget(PaneCaption(def.id), this);
             m_colorBar = new CColorBar;
-            dock->setWidget(m_colorBar);
+            dock->setWidget(new CColorBarScroller(m_colorBar));
         } else {
             dock = new QDockWidget(PaneCaption(def.id), this);
             QWidget* content = def.id == ID_CHAIN_PANE ? MakeCatPane() : MakeToolPaneContent(def.id, dock);

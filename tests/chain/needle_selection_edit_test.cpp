@@ -208,6 +208,8 @@ TEST(NeedleSelectionEdit, TheStripScrollsOverTheNeedlesBeyondEightyEight)
         EXPECT_EQ(strip.NeedleAt(12 + 9 * k), 11 + k);
     EXPECT_EQ(strip.NeedleAt(12 + 8), 11) << "the gap right of a bar belongs to its needle";
     EXPECT_EQ(strip.NeedleAt(11), 0);
+    for (auto [needle, exists] : std::vector<std::pair<int, bool>>{{0, false}, {1, true}, {200, true}, {201, false}, {-1, false}})
+        EXPECT_EQ(strip.IsNeedle(needle), exists) << needle;
     EXPECT_TRUE(NeedleStripLayout::InStrip(12, 35));
     EXPECT_FALSE(NeedleStripLayout::InStrip(804, 50));
     EXPECT_FALSE(NeedleStripLayout::InStrip(100, 69));

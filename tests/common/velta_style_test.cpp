@@ -160,14 +160,17 @@ TEST_F(VeltaStyleTest, DialogPushButtonsAndGroupBoxes)
     for (const auto& [button, state] : states) {
         const QImage image = Grab(button);
         const int w = button->width();
+        // A button taller than the images' 24 rows shows them centred, around the centred text.
+        const int top = (button->height() - 24) / 2;
+        ASSERT_GT(top, 0);
         // Left of the centred text.
-        EXPECT_EQ(image.pixel(20, 12), ImagePixel(IDB_VELTA_BUTTON_MIDDLE, 6, 24 * state + 12)) << state;
-        EXPECT_EQ(image.pixel(5, 12), ImagePixel(IDB_VELTA_BUTTON_LEFT, 5, 24 * state + 12)) << state;
-        EXPECT_EQ(image.pixel(w - 6, 12), ImagePixel(IDB_VELTA_BUTTON_RIGHT, 7, 24 * state + 12)) << state;
-        // Below the images' 24 rows the face is the dialog grey.
-        if (button->height() > 25) {
-            EXPECT_EQ(image.pixel(w / 2, button->height() - 1), Rgb(kVeltaDialogBackground));
-        }
+        EXPECT_EQ(image.pixel(20, top + 12), ImagePixel(IDB_VELTA_BUTTON_MIDDLE, 6, 24 * state + 12)) << state;
+        EXPECT_EQ(image.pixel(5, top + 12), ImagePixel(IDB_VELTA_BUTTON_LEFT, 5, 24 * state + 12)) << state;
+        EXPECT_EQ(image.pixel(w - 6, top + 12), ImagePixel(IDB_VELTA_BUTTON_RIGHT, 7, 24 * state + 12)) << state;
+        EXPECT_EQ(image.pixel(20, top), ImagePixel(IDB_VELTA_BUTTON_MIDDLE, 6, 24 * state)) << state;
+        // Above and below the face the button is the dialog grey.
+        EXPECT_EQ(image.pixel(w / 2, top - 1), Rgb(kVeltaDialogBackground)) << state;
+        EXPECT_EQ(image.pixel(w / 2, top + 24), Rgb(kVeltaDialogBackground)) << state;
     }
     // The second kind is image 378 stretched whole.
     {

@@ -237,6 +237,32 @@ TEST_F(ColourBarWindowTest, ColoursPickedWithTheMouseAndTypedNumbersAreDrawnWith
     EXPECT_EQ(bar->Cells()[0].m_colour.m_strName, QStringLiteral("1C-1"));
 }
 
+TEST_F(ColourBarWindowTest, APaneNarrowerThanTheBarScrollsToEveryCell)
+{
+    Drop(Pattern(QStringLiteral("NARROW.PAT"), {}));
+    ASSERT_TRUE(Doc());
+    auto* scroller = qobject_cast<CColorBarScroller*>(frame->Pane(ID_COLOUR_BAR)->widget());
+    ASSERT_TRUE(scroller);
+    ASSERT_EQ(scroller->Bar(), bar);
+    const RECT last = bar->Cells().back().m_rcCell;
+    EXPECT_FALSE(scroller->Scrolls()) << "the wide window shows the whole bar";
+    EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+
+    frame->resize(last.right / 2 + 200, 800);
+    QTRY_VERIFY(scroller->width() < last.right);
+    EXPECT_TRUE(scroller->Scrolls());
+    QTRY_VERIFY(scroller->horizontalScrollBar()->isVisible());
+    // The bar keeps its width and its height above the scroll bar.
+    EXPECT_GE(bar->width(), int(last.right));
+    QTRY_COMPARE(scroller->viewport()->height(), bar->sizeHint().height());
+
+    // Scrolled to its end, the last cell (the tuck feeder) is picked with the mouse.
+    scroller->horizontalScrollBar()->setValue(scroller->horizontalScrollBar()->maximum());
+    QTRY_VERIFY(bar->mapTo(scroller->viewport(), QPoint(last.right, 0)).x() <= scroller->viewport()->width());
+    ClickCell(int(bar->Cells().size()) - 1);
+    EXPECT_EQ(GetToolSettings()->m_crFore, CellColour(int(bar->Cells().size()) - 1));
+}
+
 TEST_F(ColourBarWindowTest, TheContextToolbarOffersTheColoursOfALiftedBlock)
 {
     Drop(Pattern(QStringLiteral("LIFT.PAT"), {}));

@@ -3,7 +3,9 @@
 // saved with Ctrl+S and the chain read back from the file. F2 in the pane's tree opens the
 // part-type picker, as in the modal editor, and not the modal editor of the main window. A part
 // appended behind the end part in the pane takes a typed speed that the saved file holds, and Del
-// removes it again, the chain's own parts as they were.
+// removes it again, the chain's own parts as they were. Pinned beside the pattern, the pane
+// leaves the colour bar too narrow for its colours: the bar scrolls sideways and its last colour
+// (the tuck feeder's) is picked there with the mouse.
 #include "shell/FrameCommands.h"
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
@@ -71,6 +73,62 @@ TEST_F(ChainPaneThroughX, ASpeedEditedInTheDockedEditorIsInTheSavedFile)
     ASSERT_TRUE(read) << "the pattern was not saved";
     EXPECT_EQ(read->m_pMainBlock->parts[0].speed, 123);
     EXPECT_EQ(read->m_pMainBlock->parts[1].speed, 100) << "the other parts are as they were";
+
+    EXPECT_FILE_MENU_OPENS(*main);
+}
+
+TEST_F(ChainPaneThroughX, PinnedBesideThePatternTheColourBarScrollsToItsLastColour)
+{
+    const QString file = WriteSavablePattern(Path(QStringLiteral("docs/NARROW.PAT")), kWidth, kHeight);
+    QProcess* hosmera = nullptr;
+    const std::optional<TopWindow> main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
+    ASSERT_TRUE(main);
+    Focus(*main);
+    const std::optional<QRect> shown = ShowChainPane(*main);
+    ASSERT_TRUE(shown) << "the pane is not shown";
+
+    // The pane's lying pin docks it beside the pattern.
+    std::optional<QPoint> lying;
+    ASSERT_TRUE(WaitUntil([&] { return (lying = FindPicture(PanePinPicture(false), main->rect)).has_value(); }, kWaitMs))
+        << "no lying pin on the slid-out pane";
+    X().Click(*lying + QPoint(8, 8));
+    PointerAway();
+    const std::optional<QPoint> needles = WaitForText(main->rect, QStringLiteral("Total needles"));
+    ASSERT_TRUE(needles) << "the pane did not stay shown";
+    ASSERT_TRUE(WaitUntil([&] { return !FindPicture(PanePinPicture(false), main->rect).has_value(); }, kWaitMs))
+        << "the pane was not pinned";
+
+    // The colour bar lies left of the pane at the bottom of the window; the tuck feeder's black
+    // swatch is out of sight until the bar is scrolled right.
+    const std::optional<QPoint> caption = WaitForText(main->rect, QStringLiteral("Colour Bar"));
+    ASSERT_TRUE(caption) << "no colour bar";
+    const QRect bar(main->rect.left(), caption->y() + 8, needles->x() - 60 - main->rect.left(),
+                    main->rect.bottom() - caption->y() - 30);
+    const QRgb black = qRgb(0, 0, 0);
+    EXPECT_FALSE(SolidSquareIn(Steady(bar), black, 5)) << "the tuck colour shows before the bar is scrolled";
+    std::optional<QPoint> tuck;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            if ((tuck = SolidSquareIn(Steady(bar), black, 5)))
+                return true;
+            X().Click(bar.topLeft() + QPoint(bar.width() / 2, 40), 7); // the wheel turned right
+            return false;
+        },
+        kWaitMs))
+        << "the bar did not scroll to the tuck colour";
+    X().Click(bar.topLeft() + *tuck + QPoint(2, 2));
+    PointerAway();
+    // Scrolled back to its start, the foreground swatch at its left end shows the colour.
+    const QRect swatches(bar.topLeft(), QSize(70, bar.height()));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            if (SolidSquareIn(Steady(swatches), black, 16))
+                return true;
+            X().Click(bar.topLeft() + QPoint(bar.width() / 2, 40), 6); // the wheel turned left
+            return false;
+        },
+        kWaitMs))
+        << "the foreground did not take the tuck colour";
 
     EXPECT_FILE_MENU_OPENS(*main);
 }
