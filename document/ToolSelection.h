@@ -6,6 +6,8 @@
 // the chosen tool.
 #pragma once
 
+#include <QString>
+
 class CMoveTool;
 class CSockDoc;
 
