@@ -145,6 +145,8 @@ TEST_F(ParamDialogsThroughX, ADensityStillBeingTypedWhenTheCloseBoxIsPressedIsAs
     ASSERT_TRUE(WaitUntil([&] { return (question = OtherDialog(Pid(hosmera), qint64(main->id), qint64(density->id))).has_value(); },
                           kWaitMs))
         << "the close box asked nothing";
+    // Read where the box has settled: a busy window manager places it after it first shows.
+    question = Settled(*question);
     EXPECT_TRUE(WaitForText(question->rect, QStringLiteral("The data has changed"))) << "not the question of a change";
     PressOn(*question, QStringLiteral("alt+y"));
     ASSERT_TRUE(WaitForWindowGone(density->id, kWaitMs)) << "Yes did not close the dialog";
