@@ -1,5 +1,7 @@
 #include "common/WaitCursor.h"
 
+#include "platform/x11/XcbKeyEvents.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
@@ -54,8 +56,9 @@ CWaitCursor::CWaitCursor()
     if (!HasGui()) return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     // The window system has the cursor before the command blocks the event loop: without the
-    // round trip it may come only with the arrow that follows it.
-    QGuiApplication::sync();
+    // round trip it may come only with the arrow that follows it. No event is read meanwhile: the
+    // designer's input waits until the command is done.
+    RoundTripToXServer();
 }
 
 CWaitCursor::~CWaitCursor()

@@ -1,5 +1,5 @@
 // Kelvary, the heel-jacquard editor. Hosmera starts it for one layer; see KelvaryApp.h.
-#include "common/widgets/LateInputRouter.h"
+#include "common/widgets/InputGate.h"
 #include "common/widgets/QtMessageBoxes.h"
 #include "heeleditor/widgets/KelvaryApp.h"
 
@@ -9,8 +9,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvary"));
-    // Keys and clicks for a window that has just closed reach the window the designer is back in.
-    CLateInputRouter lateInput;
+    // The designer's clicks and keys are taken in the order given, each where it would have gone
+    // one by one.
+    CInputGate inputGate;
     // A scripted run is unattended: its messages are written to the error output and answered
     // with the button that does nothing, instead of waiting for a click.
     CQtMessageBoxes boxes;

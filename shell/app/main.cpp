@@ -1,5 +1,5 @@
 // Hosmera, the sock-pattern editor.
-#include "common/widgets/LateInputRouter.h"
+#include "common/widgets/InputGate.h"
 #include "common/widgets/QtMessageBoxes.h"
 #include "common/widgets/VeltaStyle.h"
 #include "shell/widgets/HosmeraApp.h"
@@ -11,8 +11,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Hosmera"));
     QApplication::setStyle(new CVeltaStyle);
-    // Keys and clicks for a window that has just closed reach the window the designer is back in.
-    CLateInputRouter lateInput;
+    // The designer's clicks and keys are taken in the order given, each where it would have gone
+    // one by one.
+    CInputGate inputGate;
     CQtMessageBoxes boxes;
     CHosmeraApp hosmera(&boxes);
     int code = 1;

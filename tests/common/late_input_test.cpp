@@ -1,7 +1,7 @@
 // Input that comes for a window that has just closed: which window takes it, the X key events
 // addressed anew, and the router that hands keys and clicks on in the program.
 #include "common/LateInput.h"
-#include "common/widgets/LateInputRouter.h"
+#include "common/widgets/InputGate.h"
 #include "platform/x11/XcbKeyEvents.h"
 
 #include <QAction>
@@ -118,7 +118,7 @@ TEST(XKeyEvents, KeyPressesAndReleasesAreReadAndAddressedAnew)
 }
 
 // The program's main window with a window shortcut (Ctrl+S) and a button, and the router.
-class LateInputRouterTest : public ::testing::Test
+class InputGateTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -135,7 +135,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     }
 
-    CLateInputRouter router;
+    // No event loop runs here but the dialogs' own.
+    CInputGate router{0};
     QWidget main;
     QAction* save = nullptr;
     QPushButton* button = nullptr;
@@ -143,7 +144,7 @@ protected:
     int clicks = 0;
 };
 
-TEST_F(LateInputRouterTest, KeysForAClosedModalDialogReachTheMainWindowsShortcutsOnceTheDialogHasReturned)
+TEST_F(InputGateTest, KeysForAClosedModalDialogReachTheMainWindowsShortcutsOnceTheDialogHasReturned)
 {
     QDialog dialog(&main);
     bool returned = false;
@@ -166,7 +167,7 @@ TEST_F(LateInputRouterTest, KeysForAClosedModalDialogReachTheMainWindowsShortcut
     EXPECT_EQ(QApplication::activeWindow(), &main) << "the main window does not have the keys";
 }
 
-TEST_F(LateInputRouterTest, AClickForAClosedMenuGoesToTheWindowUnderThePointer)
+TEST_F(InputGateTest, AClickForAClosedMenuGoesToTheWindowUnderThePointer)
 {
     QMenu popup(&main);
     popup.addAction(QStringLiteral("Item"));
@@ -180,7 +181,7 @@ TEST_F(LateInputRouterTest, AClickForAClosedMenuGoesToTheWindowUnderThePointer)
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(LateInputRouterTest, AKeyForANativeWindowThatIsGoneIsAddressedToTheWindowBelow)
+TEST_F(InputGateTest, AKeyForANativeWindowThatIsGoneIsAddressedToTheWindowBelow)
 {
     auto dialog = std::make_unique<QDialog>(&main);
     dialog->setModal(true);
