@@ -6,6 +6,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPlatformSurfaceEvent>
 #include <QThread>
@@ -14,6 +15,10 @@
 #include <QWindow>
 
 #include <algorithm>
+
+// What the gate does with each input, for finding out why input went where it did
+// (QT_LOGGING_RULES="hos.inputgate.debug=true").
+Q_LOGGING_CATEGORY(lcInputGate, "hos.inputgate", QtWarningMsg)
 
 namespace {
 
@@ -336,6 +341,7 @@ void CInputGate::OnTopOfLoop()
 
 void CInputGate::Idle()
 {
+    qCDebug(lcInputGate) << "idle at level" << LoopLevel() << "waiting" << m_held.size();
     m_busy = false;
     m_quietTops = 0;
     if (m_held.empty())
@@ -367,6 +373,7 @@ void CInputGate::HandOn()
         m_held.pop_front();
         m_waitingForKeys.invalidate();
         QWindow* target = KeysWindowNow(key.receiver, key.returnTo, key.xWindow);
+        qCDebug(lcInputGate) << "key" << key.order << "sent again to" << target;
         if (target && target->handle() && ResendXKeyEvent(key.xKey, target->winId(), uint32_t(key.order))) {
             const auto mark = uint32_t(key.order);
             m_inFlight = mark;
@@ -384,6 +391,7 @@ void CInputGate::HandOn()
     }
     Held held = std::move(m_held.front());
     m_held.pop_front();
+    qCDebug(lcInputGate) << "handed on" << held.order << held.event->type() << "for" << held.receiver;
     Passed();
     Deliver(held.event.get(), held.receiver, held.returnTo);
 }
@@ -507,6 +515,8 @@ bool CInputGate::eventFilter(QObject* object, QEvent* event)
         }
         return false;
     }
+    qCDebug(lcInputGate) << type << order << "for" << object << (hold ? "held" : closed ? "handed on" : "passed") << "level"
+                         << LoopLevel();
     if (hold) {
         Held held;
         held.order = order;
@@ -547,6 +557,8 @@ bool CInputGate::nativeEventFilter(const QByteArray& eventType, void* message, q
     } else {
         order = ++m_lastOrder;
         if (MustHoldKey(input)) {
+            qCDebug(lcInputGate) << "X key" << order << "held; busy" << m_busy << "in flight" << m_inFlight.has_value()
+                                 << "waiting" << m_held.size() << "ready" << KeysReady();
             Held held;
             held.order = order;
             held.xKey = CopyXKeyEvent(message);
@@ -555,6 +567,8 @@ bool CInputGate::nativeEventFilter(const QByteArray& eventType, void* message, q
             return true;
         }
     }
+    qCDebug(lcInputGate) << "X key" << order << (input.resent ? "back" : "read") << input.detail << input.time << "for"
+                         << WindowOfNative(input.window) << "focus" << QGuiApplication::focusWindow();
     Log(order, input);
     Passed();
     // A key for the native window of a dialog or menu that is gone altogether: the platform would
