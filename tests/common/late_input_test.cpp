@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QEventLoop>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -201,6 +202,54 @@ TEST_F(InputGateTest, AKeyForANativeWindowThatIsGoneIsAddressedToTheWindowBelow)
         EXPECT_EQ(key.event, xcb_window_t(id));
         EXPECT_EQ(key.child, 77u);
     }
+}
+
+
+TEST_F(InputGateTest, AKeyForAWindowAModalDialogStandsOverWaitsForTheDialog)
+{
+    // The platform would hand it to the blocked window, which drops it; it waits as the X server
+    // gave it, to be sent again once the dialog has the keyboard.
+    QDialog dialog(&main);
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QAbstractNativeEventFilter& filter = router;
+    xcb_key_press_event_t forMain = KeyEvent(XCB_KEY_PRESS, xcb_window_t(main.windowHandle()->winId()));
+    EXPECT_TRUE(filter.nativeEventFilter("xcb_generic_event_t", &forMain, nullptr)) << "the key for the blocked window went on";
+    dialog.hide();
+}
+
+TEST_F(InputGateTest, InputInALoopThatTakesNoneWaitsAndGoesOnInOrderOnceTheProgramIsBack)
+{
+    // A nested loop of a command (a wait, a flush) while clicks and a key come: none reaches the
+    // window until the command is done, then all do, in the order given.
+    std::vector<QString> seen;
+    QObject::connect(button, &QPushButton::clicked, [&] { seen.push_back(QStringLiteral("click")); });
+    QObject::connect(save, &QAction::triggered, [&] { seen.push_back(QStringLiteral("save")); });
+    QWindow* window = main.windowHandle();
+    const QPoint over = button->geometry().center();
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        QTest::mouseClick(window, Qt::LeftButton, {}, over);
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        QTest::mouseClick(window, Qt::LeftButton, {}, over);
+        loop.quit();
+    });
+    loop.exec();
+    EXPECT_TRUE(seen.empty()) << "input reached the window inside the command";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() == 3; }, 5000)) << seen.size() << " of 3 arrived";
+    EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("click"), QStringLiteral("save"), QStringLiteral("click")}));
+}
+
+TEST_F(InputGateTest, KeysForAClosedModelessDialogReachTheMainWindow)
+{
+    QDialog dialog(&main); // shown without a loop of its own
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QWindow* window = dialog.windowHandle();
+    dialog.hide();
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return saves == 1; }, 5000)) << "Ctrl+S for the closed dialog did not reach the main window";
 }
 
 } // namespace
