@@ -42,6 +42,7 @@ class InputOrderThroughX;
 struct Sequence
 {
     const char* name;
+    bool kelvary; // run in the heel editor, started on its own, else in Hosmera
     std::function<void(InputOrderThroughX&, int run)> prepare;
     std::function<std::vector<std::function<void()>>(InputOrderThroughX&, int run)> input;
     std::function<void(InputOrderThroughX&, int run)> expect;
@@ -60,8 +61,16 @@ public:
     using XDisplayTest::WaitForWindowGone;
     using XDisplayTest::X;
 
-    void Open()
+    void Open(bool heelEditor)
     {
+        if (heelEditor) {
+            kelvary = true;
+            hosmera = Start(QStringLiteral("kelvary"), {}, QStringLiteral("en_US.UTF-8"));
+            ASSERT_TRUE(hosmera);
+            main = WaitForMainWindow(Pid(hosmera));
+            ASSERT_TRUE(main) << "Kelvary's window did not show";
+            return;
+        }
         file = WriteSavablePattern(Path(QStringLiteral("docs/ORDER.PAT")), kWidth, kHeight);
         other = WriteSavablePattern(Path(QStringLiteral("docs/OTHER.PAT")), kWidth, kHeight);
         main = StartHosmera(&hosmera, {file}, QStringLiteral("en_US.UTF-8"));
@@ -92,16 +101,18 @@ public:
         return Settled(*dialog);
     }
 
-    // No dialog is up and the main window takes keys: Alt+F opens the File menu, which Escape
-    // closes.
+    // No dialog is up and the main window takes keys: Alt+F opens the File menu (Kelvary's Alt+H
+    // its Help menu, its only one), which Escape closes.
     void ExpectTheMainWindowTakesKeys()
     {
         main = WaitForMainWindow(Pid(hosmera));
         ASSERT_TRUE(main);
-        X().Key(QStringLiteral("alt+f"));
+        X().Key(kelvary ? QStringLiteral("alt+h") : QStringLiteral("alt+f"));
         const std::optional<TopWindow> menu = WaitForPopup(Pid(hosmera));
-        ASSERT_TRUE(menu) << "the File menu did not open: a dialog is still up, or the keys went elsewhere";
-        EXPECT_TRUE(WaitForText(menu->rect, QStringLiteral("Open"))) << "not the File menu";
+        ASSERT_TRUE(menu) << "the menu did not open: a dialog is still up, or the keys went elsewhere";
+        if (!kelvary) {
+            EXPECT_TRUE(WaitForText(menu->rect, QStringLiteral("Open"))) << "not the File menu";
+        }
         X().Key(QStringLiteral("Escape"));
         ASSERT_TRUE(WaitForNoPopup(Pid(hosmera)));
     }
@@ -130,7 +141,8 @@ public:
 
     QString file;
     QString other;
-    QProcess* hosmera = nullptr;
+    bool kelvary = false;
+    QProcess* hosmera = nullptr; // the program the sequence runs in
     std::optional<TopWindow> main;
     std::optional<TopWindow> dialog; // made ready before the input
 };
@@ -141,7 +153,7 @@ std::function<void()> Type(const QString& text) { return [text] { X().Type(text)
 
 const Sequence kSequences[] = {
     // Ctrl+N opens the size dialog; the size typed ahead fills its fields and Return makes it.
-    {"SizeTypedAheadIntoTheNewDialog", {},
+    {"SizeTypedAheadIntoTheNewDialog", false, {},
      [](InputOrderThroughX&, int run) {
          return std::vector<std::function<void()>>{Key("ctrl+n"), Type(QString::number(50 + run)), Key("Tab"),
                                                    Type(QString::number(40 - run)), Key("Return")};
@@ -155,7 +167,7 @@ const Sequence kSequences[] = {
          ASSERT_NO_FATAL_FAILURE(t.ExpectTheMainWindowTakesKeys());
      }},
     // Ctrl+N and Escape: the size dialog opens and closes, nothing is made.
-    {"EscapeTypedAheadIntoTheNewDialog", {},
+    {"EscapeTypedAheadIntoTheNewDialog", false, {},
      [](InputOrderThroughX&, int) { return std::vector<std::function<void()>>{Key("ctrl+n"), Key("Escape")}; },
      [](InputOrderThroughX& t, int) {
          ASSERT_NO_FATAL_FAILURE(t.ExpectTheMainWindowTakesKeys());
@@ -164,7 +176,7 @@ const Sequence kSequences[] = {
      }},
     // Return on the size dialog and Ctrl+S at once: the save is the new pattern's, which has no
     // file yet, so the Save As dialog asks for one; the pattern left stays as it was.
-    {"CtrlSRightAfterTheNewDialogsReturn",
+    {"CtrlSRightAfterTheNewDialogsReturn", false,
      [](InputOrderThroughX& t, int) {
          t.Focus(*t.main);
          X().Key(QStringLiteral("ctrl+n"));
@@ -185,7 +197,7 @@ const Sequence kSequences[] = {
          EXPECT_EQ(testsupport::ReadAll(t.file), before) << "the pattern left was saved";
      }},
     // Ctrl+Shift+S and a name typed ahead, Return: the pattern is saved under that whole name.
-    {"NameTypedAheadIntoTheSaveAsDialog", {},
+    {"NameTypedAheadIntoTheSaveAsDialog", false, {},
      [](InputOrderThroughX& t, int run) {
          return std::vector<std::function<void()>>{
              Key("ctrl+shift+s"), Type(t.Path(QStringLiteral("docs/QUICKNAME%1")).arg(run)), Key("Return")};
@@ -201,7 +213,7 @@ const Sequence kSequences[] = {
          ASSERT_NO_FATAL_FAILURE(t.ExpectTheMainWindowTakesKeys());
      }},
     // Ctrl+O, a file's path typed ahead and Return: that file opens.
-    {"PathTypedAheadIntoTheOpenDialog", {},
+    {"PathTypedAheadIntoTheOpenDialog", false, {},
      [](InputOrderThroughX& t, int run) {
          const QString path = run == 0 ? t.other : t.file;
          return std::vector<std::function<void()>>{Key("ctrl+o"), Type(path), Key("Return")};
@@ -212,12 +224,16 @@ const Sequence kSequences[] = {
              << "the file typed was not opened: " << t.MainTitle(t.Pid(t.hosmera)).toStdString();
          ASSERT_NO_FATAL_FAILURE(t.ExpectTheMainWindowTakesKeys());
      }},
+    // Kelvary: Alt+H opens the Help menu, Return its About item, the next Return closes the box.
+    {"AboutBoxOpenedAndClosedTypedAheadInKelvary", true, {},
+     [](InputOrderThroughX&, int) { return std::vector<std::function<void()>>{Key("alt+h"), Key("Return"), Key("Return")}; },
+     [](InputOrderThroughX& t, int) { ASSERT_NO_FATAL_FAILURE(t.ExpectTheMainWindowTakesKeys()); }},
 };
 
 TEST_P(InputOrderThroughX, DoesWhatItDoesOneByOne)
 {
     const Sequence& sequence = GetParam();
-    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(Open(sequence.kelvary));
     int run = 0;
     for (const Burst burst : kBursts) {
         SCOPED_TRACE(Described(burst));
