@@ -59,6 +59,7 @@ public:
     using XDisplayTest::ShowsText;
     using XDisplayTest::WaitForMainWindow;
     using XDisplayTest::WaitForWindowGone;
+    using XDisplayTest::WaitForButton;
     using XDisplayTest::X;
 
     void Open(bool heelEditor)
@@ -117,6 +118,22 @@ public:
         ASSERT_TRUE(WaitForNoPopup(Pid(hosmera)));
     }
 
+    // The size dialog has closed and Ctrl+S saved the new pattern, which has no file yet: the
+    // Save As dialog asks for one; the pattern left stays as it was. Escape closes it.
+    void ExpectTheNewPatternsSaveAs()
+    {
+        const QByteArray before = testsupport::ReadAll(file);
+        ASSERT_TRUE(WaitForWindowGone(dialog->id, kWaitMs)) << "the size dialog stayed up";
+        const std::optional<TopWindow> chooser = FocusedDialog();
+        ASSERT_TRUE(chooser) << "Ctrl+S asked for no file";
+        EXPECT_EQ(chooser->title, QStringLiteral("Save As")) << "not the Save As dialog";
+        EXPECT_EQ(testsupport::ReadAll(file), before) << "the pattern left was saved";
+        X().Key(QStringLiteral("Escape"));
+        ASSERT_TRUE(WaitForWindowGone(chooser->id, kWaitMs));
+        ASSERT_NO_FATAL_FAILURE(ExpectTheMainWindowTakesKeys());
+        EXPECT_EQ(testsupport::ReadAll(file), before) << "the pattern left was saved";
+    }
+
     // Answers the boxes that come until file exists; the boxes after it too.
     bool WaitForFile(const std::function<bool()>& exists)
     {
@@ -145,6 +162,7 @@ public:
     QProcess* hosmera = nullptr; // the program the sequence runs in
     std::optional<TopWindow> main;
     std::optional<TopWindow> dialog; // made ready before the input
+    std::optional<QPoint> ok;         // its OK button
 };
 
 XSession& X() { return InputOrderThroughX::X(); }
@@ -184,18 +202,22 @@ const Sequence kSequences[] = {
          ASSERT_TRUE(t.dialog) << "the size dialog did not take the keys";
      },
      [](InputOrderThroughX&, int) { return std::vector<std::function<void()>>{Key("Return"), Key("ctrl+s")}; },
+     [](InputOrderThroughX& t, int) { ASSERT_NO_FATAL_FAILURE(t.ExpectTheNewPatternsSaveAs()); }},
+    // The same with a click on the size dialog's OK.
+    {"CtrlSRightAfterTheNewDialogsOkClick", false,
      [](InputOrderThroughX& t, int) {
-         const QByteArray before = testsupport::ReadAll(t.file);
-         ASSERT_TRUE(t.WaitForWindowGone(t.dialog->id, kWaitMs)) << "Return left the size dialog up";
-         const std::optional<TopWindow> chooser = t.FocusedDialog();
-         ASSERT_TRUE(chooser) << "Ctrl+S asked for no file";
-         EXPECT_FALSE(t.ShowsText(chooser->rect, QStringLiteral("saved"))) << "a box, not the Save As dialog";
-         EXPECT_EQ(testsupport::ReadAll(t.file), before) << "the pattern left was saved";
-         X().Key(QStringLiteral("Escape"));
-         ASSERT_TRUE(t.WaitForWindowGone(chooser->id, kWaitMs));
-         ASSERT_NO_FATAL_FAILURE(t.ExpectTheMainWindowTakesKeys());
-         EXPECT_EQ(testsupport::ReadAll(t.file), before) << "the pattern left was saved";
-     }},
+         t.Focus(*t.main);
+         X().Key(QStringLiteral("ctrl+n"));
+         t.dialog = t.FocusedDialog();
+         ASSERT_TRUE(t.dialog) << "the size dialog did not take the keys";
+         t.ok = t.WaitForButton(t.Pid(t.hosmera), *t.dialog, 1);
+         ASSERT_TRUE(t.ok) << "the size dialog shows no OK";
+     },
+     [](InputOrderThroughX& t, int) {
+         const QPoint ok = *t.ok;
+         return std::vector<std::function<void()>>{[ok] { X().Click(ok); }, Key("ctrl+s")};
+     },
+     [](InputOrderThroughX& t, int) { ASSERT_NO_FATAL_FAILURE(t.ExpectTheNewPatternsSaveAs()); }},
     // Ctrl+Shift+S and a name typed ahead, Return: the pattern is saved under that whole name.
     {"NameTypedAheadIntoTheSaveAsDialog", false, {},
      [](InputOrderThroughX& t, int run) {
