@@ -132,11 +132,12 @@ void GiveKeys(QWindow* target)
 
 } // namespace
 
-CInputGate::CInputGate(int mainLoopLevel) : m_mainLoopLevel(mainLoopLevel)
+CInputGate::CInputGate()
 {
     m_xinputOpcode = XInputOpcode();
     m_noLoopCheck.setInterval(kNoLoopCheckMs);
     connect(&m_noLoopCheck, &QTimer::timeout, this, [this] {
+        ForgetEndedLoops();
         if (LoopLevel() == 0)
             Idle();
     });
@@ -162,8 +163,6 @@ CInputGate::~CInputGate()
 
 bool CInputGate::IsInputLoop(int level) const
 {
-    if (level <= m_mainLoopLevel)
-        return true;
     // A modal window or a menu that shows owns the loop one level above the one that showed it.
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (!window->isVisible() || (window->modality() == Qt::NonModal && !IsMenu(window)))
@@ -172,7 +171,15 @@ bool CInputGate::IsInputLoop(int level) const
         if (shown.isValid() && shown.toInt() + 1 == level)
             return true;
     }
-    return false;
+    // The loop of a dialog or menu that has closed runs on a little: the code after it has not
+    // run yet. Every other loop takes input (the main loop, a drag's loop).
+    return std::find(m_closingLoops.begin(), m_closingLoops.end(), level) == m_closingLoops.end();
+}
+
+void CInputGate::ForgetEndedLoops()
+{
+    const int level = LoopLevel();
+    std::erase_if(m_closingLoops, [level](int closing) { return closing > level; });
 }
 
 bool CInputGate::KeysReady() const
@@ -321,6 +328,7 @@ bool CInputGate::event(QEvent* event)
 
 void CInputGate::OnTopOfLoop()
 {
+    ForgetEndedLoops();
     if (!m_busy && (m_held.empty() || m_parked))
         return;
     const int level = LoopLevel();
@@ -358,8 +366,8 @@ void CInputGate::HandOn()
         if (!KeysReady()) {
             if (!m_waitingForKeys.isValid()) {
                 m_waitingForKeys.start();
-                if (QWindow* modal = VisibleModal())
-                    modal->requestActivate();
+                if (QWindow* target = KeysWindowNow(m_held.front().receiver, m_held.front().returnTo, m_held.front().xWindow))
+                    target->requestActivate();
             }
             // Looked at again when the active window changes, and now and then meanwhile.
             m_parked = true;
@@ -464,6 +472,9 @@ void CInputGate::Deliver(QEvent* event, QObject* receiver, QWindow* returnTo)
 
 bool CInputGate::eventFilter(QObject* object, QEvent* event)
 {
+    // Any event here shows the loop level the program is at: the loops above it have ended.
+    if (!m_closingLoops.empty())
+        ForgetEndedLoops();
     const QEvent::Type type = event->type();
     switch (type) {
     case QEvent::Show:
@@ -481,6 +492,13 @@ bool CInputGate::eventFilter(QObject* object, QEvent* event)
         if (!window->handle() || !IsDialogOrMenu(window))
             return false;
         NoteClosing(window);
+        ForgetEndedLoops();
+        if (type == QEvent::Hide) {
+            const QVariant shown = window->property(kShownLevel);
+            // Its own loop is the one running now.
+            if (shown.isValid() && LoopLevel() == shown.toInt() + 1)
+                m_closingLoops.push_back(LoopLevel());
+        }
         // A dialog has ended: the window below takes the keys once the dialog is gone, unless the
         // window system has given them to a shown window by then.
         if (type == QEvent::Hide && !IsMenu(window)) {

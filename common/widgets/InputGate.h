@@ -2,11 +2,11 @@
 // The window system addresses input to the window that has the keyboard or the pointer when it is
 // made; a busy program reads it later, when a key or click before it may have opened a dialog,
 // ended one or closed a menu. The gate gives each input the window it would have had, read then:
-// - Input is handed to the program only in an input loop (the main loop, or the loop of a modal
-//   dialog, box or menu that shows) and only once what the input before it set off is done (the
-//   code after a dialog returned, a box that follows, a new window shown and laid out). Input that
-//   comes meanwhile (in the loop of a dialog that has closed, in any other nested loop) waits, in
-//   order, and once anything waits, later input waits behind it.
+// - Input is handed to the program only in a loop that takes input (not the loop of a dialog or
+//   menu that has closed and runs on until the code after it runs) and only once what the input
+//   before it set off is done (the code after a dialog returned, a box that follows, a new window
+//   shown and laid out). Input that comes meanwhile waits, in order, and once anything waits,
+//   later input waits behind it.
 // - Keys go to the focus widget of the window that is active when they are handed on, the modal
 //   dialog that shows first: keys typed ahead into a dialog that is opening reach its fields. Keys
 //   for a window a modal dialog now stands over go to that dialog. Keys that wait are kept as the X
@@ -31,15 +31,15 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QWindow;
 
 class CInputGate : public QObject, public QAbstractNativeEventFilter
 {
 public:
-    // Watches the input of the whole application while it lives. mainLoopLevel is the event loop
-    // level of the program's main loop (1 under QApplication::exec; 0 where no loop runs).
-    explicit CInputGate(int mainLoopLevel = 1);
+    // Watches the input of the whole application while it lives.
+    CInputGate();
     ~CInputGate() override;
 
 protected:
@@ -70,6 +70,7 @@ private:
 
     // The loop running at level is one that takes input.
     bool IsInputLoop(int level) const;
+    void ForgetEndedLoops();
     // The keys can go where they belong: no modal window shows, or it is the active one.
     bool KeysReady() const;
     // The window a key that waited goes to now.
@@ -91,7 +92,7 @@ private:
     // Hands input on to where it goes now.
     void Deliver(QEvent* event, QObject* receiver, QWindow* returnTo);
 
-    const int m_mainLoopLevel;
+    std::vector<int> m_closingLoops; // the levels of loops of dialogs and menus that have closed
     int m_xinputOpcode = -1;
     uint64_t m_lastOrder = 0;
     std::deque<Logged> m_log;

@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QDialog>
-#include <QEventLoop>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -136,8 +135,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     }
 
-    // No event loop runs here but the dialogs' own.
-    CInputGate router{0};
+    CInputGate router;
     QWidget main;
     QAction* save = nullptr;
     QPushButton* button = nullptr;
@@ -219,26 +217,28 @@ TEST_F(InputGateTest, AKeyForAWindowAModalDialogStandsOverWaitsForTheDialog)
     dialog.hide();
 }
 
-TEST_F(InputGateTest, InputInALoopThatTakesNoneWaitsAndGoesOnInOrderOnceTheProgramIsBack)
+TEST_F(InputGateTest, InputAfterTheClickThatEndsADialogGoesOnInOrderOnceTheDialogHasReturned)
 {
-    // A nested loop of a command (a wait, a flush) while clicks and a key come: none reaches the
-    // window until the command is done, then all do, in the order given.
+    // Clicks and a key for the main window while the ended dialog's loop still runs: none
+    // reaches it before the code after the dialog has run, then all do, in the order given.
     std::vector<QString> seen;
     QObject::connect(button, &QPushButton::clicked, [&] { seen.push_back(QStringLiteral("click")); });
     QObject::connect(save, &QAction::triggered, [&] { seen.push_back(QStringLiteral("save")); });
     QWindow* window = main.windowHandle();
     const QPoint over = button->geometry().center();
-    QEventLoop loop;
-    QTimer::singleShot(0, &loop, [&] {
+    QDialog dialog(&main);
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.accept();
         QTest::mouseClick(window, Qt::LeftButton, {}, over);
         QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
         QTest::mouseClick(window, Qt::LeftButton, {}, over);
-        loop.quit();
     });
-    loop.exec();
-    EXPECT_TRUE(seen.empty()) << "input reached the window inside the command";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() == 3; }, 5000)) << seen.size() << " of 3 arrived";
-    EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("click"), QStringLiteral("save"), QStringLiteral("click")}));
+    dialog.exec();
+    EXPECT_TRUE(seen.empty()) << "input reached the window before the dialog had returned";
+    seen.push_back(QStringLiteral("returned"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() == 4; }, 5000)) << seen.size() - 1 << " of 3 arrived";
+    EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("returned"), QStringLiteral("click"), QStringLiteral("save"),
+                                          QStringLiteral("click")}));
 }
 
 TEST_F(InputGateTest, KeysForAClosedModelessDialogReachTheMainWindow)
