@@ -161,7 +161,7 @@ CInputGate::~CInputGate()
     }
 }
 
-bool CInputGate::IsInputLoop(int level) const
+bool CInputGate::IsOwnedLoop(int level) const
 {
     // A modal window or a menu that shows owns the loop one level above the one that showed it.
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
@@ -171,6 +171,13 @@ bool CInputGate::IsInputLoop(int level) const
         if (shown.isValid() && shown.toInt() + 1 == level)
             return true;
     }
+    return false;
+}
+
+bool CInputGate::IsInputLoop(int level) const
+{
+    if (IsOwnedLoop(level))
+        return true;
     // The loop of a dialog or menu that has closed runs on a little: the code after it has not
     // run yet. Every other loop takes input (the main loop, a drag's loop).
     return std::find(m_closingLoops.begin(), m_closingLoops.end(), level) == m_closingLoops.end();
@@ -329,6 +336,17 @@ bool CInputGate::event(QEvent* event)
 void CInputGate::OnTopOfLoop()
 {
     ForgetEndedLoops();
+    // A nested loop that no dialog or menu owns (a drag's): the drag watches the input with a
+    // filter of its own, put before this one; the gate goes before it again, so that the drag
+    // reads its release and Escape in the order given.
+    const int loop = LoopLevel();
+    if (loop >= 2 && loop != m_frontLevel && !IsOwnedLoop(loop)) {
+        m_frontLevel = loop;
+        qApp->removeEventFilter(this);
+        qApp->installEventFilter(this);
+    } else if (loop < m_frontLevel) {
+        m_frontLevel = 0;
+    }
     if (!m_busy && (m_held.empty() || m_parked))
         return;
     const int level = LoopLevel();

@@ -70,6 +70,8 @@ private:
 
     // The loop running at level is one that takes input.
     bool IsInputLoop(int level) const;
+    // A modal dialog or a menu that shows runs the loop at level.
+    bool IsOwnedLoop(int level) const;
     void ForgetEndedLoops();
     // The keys can go where they belong: no modal window shows, or it is the active one.
     bool KeysReady() const;
@@ -92,6 +94,7 @@ private:
     // Hands input on to where it goes now.
     void Deliver(QEvent* event, QObject* receiver, QWindow* returnTo);
 
+    int m_frontLevel = 0;            // the nested loop the gate's filter was put first for
     std::vector<int> m_closingLoops; // the levels of loops of dialogs and menus that have closed
     int m_xinputOpcode = -1;
     uint64_t m_lastOrder = 0;
