@@ -513,8 +513,8 @@ bool CInputGate::eventFilter(QObject* object, QEvent* event)
         ForgetEndedLoops();
         if (type == QEvent::Hide) {
             const QVariant shown = window->property(kShownLevel);
-            // Its own loop is the one running now.
-            if (shown.isValid() && LoopLevel() == shown.toInt() + 1)
+            // Its own loop is the one running now (a modeless dialog has none).
+            if (shown.isValid() && LoopLevel() == shown.toInt() + 1 && (window->modality() != Qt::NonModal || IsMenu(window)))
                 m_closingLoops.push_back(LoopLevel());
         }
         // A dialog has ended: the window below takes the keys once the dialog is gone, unless the
