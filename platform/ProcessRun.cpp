@@ -12,6 +12,8 @@
 
 namespace {
 
+int g_dropping = 0; // input drops alive
+
 // Drops the user's input to every object of the application while it is installed.
 class CInputDrop : public QObject
 {
@@ -19,9 +21,11 @@ public:
     CInputDrop()
     {
         if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+        ++g_dropping;
     }
     ~CInputDrop() override
     {
+        --g_dropping;
         if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
     }
 
@@ -112,6 +116,8 @@ ProcessRunResult RunProcessAndWait(const QString& program, const QStringList& ar
     result.exitCode = result.crashed ? -1 : process.exitCode();
     return result;
 }
+
+bool IsDroppingInput() { return g_dropping > 0; }
 
 bool IsProcessRunning(qint64 pid)
 {

@@ -24,3 +24,5 @@ ProcessRunResult RunProcessAndWait(const QString& program, const QStringList& ar
 // Whether a process of this id runs (one of another user counts as running); false for ids
 // below 1.
 bool IsProcessRunning(qint64 pid);
+// Whether a wait of RunProcessAndWait is dropping the user's input now.
+bool IsDroppingInput();

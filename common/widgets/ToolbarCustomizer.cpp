@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -541,7 +542,11 @@ void CToolbarCustomizer::StartButtonDrag()
     qApp->installEventFilter(&watch);
     QTimer::singleShot(0, &watch, [&watch] { qApp->installEventFilter(&watch); });
     m_dragging = true;
+    // The drag deletes itself later, once the program is back in its event loop: what it found is
+    // read at once.
+    const QPointer<QDrag> running(drag);
     const Qt::DropAction result = drag->exec(Qt::MoveAction);
+    const bool onTarget = running && running->target();
     m_dragging = false;
     qApp->removeEventFilter(&watch);
     watch.HandOnLateClicks();
@@ -558,7 +563,7 @@ void CToolbarCustomizer::StartButtonDrag()
         source->update();
     }
     // Dropped on no toolbar: the button leaves its toolbar.
-    if (result == Qt::IgnoreAction && !drag->target() && !cancelled)
+    if (result == Qt::IgnoreAction && !onTarget && !cancelled)
         Later([this, barId, index = press.index] { RemoveButton(barId, index); });
 }
 

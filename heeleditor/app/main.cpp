@@ -1,6 +1,5 @@
 // Kelvary, the heel-jacquard editor. Hosmera starts it for one layer; see KelvaryApp.h.
-#include "common/PointerMoves.h"
-#include "common/widgets/LateInputRouter.h"
+#include "common/widgets/InputGate.h"
 #include "common/widgets/QtMessageBoxes.h"
 #include "heeleditor/widgets/KelvaryApp.h"
 
@@ -14,10 +13,9 @@ int main(int argc, char** argv)
     // transient for Hosmera's window is not counted among the program's windows, so a message
     // box closed over it would otherwise count as the last window closed and end the run.
     QApplication::setQuitOnLastWindowClosed(false);
-    // A stroke drawn while the program was busy is drawn as the designer made it, move by move.
-    DeliverEveryPointerMove();
-    // Keys and clicks for a window that has just closed reach the window the designer is back in.
-    CLateInputRouter lateInput;
+    // The designer's clicks and keys are taken in the order given, each where it would have gone
+    // one by one.
+    CInputGate inputGate;
     // A scripted run is unattended: its messages are written to the error output and answered
     // with the button that does nothing, instead of waiting for a click.
     CQtMessageBoxes boxes;

@@ -1,7 +1,7 @@
 // Input that comes for a window that has just closed: which window takes it, the X key events
 // addressed anew, and the router that hands keys and clicks on in the program.
 #include "common/LateInput.h"
-#include "common/widgets/LateInputRouter.h"
+#include "common/widgets/InputGate.h"
 #include "platform/x11/XcbKeyEvents.h"
 
 #include <QAction>
@@ -118,7 +118,7 @@ TEST(XKeyEvents, KeyPressesAndReleasesAreReadAndAddressedAnew)
 }
 
 // The program's main window with a window shortcut (Ctrl+S) and a button, and the router.
-class LateInputRouterTest : public ::testing::Test
+class InputGateTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -135,7 +135,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     }
 
-    CLateInputRouter router;
+    CInputGate router;
     QWidget main;
     QAction* save = nullptr;
     QPushButton* button = nullptr;
@@ -143,7 +143,7 @@ protected:
     int clicks = 0;
 };
 
-TEST_F(LateInputRouterTest, KeysForAClosedModalDialogReachTheMainWindowsShortcutsOnceTheDialogHasReturned)
+TEST_F(InputGateTest, KeysForAClosedModalDialogReachTheMainWindowsShortcutsOnceTheDialogHasReturned)
 {
     QDialog dialog(&main);
     bool returned = false;
@@ -166,7 +166,7 @@ TEST_F(LateInputRouterTest, KeysForAClosedModalDialogReachTheMainWindowsShortcut
     EXPECT_EQ(QApplication::activeWindow(), &main) << "the main window does not have the keys";
 }
 
-TEST_F(LateInputRouterTest, AClickForAClosedMenuGoesToTheWindowUnderThePointer)
+TEST_F(InputGateTest, AClickForAClosedMenuGoesToTheWindowUnderThePointer)
 {
     QMenu popup(&main);
     popup.addAction(QStringLiteral("Item"));
@@ -180,7 +180,7 @@ TEST_F(LateInputRouterTest, AClickForAClosedMenuGoesToTheWindowUnderThePointer)
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(LateInputRouterTest, AKeyForANativeWindowThatIsGoneIsAddressedToTheWindowBelow)
+TEST_F(InputGateTest, AKeyForANativeWindowThatIsGoneIsAddressedToTheWindowBelow)
 {
     auto dialog = std::make_unique<QDialog>(&main);
     dialog->setModal(true);
@@ -200,6 +200,56 @@ TEST_F(LateInputRouterTest, AKeyForANativeWindowThatIsGoneIsAddressedToTheWindow
         EXPECT_EQ(key.event, xcb_window_t(id));
         EXPECT_EQ(key.child, 77u);
     }
+}
+
+
+TEST_F(InputGateTest, AKeyForAWindowAModalDialogStandsOverWaitsForTheDialog)
+{
+    // The platform would hand it to the blocked window, which drops it; it waits as the X server
+    // gave it, to be sent again once the dialog has the keyboard.
+    QDialog dialog(&main);
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QAbstractNativeEventFilter& filter = router;
+    xcb_key_press_event_t forMain = KeyEvent(XCB_KEY_PRESS, xcb_window_t(main.windowHandle()->winId()));
+    EXPECT_TRUE(filter.nativeEventFilter("xcb_generic_event_t", &forMain, nullptr)) << "the key for the blocked window went on";
+    dialog.hide();
+}
+
+TEST_F(InputGateTest, InputAfterTheClickThatEndsADialogGoesOnInOrderOnceTheDialogHasReturned)
+{
+    // Clicks and a key for the main window while the ended dialog's loop still runs: none
+    // reaches it before the code after the dialog has run, then all do, in the order given.
+    std::vector<QString> seen;
+    QObject::connect(button, &QPushButton::clicked, [&] { seen.push_back(QStringLiteral("click")); });
+    QObject::connect(save, &QAction::triggered, [&] { seen.push_back(QStringLiteral("save")); });
+    QWindow* window = main.windowHandle();
+    const QPoint over = button->geometry().center();
+    QDialog dialog(&main);
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.accept();
+        QTest::mouseClick(window, Qt::LeftButton, {}, over);
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        QTest::mouseClick(window, Qt::LeftButton, {}, over);
+    });
+    dialog.exec();
+    EXPECT_TRUE(seen.empty()) << "input reached the window before the dialog had returned";
+    seen.push_back(QStringLiteral("returned"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() == 4; }, 5000)) << seen.size() - 1 << " of 3 arrived";
+    EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("returned"), QStringLiteral("click"), QStringLiteral("save"),
+                                          QStringLiteral("click")}));
+}
+
+TEST_F(InputGateTest, KeysForAClosedModelessDialogReachTheMainWindow)
+{
+    QDialog dialog(&main); // shown without a loop of its own
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QWindow* window = dialog.windowHandle();
+    dialog.hide();
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return saves == 1; }, 5000)) << "Ctrl+S for the closed dialog did not reach the main window";
 }
 
 } // namespace
