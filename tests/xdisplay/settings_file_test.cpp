@@ -145,7 +145,9 @@ TEST_F(SettingsFileThroughX, HosmeraSaysAtExitThatASettingsFileSwappedForAFifoCa
     ASSERT_TRUE(shown) << "File > Exit said nothing";
     // The box is placed and sized again once it shows: its text is looked for where it settles.
     const TopWindow box = Settled(*shown);
-    for (const QString& shows : {QStringLiteral("cannot be written"), QStringLiteral("This is not a regular file.")})
+    // The message for a write (the words after the path may wrap with it: its own last line is
+    // looked for) and the reason.
+    for (const QString& shows : {QStringLiteral("The settings chosen"), QStringLiteral("This is not a regular file.")})
         EXPECT_TRUE(WaitForText(box.rect, shows)) << "the message does not show " << shows.toStdString();
     // The long path wraps at one of its slashes, where depends on the test's folder; the file's
     // name is looked for with what may stand before it on its line.
