@@ -38,6 +38,8 @@ constexpr int kKeysReadyCheckMs = 20;
 // The event loop level a top-level window was shown at (the level of the loop that showed it; a
 // dialog's own loop runs one level above).
 constexpr char kShownLevel[] = "inputGateShownLevel";
+// A dialog whose hiding the gate watches.
+constexpr char kHidingWatched[] = "inputGateHidingWatched";
 
 int LoopLevel() { return QThread::currentThread()->loopLevel(); }
 
@@ -425,6 +427,27 @@ void CInputGate::HandOn()
     Deliver(held.event.get(), held.receiver, held.returnTo);
 }
 
+void CInputGate::WatchHiding(QWindow* window)
+{
+    if (window->property(kHidingWatched).toBool() || !IsDialogOrMenu(window) || IsMenu(window))
+        return;
+    window->setProperty(kHidingWatched, true);
+    // Said before the window is taken off the screen: a dialog that has the keyboard gives it to
+    // the window the designer is returned to in the same breath, so that a key typed right after
+    // its OK reaches that window. Left to the window manager, the keyboard would rest a moment on
+    // the dialog's frame, which drops what is typed meanwhile.
+    connect(window, &QWindow::visibleChanged, this, [window](bool visible) {
+        if (visible)
+            return;
+        const QWindow* focus = QGuiApplication::focusWindow();
+        if (focus && focus != window && focus->isVisible())
+            return;
+        QWindow* target = LateKeysTarget(window, window->transientParent());
+        if (target && target != window && target->handle() && target->isExposed())
+            GiveXInputFocus(target->winId());
+    });
+}
+
 void CInputGate::NoteClosing(QWindow* window)
 {
     const unsigned long id = window->winId();
@@ -499,8 +522,10 @@ bool CInputGate::eventFilter(QObject* object, QEvent* event)
     const QEvent::Type type = event->type();
     switch (type) {
     case QEvent::Show:
-        if (object->isWindowType() && static_cast<QWindow*>(object)->isTopLevel())
+        if (object->isWindowType() && static_cast<QWindow*>(object)->isTopLevel()) {
             object->setProperty(kShownLevel, LoopLevel());
+            WatchHiding(static_cast<QWindow*>(object));
+        }
         return false;
     case QEvent::Hide:
     case QEvent::PlatformSurface: {

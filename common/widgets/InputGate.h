@@ -87,6 +87,7 @@ private:
     void OnTopOfLoop();
     void Idle();
     void HandOn();
+    void WatchHiding(QWindow* window);
     void NoteClosing(QWindow* window);
     // The window the designer is returned to from the dialog or menu of that native window, as
     // noted when it closed; false when no such window closed lately.

@@ -155,6 +155,16 @@ bool ResendXKeyEvent(QByteArray event, unsigned long window, uint32_t mark)
     return true;
 }
 
+void GiveXInputFocus(unsigned long window)
+{
+    xcb_connection_t* connection = Connection();
+    if (!connection || !window)
+        return;
+    // The current server time is never earlier than the last change of the focus, so the server
+    // does not ignore the request.
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window), XCB_CURRENT_TIME);
+}
+
 void RoundTripToXServer()
 {
     xcb_connection_t* connection = Connection();

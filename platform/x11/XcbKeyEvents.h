@@ -46,6 +46,9 @@ QByteArray CopyXKeyEvent(const void* message);
 // Sends the key event to the program's own window through the server, addressed to that window and
 // carrying mark; false off X.
 bool ResendXKeyEvent(QByteArray event, unsigned long window, uint32_t mark);
+// Gives the keyboard of the X server to the program's window at once, ahead of any request the
+// program makes after it; nothing off X.
+void GiveXInputFocus(unsigned long window);
 // Sends what the program has asked of the X server and waits until the server has handled it,
 // without reading any event; nothing off X.
 void RoundTripToXServer();
