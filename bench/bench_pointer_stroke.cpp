@@ -6,6 +6,7 @@
 // Times are the benchmark thread's processor time unless HOS_BENCH_WALL is set.
 // The output ends with the line `stroke: N x one repaint`.
 #include "common/ColorTable.h"
+#include "common/widgets/InputGate.h"
 #include "document/DrawingTools.h"
 #include "document/HosmeraDocManager.h"
 #include "document/SockDoc.h"
@@ -271,6 +272,8 @@ int main(int argc, char** argv)
     qputenv("HOS_PROGRAM_DIR", QFile::encodeName(dir.filePath(QStringLiteral("program"))));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.filePath(QStringLiteral("run"))));
     QApplication app(argc, argv);
+    // The program's own input path: every move counted, the gate watching the order.
+    CInputGate inputGate;
     SetProgramFolder(dir.filePath(QStringLiteral("program")));
     ResetAppContext();
     CScriptedMessageBoxes boxes;
