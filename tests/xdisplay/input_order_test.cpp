@@ -163,20 +163,20 @@ public:
     using XDisplayTest::ButtonsRightToLeft;
     using XDisplayTest::ChooseTool;
     using XDisplayTest::FindText;
+    using XDisplayTest::OpenHeelView;
     using XDisplayTest::PickForeground;
+    using XDisplayTest::PointerAway;
+    using XDisplayTest::SendWhileStopped;
     using XDisplayTest::Settled;
     using XDisplayTest::ShownTextOf;
+    using XDisplayTest::StartHosmera;
     using XDisplayTest::Steady;
     using XDisplayTest::ToolButton;
+    using XDisplayTest::WaitForKelvary;
     using XDisplayTest::WaitForNoPopup;
     using XDisplayTest::WaitForPopup;
     using XDisplayTest::WaitForSavedPattern;
     using XDisplayTest::WaitForText;
-    using XDisplayTest::OpenHeelView;
-    using XDisplayTest::PointerAway;
-    using XDisplayTest::SendWhileStopped;
-    using XDisplayTest::StartHosmera;
-    using XDisplayTest::WaitForKelvary;
 
     // Ends the program with File > Exit.
     void Exit()
