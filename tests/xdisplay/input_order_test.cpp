@@ -423,7 +423,8 @@ const Sequence kSequences[] = {
          const std::unique_ptr<CBASEDATA> read = t.SaveAndReadPattern(t.Pid(t.hosmera), *t.main, t.file, testsupport::ReadAll(t.file));
          ASSERT_TRUE(read);
          EXPECT_EQ(AsShown(ColourCells(*read)), t.cells) << "the pattern left holds\n" << Describe(AsShown(ColourCells(*read)), kWidth);
-     }},
+     },
+     "on a loaded machine the stroke's moves can be handed on before its press: only the pressed cell is drawn"},
     // Return on the size dialog and F2 at once: the chain editor that opens is the new pattern's
     // (its total needles are the new width; a new pattern's chain has no parts yet, so nothing is
     // typed into it); the pattern left is not touched.
@@ -516,7 +517,7 @@ const Sequence kSequences[] = {
          EXPECT_TRUE(t.Shows(t.cells)) << "not the stroke alone in the cleared pattern";
          EXPECT_TRUE(WaitUntil([&] { return t.PencilChosen(); }, kWaitMs)) << "the Pencil is not the tool";
      },
-     "the stroke handed on after the Pencil's click draws nothing, though the Pencil is chosen"},
+     "the stroke's moves are handed on before its press and the stroke draws nothing, though the Pencil is chosen"},
     // OK on Clear Pattern's question and Ctrl+S at once: the file saved holds the cleared pattern.
     {"CtrlSRightAfterClearPatternsOk", false,
      [](InputOrderThroughX& t, int) {
