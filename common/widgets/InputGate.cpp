@@ -422,9 +422,9 @@ void CInputGate::HandOn()
     }
     Held held = std::move(m_held.front());
     m_held.pop_front();
-    qCDebug(lcInputGate) << "handed on" << held.order << held.event->type() << "for" << held.receiver;
+    qCDebug(lcInputGate) << "handed on" << held.order << held.event->type() << "at" << held.globalPosition << "for" << held.receiver;
     Passed();
-    Deliver(held.event.get(), held.receiver, held.returnTo);
+    Deliver(held.event.get(), held.receiver, held.returnTo, held.globalPosition);
 }
 
 void CInputGate::WatchHiding(QWindow* window)
@@ -467,7 +467,7 @@ bool CInputGate::ReturnTo(unsigned long id, QWindow** returnTo) const
     return false;
 }
 
-void CInputGate::Deliver(QEvent* event, QObject* receiver, QWindow* returnTo)
+void CInputGate::Deliver(QEvent* event, QObject* receiver, QWindow* returnTo, QPointF globalPosition)
 {
     auto* window = receiver && receiver->isWindowType() ? static_cast<QWindow*>(receiver) : nullptr;
     const bool delivering = std::exchange(m_delivering, true);
@@ -488,10 +488,10 @@ void CInputGate::Deliver(QEvent* event, QObject* receiver, QWindow* returnTo)
     } else if (event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (!window || !window->isVisible() || IsClosedWindow(window))
-            window = LateClickTarget(window, wheel->globalPosition());
+            window = LateClickTarget(window, globalPosition);
         if (window) {
-            const QPointF local = window->mapFromGlobal(wheel->globalPosition());
-            QWheelEvent copy(local, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
+            const QPointF local = window->mapFromGlobal(globalPosition);
+            QWheelEvent copy(local, globalPosition, wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
                              wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source(), wheel->pointingDevice());
             copy.setTimestamp(wheel->timestamp());
             QCoreApplication::sendEvent(window, &copy);
@@ -501,10 +501,10 @@ void CInputGate::Deliver(QEvent* event, QObject* receiver, QWindow* returnTo)
         // while it shows.
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (!window || !window->isVisible() || IsClosedWindow(window))
-            window = LateClickTarget(window, mouse->globalPosition());
+            window = LateClickTarget(window, globalPosition);
         if (window) {
-            const QPointF local = window->mapFromGlobal(mouse->globalPosition());
-            QMouseEvent copy(mouse->type(), local, local, mouse->globalPosition(), mouse->button(), mouse->buttons(),
+            const QPointF local = window->mapFromGlobal(globalPosition);
+            QMouseEvent copy(mouse->type(), local, local, globalPosition, mouse->button(), mouse->buttons(),
                              mouse->modifiers(), mouse->pointingDevice());
             copy.setTimestamp(mouse->timestamp());
             QCoreApplication::sendEvent(window, &copy);
@@ -585,6 +585,8 @@ bool CInputGate::eventFilter(QObject* object, QEvent* event)
         Held held;
         held.order = order;
         held.event.reset(event->clone());
+        if (!IsKey(type))
+            held.globalPosition = static_cast<const QSinglePointEvent*>(event)->globalPosition();
         held.receiver = object;
         held.returnTo = window->transientParent();
         Hold(std::move(held));
@@ -594,7 +596,8 @@ bool CInputGate::eventFilter(QObject* object, QEvent* event)
     if (m_inFlight && *m_inFlight == uint32_t(order))
         m_inFlight.reset();
     if (closed) {
-        Deliver(event, object, window->transientParent());
+        const QPointF at = IsKey(type) ? QPointF() : static_cast<const QSinglePointEvent*>(event)->globalPosition();
+        Deliver(event, object, window->transientParent(), at);
         return true;
     }
     return false;

@@ -23,6 +23,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QTimer>
 
@@ -57,6 +58,9 @@ private:
         unsigned long xWindow = 0;   // the window the server addressed the key to
         QPointer<QObject> receiver;  // the window the event came for
         QPointer<QWindow> returnTo;  // the window that one stood over
+        // Where a click, move or wheel turn was made, read when it came: the point a pointer
+        // event holds is the device's, which every later event of the device moves, copies too.
+        QPointF globalPosition;
     };
     // An input event as the server gave it, for the place of the program's event in the order.
     struct Logged
@@ -92,8 +96,8 @@ private:
     // The window the designer is returned to from the dialog or menu of that native window, as
     // noted when it closed; false when no such window closed lately.
     bool ReturnTo(unsigned long id, QWindow** returnTo) const;
-    // Hands input on to where it goes now.
-    void Deliver(QEvent* event, QObject* receiver, QWindow* returnTo);
+    // Hands input on to where it goes now; a click, move or wheel turn made at globalPosition.
+    void Deliver(QEvent* event, QObject* receiver, QWindow* returnTo, QPointF globalPosition);
 
     int m_frontLevel = 0;            // the nested loop the gate's filter was put first for
     std::vector<int> m_closingLoops; // the levels of loops of dialogs and menus that have closed

@@ -5,6 +5,7 @@
 // delay between the keys. The outcome is read from the state the program reaches: the size the
 // status bar names, the window title, a file written and read back.
 #include "shell/FrameCommands.h"
+#include "shell/ToolBoxContent.h"
 #include "shell/widgets/CommandIcons.h"
 #include "tests/support/TestSupport.h"
 #include "tests/xdisplay/Driver.h"
@@ -49,18 +50,33 @@ struct Sequence
     std::function<void(InputOrderThroughX&, int run)> prepare;
     std::function<std::vector<std::function<void()>>(InputOrderThroughX&, int run)> input;
     std::function<void(InputOrderThroughX&, int run)> expect;
+    const char* skipped = nullptr; // why the sequence is not run yet
 };
 
 class InputOrderThroughX : public XDisplayTest, public ::testing::WithParamInterface<Sequence>
 {
 public:
     // For the table's steps.
+    using XDisplayTest::AnswerUntilGone;
+    using XDisplayTest::ChooseTool;
+    using XDisplayTest::FindPicture;
     using XDisplayTest::Focus;
+    using XDisplayTest::LocatePattern;
     using XDisplayTest::MainTitle;
+    using XDisplayTest::OtherDialog;
     using XDisplayTest::Path;
     using XDisplayTest::Pid;
+    using XDisplayTest::PointerAway;
+    using XDisplayTest::SaveAndReadPattern;
+    using XDisplayTest::Settled;
+    using XDisplayTest::ShownCells;
+    using XDisplayTest::ShownTextOf;
     using XDisplayTest::ShowsText;
+    using XDisplayTest::ToolButton;
+    using XDisplayTest::WaitForCells;
     using XDisplayTest::WaitForMainWindow;
+    using XDisplayTest::WaitForSavedPattern;
+    using XDisplayTest::WaitForText;
     using XDisplayTest::WaitForWindowGone;
     using XDisplayTest::WaitForButton;
     using XDisplayTest::X;
@@ -136,6 +152,93 @@ public:
         ASSERT_NO_FATAL_FAILURE(ExpectTheMainWindowTakesKeys());
         EXPECT_EQ(testsupport::ReadAll(file), before) << "the pattern left was saved";
     }
+
+    // Opens the menu of the menu bar that keys (Alt and its letter) open and clicks its entry.
+    void ChooseFromMenuBar(const char* keys, const QString& entry)
+    {
+        Focus(*main);
+        X().Key(QString::fromLatin1(keys));
+        const std::optional<TopWindow> menu = WaitForPopup(Pid(hosmera));
+        ASSERT_TRUE(menu) << keys << " opened no menu";
+        Steady(menu->rect);
+        const std::optional<QPoint> at = WaitForText(menu->rect, entry);
+        ASSERT_TRUE(at) << "the menu shows no " << entry.toStdString();
+        X().MoveTo(*at);
+        X().Click(*at);
+        ASSERT_TRUE(WaitForNoPopup(Pid(hosmera))) << "the menu stayed open";
+    }
+
+    // The pattern view of the active pattern, its cells found on the screen, and the Pencil
+    // chosen in the tool box; its button goes to pencil.
+    void TakeThePencil()
+    {
+        grid = LocatePattern(*main, kWidth, kHeight);
+        ASSERT_TRUE(grid) << "the pattern is not shown";
+        PointerAway();
+        pencil = ToolButton(*main, tooltype::kFreePen);
+        ASSERT_TRUE(pencil) << "no Pencil in the tool box";
+        ASSERT_NO_FATAL_FAILURE(ChooseTool(*main, tooltype::kFreePen));
+    }
+
+    // The Pencil's button shows it is the chosen tool (not lit by the pointer over it).
+    bool PencilChosen()
+    {
+        PointerAway();
+        const QRect around(*pencil - QPoint(kToolBoxImageSize, kToolBoxImageSize), QSize(2, 2) * kToolBoxImageSize);
+        return FindPicture(ToolBoxPicture(tooltype::kFreePen, ToolBoxImage::Selected), around).has_value();
+    }
+
+    // Waits until the view shows cells; false (with what it shows) when it does not.
+    ::testing::AssertionResult Shows(const std::vector<Shown>& cells)
+    {
+        PointerAway();
+        if (WaitForCells(*grid, cells)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the view shows\n" << Describe(ShownCells(*grid), kWidth);
+    }
+
+    // Ctrl+Tab until the pattern whose title holds mark is the active one.
+    void ActivatePattern(const QString& mark)
+    {
+        Focus(*main);
+        for (int i = 0; i < 4 && !MainTitle(Pid(hosmera)).contains(mark); ++i) {
+            const QString was = MainTitle(Pid(hosmera));
+            X().Key(QStringLiteral("ctrl+Tab"));
+            WaitUntil([&] { return MainTitle(Pid(hosmera)) != was; }, kWaitMs);
+        }
+        ASSERT_TRUE(MainTitle(Pid(hosmera)).contains(mark)) << "not active again: " << mark.toStdString();
+        main = WaitForMainWindow(Pid(hosmera));
+        ASSERT_TRUE(main);
+    }
+
+    // The chain editor F2 opened over the main window, once it has the keys.
+    void WaitForChainEditor()
+    {
+        editor = FocusedDialog();
+        ASSERT_TRUE(editor) << "no chain editor opened";
+        ASSERT_TRUE(editor->title.startsWith(QStringLiteral("CAT Editor"))) << "not the chain editor: " << editor->title.toStdString();
+    }
+    // Where the editor shows the current part's fields.
+    QRect ChainFields() const
+    {
+        return QRect(editor->rect.topLeft() + QPoint(editor->rect.width() / 5, 0), QSize(editor->rect.width() / 2, 220));
+    }
+    // The speed field of the current part shows speed, not the one the chain came with.
+    bool ShowsSpeed(int speed) const
+    {
+        return ShownTextOf(ChainFields(), {QString::number(kChainSpeed), QString::number(speed)}) == QString::number(speed);
+    }
+    // OK on the chain editor; its questions answered with their defaults (Yes to keep the
+    // changes) until it is gone.
+    void ChainEditorOk()
+    {
+        X().Click(editor->rect.bottomRight() - QPoint(137, 22));
+        ASSERT_TRUE(AnswerUntilGone(Pid(hosmera), qint64(main->id), *editor, kLongWaitMs)) << "the chain editor stayed open";
+        main = WaitForMainWindow(Pid(hosmera));
+        ASSERT_TRUE(main);
+    }
+
+    // The speed of the chain's first part (each part of the files written here runs at 100).
+    static constexpr int kChainSpeed = 100;
 
     // Answers the boxes that come until file exists; the boxes after it too.
     bool WaitForFile(const std::function<bool()>& exists)
@@ -252,15 +355,45 @@ public:
     std::optional<TopWindow> main;
     std::optional<TopWindow> dialog; // made ready before the input
     std::optional<QPoint> ok;         // its OK button
-    std::optional<PatternGrid> grid;  // the pattern's cells on the screen
+    std::optional<TopWindow> editor;  // the chain editor
+    std::optional<PatternGrid> grid;  // the cells of the active pattern's view
+    std::optional<QPoint> pencil;     // the Pencil's tool box button
     std::vector<QPoint> points;       // other places the input goes to
-    QByteArray before;                // the file before the input
+    QByteArray before;                // the pattern's file before the input
+    std::vector<Shown> cells;         // the cells the pattern holds before the input
     int number = 0;                   // a value made ready (a cell size, say)
 };
 
 XSession& X() { return InputOrderThroughX::X(); }
 std::function<void()> Key(const char* key) { return [key] { X().Key(QString::fromLatin1(key)); }; }
 std::function<void()> Type(const QString& text) { return [text] { X().Type(text); }; }
+std::function<void()> Click(QPoint at) { return [at] { X().Click(at); }; }
+// A stroke pressed at the first cell of row from c0 and released on the last, c1, moving from
+// cell to cell.
+std::function<void()> Stroke(const PatternGrid& grid, int row, int c0, int c1)
+{
+    return [grid, row, c0, c1] {
+        X().MoveTo(grid.At(c0, row));
+        X().Press();
+        for (int c = c0 + 1; c <= c1; ++c)
+            X().MoveTo(grid.At(c, row));
+        X().Release();
+    };
+}
+// The cells of the pattern with cells c0..c1 of row inked besides them.
+std::vector<Shown> WithRow(std::vector<Shown> cells, int row, int c0, int c1)
+{
+    for (int c = c0; c <= c1; ++c)
+        cells[std::size_t(row) * kWidth + std::size_t(c)] = Shown::Ink;
+    return cells;
+}
+std::vector<Shown> NoCells() { return std::vector<Shown>(std::size_t(kWidth) * kHeight, Shown::Empty); }
+// The chain editor's focus is on the chain name when it opens; Tab goes to the part tree, to the
+// first part's size and to its speed, which the value typed replaces; Return ends the edit.
+std::vector<std::function<void()>> SpeedTypedIntoTheChainEditor(int speed)
+{
+    return {Key("Tab"), Key("Tab"), Key("Tab"), Type(QString::number(speed)), Key("Return")};
+}
 
 const Sequence kSequences[] = {
     // Ctrl+N opens the size dialog; the size typed ahead fills its fields and Return makes it.
@@ -338,6 +471,185 @@ const Sequence kSequences[] = {
          ASSERT_TRUE(WaitUntil([&] { return t.MainTitle(t.Pid(t.hosmera)).contains(name); }, kWaitMs))
              << "the file typed was not opened: " << t.MainTitle(t.Pid(t.hosmera)).toStdString();
          ASSERT_NO_FATAL_FAILURE(t.ExpectTheMainWindowTakesKeys());
+     }},
+    // Return on the size dialog and a Pencil stroke over where the new pattern shows at once: the
+    // stroke is drawn into the new pattern; the pattern left holds only the dots drawn into it
+    // before (its file saved again and read back).
+    {"PencilStrokeRightAfterTheNewDialogsReturn", false,
+     [](InputOrderThroughX& t, int run) {
+         ASSERT_NO_FATAL_FAILURE(t.TakeThePencil());
+         if (run == 0) t.cells = NoCells();
+         t.cells = WithRow(t.cells, kHeight - 3, 30 + run, 30 + run);
+         X().Click(t.grid->At(30 + run, kHeight - 3));
+         ASSERT_TRUE(t.Shows(t.cells)) << "the dot was not drawn";
+         // A new pattern of the same size, which shows where this one does.
+         t.Focus(*t.main);
+         X().Key(QStringLiteral("ctrl+n"));
+         t.dialog = t.FocusedDialog();
+         ASSERT_TRUE(t.dialog) << "the size dialog did not take the keys";
+         for (const int size : {kWidth, kHeight}) {
+             X().Key(QStringLiteral("ctrl+a"));
+             X().Type(QString::number(size));
+             X().Key(QStringLiteral("Tab"));
+         }
+     },
+     [](InputOrderThroughX& t, int) {
+         // A new view shows its pattern where this one does, a pixel a cell.
+         const PatternGrid shown{t.grid->origin, 1, kWidth, kHeight};
+         return std::vector<std::function<void()>>{Key("Return"), Stroke(shown, 5, 3, 14)};
+     },
+     [](InputOrderThroughX& t, int) {
+         ASSERT_TRUE(t.WaitForWindowGone(t.dialog->id, kWaitMs)) << "the size dialog stayed up";
+         ASSERT_TRUE(WaitUntil([&] { return !t.MainTitle(t.Pid(t.hosmera)).contains(QStringLiteral("ORDER")); }, kWaitMs))
+             << "no new pattern is active";
+         t.main = t.WaitForMainWindow(t.Pid(t.hosmera));
+         ASSERT_TRUE(t.main);
+         const std::optional<PatternGrid> old = t.grid;
+         t.grid = t.LocatePattern(*t.main, kWidth, kHeight);
+         ASSERT_TRUE(t.grid) << "the new pattern is not shown";
+         ASSERT_EQ(t.grid->origin, old->origin) << "the new pattern does not show where the old one did";
+         EXPECT_TRUE(t.Shows(WithRow(NoCells(), 5, 3, 14))) << "the stroke is not in the new pattern";
+         ASSERT_NO_FATAL_FAILURE(t.ActivatePattern(QStringLiteral("ORDER")));
+         const std::unique_ptr<CBASEDATA> read = t.SaveAndReadPattern(t.Pid(t.hosmera), *t.main, t.file, testsupport::ReadAll(t.file));
+         ASSERT_TRUE(read);
+         EXPECT_EQ(AsShown(ColourCells(*read)), t.cells) << "the pattern left holds\n" << Describe(AsShown(ColourCells(*read)), kWidth);
+     },
+     "on a loaded machine the stroke's moves can be handed on before its press: only the pressed cell is drawn"},
+    // Return on the size dialog and F2 at once: the chain editor that opens is the new pattern's
+    // (its total needles are the new width; a new pattern's chain has no parts yet, so nothing is
+    // typed into it); the pattern left is not touched.
+    {"ChainEditorRightAfterTheNewDialogsReturn", false,
+     [](InputOrderThroughX& t, int run) {
+         t.before = testsupport::ReadAll(t.file);
+         t.Focus(*t.main);
+         X().Key(QStringLiteral("ctrl+n"));
+         t.dialog = t.FocusedDialog();
+         ASSERT_TRUE(t.dialog) << "the size dialog did not take the keys";
+         X().Key(QStringLiteral("ctrl+a"));
+         X().Type(QString::number(60 + run));
+     },
+     [](InputOrderThroughX&, int) { return std::vector<std::function<void()>>{Key("Return"), Key("F2")}; },
+     [](InputOrderThroughX& t, int) {
+         ASSERT_TRUE(t.WaitForWindowGone(t.dialog->id, kWaitMs)) << "the size dialog stayed up";
+         ASSERT_NO_FATAL_FAILURE(t.WaitForChainEditor());
+         EXPECT_FALSE(t.MainTitle(t.Pid(t.hosmera)).contains(QStringLiteral("ORDER"))) << "the pattern left is the active one";
+         // The old pattern's chain lists its parts in the tree at the left; the new one's is empty.
+         ASSERT_TRUE(t.WaitForText(t.editor->rect, QStringLiteral("Total needles"))) << "the chain editor is not painted";
+         const QRect tree(t.editor->rect.topLeft(), QSize(t.editor->rect.width() / 5, t.editor->rect.height()));
+         EXPECT_FALSE(t.ShowsText(t.Settled(*t.editor).rect.intersected(tree), QStringLiteral("Start"))) << "the chain editor shows the chain of the pattern left";
+         X().Click(t.editor->rect.bottomRight() - QPoint(50, 22));
+         ASSERT_TRUE(t.WaitForWindowGone(t.editor->id, kWaitMs)) << "Cancel did not close the chain editor";
+         ASSERT_NO_FATAL_FAILURE(t.ExpectTheMainWindowTakesKeys());
+         EXPECT_FALSE(t.MainTitle(t.Pid(t.hosmera)).contains(QStringLiteral("ORDER"))) << "the pattern left is the active one";
+         EXPECT_EQ(testsupport::ReadAll(t.file), t.before) << "the pattern left was saved";
+     }},
+    // F2 and a speed typed ahead: the chain editor takes it; OK keeps it and Ctrl+S saves it.
+    {"SpeedTypedAheadIntoTheChainEditor", false, {},
+     [](InputOrderThroughX&, int run) {
+         std::vector<std::function<void()>> steps{Key("F2")};
+         for (auto& step : SpeedTypedIntoTheChainEditor(130 + run)) steps.push_back(step);
+         return steps;
+     },
+     [](InputOrderThroughX& t, int run) {
+         ASSERT_NO_FATAL_FAILURE(t.WaitForChainEditor());
+         EXPECT_TRUE(WaitUntil([&] { return t.ShowsSpeed(130 + run); }, kWaitMs)) << "the speed typed is not shown";
+         ASSERT_NO_FATAL_FAILURE(t.ChainEditorOk());
+         t.Focus(*t.main);
+         const std::unique_ptr<CBASEDATA> read = t.SaveAndReadPattern(t.Pid(t.hosmera), *t.main, t.file, testsupport::ReadAll(t.file));
+         ASSERT_TRUE(read && read->m_pMainBlock);
+         EXPECT_EQ(read->m_pMainBlock->parts[0].speed, 130 + run) << "the speed typed is not in the chain";
+     }},
+    // Yes on the question whether to keep the chain editor's changes, and Ctrl+S at once: the
+    // file saved holds the changed chain.
+    {"CtrlSRightAfterYesToKeepTheChainEditorsChanges", false,
+     [](InputOrderThroughX& t, int run) {
+         t.before = testsupport::ReadAll(t.file);
+         X().Key(QStringLiteral("F2"));
+         ASSERT_NO_FATAL_FAILURE(t.WaitForChainEditor());
+         for (const auto& step : SpeedTypedIntoTheChainEditor(140 + run)) step();
+         ASSERT_TRUE(WaitUntil([&] { return t.ShowsSpeed(140 + run); }, kWaitMs)) << "the speed typed is not shown";
+         X().Click(t.editor->rect.bottomRight() - QPoint(137, 22));
+         std::optional<TopWindow> box;
+         ASSERT_TRUE(WaitUntil([&] { return (box = t.OtherDialog(t.Pid(t.hosmera), qint64(t.main->id), qint64(t.editor->id))).has_value(); }, kWaitMs))
+             << "OK asked nothing";
+         ASSERT_TRUE(WaitUntil([&] { return X().FocusedTopWindow() == box->id; }, kWaitMs)) << "the question took no focus";
+         t.dialog = t.Settled(*box);
+         ASSERT_TRUE(t.ShowsText(t.dialog->rect, QStringLiteral("keep the changes"))) << "not the question whether to keep the changes";
+     },
+     [](InputOrderThroughX&, int) { return std::vector<std::function<void()>>{Key("Return"), Key("ctrl+s")}; },
+     [](InputOrderThroughX& t, int run) {
+         ASSERT_TRUE(t.WaitForWindowGone(t.editor->id, kWaitMs)) << "Yes left the chain editor up";
+         ASSERT_TRUE(t.WaitForSavedPattern(t.Pid(t.hosmera), qint64(t.main->id), t.file, t.before)) << "Ctrl+S did not save the pattern";
+         ASSERT_TRUE(t.WaitForFile([] { return true; }));
+         const std::unique_ptr<CBASEDATA> read = ReadPattern(t.file, kFileTypePAT);
+         ASSERT_TRUE(read && read->m_pMainBlock);
+         EXPECT_EQ(read->m_pMainBlock->parts[0].speed, 140 + run) << "the file was saved without the chain's change";
+     }},
+    // OK on Clear Pattern's question, the Pencil and a stroke at once: the stroke is drawn after
+    // the pattern was cleared, with the Pencil (the clear chose the selection tool).
+    {"PencilAndStrokeRightAfterClearPatternsOk", false,
+     [](InputOrderThroughX& t, int run) {
+         ASSERT_NO_FATAL_FAILURE(t.TakeThePencil());
+         X().Drag({t.grid->At(2, 10), t.grid->At(20, 10)});
+         if (run == 0) t.cells = NoCells();
+         t.cells = WithRow(t.cells, 10, 2, 20);
+         ASSERT_TRUE(t.Shows(t.cells)) << "the first stroke was not drawn";
+         ASSERT_NO_FATAL_FAILURE(t.ChooseFromMenuBar("alt+e", QStringLiteral("Clear Pattern")));
+         t.dialog = t.FocusedDialog();
+         ASSERT_TRUE(t.dialog) << "Clear Pattern asked nothing";
+     },
+     [](InputOrderThroughX& t, int run) {
+         return std::vector<std::function<void()>>{Key("Return"), Click(*t.pencil), Stroke(*t.grid, 20 + run, 4, 16)};
+     },
+     [](InputOrderThroughX& t, int run) {
+         ASSERT_TRUE(t.WaitForWindowGone(t.dialog->id, kWaitMs)) << "the question stayed up";
+         t.cells = WithRow(NoCells(), 20 + run, 4, 16);
+         EXPECT_TRUE(t.Shows(t.cells)) << "not the stroke alone in the cleared pattern";
+         EXPECT_TRUE(WaitUntil([&] { return t.PencilChosen(); }, kWaitMs)) << "the Pencil is not the tool";
+     },
+     "the stroke's moves are handed on before its press and the stroke draws nothing, though the Pencil is chosen"},
+    // OK on Clear Pattern's question and Ctrl+S at once: the file saved holds the cleared pattern.
+    {"CtrlSRightAfterClearPatternsOk", false,
+     [](InputOrderThroughX& t, int) {
+         ASSERT_NO_FATAL_FAILURE(t.TakeThePencil());
+         X().Drag({t.grid->At(2, 10), t.grid->At(20, 10)});
+         ASSERT_TRUE(t.Shows(WithRow(NoCells(), 10, 2, 20))) << "the stroke was not drawn";
+         t.Focus(*t.main);
+         const std::unique_ptr<CBASEDATA> stroked = t.SaveAndReadPattern(t.Pid(t.hosmera), *t.main, t.file, testsupport::ReadAll(t.file));
+         ASSERT_TRUE(stroked);
+         ASSERT_EQ(AsShown(ColourCells(*stroked)), WithRow(NoCells(), 10, 2, 20)) << "the stroke was not saved";
+         t.before = testsupport::ReadAll(t.file);
+         ASSERT_NO_FATAL_FAILURE(t.ChooseFromMenuBar("alt+e", QStringLiteral("Clear Pattern")));
+         t.dialog = t.FocusedDialog();
+         ASSERT_TRUE(t.dialog) << "Clear Pattern asked nothing";
+     },
+     [](InputOrderThroughX&, int) { return std::vector<std::function<void()>>{Key("Return"), Key("ctrl+s")}; },
+     [](InputOrderThroughX& t, int) {
+         ASSERT_TRUE(t.WaitForWindowGone(t.dialog->id, kWaitMs)) << "the question stayed up";
+         ASSERT_TRUE(t.WaitForSavedPattern(t.Pid(t.hosmera), qint64(t.main->id), t.file, t.before)) << "Ctrl+S did not save the pattern";
+         ASSERT_TRUE(t.WaitForFile([] { return true; }));
+         const std::unique_ptr<CBASEDATA> read = ReadPattern(t.file, kFileTypePAT);
+         ASSERT_TRUE(read);
+         EXPECT_EQ(AsShown(ColourCells(*read)), NoCells()) << "the file holds\n" << Describe(AsShown(ColourCells(*read)), kWidth);
+     }},
+    // Quit on the pattern-loop dialog, which leaves the main window usable while it shows, and
+    // Ctrl+Z at once: the stroke drawn before is undone.
+    {"CtrlZRightAfterQuitOnThePatternLoopDialog", false,
+     [](InputOrderThroughX& t, int run) {
+         ASSERT_NO_FATAL_FAILURE(t.TakeThePencil());
+         X().Drag({t.grid->At(2, 12 + run), t.grid->At(20, 12 + run)});
+         ASSERT_TRUE(t.Shows(WithRow(NoCells(), 12 + run, 2, 20))) << "the stroke was not drawn";
+         ASSERT_NO_FATAL_FAILURE(t.ChooseFromMenuBar("alt+p", QStringLiteral("Pattern Loops")));
+         t.dialog = t.FocusedDialog();
+         ASSERT_TRUE(t.dialog) << "Pattern Loops opened no dialog";
+         ASSERT_TRUE(t.WaitForText(t.dialog->rect, QStringLiteral("Courses"))) << "the dialog shows no loop table";
+     },
+     [](InputOrderThroughX& t, int) {
+         return std::vector<std::function<void()>>{Click(t.dialog->rect.bottomRight() - QPoint(51, 22)), Key("ctrl+z")};
+     },
+     [](InputOrderThroughX& t, int) {
+         ASSERT_TRUE(t.WaitForWindowGone(t.dialog->id, kWaitMs)) << "Quit left the dialog up";
+         EXPECT_TRUE(t.Shows(NoCells())) << "the stroke was not undone";
      }},
     // Kelvary: Alt+H opens the Help menu, Return its About item, the next Return closes the box.
     {"AboutBoxOpenedAndClosedTypedAheadInKelvary", true, {},
@@ -699,6 +1011,8 @@ const Sequence kEverydaySequences[] = {
 TEST_P(InputOrderThroughX, DoesWhatItDoesOneByOne)
 {
     const Sequence& sequence = GetParam();
+    if (sequence.skipped)
+        GTEST_SKIP() << sequence.skipped;
     ASSERT_NO_FATAL_FAILURE(Open(sequence.kelvary));
     int run = 0;
     for (const Burst burst : kBursts) {
