@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
 
 // What the gate does with each input, for finding out why input went where it did
 // (QT_LOGGING_RULES="hos.inputgate.debug=true").
@@ -35,6 +36,8 @@ constexpr qint64 kInFlightMs = 2000;
 // handed on as they stand.
 constexpr qint64 kWaitForKeysMs = 3000;
 constexpr int kKeysReadyCheckMs = 20;
+// Input waits this long at most for the window a closed dialog gave the keyboard to.
+constexpr qint64 kWaitForFocusMs = 1000;
 // The event loop level a top-level window was shown at (the level of the loop that showed it; a
 // dialog's own loop runs one level above).
 constexpr char kShownLevel[] = "inputGateShownLevel";
@@ -149,7 +152,9 @@ CInputGate::CInputGate()
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &CInputGate::OnTopOfLoop);
     // Keys that wait for a dialog go on once it is the active window.
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+        if (focus && focus->isVisible())
+            m_focusAsked.invalidate();
         m_parked = false;
         if (!m_held.empty())
             Wake();
@@ -226,7 +231,7 @@ QWindow* CInputGate::KeysWindowNow(QObject* receiver, QWindow* returnTo, unsigne
 
 bool CInputGate::MustHoldKey(const XInputEvent& key) const
 {
-    if (m_busy || m_inFlight || !m_held.empty() || !IsInputLoop(LoopLevel()) || !KeysReady())
+    if (m_busy || m_inFlight || !m_held.empty() || !IsInputLoop(LoopLevel()) || !KeysReady() || FocusComing())
         return true;
     // A key for a window a modal dialog now stands over goes to that dialog: the platform would
     // hand it to the blocked window, which drops it.
@@ -237,7 +242,7 @@ bool CInputGate::MustHoldKey(const XInputEvent& key) const
 
 void CInputGate::Log(uint64_t order, const XInputEvent& input)
 {
-    m_log.push_back({order, input.kind, input.time, input.detail, false});
+    m_log.push_back({order, input.kind, input.time, input.detail, input.hasPlace, input.rootX, input.rootY, false});
     if (m_log.size() > kLogged)
         m_log.pop_front();
 }
@@ -273,23 +278,42 @@ uint64_t CInputGate::OrderOf(const QEvent* event)
         byDetail = true;
     }
     const auto time = uint32_t(static_cast<const QInputEvent*>(event)->timestamp());
+    // A click or move is told from the others of the same millisecond by where it was made: a
+    // quick stroke's moves and its press come in one millisecond, and some of the server's events
+    // never become the program's (a move over a window that has gone), so that the next unused
+    // one of the kind may be another.
+    std::optional<QPoint> place;
+    if (event->isSinglePointEvent()) {
+        const qreal ratio = qGuiApp->devicePixelRatio();
+        place = (static_cast<const QSinglePointEvent*>(event)->globalPosition() * ratio).toPoint();
+    }
     // A wheel turn comes as buttons or moves, as the server has it.
+    bool byPlace = place.has_value();
     const auto matches = [&](const Logged& logged) {
         if (logged.time != time)
+            return false;
+        if (byPlace && logged.hasPlace && (std::abs(logged.rootX - place->x()) > 1 || std::abs(logged.rootY - place->y()) > 1))
             return false;
         if (kind == XInputKind::None)
             return logged.kind == XInputKind::ButtonPress || logged.kind == XInputKind::Motion;
         return logged.kind == kind && (!byDetail || logged.detail == detail);
     };
-    for (Logged& logged : m_log)
-        if (!logged.used && matches(logged)) {
-            // The press and the key press after their ShortcutOverride or double click share it.
-            logged.used = event->type() != QEvent::ShortcutOverride && event->type() != QEvent::MouseButtonPress;
-            return logged.order;
-        }
-    for (auto it = m_log.rbegin(); it != m_log.rend(); ++it)
-        if (matches(*it))
-            return it->order;
+    // A ShortcutOverride shares the server's event with the key press that follows it, a double
+    // click with the press before it, which took it already.
+    // Where the place cannot tell (a screen scaled otherwise), the kind and the time do.
+    for (int pass = 0; pass < 2; ++pass, byPlace = false) {
+        if (event->type() != QEvent::MouseButtonDblClick)
+            for (Logged& logged : m_log)
+                if (!logged.used && matches(logged)) {
+                    logged.used = event->type() != QEvent::ShortcutOverride;
+                    return logged.order;
+                }
+        for (auto it = m_log.rbegin(); it != m_log.rend(); ++it)
+            if (matches(*it))
+                return it->order;
+        if (!byPlace)
+            break;
+    }
     return ++m_lastOrder;
 }
 
@@ -380,10 +404,27 @@ void CInputGate::Idle()
     HandOn();
 }
 
+bool CInputGate::FocusComing() const
+{
+    if (!m_focusAsked.isValid() || m_focusAsked.elapsed() > kWaitForFocusMs)
+        return false;
+    const QWindow* focus = QGuiApplication::focusWindow();
+    return !focus || !focus->isVisible();
+}
+
 void CInputGate::HandOn()
 {
     if (m_busy || m_inFlight || m_held.empty() || !IsInputLoop(LoopLevel()))
         return;
+    if (FocusComing()) {
+        // Looked at again when the active window changes, and now and then meanwhile.
+        m_parked = true;
+        QTimer::singleShot(kKeysReadyCheckMs, this, [this] {
+            m_parked = false;
+            Wake();
+        });
+        return;
+    }
     if (!m_held.front().event) {
         // A key as the server gave it: sent again once it can go where it belongs.
         if (!KeysReady()) {
@@ -436,15 +477,19 @@ void CInputGate::WatchHiding(QWindow* window)
     // the window the designer is returned to in the same breath, so that a key typed right after
     // its OK reaches that window. Left to the window manager, the keyboard would rest a moment on
     // the dialog's frame, which drops what is typed meanwhile.
-    connect(window, &QWindow::visibleChanged, this, [window](bool visible) {
+    connect(window, &QWindow::visibleChanged, this, [this, window](bool visible) {
         if (visible)
             return;
         const QWindow* focus = QGuiApplication::focusWindow();
         if (focus && focus != window && focus->isVisible())
             return;
         QWindow* target = LateKeysTarget(window, window->transientParent());
-        if (target && target != window && target->handle() && target->isExposed())
-            GiveXInputFocus(target->winId());
+        if (target && target != window && target->handle() && target->isExposed() && GiveXInputFocus(target->winId())) {
+            // Until the window system says the window has the keyboard, the program counts no
+            // window as active (no pattern is the active one, a tool chosen goes to none): input
+            // waits for it, as the designer's next click would.
+            m_focusAsked.start();
+        }
     });
 }
 
@@ -507,6 +552,11 @@ void CInputGate::Deliver(QEvent* event, QObject* receiver, QWindow* returnTo, QP
             QMouseEvent copy(mouse->type(), local, local, globalPosition, mouse->button(), mouse->buttons(),
                              mouse->modifiers(), mouse->pointingDevice());
             copy.setTimestamp(mouse->timestamp());
+            if (lcInputGate().isDebugEnabled()) {
+                const QWidget* top = WidgetOf(window);
+                const QWidget* under = top ? top->childAt(local.toPoint()) : nullptr;
+                qCDebug(lcInputGate) << "to" << under << "at" << local;
+            }
             QCoreApplication::sendEvent(window, &copy);
             event->setAccepted(copy.isAccepted());
         }
@@ -570,7 +620,7 @@ bool CInputGate::eventFilter(QObject* object, QEvent* event)
     const uint64_t order = OrderOf(event);
     const bool closed = IsClosedWindow(window);
     // Input waits behind input that came before it, and in a loop that takes none.
-    const bool hold = WaitsBefore(order) || !IsInputLoop(LoopLevel());
+    const bool hold = WaitsBefore(order) || !IsInputLoop(LoopLevel()) || FocusComing();
     if (type == QEvent::ShortcutOverride) {
         // The key press that follows is held or handed on, and the shortcuts are tried then.
         if (hold || closed) {
@@ -612,6 +662,7 @@ bool CInputGate::nativeEventFilter(const QByteArray& eventType, void* message, q
     if (!key) {
         // The pointer's input goes through the platform; its place in the order is noted.
         Log(++m_lastOrder, input);
+        qCDebug(lcInputGate) << "X pointer" << m_lastOrder << int(input.kind) << input.time << input.rootX << input.rootY;
         Passed();
         return false;
     }

@@ -69,6 +69,9 @@ private:
         XInputKind kind = XInputKind::None;
         uint32_t time = 0;
         uint32_t detail = 0;
+        bool hasPlace = false; // a click or move: where it was made, in the screen's pixels
+        int rootX = 0;
+        int rootY = 0;
         bool used = false;
     };
 
@@ -82,6 +85,8 @@ private:
     // The window a key that waited goes to now.
     QWindow* KeysWindowNow(QObject* receiver, QWindow* returnTo, unsigned long xWindow) const;
     bool MustHoldKey(const XInputEvent& key) const;
+    // A closed dialog gave the keyboard to a window that has not had it yet.
+    bool FocusComing() const;
     uint64_t OrderOf(const QEvent* event);
     void Log(uint64_t order, const XInputEvent& input);
     bool WaitsBefore(uint64_t order) const;
@@ -115,6 +120,7 @@ private:
     std::optional<uint32_t> m_inFlight; // a key sent again, on its way through the server
     bool m_parked = false;              // keys wait for a modal dialog to become active
     QElapsedTimer m_waitingForKeys; // since keys wait for a modal dialog to become active
+    QElapsedTimer m_focusAsked;     // since a closed dialog gave the keyboard to another window
     bool m_delivering = false; // input handed on by the gate itself
     QTimer m_noLoopCheck;      // where no event loop runs (start-up, tests)
 };

@@ -36,6 +36,10 @@ struct XiDeviceEvent
     uint32_t detail;
     uint32_t root;
     uint32_t event;
+    uint32_t child;
+    uint32_t fullSequence; // put in by xcb at byte 32, ahead of the rest of the event
+    int32_t rootX;         // fixed point, 16 bits of fraction
+    int32_t rootY;
 };
 
 // Qt's own connection to the X server; null off X.
@@ -99,6 +103,9 @@ XInputEvent ReadXInputEvent(const QByteArray& eventType, const void* message, in
         read.window = button->event;
         read.time = button->time;
         read.detail = button->detail;
+        read.hasPlace = true;
+        read.rootX = button->root_x;
+        read.rootY = button->root_y;
         return read;
     }
     case XCB_GE_GENERIC: {
@@ -115,6 +122,9 @@ XInputEvent ReadXInputEvent(const QByteArray& eventType, const void* message, in
         read.window = device->event;
         read.time = device->time;
         read.detail = device->detail;
+        read.hasPlace = true;
+        read.rootX = device->rootX >> 16;
+        read.rootY = device->rootY >> 16;
         return read;
     }
     default:
@@ -155,14 +165,15 @@ bool ResendXKeyEvent(QByteArray event, unsigned long window, uint32_t mark)
     return true;
 }
 
-void GiveXInputFocus(unsigned long window)
+bool GiveXInputFocus(unsigned long window)
 {
     xcb_connection_t* connection = Connection();
     if (!connection || !window)
-        return;
+        return false;
     // The current server time is never earlier than the last change of the focus, so the server
     // does not ignore the request.
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window), XCB_CURRENT_TIME);
+    return true;
 }
 
 void RoundTripToXServer()

@@ -25,6 +25,9 @@ struct XInputEvent
     unsigned long window = 0; // the window it is addressed to
     uint32_t time = 0;        // the server's time of the event
     uint32_t detail = 0;      // the key code or the button
+    bool hasPlace = false;    // a button or motion event: where on the screen it was made
+    int rootX = 0;
+    int rootY = 0;
     bool resent = false;      // a key this program sent itself again (ResendXKeyEvent)
     uint32_t mark = 0;        // the mark it was sent again with
 };
@@ -47,8 +50,8 @@ QByteArray CopyXKeyEvent(const void* message);
 // carrying mark; false off X.
 bool ResendXKeyEvent(QByteArray event, unsigned long window, uint32_t mark);
 // Gives the keyboard of the X server to the program's window at once, ahead of any request the
-// program makes after it; nothing off X.
-void GiveXInputFocus(unsigned long window);
+// program makes after it; false off X.
+bool GiveXInputFocus(unsigned long window);
 // Sends what the program has asked of the X server and waits until the server has handled it,
 // without reading any event; nothing off X.
 void RoundTripToXServer();

@@ -264,22 +264,15 @@ public:
 
     // For the everyday sequences' steps.
     using XDisplayTest::ButtonsRightToLeft;
-    using XDisplayTest::ChooseTool;
     using XDisplayTest::FindText;
     using XDisplayTest::OpenHeelView;
     using XDisplayTest::PickForeground;
-    using XDisplayTest::PointerAway;
     using XDisplayTest::SendWhileStopped;
-    using XDisplayTest::Settled;
-    using XDisplayTest::ShownTextOf;
     using XDisplayTest::StartHosmera;
     using XDisplayTest::Steady;
-    using XDisplayTest::ToolButton;
     using XDisplayTest::WaitForKelvary;
     using XDisplayTest::WaitForNoPopup;
     using XDisplayTest::WaitForPopup;
-    using XDisplayTest::WaitForSavedPattern;
-    using XDisplayTest::WaitForText;
 
     // Ends the program with File > Exit.
     void Exit()
@@ -367,7 +360,7 @@ public:
 XSession& X() { return InputOrderThroughX::X(); }
 std::function<void()> Key(const char* key) { return [key] { X().Key(QString::fromLatin1(key)); }; }
 std::function<void()> Type(const QString& text) { return [text] { X().Type(text); }; }
-std::function<void()> Click(QPoint at) { return [at] { X().Click(at); }; }
+std::function<void()> Click(QPoint at, int button = 1) { return [at, button] { X().Click(at, button); }; }
 // A stroke pressed at the first cell of row from c0 and released on the last, c1, moving from
 // cell to cell.
 std::function<void()> Stroke(const PatternGrid& grid, int row, int c0, int c1)
@@ -513,8 +506,7 @@ const Sequence kSequences[] = {
          const std::unique_ptr<CBASEDATA> read = t.SaveAndReadPattern(t.Pid(t.hosmera), *t.main, t.file, testsupport::ReadAll(t.file));
          ASSERT_TRUE(read);
          EXPECT_EQ(AsShown(ColourCells(*read)), t.cells) << "the pattern left holds\n" << Describe(AsShown(ColourCells(*read)), kWidth);
-     },
-     "on a loaded machine the stroke's moves can be handed on before its press: only the pressed cell is drawn"},
+     }},
     // Return on the size dialog and F2 at once: the chain editor that opens is the new pattern's
     // (its total needles are the new width; a new pattern's chain has no parts yet, so nothing is
     // typed into it); the pattern left is not touched.
@@ -607,7 +599,8 @@ const Sequence kSequences[] = {
          EXPECT_TRUE(t.Shows(t.cells)) << "not the stroke alone in the cleared pattern";
          EXPECT_TRUE(WaitUntil([&] { return t.PencilChosen(); }, kWaitMs)) << "the Pencil is not the tool";
      },
-     "the stroke's moves are handed on before its press and the stroke draws nothing, though the Pencil is chosen"},
+     "sent while the program is stopped, the stroke after the tool-box click that follows the box's OK draws nothing, "
+     "though it reaches the view in order and the Pencil is chosen"},
     // OK on Clear Pattern's question and Ctrl+S at once: the file saved holds the cleared pattern.
     {"CtrlSRightAfterClearPatternsOk", false,
      [](InputOrderThroughX& t, int) {
@@ -657,7 +650,6 @@ const Sequence kSequences[] = {
      [](InputOrderThroughX& t, int) { ASSERT_NO_FATAL_FAILURE(t.ExpectTheMainWindowTakesKeys()); }},
 };
 
-std::function<void()> Click(QPoint at, int button = 1) { return [at, button] { X().Click(at, button); }; }
 std::function<void()> Drag(const std::vector<QPoint>& through) { return [through] { X().Drag(through); }; }
 
 // The colours of a 40 x 30 pattern with the cells given set to colour.
