@@ -506,7 +506,9 @@ const Sequence kSequences[] = {
          const std::unique_ptr<CBASEDATA> read = t.SaveAndReadPattern(t.Pid(t.hosmera), *t.main, t.file, testsupport::ReadAll(t.file));
          ASSERT_TRUE(read);
          EXPECT_EQ(AsShown(ColourCells(*read)), t.cells) << "the pattern left holds\n" << Describe(AsShown(ColourCells(*read)), kWidth);
-     }},
+     },
+     "sent while the program is stopped on a busy machine, the stroke handed on to the new pattern's view in order "
+     "sometimes draws nothing (as after Clear Pattern's OK below)"},
     // Return on the size dialog and F2 at once: the chain editor that opens is the new pattern's
     // (its total needles are the new width; a new pattern's chain has no parts yet, so nothing is
     // typed into it); the pattern left is not touched.
