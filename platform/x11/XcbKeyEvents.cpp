@@ -2,13 +2,12 @@
 
 #include <QGuiApplication>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
 #include <xcb/xcb.h>
 #include <xcb/xproto.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -122,9 +121,13 @@ XInputEvent ReadXInputEvent(const QByteArray& eventType, const void* message, in
         read.window = device->event;
         read.time = device->time;
         read.detail = device->detail;
-        read.hasPlace = true;
-        read.rootX = device->rootX >> 16;
-        read.rootY = device->rootY >> 16;
+        // The place lies past the first 32 bytes: read only where the event's length holds it
+        // (xcb keeps 32 bytes, its sequence field and length words of 4 bytes).
+        if (sizeof(xcb_ge_generic_event_t) + size_t(generic->length) * 4 >= offsetof(XiDeviceEvent, rootY) + sizeof(int32_t)) {
+            read.hasPlace = true;
+            read.rootX = device->rootX >> 16;
+            read.rootY = device->rootY >> 16;
+        }
         return read;
     }
     default:
