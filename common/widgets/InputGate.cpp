@@ -660,7 +660,14 @@ bool CInputGate::nativeEventFilter(const QByteArray& eventType, void* message, q
         return false;
     const bool key = input.kind == XInputKind::KeyPress || input.kind == XInputKind::KeyRelease;
     if (!key) {
-        // The pointer's input goes through the platform; its place in the order is noted.
+        // The pointer's input goes through the platform; its place in the order is noted. The
+        // server sends each pointer event twice, as the device's and as the master pointer's; the
+        // program's clicks and moves are the master's, which a grab of the window manager can
+        // hold back while the device's own go on.
+        if (input.fromSlave) {
+            Passed();
+            return false;
+        }
         Log(++m_lastOrder, input);
         qCDebug(lcInputGate) << "X pointer" << m_lastOrder << int(input.kind) << input.time << input.rootX << input.rootY;
         Passed();

@@ -18,6 +18,7 @@
 #include "tools/ToolIds.h"
 #include "tools/ToolSettings.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
@@ -539,8 +540,13 @@ void CDrawView::keyPressEvent(QKeyEvent* event)
 
 void CDrawView::focusOutEvent(QFocusEvent* event)
 {
-    // Another window, a dialog or a menu took the keys: the drag cannot go on.
-    LoseMouse();
+    // Another window, a dialog or a menu took the keys: the drag cannot go on. A window of
+    // another program, or none, taking them while a button is held leaves the pointer with this
+    // view until its release (the window system's hand-over of the keyboard after a dialog can
+    // pass through no window at all): the stroke goes on.
+    const bool keysLeftTheProgram = event->reason() == Qt::ActiveWindowFocusReason && !QApplication::activeWindow();
+    if (!keysLeftTheProgram || m_heldButtons == Qt::NoButton)
+        LoseMouse();
     QAbstractScrollArea::focusOutEvent(event);
 }
 

@@ -39,6 +39,11 @@ struct XiDeviceEvent
     uint32_t fullSequence; // put in by xcb at byte 32, ahead of the rest of the event
     int32_t rootX;         // fixed point, 16 bits of fraction
     int32_t rootY;
+    int32_t eventX;
+    int32_t eventY;
+    uint16_t buttonsLength;
+    uint16_t valuatorsLength;
+    uint16_t sourceId;
 };
 
 // Qt's own connection to the X server; null off X.
@@ -123,11 +128,16 @@ XInputEvent ReadXInputEvent(const QByteArray& eventType, const void* message, in
         read.detail = device->detail;
         // The place lies past the first 32 bytes: read only where the event's length holds it
         // (xcb keeps 32 bytes, its sequence field and length words of 4 bytes).
-        if (sizeof(xcb_ge_generic_event_t) + size_t(generic->length) * 4 >= offsetof(XiDeviceEvent, rootY) + sizeof(int32_t)) {
+        const size_t size = sizeof(xcb_ge_generic_event_t) + size_t(generic->length) * 4;
+        if (size >= offsetof(XiDeviceEvent, rootY) + sizeof(int32_t)) {
             read.hasPlace = true;
             read.rootX = device->rootX >> 16;
             read.rootY = device->rootY >> 16;
         }
+        // A physical device's own event is its own source; the master pointer's copy, which the
+        // program's mouse input is made of, names the device as its source.
+        if (size >= offsetof(XiDeviceEvent, sourceId) + sizeof(uint16_t))
+            read.fromSlave = device->sourceId == device->deviceId;
         return read;
     }
     default:

@@ -28,6 +28,7 @@ struct XInputEvent
     bool hasPlace = false;    // a button or motion event: where on the screen it was made
     int rootX = 0;
     int rootY = 0;
+    bool fromSlave = false;   // an XInput 2 event of a physical device, which its master pointer repeats
     bool resent = false;      // a key this program sent itself again (ResendXKeyEvent)
     uint32_t mark = 0;        // the mark it was sent again with
 };

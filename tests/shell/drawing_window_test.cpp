@@ -366,6 +366,24 @@ TEST_F(DrawingWindowTest, NoWayOfEndingADragLeavesTheWindowGrabbed)
     }
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
 
+    // The keys go to no window of the program while the button is held (the window system can
+    // pass them through none on their way back from a dialog): the pointer stays with the view
+    // and the stroke goes on to its release.
+    frame->activateWindow();
+    MainView()->setFocus();
+    ChooseTool(kFreePen);
+    Press(2, 9);
+    MoveTo(4, 9);
+    QApplication::setActiveWindow(nullptr);
+    MoveTo(6, 9);
+    Release(6, 9);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_NE(Cell(5, 9), 0) << "the stroke was cut short";
+    EXPECT_EQ(undoCount(), 2);
+    QApplication::setActiveWindow(frame.get());
+    doc->Editing().Undo(*doc, 1);
+    ASSERT_EQ(undoCount(), 1);
+
     // A selection drag, cut short by the context menu of a right press: the menu opens with the
     // view holding nothing, and the drag ends as Escape ends it.
     ChooseTool(kSelMove);

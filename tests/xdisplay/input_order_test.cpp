@@ -507,8 +507,7 @@ const Sequence kSequences[] = {
          ASSERT_TRUE(read);
          EXPECT_EQ(AsShown(ColourCells(*read)), t.cells) << "the pattern left holds\n" << Describe(AsShown(ColourCells(*read)), kWidth);
      },
-     "sent while the program is stopped on a busy machine, the stroke handed on to the new pattern's view in order "
-     "sometimes draws nothing (as after Clear Pattern's OK below)"},
+     nullptr},
     // Return on the size dialog and F2 at once: the chain editor that opens is the new pattern's
     // (its total needles are the new width; a new pattern's chain has no parts yet, so nothing is
     // typed into it); the pattern left is not touched.
@@ -601,8 +600,7 @@ const Sequence kSequences[] = {
          EXPECT_TRUE(t.Shows(t.cells)) << "not the stroke alone in the cleared pattern";
          EXPECT_TRUE(WaitUntil([&] { return t.PencilChosen(); }, kWaitMs)) << "the Pencil is not the tool";
      },
-     "sent while the program is stopped, the stroke after the tool-box click that follows the box's OK draws nothing, "
-     "though it reaches the view in order and the Pencil is chosen"},
+     nullptr},
     // OK on Clear Pattern's question and Ctrl+S at once: the file saved holds the cleared pattern.
     {"CtrlSRightAfterClearPatternsOk", false,
      [](InputOrderThroughX& t, int) {
