@@ -50,7 +50,6 @@ struct Sequence
     std::function<void(InputOrderThroughX&, int run)> prepare;
     std::function<std::vector<std::function<void()>>(InputOrderThroughX&, int run)> input;
     std::function<void(InputOrderThroughX&, int run)> expect;
-    const char* skipped = nullptr; // why the sequence is not run yet
 };
 
 class InputOrderThroughX : public XDisplayTest, public ::testing::WithParamInterface<Sequence>
@@ -506,8 +505,7 @@ const Sequence kSequences[] = {
          const std::unique_ptr<CBASEDATA> read = t.SaveAndReadPattern(t.Pid(t.hosmera), *t.main, t.file, testsupport::ReadAll(t.file));
          ASSERT_TRUE(read);
          EXPECT_EQ(AsShown(ColourCells(*read)), t.cells) << "the pattern left holds\n" << Describe(AsShown(ColourCells(*read)), kWidth);
-     },
-     nullptr},
+     }},
     // Return on the size dialog and F2 at once: the chain editor that opens is the new pattern's
     // (its total needles are the new width; a new pattern's chain has no parts yet, so nothing is
     // typed into it); the pattern left is not touched.
@@ -599,8 +597,7 @@ const Sequence kSequences[] = {
          t.cells = WithRow(NoCells(), 20 + run, 4, 16);
          EXPECT_TRUE(t.Shows(t.cells)) << "not the stroke alone in the cleared pattern";
          EXPECT_TRUE(WaitUntil([&] { return t.PencilChosen(); }, kWaitMs)) << "the Pencil is not the tool";
-     },
-     nullptr},
+     }},
     // OK on Clear Pattern's question and Ctrl+S at once: the file saved holds the cleared pattern.
     {"CtrlSRightAfterClearPatternsOk", false,
      [](InputOrderThroughX& t, int) {
@@ -1003,8 +1000,6 @@ const Sequence kEverydaySequences[] = {
 TEST_P(InputOrderThroughX, DoesWhatItDoesOneByOne)
 {
     const Sequence& sequence = GetParam();
-    if (sequence.skipped)
-        GTEST_SKIP() << sequence.skipped;
     ASSERT_NO_FATAL_FAILURE(Open(sequence.kelvary));
     int run = 0;
     for (const Burst burst : kBursts) {
