@@ -248,6 +248,30 @@ void XSession::Press(int button)
 {
     XTestFakeButtonEvent(Dpy(m_display), unsigned(button), True, CurrentTime);
     Sync();
+    WaitWhileThePointerIsFrozen();
+}
+
+void XSession::WaitWhileThePointerIsFrozen() const
+{
+    // The window manager takes each press first (its binding that raises and focuses the window)
+    // and holds the pointer's events until it lets the press go on to the window; the X server
+    // merges the moves it holds meanwhile, into one at the pointer's latest place, outside any
+    // program. Moves sent after the press wait until the pointer goes on, so that each reaches
+    // the program as made, whether or not the program is stopped. Another client's grab (the
+    // window's own, once the press has reached it) makes a grab fail without freezing anything.
+    Display* dpy = Dpy(m_display);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000) {
+        const int status = XGrabPointer(dpy, DefaultRootWindow(dpy), False, 0, GrabModeAsync, GrabModeAsync, None,
+                                        None, CurrentTime);
+        if (status == GrabSuccess) {
+            XUngrabPointer(dpy, CurrentTime);
+            XSync(dpy, False);
+        }
+        if (status != GrabFrozen) return;
+        QThread::msleep(2);
+    }
 }
 
 void XSession::Release(int button)

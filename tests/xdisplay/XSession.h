@@ -45,6 +45,7 @@ public:
     void MoveTo(QPoint p);
     // Where the pointer is on the screen now (the programs may have moved it).
     QPoint Pointer() const;
+    // Returns once the window manager has let the press go on (see WaitWhileThePointerIsFrozen).
     void Press(int button = 1);
     void Release(int button = 1);
     void Click(QPoint p, int button = 1);
@@ -85,6 +86,7 @@ public:
     ~XSession();
 
 private:
+    void WaitWhileThePointerIsFrozen() const;
     XSession();
     bool Start();
     bool StartWindowManager();
