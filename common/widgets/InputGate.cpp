@@ -412,17 +412,22 @@ bool CInputGate::FocusComing() const
     return !focus || !focus->isVisible();
 }
 
+void CInputGate::Park()
+{
+    // Looked at again when the active window changes, and now and then meanwhile.
+    m_parked = true;
+    QTimer::singleShot(kKeysReadyCheckMs, this, [this] {
+        m_parked = false;
+        Wake();
+    });
+}
+
 void CInputGate::HandOn()
 {
     if (m_busy || m_inFlight || m_held.empty() || !IsInputLoop(LoopLevel()))
         return;
     if (FocusComing()) {
-        // Looked at again when the active window changes, and now and then meanwhile.
-        m_parked = true;
-        QTimer::singleShot(kKeysReadyCheckMs, this, [this] {
-            m_parked = false;
-            Wake();
-        });
+        Park();
         return;
     }
     if (!m_held.front().event) {
@@ -433,12 +438,7 @@ void CInputGate::HandOn()
                 if (QWindow* target = KeysWindowNow(m_held.front().receiver, m_held.front().returnTo, m_held.front().xWindow))
                     target->requestActivate();
             }
-            // Looked at again when the active window changes, and now and then meanwhile.
-            m_parked = true;
-            QTimer::singleShot(kKeysReadyCheckMs, this, [this] {
-                m_parked = false;
-                Wake();
-            });
+            Park();
             return;
         }
         Held key = std::move(m_held.front());
@@ -631,12 +631,14 @@ bool CInputGate::eventFilter(QObject* object, QEvent* event)
     }
     qCDebug(lcInputGate) << type << order << "for" << object << (hold ? "held" : closed ? "handed on" : "passed") << "level"
                          << LoopLevel();
+    // Where a click, move or wheel turn was made, read now: the point the event holds is the
+    // device's, which later events move.
+    const QPointF at = IsKey(type) ? QPointF() : static_cast<const QSinglePointEvent*>(event)->globalPosition();
     if (hold) {
         Held held;
         held.order = order;
         held.event.reset(event->clone());
-        if (!IsKey(type))
-            held.globalPosition = static_cast<const QSinglePointEvent*>(event)->globalPosition();
+        held.globalPosition = at;
         held.receiver = object;
         held.returnTo = window->transientParent();
         Hold(std::move(held));
@@ -646,7 +648,6 @@ bool CInputGate::eventFilter(QObject* object, QEvent* event)
     if (m_inFlight && *m_inFlight == uint32_t(order))
         m_inFlight.reset();
     if (closed) {
-        const QPointF at = IsKey(type) ? QPointF() : static_cast<const QSinglePointEvent*>(event)->globalPosition();
         Deliver(event, object, window->transientParent(), at);
         return true;
     }
@@ -664,12 +665,10 @@ bool CInputGate::nativeEventFilter(const QByteArray& eventType, void* message, q
         // server sends each pointer event twice, as the device's and as the master pointer's; the
         // program's clicks and moves are the master's, which a grab of the window manager can
         // hold back while the device's own go on.
-        if (input.fromSlave) {
-            Passed();
-            return false;
+        if (!input.fromSlave) {
+            Log(++m_lastOrder, input);
+            qCDebug(lcInputGate) << "X pointer" << m_lastOrder << int(input.kind) << input.time << input.rootX << input.rootY;
         }
-        Log(++m_lastOrder, input);
-        qCDebug(lcInputGate) << "X pointer" << m_lastOrder << int(input.kind) << input.time << input.rootX << input.rootY;
         Passed();
         return false;
     }

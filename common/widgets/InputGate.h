@@ -93,6 +93,8 @@ private:
     void Hold(Held held);
     void Passed();
     void Wake();
+    // Input waits until the active window changes, or a moment has passed.
+    void Park();
     void OnTopOfLoop();
     void Idle();
     void HandOn();

@@ -3,6 +3,7 @@
 
 #include "common/ColorTable.h"
 #include "shell/ToolBoxContent.h"
+#include "shell/widgets/CommandIcons.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -716,6 +717,16 @@ std::optional<QPoint> XDisplayTest::ToolButton(const TopWindow& main, int toolId
             return *at + QPoint(kToolBoxImageSize / 2, kToolBoxImageSize / 2);
     }
     return std::nullopt;
+}
+
+std::optional<QPoint> XDisplayTest::CommandButton(const TopWindow& main, UINT id)
+{
+    PointerAway();
+    const QImage picture = CommandIcon(id).pixmap(QSize(16, 16)).toImage();
+    const QRect bars(main.rect.topLeft(), QSize(main.rect.width(), 90));
+    std::optional<QPoint> at;
+    WaitUntil([&] { return (at = FindPicture(picture, bars)).has_value(); }, kWaitMs);
+    return at ? std::optional<QPoint>(*at + QPoint(8, 8)) : std::nullopt;
 }
 
 void XDisplayTest::ChooseTool(const TopWindow& main, int toolId)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "patterndata/FileTypes.h"
+#include "platform/WinTypes.h"
 #include "tests/xdisplay/XSession.h"
 
 #include <QImage>
@@ -140,6 +141,8 @@ protected:
     std::optional<QPoint> ToolButton(const TopWindow& main, int toolId) const;
     // Picks a tool in the tool box.
     void ChooseTool(const TopWindow& main, int toolId);
+    // The centre of the toolbar button of a command, found by its picture in the window's bars.
+    std::optional<QPoint> CommandButton(const TopWindow& main, UINT id);
 
     // The screen colour of palette colour code.
     static QRgb PaletteRgb(int code);

@@ -262,7 +262,8 @@ void XSession::WaitWhileThePointerIsFrozen() const
     Display* dpy = Dpy(m_display);
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 5000) {
+    constexpr qint64 kFrozenAtMostMs = 5000;
+    while (waited.elapsed() < kFrozenAtMostMs) {
         const int status = XGrabPointer(dpy, DefaultRootWindow(dpy), False, 0, GrabModeAsync, GrabModeAsync, None,
                                         None, CurrentTime);
         if (status == GrabSuccess) {

@@ -86,10 +86,10 @@ public:
     ~XSession();
 
 private:
-    void WaitWhileThePointerIsFrozen() const;
     XSession();
     bool Start();
     bool StartWindowManager();
+    void WaitWhileThePointerIsFrozen() const;
     unsigned int CodeOfKey(const QString& name, bool* shifted) const;
 
     void* m_display = nullptr; // Display*

@@ -2,7 +2,6 @@
 // Shift+F1 starts the context help, in which a click on a toolbar button shows the button's
 // prompt instead of running it; Escape leaves the mode, after which the button runs again.
 #include "shell/FrameCommands.h"
-#include "shell/widgets/CommandIcons.h"
 #include "tests/xdisplay/Driver.h"
 
 #include <QThread>
@@ -14,16 +13,6 @@ using namespace xdisplay;
 class HelpThroughX : public XDisplayTest
 {
 protected:
-    // The centre of a standard toolbar button by its picture.
-    std::optional<QPoint> Button(UINT id)
-    {
-        PointerAway();
-        const QImage picture = CommandIcon(id).pixmap(QSize(16, 16)).toImage();
-        const QRect bars(main->rect.topLeft(), QSize(main->rect.width(), 90));
-        std::optional<QPoint> at;
-        WaitUntil([&] { return (at = FindPicture(picture, bars)).has_value(); }, kWaitMs);
-        return at ? std::optional<QPoint>(*at + QPoint(8, 8)) : std::nullopt;
-    }
     // The status bar at the bottom of the main window.
     QRect StatusBar() const { return QRect(main->rect.left(), main->rect.bottom() - 30, main->rect.width(), 31); }
 
@@ -45,7 +34,7 @@ TEST_F(HelpThroughX, F1SaysNoHelpIsInstalledAndContextHelpShowsAPromptInsteadOfR
     X().Key(QStringLiteral("Return"));
     ASSERT_TRUE(WaitForWindowGone(box->id));
 
-    const std::optional<QPoint> about = Button(ID_APP_ABOUT);
+    const std::optional<QPoint> about = CommandButton(*main, ID_APP_ABOUT);
     ASSERT_TRUE(about) << "no about button on the standard toolbar";
 
     // Shift+F1: the status bar tells what the next click does.

@@ -6,7 +6,6 @@
 // status bar names, the window title, a file written and read back.
 #include "shell/FrameCommands.h"
 #include "shell/ToolBoxContent.h"
-#include "shell/widgets/CommandIcons.h"
 #include "tests/support/TestSupport.h"
 #include "tests/xdisplay/Driver.h"
 #include "tests/xdisplay/Patterns.h"
@@ -58,6 +57,7 @@ public:
     // For the table's steps.
     using XDisplayTest::AnswerUntilGone;
     using XDisplayTest::ChooseTool;
+    using XDisplayTest::CommandButton;
     using XDisplayTest::FindPicture;
     using XDisplayTest::Focus;
     using XDisplayTest::LocatePattern;
@@ -239,6 +239,22 @@ public:
     // The speed of the chain's first part (each part of the files written here runs at 100).
     static constexpr int kChainSpeed = 100;
 
+    // The pattern file once the save asked for has rewritten it (the boxes it brings answered),
+    // read back as a pattern of machineType; null, with a failure added, when it was not saved.
+    std::unique_ptr<CBASEDATA> SavedPattern(int machineType = kMachine6F)
+    {
+        if (!WaitForSavedPattern(Pid(hosmera), qint64(main->id), file, before)) {
+            ADD_FAILURE() << "the pattern was not saved";
+            return nullptr;
+        }
+        // A box that still comes is answered too.
+        if (!WaitForFile([] { return true; })) {
+            ADD_FAILURE() << "a box stayed up after the save";
+            return nullptr;
+        }
+        return ReadPattern(file, kFileTypePAT, machineType);
+    }
+
     // Answers the boxes that come until file exists; the boxes after it too.
     bool WaitForFile(const std::function<bool()>& exists)
     {
@@ -290,17 +306,6 @@ public:
     {
         grid = LocatePattern(*main, kWidth, kHeight);
         ASSERT_TRUE(grid) << "the pattern is not shown";
-    }
-
-    // The centre of the toolbar button of a command, by its picture.
-    std::optional<QPoint> CommandButton(UINT id)
-    {
-        PointerAway();
-        const QImage picture = CommandIcon(id).pixmap(QSize(16, 16)).toImage();
-        const QRect bars(main->rect.topLeft(), QSize(main->rect.width(), 90));
-        std::optional<QPoint> at;
-        WaitUntil([&] { return (at = FindPicture(picture, bars)).has_value(); }, kWaitMs);
-        return at ? std::optional<QPoint>(*at + QPoint(8, 8)) : std::nullopt;
     }
 
     // Opens an item of the Pattern menu with the mouse; the dialog it opens, once it has the keys.
@@ -570,9 +575,7 @@ const Sequence kSequences[] = {
      [](InputOrderThroughX&, int) { return std::vector<std::function<void()>>{Key("Return"), Key("ctrl+s")}; },
      [](InputOrderThroughX& t, int run) {
          ASSERT_TRUE(t.WaitForWindowGone(t.editor->id, kWaitMs)) << "Yes left the chain editor up";
-         ASSERT_TRUE(t.WaitForSavedPattern(t.Pid(t.hosmera), qint64(t.main->id), t.file, t.before)) << "Ctrl+S did not save the pattern";
-         ASSERT_TRUE(t.WaitForFile([] { return true; }));
-         const std::unique_ptr<CBASEDATA> read = ReadPattern(t.file, kFileTypePAT);
+         const std::unique_ptr<CBASEDATA> read = t.SavedPattern();
          ASSERT_TRUE(read && read->m_pMainBlock);
          EXPECT_EQ(read->m_pMainBlock->parts[0].speed, 140 + run) << "the file was saved without the chain's change";
      }},
@@ -616,9 +619,7 @@ const Sequence kSequences[] = {
      [](InputOrderThroughX&, int) { return std::vector<std::function<void()>>{Key("Return"), Key("ctrl+s")}; },
      [](InputOrderThroughX& t, int) {
          ASSERT_TRUE(t.WaitForWindowGone(t.dialog->id, kWaitMs)) << "the question stayed up";
-         ASSERT_TRUE(t.WaitForSavedPattern(t.Pid(t.hosmera), qint64(t.main->id), t.file, t.before)) << "Ctrl+S did not save the pattern";
-         ASSERT_TRUE(t.WaitForFile([] { return true; }));
-         const std::unique_ptr<CBASEDATA> read = ReadPattern(t.file, kFileTypePAT);
+         const std::unique_ptr<CBASEDATA> read = t.SavedPattern();
          ASSERT_TRUE(read);
          EXPECT_EQ(AsShown(ColourCells(*read)), NoCells()) << "the file holds\n" << Describe(AsShown(ColourCells(*read)), kWidth);
      }},
@@ -799,7 +800,7 @@ const Sequence kEverydaySequences[] = {
          t.ChooseTool(*t.main, tooltype::kFreePen);
          // Once a width is chosen, the button keeps the dark look of a pressed one, which blends
          // the edges of its picture: it is where it was found the first time.
-         const std::optional<QPoint> button = run == 0 ? t.CommandButton(ID_LINE_WIDTH) : std::optional<QPoint>(t.points[0]);
+         const std::optional<QPoint> button = run == 0 ? t.CommandButton(*t.main, ID_LINE_WIDTH) : std::optional<QPoint>(t.points[0]);
          ASSERT_TRUE(button) << "no line-width button";
          // Where the list shows the width, from the list opened and closed: its entries draw
          // lines of their widths, one to seven pixels, top to bottom.
@@ -846,7 +847,7 @@ const Sequence kEverydaySequences[] = {
          ASSERT_NO_FATAL_FAILURE(t.FindGrid());
          t.number = t.grid->cell;
          ASSERT_LE(t.number + 4, 20) << "the cells are too large for two steps more";
-         t.ok = t.CommandButton(ID_ZOOM_IN);
+         t.ok = t.CommandButton(*t.main, ID_ZOOM_IN);
          ASSERT_TRUE(t.ok) << "no Zoom In button";
      },
      [](InputOrderThroughX& t, int) { return std::vector<std::function<void()>>{Click(*t.ok), Click(*t.ok)}; },
@@ -882,9 +883,7 @@ const Sequence kEverydaySequences[] = {
      [](InputOrderThroughX& t, int) { return std::vector<std::function<void()>>{Click(*t.ok), Key("ctrl+s")}; },
      [](InputOrderThroughX& t, int run) {
          ASSERT_TRUE(t.WaitForWindowGone(t.dialog->id, kWaitMs)) << "OK did not close the dialog";
-         ASSERT_TRUE(t.WaitForSavedPattern(t.Pid(t.hosmera), qint64(t.main->id), t.file, t.before)) << "Ctrl+S did not save";
-         ASSERT_TRUE(t.WaitForFile([] { return true; }));
-         const std::unique_ptr<CBASEDATA> saved = ReadPattern(t.file, kFileTypePAT);
+         const std::unique_ptr<CBASEDATA> saved = t.SavedPattern();
          ASSERT_TRUE(saved);
          EXPECT_EQ(saved->m_nWidth, DWORD(kWidth));
          EXPECT_EQ(saved->m_nHeight, DWORD(36 + 6 * run)) << "saved at another height";
@@ -906,9 +905,7 @@ const Sequence kEverydaySequences[] = {
      [](InputOrderThroughX& t, int) { return std::vector<std::function<void()>>{Click(*t.ok), Key("ctrl+s")}; },
      [](InputOrderThroughX& t, int run) {
          ASSERT_TRUE(t.WaitForWindowGone(t.dialog->id, kWaitMs)) << "OK did not close the dialog";
-         ASSERT_TRUE(t.WaitForSavedPattern(t.Pid(t.hosmera), qint64(t.main->id), t.file, t.before)) << "Ctrl+S did not save";
-         ASSERT_TRUE(t.WaitForFile([] { return true; }));
-         const std::unique_ptr<CBASEDATA> saved = ReadPattern(t.file, kFileTypePAT);
+         const std::unique_ptr<CBASEDATA> saved = t.SavedPattern();
          ASSERT_TRUE(saved && saved->m_pMainBlock);
          EXPECT_EQ(saved->m_pMainBlock->cylinderDensity[0], 42 + run) << "saved with another density";
      }},
@@ -983,9 +980,7 @@ const Sequence kEverydaySequences[] = {
          t.ChooseTool(*t.main, tooltype::kLine);
          t.Focus(*t.main);
          X().Key(QStringLiteral("ctrl+s"));
-         ASSERT_TRUE(t.WaitForSavedPattern(t.Pid(t.hosmera), qint64(t.main->id), t.file, t.before)) << "the pattern was not saved";
-         ASSERT_TRUE(t.WaitForFile([] { return true; }));
-         const std::unique_ptr<CBASEDATA> saved = ReadPattern(t.file, kFileTypePAT, kMachine7F);
+         const std::unique_ptr<CBASEDATA> saved = t.SavedPattern(kMachine7F);
          ASSERT_TRUE(saved);
          std::vector<Shown> heel;
          for (std::size_t i = 0; i < std::size_t(kWidth) * kHeight; ++i)
